@@ -1,0 +1,6 @@
+#include "Platform/Entry/WinMain.h"
+
+int WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+    return 0;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Conversion between the game's paths (CP932, backslashes) and host paths
+// (UTF-8, slashes). Components that do not exist with the exact case are looked
+// up case-insensitively, as the game's data names ignore case.
+
+#include <string>
+
+// Host path for a game path; existing components are matched ignoring ASCII case.
+std::string HostPathFromGamePath(const char* gamePath);
+
+// Game path for a host path (used for the module path and for tests).
+std::string GamePathFromHostPath(const std::string& hostPath);

@@ -1,0 +1,51 @@
+#pragma once
+// Code page 932 text services under their Windows names, and the conversions
+// between CP932 and Unicode that only the platform layer uses.
+
+#include <cstdarg>
+#include <string>
+
+#include "Platform/Win32Types.h"
+
+using LCID = DWORD;
+constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
+constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
+constexpr DWORD NORM_IGNORECASE = 0x00000001;
+constexpr int CSTR_LESS_THAN = 1;
+constexpr int CSTR_EQUAL = 2;
+constexpr int CSTR_GREATER_THAN = 3;
+constexpr UINT CP_ACP = 0;
+constexpr UINT CP_SJIS = 932;
+constexpr UINT CP_UTF8 = 65001;
+
+BOOL IsDBCSLeadByte(BYTE testChar);
+LPSTR CharNextA(LPCSTR current);
+LPSTR CharPrevA(LPCSTR start, LPCSTR current);
+// A length of -1 means the string ends at its terminator. With NORM_IGNORECASE
+// only ASCII letters fold, and never a trail byte of a double-byte character.
+int CompareStringA(LCID locale, DWORD flags, LPCSTR string1, int count1, LPCSTR string2, int count2);
+int lstrlenA(LPCSTR text);
+
+// UTF-16 conversions of code page 932 (CP_ACP is 932 here).
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int multiByteCount, WCHAR* wide,
+                        int wideCount);
+int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* wide, int wideCount, LPSTR multiByte,
+                        int multiByteCount, LPCSTR defaultChar, BOOL* usedDefaultChar);
+
+// Host-side conversions; an unconvertible byte becomes U+FFFD / '?'.
+std::string Cp932ToUtf8(const std::string& text);
+std::string Utf8ToCp932(const std::string& text);
+std::u32string Cp932ToUtf32(const std::string& text);
+
+// wsprintf: at most 1024 characters are written (plus the terminator); the
+// formats are those of Win32 (no floating point).
+int wvsprintfA(LPSTR output, LPCSTR format, va_list arguments);
+int wsprintfA(LPSTR output, LPCSTR format, ...);
+
+// strsafe: the output is always terminated; a cut result answers
+// STRSAFE_E_INSUFFICIENT_BUFFER.
+HRESULT StringCchVPrintfA(LPSTR output, size_t capacity, LPCSTR format, va_list arguments);
+HRESULT StringCchPrintfA(LPSTR output, size_t capacity, LPCSTR format, ...);
+HRESULT StringCchCopyA(LPSTR output, size_t capacity, LPCSTR source);
+HRESULT StringCchCatA(LPSTR output, size_t capacity, LPCSTR source);
+HRESULT StringCchLengthA(LPCSTR text, size_t capacity, size_t* length);
