@@ -1,6 +1,38 @@
+#include <string>
+
+#include "Common/GameConstString.h"
+#include "Common/Initial.h"
+#include "Lib/app/CRC.h"
+#include "Lib/app/Report.h"
 #include "Platform/Entry/WinMain.h"
+#include "Platform/Kernel/Kernel.h"
+
+namespace {
+
+// The log lives beside the executable: the program path with its file name replaced.
+std::string LogPathBesideExecutable()
+{
+    char path[MAX_PATH + 1] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path, length);
+    folder.erase(folder.find_last_of('\\') + 1);
+    return folder + kProgramName + ".log";
+}
+
+}  // namespace
 
 int WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
+    InitLog();
+    OpenLog(LogPathBesideExecutable().c_str());
+    ReportMessage(SRC_LOC, REPORT_INFO, "\"%s\" boot.", kProgramName);
+    ReportMessage(SRC_LOC, REPORT_INFO, "%s : release build", GetGameConstString(GCS_PROGRAM_NAME));
+    ReportMessage(SRC_LOC, REPORT_INFO, "ExeEdition:Trial:CD");
+    ReportMessage(SRC_LOC, REPORT_INFO, "Main Thread ID : 0x%x", GetCurrentThreadId());
+    SetPlainReportSink(nullptr);
+    SetReportSink(nullptr);
+    ProbeCpuFeatures(&g_CpuFeatures);
+    ShowExitError(nullptr);
+    EndLog();
     return 0;
 }

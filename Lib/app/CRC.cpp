@@ -1,0 +1,129 @@
+#include "Lib/app/CRC.h"
+
+#include <array>
+
+#include "Lib/app/Report.h"
+#include "Platform/Kernel/Kernel.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
+namespace {
+
+constexpr std::array<WORD, 256> MakeCrcTable()
+{
+    std::array<WORD, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        WORD crc = static_cast<WORD>(byte << 8);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = static_cast<WORD>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
+        table[byte] = crc;
+    }
+    return table;
+}
+
+constexpr std::array<WORD, 256> kCrcTable = MakeCrcTable();
+
+}  // namespace
+
+WORD Crc16(const void* data, size_t length, WORD* crc)
+{
+    WORD value = crc ? *crc : 0;
+    const BYTE* bytes = static_cast<const BYTE*>(data);
+    for (size_t i = 0; i < length; ++i)
+        value = static_cast<WORD>((value << 8) ^ kCrcTable[((value >> 8) ^ bytes[i]) & 0xFF]);
+    if (crc)
+        *crc = value;
+    return value;
+}
+
+bool ReadFileCrc(HANDLE file, void* buffer, DWORD count, WORD* crc)
+{
+    DWORD read = 0;
+    if (!ReadFile(file, buffer, count, &read, nullptr)) {
+        ReportErrorHResult(SRC_LOC, HRESULT_FROM_WIN32(GetLastError()));
+        return false;
+    }
+    if (read != count) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        SetLastError(ERROR_HANDLE_EOF);
+        return false;
+    }
+    if (crc)
+        Crc16(buffer, count, crc);
+    return true;
+}
+
+bool WriteFileCrc(HANDLE file, const void* buffer, DWORD count, WORD* crc)
+{
+    DWORD written = 0;
+    if (!WriteFile(file, buffer, count, &written, nullptr)) {
+        ReportErrorHResult(SRC_LOC, HRESULT_FROM_WIN32(GetLastError()));
+        return false;
+    }
+    if (written != count) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        SetLastError(ERROR_WRITE_FAULT);
+        return false;
+    }
+    if (crc)
+        Crc16(buffer, count, crc);
+    return true;
+}
+
+void CCrcBlockIo::Reset()
+{
+    m_crc = 0;
+    m_counter = 0;
+}
+
+void CCrcBlockIo::Read(HANDLE file, void* buffer, DWORD count)
+{
+    const int operation = NextOperation();
+    if (!ReadFileCrc(file, buffer, count, &m_crc))
+        throw operation;
+}
+
+void CCrcBlockIo::Write(HANDLE file, const void* buffer, DWORD count)
+{
+    const int operation = NextOperation();
+    if (!WriteFileCrc(file, buffer, count, &m_crc))
+        throw operation;
+}
+
+void CCrcBlockIo::WriteCrc(HANDLE file)
+{
+    const int operation = NextOperation();
+    const BYTE bytes[2] = {static_cast<BYTE>(m_crc), static_cast<BYTE>(m_crc >> 8)};
+    if (!WriteFileCrc(file, bytes, sizeof bytes, nullptr))
+        throw operation;
+}
+
+void CCrcBlockIo::CheckCrc(HANDLE file)
+{
+    const int operation = NextOperation();
+    BYTE bytes[2];
+    if (!ReadFileCrc(file, bytes, sizeof bytes, nullptr))
+        throw operation;
+    if (static_cast<WORD>(bytes[0] | (bytes[1] << 8)) != m_crc)
+        throw operation;
+}
+
+DWORD g_CpuFeatures = 0;
+
+int ProbeCpuFeatures(DWORD* record)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx))
+        return 0;
+    // SSE, SSE2 and the two top bits are cleared whatever the processor says.
+    constexpr DWORD kCleared = (1u << 25) | (1u << 26) | (1u << 30) | (1u << 31);
+    *record = static_cast<DWORD>(edx) & ~kCleared;
+    return 1;
+#else
+    (void)record;
+    return 0;
+#endif
+}

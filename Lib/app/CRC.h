@@ -1,0 +1,38 @@
+#pragma once
+// CRC-16 (XMODEM: polynomial 0x1021, seed 0, no reflection, no final XOR) and
+// the transfers that fold bytes into a running CRC on their way in or out.
+
+#include "Platform/Win32Types.h"
+
+// Folds the bytes into *crc (0 when crc is null), stores the result back and returns it.
+WORD Crc16(const void* data, size_t length, WORD* crc);
+
+// Reads exactly `count` bytes; the bytes are folded only when the whole read succeeded.
+// A short read reports "error" and leaves ERROR_HANDLE_EOF as the last error.
+bool ReadFileCrc(HANDLE file, void* buffer, DWORD count, WORD* crc);
+// A short write reports "error" and leaves ERROR_WRITE_FAULT as the last error.
+bool WriteFileCrc(HANDLE file, const void* buffer, DWORD count, WORD* crc);
+
+// Transfer object for the save forms of records: stores its CRC low byte first,
+// and turns any failure into an exception carrying the operation counter.
+class CCrcBlockIo {
+public:
+    void Reset();
+    void Read(HANDLE file, void* buffer, DWORD count);
+    void Write(HANDLE file, const void* buffer, DWORD count);
+    void WriteCrc(HANDLE file);
+    void CheckCrc(HANDLE file);
+    WORD Crc() const { return m_crc; }
+
+private:
+    int NextOperation() { return --m_counter; }
+
+    WORD m_crc = 0;
+    int m_counter = 0;
+};
+
+// The processor feature word: CPUID leaf 1 EDX with SSE, SSE2 and bits 30, 31 cleared.
+extern DWORD g_CpuFeatures;
+constexpr DWORD CPU_FEATURE_MMX = 1u << 23;
+// Returns 0 when there is no CPUID instruction, else fills the record and returns 1.
+int ProbeCpuFeatures(DWORD* record);
