@@ -1,0 +1,9 @@
+#pragma once
+// General utilities of the engine.
+
+#include "Platform/Win32Types.h"
+
+class CPartialFile;
+
+// Duplicates the object's handle (same access, inheritable) so that a reader can keep its own.
+HRESULT DuplicateFileHandle(const CPartialFile* file, HANDLE* handle);

@@ -1,0 +1,482 @@
+#include "Lib/app/File.h"
+
+#include "Lib/app/CRC.h"
+#include "Lib/app/GameResult.h"
+#include "Lib/app/MD5.h"
+#include "Lib/app/Report.h"
+#include "Platform/Kernel/Kernel.h"
+
+namespace {
+
+HRESULT LastErrorHResult()
+{
+    return HRESULT_FROM_WIN32(GetLastError());
+}
+
+HRESULT Refuse(const SourceLocation& where, HRESULT hr)
+{
+    ReportMessage(where, REPORT_ERROR, "error");
+    return hr;
+}
+
+HRESULT DuplicateForObject(HANDLE source, HANDLE* duplicate)
+{
+    if (!DuplicateHandle(GetCurrentProcess(), source, GetCurrentProcess(), duplicate, 0, TRUE,
+                         DUPLICATE_SAME_ACCESS))
+        return ReportErrorHResult(SRC_LOC, LastErrorHResult());
+    return S_OK;
+}
+
+HRESULT To32(HRESULT hr, ULONGLONG value, DWORD* out)
+{
+    if (FAILED(hr))
+        return hr;
+    if (value > 0x7FFFFFFFu)
+        return Refuse(SRC_LOC, E_OUTOFMEMORY);
+    *out = static_cast<DWORD>(value);
+    return S_OK;
+}
+
+// The 32-bit and 64-bit forms and the CRC and MD5 flavours are the same for
+// every file object: they go through the object's own operations.
+HRESULT Size32(IRFile& file, DWORD* size)
+{
+    if (!size)
+        return Refuse(SRC_LOC, E_INVALIDARG);
+    ULONGLONG value = 0;
+    const HRESULT hr = file.GetSize(&value);
+    return To32(hr, value, size);
+}
+
+HRESULT Position32(IRFile& file, DWORD* position)
+{
+    if (!position)
+        return Refuse(SRC_LOC, E_INVALIDARG);
+    ULONGLONG value = 0;
+    const HRESULT hr = file.GetPosition(&value);
+    return To32(hr, value, position);
+}
+
+HRESULT SeekByValue(IRFile& file, LONGLONG offset, DWORD origin)
+{
+    const HRESULT hr = file.Seek(&offset, origin);
+    if (FAILED(hr))
+        ReportErrorHResult(SRC_LOC, hr);
+    return hr;
+}
+
+HRESULT ReadFolded(IRFile& file, void* buffer, DWORD count, WORD* crc)
+{
+    if (!crc)
+        return Refuse(SRC_LOC, E_INVALIDARG);
+    const HRESULT hr = file.Read(buffer, count);
+    if (FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    Crc16(buffer, count, crc);
+    return hr;
+}
+
+HRESULT ReadDigested(IRFile& file, void* buffer, DWORD count, CMD5* md5)
+{
+    if (!md5)
+        return Refuse(SRC_LOC, E_INVALIDARG);
+    const HRESULT hr = file.Read(buffer, count);
+    if (FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    if (!md5->Update(buffer, count))
+        return Refuse(SRC_LOC, E_FAIL);
+    return hr;
+}
+
+HRESULT WriteFolded(IRWFile& file, const void* buffer, DWORD count, WORD* crc)
+{
+    if (!crc)
+        return Refuse(SRC_LOC, E_INVALIDARG);
+    const HRESULT hr = file.Write(buffer, count);
+    if (FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    Crc16(buffer, count, crc);
+    return hr;
+}
+
+HRESULT WriteDigested(IRWFile& file, const void* buffer, DWORD count, CMD5* md5)
+{
+    if (!md5)
+        return Refuse(SRC_LOC, E_INVALIDARG);
+    const HRESULT hr = file.Write(buffer, count);
+    if (FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    if (!md5->Update(buffer, count))
+        return Refuse(SRC_LOC, E_FAIL);
+    return hr;
+}
+
+HRESULT SeekAbsolute(HANDLE handle, ULONGLONG target)
+{
+    LARGE_INTEGER distance;
+    distance.QuadPart = static_cast<LONGLONG>(target);
+    if (!SetFilePointerEx(handle, distance, nullptr, FILE_BEGIN))
+        return ReportErrorHResult(SRC_LOC, LastErrorHResult());
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT OpenFileHandle(HANDLE* handle, LPCSTR path, bool read, bool write, bool truncate)
+{
+    if (!handle || !path)
+        return E_INVALIDARG;
+    DWORD access = 0;
+    DWORD share = 0;
+    DWORD creation = 0;
+    if (read && !write) {
+        access = GENERIC_READ;
+        share = FILE_SHARE_READ;
+        creation = OPEN_EXISTING;
+    } else if (write) {
+        access = read ? GENERIC_READ | GENERIC_WRITE : GENERIC_WRITE;
+        creation = truncate ? CREATE_ALWAYS : OPEN_ALWAYS;
+    }
+    *handle = CreateFileA(path, access, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (*handle == INVALID_HANDLE_VALUE) {
+        const HRESULT hr = LastErrorHResult();
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error : hr=0x%08x, file=\"%s\" ", static_cast<DWORD>(hr), path);
+        return hr;
+    }
+    return S_OK;
+}
+
+HRESULT GetHandleFileSize(HANDLE handle, ULONGLONG* size)
+{
+    if (!size)
+        return E_INVALIDARG;
+    DWORD high = 0;
+    SetLastError(ERROR_SUCCESS);
+    const DWORD low = GetFileSize(handle, &high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS)
+        return Refuse(SRC_LOC, LastErrorHResult());
+    *size = (static_cast<ULONGLONG>(high) << 32) | low;
+    return S_OK;
+}
+
+HRESULT GetHandleFilePosition(HANDLE handle, ULONGLONG* position)
+{
+    if (!position)
+        return E_INVALIDARG;
+    LONG high = 0;
+    SetLastError(ERROR_SUCCESS);
+    const DWORD low = SetFilePointer(handle, 0, &high, FILE_CURRENT);
+    if (low == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS)
+        return Refuse(SRC_LOC, LastErrorHResult());
+    *position = (static_cast<ULONGLONG>(static_cast<DWORD>(high)) << 32) | low;
+    return S_OK;
+}
+
+// ---- CRWFile ----
+
+CRWFile::CRWFile() : m_handle(INVALID_HANDLE_VALUE)
+{
+}
+
+CRWFile::CRWFile(HANDLE handle) : m_handle(INVALID_HANDLE_VALUE)
+{
+    OpenFromHandle(handle);
+}
+
+CRWFile::~CRWFile()
+{
+    Close();
+}
+
+HRESULT CRWFile::Open(LPCSTR path, bool read, bool write, bool truncate)
+{
+    Close();
+    const HRESULT hr = OpenFileHandle(&m_handle, path, read, write, truncate);
+    if (FAILED(hr)) {
+        m_handle = INVALID_HANDLE_VALUE;
+        ReportErrorHResult(SRC_LOC, hr);
+    }
+    return hr;
+}
+
+HRESULT CRWFile::OpenFromHandle(HANDLE handle)
+{
+    Close();
+    if (handle == INVALID_HANDLE_VALUE)
+        return Refuse(SRC_LOC, E_INVALIDARG);
+    const HRESULT hr = DuplicateForObject(handle, &m_handle);
+    if (FAILED(hr))
+        m_handle = INVALID_HANDLE_VALUE;
+    return hr;
+}
+
+void CRWFile::Close()
+{
+    if (m_handle == INVALID_HANDLE_VALUE)
+        return;
+    CloseHandle(m_handle);
+    m_handle = INVALID_HANDLE_VALUE;
+}
+
+HRESULT CRWFile::GetSize(ULONGLONG* size)
+{
+    if (!size)
+        return Refuse(SRC_LOC, E_INVALIDARG);
+    if (m_handle == INVALID_HANDLE_VALUE)
+        return Refuse(SRC_LOC, E_HANDLE);
+    return GetHandleFileSize(m_handle, size);
+}
+
+HRESULT CRWFile::GetSize64(ULONGLONG* size)
+{
+    return GetSize(size);
+}
+
+HRESULT CRWFile::GetSize32(DWORD* size)
+{
+    return Size32(*this, size);
+}
+
+HRESULT CRWFile::GetPosition(ULONGLONG* position)
+{
+    if (!position)
+        return Refuse(SRC_LOC, E_INVALIDARG);
+    if (m_handle == INVALID_HANDLE_VALUE)
+        return Refuse(SRC_LOC, E_HANDLE);
+    return GetHandleFilePosition(m_handle, position);
+}
+
+HRESULT CRWFile::GetPosition64(ULONGLONG* position)
+{
+    return GetPosition(position);
+}
+
+HRESULT CRWFile::GetPosition32(DWORD* position)
+{
+    return Position32(*this, position);
+}
+
+HRESULT CRWFile::Seek(const LONGLONG* offset, DWORD origin)
+{
+    if (!offset)
+        return Refuse(SRC_LOC, E_INVALIDARG);
+    if (m_handle == INVALID_HANDLE_VALUE)
+        return Refuse(SRC_LOC, E_HANDLE);
+    LARGE_INTEGER distance;
+    distance.QuadPart = *offset;
+    if (!SetFilePointerEx(m_handle, distance, nullptr, origin))
+        return Refuse(SRC_LOC, LastErrorHResult());
+    return S_OK;
+}
+
+HRESULT CRWFile::Seek64(LONGLONG offset, DWORD origin)
+{
+    return SeekByValue(*this, offset, origin);
+}
+
+HRESULT CRWFile::Read(void* buffer, DWORD count)
+{
+    if (!buffer)
+        return Refuse(SRC_LOC, E_INVALIDARG);
+    if (m_handle == INVALID_HANDLE_VALUE)
+        return Refuse(SRC_LOC, E_HANDLE);
+    DWORD read = 0;
+    if (!ReadFile(m_handle, buffer, count, &read, nullptr))
+        return LastErrorHResult();
+    if (read != count)
+        return Refuse(SRC_LOC, E_END_OF_FILE);
+    return S_OK;
+}
+
+HRESULT CRWFile::ReadCrc16(void* buffer, DWORD count, WORD* crc)
+{
+    return ReadFolded(*this, buffer, count, crc);
+}
+
+HRESULT CRWFile::ReadMd5(void* buffer, DWORD count, CMD5* md5)
+{
+    return ReadDigested(*this, buffer, count, md5);
+}
+
+HRESULT CRWFile::Write(const void* buffer, DWORD count)
+{
+    if (!buffer)
+        return Refuse(SRC_LOC, E_INVALIDARG);
+    if (m_handle == INVALID_HANDLE_VALUE)
+        return Refuse(SRC_LOC, E_HANDLE);
+    DWORD written = 0;
+    if (!WriteFile(m_handle, buffer, count, &written, nullptr))
+        return LastErrorHResult();
+    if (written != count)
+        return Refuse(SRC_LOC, E_FAIL);
+    return S_OK;
+}
+
+HRESULT CRWFile::WriteCrc16(const void* buffer, DWORD count, WORD* crc)
+{
+    return WriteFolded(*this, buffer, count, crc);
+}
+
+HRESULT CRWFile::WriteMd5(const void* buffer, DWORD count, CMD5* md5)
+{
+    return WriteDigested(*this, buffer, count, md5);
+}
+
+// ---- CPartialFile ----
+
+CPartialFile::CPartialFile() : m_handle(INVALID_HANDLE_VALUE), m_start(0), m_length(0)
+{
+}
+
+CPartialFile::~CPartialFile()
+{
+    Close();
+}
+
+HRESULT CPartialFile::Open(HANDLE handle, LONG length)
+{
+    Close();
+    if (handle == INVALID_HANDLE_VALUE || length < 0)
+        return Refuse(SRC_LOC, E_INVALIDARG);
+    ULONGLONG size = 0;
+    ULONGLONG position = 0;
+    HRESULT hr = GetHandleFileSize(handle, &size);
+    if (SUCCEEDED(hr))
+        hr = GetHandleFilePosition(handle, &position);
+    if (FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    if (position > size || size - position < static_cast<ULONGLONG>(length))
+        return Refuse(SRC_LOC, E_INVALIDARG);
+    hr = DuplicateForObject(handle, &m_handle);
+    if (FAILED(hr)) {
+        m_handle = INVALID_HANDLE_VALUE;
+        return hr;
+    }
+    m_start = position;
+    m_length = length;
+    return S_OK;
+}
+
+void CPartialFile::Close()
+{
+    if (m_handle != INVALID_HANDLE_VALUE) {
+        CloseHandle(m_handle);
+        m_handle = INVALID_HANDLE_VALUE;
+    }
+    m_start = 0;
+    m_length = 0;
+}
+
+HRESULT CPartialFile::GetSize(ULONGLONG* size)
+{
+    if (!size)
+        return Refuse(SRC_LOC, E_INVALIDARG);
+    if (m_handle == INVALID_HANDLE_VALUE)
+        return Refuse(SRC_LOC, E_HANDLE);
+    *size = static_cast<ULONGLONG>(m_length);
+    return S_OK;
+}
+
+HRESULT CPartialFile::GetSize64(ULONGLONG* size)
+{
+    return GetSize(size);
+}
+
+HRESULT CPartialFile::GetSize32(DWORD* size)
+{
+    return Size32(*this, size);
+}
+
+HRESULT CPartialFile::GetPosition(ULONGLONG* position)
+{
+    if (!position)
+        return Refuse(SRC_LOC, E_INVALIDARG);
+    if (m_handle == INVALID_HANDLE_VALUE)
+        return Refuse(SRC_LOC, E_HANDLE);
+    ULONGLONG absolute = 0;
+    const HRESULT hr = GetHandleFilePosition(m_handle, &absolute);
+    if (FAILED(hr))
+        return hr;
+    if (absolute < m_start)
+        return Refuse(SRC_LOC, E_BEFORE_WINDOW);
+    if (absolute - m_start > static_cast<ULONGLONG>(m_length))
+        return Refuse(SRC_LOC, E_END_OF_FILE);
+    *position = absolute - m_start;
+    return S_OK;
+}
+
+HRESULT CPartialFile::GetPosition64(ULONGLONG* position)
+{
+    return GetPosition(position);
+}
+
+HRESULT CPartialFile::GetPosition32(DWORD* position)
+{
+    return Position32(*this, position);
+}
+
+HRESULT CPartialFile::Seek(const LONGLONG* offset, DWORD origin)
+{
+    if (!offset)
+        return Refuse(SRC_LOC, E_INVALIDARG);
+    if (m_handle == INVALID_HANDLE_VALUE)
+        return Refuse(SRC_LOC, E_HANDLE);
+    LONGLONG base = 0;
+    switch (origin) {
+    case FILE_BEGIN:
+        base = static_cast<LONGLONG>(m_start);
+        break;
+    case FILE_CURRENT: {
+        ULONGLONG absolute = 0;
+        const HRESULT hr = GetHandleFilePosition(m_handle, &absolute);
+        if (FAILED(hr))
+            return hr;
+        base = static_cast<LONGLONG>(absolute);
+        break;
+    }
+    case FILE_END:
+        base = static_cast<LONGLONG>(m_start) + m_length;
+        break;
+    default:
+        return Refuse(SRC_LOC, E_INVALIDARG);
+    }
+    const LONGLONG target = base + *offset;
+    if (target < static_cast<LONGLONG>(m_start))
+        return Refuse(SRC_LOC, E_BEFORE_WINDOW);
+    if (target > static_cast<LONGLONG>(m_start) + m_length)
+        return Refuse(SRC_LOC, E_END_OF_FILE);
+    return SeekAbsolute(m_handle, static_cast<ULONGLONG>(target));
+}
+
+HRESULT CPartialFile::Seek64(LONGLONG offset, DWORD origin)
+{
+    return SeekByValue(*this, offset, origin);
+}
+
+HRESULT CPartialFile::Read(void* buffer, DWORD count)
+{
+    if (!buffer)
+        return Refuse(SRC_LOC, E_INVALIDARG);
+    ULONGLONG position = 0;
+    const HRESULT hr = GetPosition(&position);
+    if (FAILED(hr))
+        return hr;
+    if (position + count > static_cast<ULONGLONG>(m_length))
+        return Refuse(SRC_LOC, E_END_OF_FILE);
+    DWORD read = 0;
+    if (!ReadFile(m_handle, buffer, count, &read, nullptr))
+        return ReportErrorHResult(SRC_LOC, LastErrorHResult());
+    if (read != count)
+        return Refuse(SRC_LOC, E_FAIL);
+    return S_OK;
+}
+
+HRESULT CPartialFile::ReadCrc16(void* buffer, DWORD count, WORD* crc)
+{
+    return ReadFolded(*this, buffer, count, crc);
+}
+
+HRESULT CPartialFile::ReadMd5(void* buffer, DWORD count, CMD5* md5)
+{
+    return ReadDigested(*this, buffer, count, md5);
+}
