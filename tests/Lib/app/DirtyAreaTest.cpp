@@ -28,14 +28,22 @@ void RecordingSink(UINT, const char* text)
     g_reports.emplace_back(text);
 }
 
+// An area with pools of `pool` nodes on a screen of this size, nothing dirty.
+::testing::AssertionResult StartClean(CDirtyArea& area, UINT pool, LONG width, LONG height)
+{
+    const SIZE screen{width, height};
+    if (!area.Init(pool, pool) || !area.Reset(&screen)) {
+        return ::testing::AssertionFailure() << "area not set up";
+    }
+    area.Clear();
+    return ::testing::AssertionSuccess();
+}
+
 class DirtyAreaTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(area.Init(kPoolSize, kPoolSize));
-        const SIZE screen{800, 600};
-        ASSERT_TRUE(area.Reset(&screen));
-        area.Clear();
+        ASSERT_TRUE(StartClean(area, kPoolSize, 800, 600));
     }
 
     std::vector<RECT> Rects() const
@@ -154,10 +162,7 @@ TEST_F(DirtyAreaTest, RefusedResetIsReportedAndKeepsTheSize)
 TEST(DirtyAreaPoolTest, UsingUpThePoolMarksTheWholeScreen)
 {
     CDirtyArea area;
-    ASSERT_TRUE(area.Init(3, 3));
-    const SIZE screen{100, 100};
-    area.Reset(&screen);
-    area.Clear();
+    ASSERT_TRUE(StartClean(area, 3, 100, 100));
     const RECT apart[] = {{0, 0, 5, 5}, {20, 20, 25, 25}, {40, 40, 45, 45}};
     area.AddRect(&apart[0]);
     area.AddRect(&apart[1]);
@@ -172,10 +177,7 @@ TEST(DirtyAreaPoolTest, UsingUpThePoolMarksTheWholeScreen)
 TEST(DirtyAreaPoolTest, MorePiecesThanThePoolMarksTheWholeScreen)
 {
     CDirtyArea area;
-    ASSERT_TRUE(area.Init(2, 2));
-    const SIZE screen{20, 20};
-    area.Reset(&screen);
-    area.Clear();
+    ASSERT_TRUE(StartClean(area, 2, 20, 20));
     const RECT added[] = {{13, 5, 14, 15}, {13, 9, 20, 18}};
     area.AddRect(&added[0]);
     area.AddRect(&added[1]);
@@ -240,10 +242,7 @@ TEST(DirtyAreaRandomTest, KeptRectanglesCoverExactlyTheUnion)
     for (int round = 0; round < 400; ++round) {
         const UINT pool = poolSize(random);
         CDirtyArea area;
-        ASSERT_TRUE(area.Init(pool, pool));
-        const SIZE screen{kWidth, kHeight};
-        ASSERT_TRUE(area.Reset(&screen));
-        area.Clear();
+        ASSERT_TRUE(StartClean(area, pool, kWidth, kHeight));
         std::vector<bool> added(kWidth * kHeight, false);
         const int adds = count(random);
         for (int i = 0; i < adds && !area.IsWhole(); ++i) {
