@@ -44,7 +44,7 @@ private:
     size_t length_ = 0;
 };
 
-struct Spec {
+struct Field {
     bool left = false;
     bool alternate = false;
     bool zero = false;
@@ -64,39 +64,39 @@ const char* ParseCount(const char* p, size_t& value)
 }
 
 // Parses what follows a '%'; answers the position after the type character.
-const char* ParseSpec(const char* p, Spec& spec)
+const char* ParseField(const char* p, Field& field)
 {
     for (;; ++p) {
         if (*p == '-')
-            spec.left = true;
+            field.left = true;
         else if (*p == '#')
-            spec.alternate = true;
+            field.alternate = true;
         else if (*p == '0')
-            spec.zero = true;
+            field.zero = true;
         else
             break;
     }
-    p = ParseCount(p, spec.width);
+    p = ParseCount(p, field.width);
     if (*p == '.') {
         size_t precision = 0;
         p = ParseCount(p + 1, precision);
-        spec.precision = precision;
+        field.precision = precision;
     }
     if (*p == 'h' || *p == 'l' || *p == 'w' || *p == 'I')
-        spec.size = *p++;
-    spec.type = *p;
+        field.size = *p++;
+    field.type = *p;
     return *p == '\0' ? p : p + 1;
 }
 
-void PutField(Output& out, const Spec& spec, std::string_view prefix, std::string_view body)
+void PutField(Output& out, const Field& field, std::string_view prefix, std::string_view body)
 {
     const size_t length = prefix.size() + body.size();
-    const size_t padding = spec.width > length ? spec.width - length : 0;
-    if (spec.left) {
+    const size_t padding = field.width > length ? field.width - length : 0;
+    if (field.left) {
         out.Put(prefix);
         out.Put(body);
         out.Pad(' ', padding);
-    } else if (spec.zero) {
+    } else if (field.zero) {
         out.Put(prefix);
         out.Pad('0', padding);
         out.Put(body);
@@ -122,9 +122,9 @@ std::string Digits(uint64_t value, unsigned base, bool upper, size_t minimum)
 }
 
 // A precision of 0 or none means at least one digit.
-size_t MinimumDigits(const Spec& spec)
+size_t MinimumDigits(const Field& field)
 {
-    return std::max<size_t>(1, spec.precision.value_or(1));
+    return std::max<size_t>(1, field.precision.value_or(1));
 }
 
 std::string WideToCp932(std::u16string_view units)
@@ -132,66 +132,66 @@ std::string WideToCp932(std::u16string_view units)
     return EncodeCp932(DecodeUtf16(units), "?", nullptr);
 }
 
-void PutInteger(Output& out, const Spec& spec, va_list* args)
+void PutInteger(Output& out, const Field& field, va_list* args)
 {
-    const bool pointerSized = spec.size == 'I';
+    const bool pointerSized = field.size == 'I';
     std::string_view prefix;
     uint64_t magnitude = 0;
-    if (spec.type == 'd' || spec.type == 'i') {
+    if (field.type == 'd' || field.type == 'i') {
         int64_t value = pointerSized ? static_cast<int64_t>(va_arg(*args, intptr_t)) : va_arg(*args, int);
-        if (spec.size == 'h')
+        if (field.size == 'h')
             value = static_cast<short>(value);
         if (value < 0)
             prefix = "-";
         magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     } else {
         magnitude = pointerSized ? static_cast<uint64_t>(va_arg(*args, uintptr_t)) : va_arg(*args, unsigned int);
-        if (spec.size == 'h')
+        if (field.size == 'h')
             magnitude = static_cast<unsigned short>(magnitude);
     }
-    const bool hex = spec.type == 'x' || spec.type == 'X';
-    if (hex && spec.alternate)
-        prefix = spec.type == 'x' ? "0x" : "0X";
-    PutField(out, spec, prefix, Digits(magnitude, hex ? 16 : 10, spec.type == 'X', MinimumDigits(spec)));
+    const bool hex = field.type == 'x' || field.type == 'X';
+    if (hex && field.alternate)
+        prefix = field.type == 'x' ? "0x" : "0X";
+    PutField(out, field, prefix, Digits(magnitude, hex ? 16 : 10, field.type == 'X', MinimumDigits(field)));
 }
 
 // c and s take the narrow form unless 'l' or 'w' asks for wide; C and S the
 // other way round, with 'h' asking for narrow.
-bool TakesWide(const Spec& spec)
+bool TakesWide(const Field& field)
 {
-    if (spec.size == 'l' || spec.size == 'w')
+    if (field.size == 'l' || field.size == 'w')
         return true;
-    if (spec.size == 'h')
+    if (field.size == 'h')
         return false;
-    return spec.type == 'C' || spec.type == 'S';
+    return field.type == 'C' || field.type == 'S';
 }
 
-void PutCharacter(Output& out, const Spec& spec, va_list* args)
+void PutCharacter(Output& out, const Field& field, va_list* args)
 {
     const int value = va_arg(*args, int);
     // A zero character would end the text, so it is left out.
-    if (TakesWide(spec)) {
+    if (TakesWide(field)) {
         const char16_t unit = static_cast<char16_t>(value);
         if (unit != 0)
-            PutField(out, spec, {}, WideToCp932(std::u16string_view(&unit, 1)));
+            PutField(out, field, {}, WideToCp932(std::u16string_view(&unit, 1)));
     } else {
         const char c = static_cast<char>(value);
         if (c != '\0')
-            PutField(out, spec, {}, std::string_view(&c, 1));
+            PutField(out, field, {}, std::string_view(&c, 1));
     }
 }
 
-void PutString(Output& out, const Spec& spec, va_list* args)
+void PutString(Output& out, const Field& field, va_list* args)
 {
-    const size_t limit = spec.precision.value_or(SIZE_MAX);
-    if (TakesWide(spec)) {
+    const size_t limit = field.precision.value_or(SIZE_MAX);
+    if (TakesWide(field)) {
         const auto* text = va_arg(*args, const WCHAR*);
         if (text == nullptr)
-            return PutField(out, spec, {}, std::string_view("(null)").substr(0, limit));
+            return PutField(out, field, {}, std::string_view("(null)").substr(0, limit));
         size_t length = 0;
         while (length < limit && text[length] != 0)
             ++length;
-        return PutField(out, spec, {}, WideToCp932(std::u16string_view(text, length)));
+        return PutField(out, field, {}, WideToCp932(std::u16string_view(text, length)));
     }
     const char* text = va_arg(*args, const char*);
     if (text == nullptr)
@@ -199,13 +199,13 @@ void PutString(Output& out, const Spec& spec, va_list* args)
     size_t length = 0;
     while (length < limit && text[length] != '\0')
         ++length;
-    PutField(out, spec, {}, std::string_view(text, length));
+    PutField(out, field, {}, std::string_view(text, length));
 }
 
-void PutPointer(Output& out, const Spec& spec, va_list* args)
+void PutPointer(Output& out, const Field& field, va_list* args)
 {
     const auto value = reinterpret_cast<uintptr_t>(va_arg(*args, void*));
-    PutField(out, spec, {}, Digits(value, 16, true, sizeof(void*) * 2));
+    PutField(out, field, {}, Digits(value, 16, true, sizeof(void*) * 2));
 }
 
 }  // namespace
@@ -224,32 +224,32 @@ int wvsprintfA(LPSTR output, LPCSTR format, va_list arguments)
             out.Put(*p++);
             continue;
         }
-        Spec spec;
-        p = ParseSpec(p + 1, spec);
-        switch (spec.type) {
+        Field field;
+        p = ParseField(p + 1, field);
+        switch (field.type) {
         case 'd':
         case 'i':
         case 'u':
         case 'x':
         case 'X':
-            PutInteger(out, spec, &args);
+            PutInteger(out, field, &args);
             break;
         case 'c':
         case 'C':
-            PutCharacter(out, spec, &args);
+            PutCharacter(out, field, &args);
             break;
         case 's':
         case 'S':
-            PutString(out, spec, &args);
+            PutString(out, field, &args);
             break;
         case 'p':
-            PutPointer(out, spec, &args);
+            PutPointer(out, field, &args);
             break;
         case '\0':
             break;
         default:
             // Not a format field ("%%" among them): the character stands for itself.
-            out.Put(spec.type);
+            out.Put(field.type);
             break;
         }
     }
