@@ -1,0 +1,37 @@
+#pragma once
+// A unique temporary folder for one test, removed with everything in it.
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+
+#include "Platform/Kernel/HostPath.h"
+#include "Platform/Kernel/Kernel.h"
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        static std::atomic<int> counter{0};
+        m_path = std::filesystem::temp_directory_path() /
+                 ("hoshizue-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(m_path);
+        std::filesystem::create_directories(m_path);
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+    // Host path of a file inside the folder.
+    std::string Host(const std::string& name) const { return (m_path / name).string(); }
+    // The same path in the game's form, as the game's file calls take it.
+    std::string Game(const std::string& name) const { return GamePathFromHostPath(Host(name)); }
+
+private:
+    std::filesystem::path m_path;
+};
