@@ -3,6 +3,7 @@
 // "µs" suffix); <condition_variable> brings the clocks and durations.
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Kernel/Waitable.h"
@@ -22,9 +23,18 @@ private:
     bool m_signalled;
 };
 
+// A section that was never initialised (all zero, as a static is) gets its
+// mutex at first use rather than crashing.
 std::recursive_mutex& SectionMutex(CRITICAL_SECTION* section)
 {
-    return *static_cast<std::recursive_mutex*>(section->impl);
+    std::atomic_ref<void*> impl(section->impl);
+    void* current = impl.load(std::memory_order_acquire);
+    if (!current) {
+        auto made = std::make_unique<std::recursive_mutex>();
+        if (impl.compare_exchange_strong(current, made.get(), std::memory_order_acq_rel))
+            current = made.release();
+    }
+    return *static_cast<std::recursive_mutex*>(current);
 }
 
 BOOL ChangeEvent(HANDLE handle, bool signalled)
@@ -56,7 +66,7 @@ void InitializeCriticalSection(CRITICAL_SECTION* section)
 
 void DeleteCriticalSection(CRITICAL_SECTION* section)
 {
-    const std::unique_ptr<std::recursive_mutex> owned(&SectionMutex(section));
+    const std::unique_ptr<std::recursive_mutex> owned(static_cast<std::recursive_mutex*>(section->impl));
     section->impl = nullptr;
 }
 

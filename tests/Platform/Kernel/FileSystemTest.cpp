@@ -4,7 +4,7 @@
 #include "Platform/Kernel/Kernel.h"
 #include "support/TempFolder.h"
 
-TEST(FileSystemTest, FoldersAreMadeReportedAndRemovedOnlyWhenEmpty)
+TEST(KernelFileSystemTest, FoldersAreMadeReportedAndRemovedOnlyWhenEmpty)
 {
     TempFolder folder;
     ASSERT_TRUE(CreateDirectoryA(folder.Game("save").c_str(), nullptr));
@@ -33,7 +33,7 @@ TEST(FileSystemTest, FoldersAreMadeReportedAndRemovedOnlyWhenEmpty)
     EXPECT_TRUE(RemoveDirectoryA(folder.Game("save").c_str()));
 }
 
-TEST(FileSystemTest, MoveReplacesOnlyWhenAsked)
+TEST(KernelFileSystemTest, MoveReplacesOnlyWhenAsked)
 {
     TempFolder folder;
     std::ofstream(folder.Host("a")) << "A";

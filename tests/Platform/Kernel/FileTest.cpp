@@ -36,7 +36,7 @@ struct DispositionCase {
 
 }  // namespace
 
-TEST(FileTest, DispositionsOpenCreateOrTruncateWithTheirLastErrors)
+TEST(KernelFileTest, DispositionsOpenCreateOrTruncateWithTheirLastErrors)
 {
     const DispositionCase cases[] = {
         {CREATE_NEW, false, true, ERROR_SUCCESS, ""},
@@ -71,7 +71,7 @@ TEST(FileTest, DispositionsOpenCreateOrTruncateWithTheirLastErrors)
     }
 }
 
-TEST(FileTest, BadParametersAndFoldersAreRefused)
+TEST(KernelFileTest, BadParametersAndFoldersAreRefused)
 {
     TempFolder folder;
     WriteHostFile(folder.Host("f.bin"), "old");
@@ -86,7 +86,7 @@ TEST(FileTest, BadParametersAndFoldersAreRefused)
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
-TEST(FileTest, MissingFileAndMissingFolderGiveDifferentErrors)
+TEST(KernelFileTest, MissingFileAndMissingFolderGiveDifferentErrors)
 {
     TempFolder folder;
     WriteHostFile(folder.Host("file"), "x");
@@ -108,7 +108,7 @@ TEST(FileTest, MissingFileAndMissingFolderGiveDifferentErrors)
     }
 }
 
-TEST(FileTest, ReadsAndWritesNeedTheirAccess)
+TEST(KernelFileTest, ReadsAndWritesNeedTheirAccess)
 {
     TempFolder folder;
     WriteHostFile(folder.Host("f.bin"), "abc");
@@ -140,7 +140,7 @@ TEST(FileTest, ReadsAndWritesNeedTheirAccess)
     CloseHandle(writer);
 }
 
-TEST(FileTest, DuplicateSharesThePositionAndOutlivesItsSource)
+TEST(KernelFileTest, DuplicateSharesThePositionAndOutlivesItsSource)
 {
     TempFolder folder;
     WriteHostFile(folder.Host("f.bin"), "abcdef");
@@ -165,7 +165,7 @@ TEST(FileTest, DuplicateSharesThePositionAndOutlivesItsSource)
     EXPECT_TRUE(CloseHandle(moved));
 }
 
-TEST(FileTest, BadAndClosedHandlesFailCleanly)
+TEST(KernelFileTest, BadAndClosedHandlesFailCleanly)
 {
     TempFolder folder;
     const HANDLE file = Open(folder.Game("f.bin"), GENERIC_WRITE, CREATE_NEW);
@@ -189,7 +189,7 @@ TEST(FileTest, BadAndClosedHandlesFailCleanly)
     CloseHandle(event);
 }
 
-TEST(FileTest, PositionsAreSixtyFourBitWithTheHighWordSplit)
+TEST(KernelFileTest, PositionsAreSixtyFourBitWithTheHighWordSplit)
 {
     TempFolder folder;
     const HANDLE file = Open(folder.Game("big.bin"), GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
@@ -237,7 +237,7 @@ TEST(FileTest, PositionsAreSixtyFourBitWithTheHighWordSplit)
     CloseHandle(file);
 }
 
-TEST(FileTest, FileTimeIsTheLastWriteSince1601)
+TEST(KernelFileTest, FileTimeIsTheLastWriteSince1601)
 {
     TempFolder folder;
     const HANDLE file = Open(folder.Game("f.bin"), GENERIC_WRITE, CREATE_NEW);

@@ -3,7 +3,7 @@
 
 #include "Platform/Kernel/Kernel.h"
 
-TEST(ProcessTest, ModuleFileNameIsTheExecutableInGameForm)
+TEST(KernelProcessTest, ModuleFileNameIsTheExecutableInGameForm)
 {
     char path[MAX_PATH * 4];
     const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);

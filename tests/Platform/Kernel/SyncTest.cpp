@@ -36,7 +36,7 @@ void CloseAll(const std::vector<HANDLE>& handles)
 
 }  // namespace
 
-TEST(SyncTest, AutoResetEventReleasesOneWaiterPerSet)
+TEST(KernelSyncTest, AutoResetEventReleasesOneWaiterPerSet)
 {
     std::atomic<int> released{0};
     Waiter waiter{CreateEventA(nullptr, FALSE, FALSE, nullptr), &released};
@@ -55,7 +55,7 @@ TEST(SyncTest, AutoResetEventReleasesOneWaiterPerSet)
     CloseHandle(waiter.event);
 }
 
-TEST(SyncTest, ManualResetEventReleasesAllAndStaysSet)
+TEST(KernelSyncTest, ManualResetEventReleasesAllAndStaysSet)
 {
     std::atomic<int> released{0};
     Waiter waiter{CreateEventA(nullptr, TRUE, FALSE, nullptr), &released};
@@ -70,7 +70,7 @@ TEST(SyncTest, ManualResetEventReleasesAllAndStaysSet)
     CloseHandle(waiter.event);
 }
 
-TEST(SyncTest, WaitAnyAndWaitAllWithTimeouts)
+TEST(KernelSyncTest, WaitAnyAndWaitAllWithTimeouts)
 {
     const HANDLE events[] = {CreateEventA(nullptr, FALSE, FALSE, nullptr),
                              CreateEventA(nullptr, FALSE, TRUE, nullptr)};
@@ -107,7 +107,7 @@ TEST(SyncTest, WaitAnyAndWaitAllWithTimeouts)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
-TEST(SyncTest, CriticalSectionIsRecursiveAndExcludesOtherThreads)
+TEST(KernelSyncTest, CriticalSectionIsRecursiveAndExcludesOtherThreads)
 {
     static CRITICAL_SECTION section;
     InitializeCriticalSection(&section);
@@ -134,4 +134,13 @@ TEST(SyncTest, CriticalSectionIsRecursiveAndExcludesOtherThreads)
     EXPECT_EQ(entered, 1u);
     CloseHandle(thread);
     DeleteCriticalSection(&section);
+
+    // A zero section that nobody initialised still works.
+    CRITICAL_SECTION zero{};
+    EnterCriticalSection(&zero);
+    EXPECT_TRUE(TryEnterCriticalSection(&zero));
+    LeaveCriticalSection(&zero);
+    LeaveCriticalSection(&zero);
+    DeleteCriticalSection(&zero);
+    EXPECT_EQ(zero.impl, nullptr);
 }

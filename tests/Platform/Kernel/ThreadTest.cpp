@@ -22,7 +22,7 @@ DWORD Worker(LPVOID parameter)
 
 }  // namespace
 
-TEST(ThreadTest, SuspendedThreadRunsAfterResumeAndSignalsItsEnd)
+TEST(KernelThreadTest, SuspendedThreadRunsAfterResumeAndSignalsItsEnd)
 {
     WorkerRun run;
     run.release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -58,7 +58,7 @@ TEST(ThreadTest, SuspendedThreadRunsAfterResumeAndSignalsItsEnd)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
-TEST(ThreadTest, PriorityIsKeptAsAHint)
+TEST(KernelThreadTest, PriorityIsKeptAsAHint)
 {
     const HANDLE thread = CreateThread(
         nullptr, 0,

@@ -3,7 +3,7 @@
 
 #include "Platform/Kernel/Kernel.h"
 
-TEST(TimeTest, WallClocksAgreeWithTheHost)
+TEST(KernelTimeTest, WallClocksAgreeWithTheHost)
 {
     const time_t before = time(nullptr);
     FILETIME fileTime{};
@@ -24,7 +24,7 @@ TEST(TimeTest, WallClocksAgreeWithTheHost)
     EXPECT_LT(local.wMilliseconds, 1000);
 }
 
-TEST(TimeTest, MonotonicClocksAdvanceTogether)
+TEST(KernelTimeTest, MonotonicClocksAdvanceTogether)
 {
     LARGE_INTEGER frequency{};
     ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
