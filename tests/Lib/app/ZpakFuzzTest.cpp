@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <iterator>
 #include <random>
 #include <set>
@@ -11,6 +10,7 @@
 #include "Lib/app/Zpak.h"
 #include "Platform/Kernel/Kernel.h"
 #include "fixtures/ZpakWriter.h"
+#include "support/OpenDescriptors.h"
 #include "support/TempFolder.h"
 
 // Damaged archives from a fixed seed, fed to the reader for a bounded time:
@@ -18,12 +18,6 @@
 // success and leaves no descriptor open.
 
 namespace {
-
-size_t OpenDescriptorCount()
-{
-    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                             std::filesystem::directory_iterator()));
-}
 
 std::vector<ZpakContent> FuzzContents()
 {
@@ -142,10 +136,12 @@ TEST(ZpakFuzz, DamagedArchivesNeverCrashHangOrLeak)
         HANDLE handle = INVALID_HANDLE_VALUE;
         ZpakContentInfo info{};
         const std::string& name = contents[mutator.Below(contents.size())].name;
-        Check(ZpakOpenByName(&handle, path.c_str(), name.c_str(), nullptr, &info), handle, info, seen);
+        const int byName = ZpakOpenByName(&handle, path.c_str(), name.c_str(), nullptr, &info);
+        Check(byName, handle, info, seen);
         handle = INVALID_HANDLE_VALUE;
         const DWORD number = static_cast<DWORD>(mutator.Below(contents.size() + 1));
-        Check(ZpakOpenByNumber(&handle, path.c_str(), number, nullptr, &info), handle, info, seen);
+        const int byNumber = ZpakOpenByNumber(&handle, path.c_str(), number, nullptr, &info);
+        Check(byNumber, handle, info, seen);
         const int contains = ZpakContains(path.c_str(), "missing");
         EXPECT_NE(contains, ZPAK_OK);
         seen.insert(contains);

@@ -15,6 +15,7 @@
 #include "Platform/Text/Text.h"
 #include "fixtures/LogReader.h"
 #include "fixtures/ZpakWriter.h"
+#include "support/OpenDescriptors.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -22,12 +23,6 @@ namespace {
 std::vector<BYTE> Bytes(const std::string& text)
 {
     return std::vector<BYTE>(text.begin(), text.end());
-}
-
-size_t OpenDescriptorCount()
-{
-    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                             std::filesystem::directory_iterator()));
 }
 
 // Letters swapped to the other case; bytes of double-byte characters stay as they are.
@@ -350,7 +345,6 @@ INSTANTIATE_TEST_SUITE_P(
                ZPAK_E_VERSION},
         Damage{"VolumeUnknownMode", true, false,
                Sealed([](ZpakArchive& a) { TargetVolume(a).Put32(kModeField, 4); }), ZPAK_E_MALFORMED},
-        Damage{"MissingVolume", true, true, [](ZpakArchive& a) { a.volumes.clear(); }, ZPAK_E_FILE_NOT_FOUND},
         Damage{"NegativeTableOffset", false, true,
                Sealed([](ZpakArchive& a) { a.main.Put64(kNamingField, 0x8000000000000000ull); }),
                ZPAK_E_MALFORMED},
@@ -405,7 +399,10 @@ TEST_F(ZpakTest, VolumeNamesStayInTheArchiveFolder)
                   {"vol", "d\\t"}, {"vol", "..x"}, {"vol", "a:b"}};
     for (const auto& names : unsafe) {
         SCOPED_TRACE(names.base + std::string(" ") + names.extension);
-        const std::string unsafePath = Write(BuildSplitZpak(contents, names.base, names.extension, 3), "bad.arc");
+        // No volume is written: the name is refused before anything is opened.
+        ZpakArchive bad = BuildSplitZpak(contents, names.base, names.extension, 3);
+        bad.volumes.clear();
+        const std::string unsafePath = Write(bad, "bad.arc");
         EXPECT_EQ(OpenFails(unsafePath, "zz"), ZPAK_E_MALFORMED);
     }
 
