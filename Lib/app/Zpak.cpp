@@ -145,6 +145,31 @@ int ReadBlock(HANDLE file, BYTE* block, DWORD size, bool* intact)
     return ZPAK_OK;
 }
 
+constexpr BYTE kMarkerBytes[2] = {static_cast<BYTE>(kMarker), static_cast<BYTE>(kMarker >> 8)};
+
+// A block that must begin with `lead` (a tag or the marker; leadSize 0 for none) and whose CRC must hold.
+int ReadCheckedBlock(HANDLE file, BYTE* block, DWORD size, const void* lead, size_t leadSize)
+{
+    bool intact = false;
+    if (const int xr = ReadBlock(file, block, size, &intact))
+        return xr;
+    if (leadSize != 0 && std::memcmp(block, lead, leadSize) != 0)
+        return Fail(SRC_LOC, ZPAK_E_MALFORMED);
+    if (!intact)
+        return Fail(SRC_LOC, ZPAK_E_CRC);
+    return ZPAK_OK;
+}
+
+int ReadMarkedBlock(HANDLE file, BYTE* block, DWORD size)
+{
+    return ReadCheckedBlock(file, block, size, kMarkerBytes, sizeof kMarkerBytes);
+}
+
+int ReadTaggedBlock(HANDLE file, BYTE* block, DWORD size, const char (&tag)[kTagSize])
+{
+    return ReadCheckedBlock(file, block, size, tag, kTagSize);
+}
+
 int ReadTag(HANDLE file, const char (&tag)[kTagSize])
 {
     BYTE bytes[kTagSize];
@@ -155,13 +180,8 @@ int ReadTag(HANDLE file, const char (&tag)[kTagSize])
     return ZPAK_OK;
 }
 
-bool HasMarker(const BYTE* block)
-{
-    return LoadLe16(block) == kMarker;
-}
-
-// Restores a stored name into a terminated buffer of MAX_PATH + 1 characters.
-void CopyName(char* out, const BYTE* stored, size_t length)
+// A stored name into a terminated buffer of MAX_PATH + 1 characters.
+void RestoreName(char* out, const BYTE* stored, size_t length)
 {
     std::memcpy(out, stored, length);
     out[length] = '\0';
@@ -186,13 +206,8 @@ int ReadHeader(HANDLE file)
 int ReadModeBlock(HANDLE file, ZpakModeInfo* mode)
 {
     BYTE block[kModeBlockSize + kCrcSize];
-    bool intact = false;
-    if (const int xr = ReadBlock(file, block, kModeBlockSize, &intact))
+    if (const int xr = ReadMarkedBlock(file, block, kModeBlockSize))
         return PassUp(SRC_LOC, xr);
-    if (!HasMarker(block))
-        return Fail(SRC_LOC, ZPAK_E_MALFORMED);
-    if (!intact)
-        return Fail(SRC_LOC, ZPAK_E_CRC);
     mode->modeWord = LoadLe32(block + 2);
     mode->count = LoadLe32(block + 6);
     if (mode->count == 0)
@@ -203,13 +218,8 @@ int ReadModeBlock(HANDLE file, ZpakModeInfo* mode)
 int ReadSingleNaming(HANDLE file, ZpakModeInfo* mode)
 {
     BYTE block[kNamingBlockSize + kCrcSize];
-    bool intact = false;
-    if (const int xr = ReadBlock(file, block, kNamingBlockSize, &intact))
+    if (const int xr = ReadTaggedBlock(file, block, kNamingBlockSize, kNamingTag))
         return PassUp(SRC_LOC, xr);
-    if (std::memcmp(block, kNamingTag, kTagSize) != 0)
-        return Fail(SRC_LOC, ZPAK_E_MALFORMED);
-    if (!intact)
-        return Fail(SRC_LOC, ZPAK_E_CRC);
     const LONGLONG tableOffset = static_cast<LONGLONG>(LoadLe64(block + 4));
     if (tableOffset < 0)
         return Fail(SRC_LOC, ZPAK_E_MALFORMED);
@@ -221,27 +231,21 @@ int ReadSingleNaming(HANDLE file, ZpakModeInfo* mode)
 int ReadSplitNaming(HANDLE file, ZpakModeInfo* mode)
 {
     BYTE block[kSplitNamingSize + kCrcSize];
-    bool intact = false;
-    if (const int xr = ReadBlock(file, block, kSplitNamingSize, &intact))
+    if (const int xr = ReadTaggedBlock(file, block, kSplitNamingSize, kNamingTag))
         return PassUp(SRC_LOC, xr);
-    if (std::memcmp(block, kNamingTag, kTagSize) != 0)
-        return Fail(SRC_LOC, ZPAK_E_MALFORMED);
-    if (!intact)
-        return Fail(SRC_LOC, ZPAK_E_CRC);
     const WORD baseLength = LoadLe16(block + 4);
     const WORD extensionLength = LoadLe16(block + 6);
     mode->digits = LoadLe16(block + 8);
     if (baseLength > kMaxNameLength || extensionLength > kMaxNameLength || mode->digits > kMaxDigits)
         return Fail(SRC_LOC, ZPAK_E_MALFORMED);
 
+    // Both names share one CRC.
     BYTE names[2 * kMaxNameLength + kCrcSize];
     const DWORD namesLength = static_cast<DWORD>(baseLength) + extensionLength;
-    if (const int xr = ReadBlock(file, names, namesLength, &intact))
+    if (const int xr = ReadCheckedBlock(file, names, namesLength, nullptr, 0))
         return PassUp(SRC_LOC, xr);
-    if (!intact)
-        return Fail(SRC_LOC, ZPAK_E_CRC);
-    CopyName(mode->baseName, names, baseLength);
-    CopyName(mode->extension, names + baseLength, extensionLength);
+    RestoreName(mode->baseName, names, baseLength);
+    RestoreName(mode->extension, names + baseLength, extensionLength);
     mode->nameIndexOffset = kNamingBlockOffset + kSplitNamingSize + kCrcSize + namesLength + kCrcSize;
     mode->tableOffset = SplitAddressTableOffset(mode->nameIndexOffset, mode->count);
     return ZPAK_OK;
@@ -280,34 +284,23 @@ int ReadEntry(HANDLE file, const ZpakModeInfo& mode, ULONGLONG rowOffset, ZpakEn
     if (const int xr = SeekTo(file, rowOffset))
         return PassUp(SRC_LOC, xr);
     BYTE row[kIndexRowSize + kCrcSize];
-    bool intact = false;
-    if (const int xr = ReadBlock(file, row, kIndexRowSize, &intact))
+    if (const int xr = ReadMarkedBlock(file, row, kIndexRowSize))
         return PassUp(SRC_LOC, xr);
-    if (!HasMarker(row))
-        return Fail(SRC_LOC, ZPAK_E_MALFORMED);
-    if (!intact)
-        return Fail(SRC_LOC, ZPAK_E_CRC);
 
     if (const int xr = SeekTo(file, LoadLe32(row + 2)))
         return PassUp(SRC_LOC, xr);
     BYTE head[kEntryHeadSize + kCrcSize];
-    if (const int xr = ReadBlock(file, head, kEntryHeadSize, &intact))
+    if (const int xr = ReadMarkedBlock(file, head, kEntryHeadSize))
         return PassUp(SRC_LOC, xr);
-    if (!HasMarker(head))
-        return Fail(SRC_LOC, ZPAK_E_MALFORMED);
-    if (!intact)
-        return Fail(SRC_LOC, ZPAK_E_CRC);
     entry->volume = LoadLe16(head + 2);
     entry->addressRow = LoadLe16(head + 4);
     const WORD nameLength = LoadLe16(head + 6);
     if (nameLength > kMaxNameLength || entry->addressRow >= mode.count)
         return Fail(SRC_LOC, ZPAK_E_MALFORMED);
     BYTE name[kMaxNameLength + kCrcSize];
-    if (const int xr = ReadBlock(file, name, nameLength, &intact))
+    if (const int xr = ReadCheckedBlock(file, name, nameLength, nullptr, 0))
         return PassUp(SRC_LOC, xr);
-    if (!intact)
-        return Fail(SRC_LOC, ZPAK_E_CRC);
-    CopyName(entry->name, name, nameLength);
+    RestoreName(entry->name, name, nameLength);
 
     if (const int xr = SeekTo(file, mode.tableOffset))
         return PassUp(SRC_LOC, xr);
@@ -316,12 +309,8 @@ int ReadEntry(HANDLE file, const ZpakModeInfo& mode, ULONGLONG rowOffset, ZpakEn
     if (const int xr = SeekTo(file, mode.tableOffset + kTagSize + kAddressRowStride * entry->addressRow))
         return PassUp(SRC_LOC, xr);
     BYTE address[kAddressRowSize + kCrcSize];
-    if (const int xr = ReadBlock(file, address, kAddressRowSize, &intact))
+    if (const int xr = ReadMarkedBlock(file, address, kAddressRowSize))
         return PassUp(SRC_LOC, xr);
-    if (!HasMarker(address))
-        return Fail(SRC_LOC, ZPAK_E_MALFORMED);
-    if (!intact)
-        return Fail(SRC_LOC, ZPAK_E_CRC);
     const LONGLONG dataOffset = static_cast<LONGLONG>(LoadLe64(address + 2));
     if (dataOffset < 0)
         return Fail(SRC_LOC, ZPAK_E_MALFORMED);
@@ -370,22 +359,10 @@ int ReadDataBlock(HANDLE file, ULONGLONG blockOffset, ZpakContentInfo* content)
     if (const int xr = SeekTo(file, blockOffset))
         return PassUp(SRC_LOC, xr);
     BYTE block[kDataBlockSize + kCrcSize];
-    bool intact = false;
-    if (const int xr = ReadBlock(file, block, kDataBlockSize, &intact))
+    if (const int xr = ReadTaggedBlock(file, block, kDataBlockSize, kDataTag))
         return PassUp(SRC_LOC, xr);
-    if (std::memcmp(block, kDataTag, kTagSize) != 0)
-        return Fail(SRC_LOC, ZPAK_E_MALFORMED);
-    if (!intact)
-        return Fail(SRC_LOC, ZPAK_E_CRC);
     content->attributes = LoadLe32(block + 4);
-    WORD* const timeFields[] = {&content->time.wYear,   &content->time.wMonth,  &content->time.wDayOfWeek,
-                                &content->time.wDay,    &content->time.wHour,   &content->time.wMinute,
-                                &content->time.wSecond, &content->time.wMilliseconds};
-    const BYTE* field = block + 8;
-    for (WORD* timeField : timeFields) {
-        *timeField = LoadLe16(field);
-        field += 2;
-    }
+    content->time = LoadSystemTime(block + 8);
     content->size = LoadLe32(block + 24);
     if (content->size > kMaxContentSize)
         return Fail(SRC_LOC, ZPAK_E_MALFORMED);

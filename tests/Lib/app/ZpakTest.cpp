@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -135,8 +136,7 @@ protected:
         EXPECT_STREQ(info.name, contents[n].name.c_str());
         EXPECT_EQ(info.size, contents[n].bytes.size());
         EXPECT_EQ(info.attributes, contents[n].attributes);
-        EXPECT_EQ(info.time.wYear, contents[n].time.wYear);
-        EXPECT_EQ(info.time.wMilliseconds, contents[n].time.wMilliseconds);
+        EXPECT_EQ(std::memcmp(&info.time, &contents[n].time, sizeof info.time), 0);
         EXPECT_EQ(info.offset, archive.places[n].data);
         EXPECT_EQ(HandlePosition(handle), info.offset);
         const bool split = !archive.volumes.empty();
