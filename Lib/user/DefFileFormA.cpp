@@ -460,6 +460,18 @@ HRESULT ReadWord(CTextSource& source, CDefDispatcher& dispatcher, UINT line, con
     return S_OK;
 }
 
+// The ending that a word stands for; kEndFile for a word that ends nothing.
+DWORD WordEnding(const char* word)
+{
+    if (std::strcmp(word, ";") == 0)
+        return DefFileFormat::kEndStatement;
+    if (std::strcmp(word, "{") == 0)
+        return DefFileFormat::kEndBlockOpen;
+    if (std::strcmp(word, "}") == 0)
+        return DefFileFormat::kEndBlockClose;
+    return DefFileFormat::kEndFile;
+}
+
 HRESULT LoadText(CBudgetReader& reader, CDefDispatcher& dispatcher)
 {
     CTextSource source(reader);
@@ -494,13 +506,7 @@ HRESULT LoadText(CBudgetReader& reader, CDefDispatcher& dispatcher)
         if (FAILED(hr))
             return hr;
         const char* word = text.Text();
-        DWORD ending = DefFileFormat::kEndFile;
-        if (std::strcmp(word, ";") == 0)
-            ending = DefFileFormat::kEndStatement;
-        else if (std::strcmp(word, "{") == 0)
-            ending = DefFileFormat::kEndBlockOpen;
-        else if (std::strcmp(word, "}") == 0)
-            ending = DefFileFormat::kEndBlockClose;
+        const DWORD ending = WordEnding(word);
         if (ending != DefFileFormat::kEndFile) {
             hr = dispatcher.Dispatch(statement, ending, line);
             if (FAILED(hr))
