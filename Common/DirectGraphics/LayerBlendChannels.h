@@ -29,44 +29,6 @@ enum class BlendThreePlane {
     FixedPoint,  // the same through an 8.8 reciprocal of the output alpha
 };
 
-// A mode's traits, defaulted for the modes that do not state them.
-template <class M>
-constexpr BlendWeighting WeightingOf()
-{
-    if constexpr (requires { M::kWeighting; })
-        return M::kWeighting;
-    else
-        return BlendWeighting::Mix;
-}
-
-template <class M>
-constexpr BlendShortcut16 Shortcut16Of()
-{
-    if constexpr (requires { M::kShortcut16; })
-        return M::kShortcut16;
-    else
-        return BlendShortcut16::None;
-}
-
-// The plain result is the source pixel itself; the base is not read.
-template <class M>
-constexpr bool PlainCopiesSource()
-{
-    if constexpr (requires { M::kPlainCopiesSource; })
-        return M::kPlainCopiesSource;
-    else
-        return false;
-}
-
-template <class M>
-constexpr BlendThreePlane ThreePlaneOf()
-{
-    if constexpr (requires { M::kThreePlane; })
-        return M::kThreePlane;
-    else
-        return BlendThreePlane::Ignore;
-}
-
 inline int VividLightChannel(int s, int b)
 {
     if (s >= 128) {
@@ -81,7 +43,16 @@ inline int VividLightChannel(int s, int b)
 
 namespace BlendChannel {
 
-struct Normal {
+// The traits of a mode that states none of its own.
+struct Defaults {
+    static constexpr BlendWeighting kWeighting = BlendWeighting::Mix;
+    static constexpr BlendShortcut16 kShortcut16 = BlendShortcut16::None;
+    static constexpr BlendThreePlane kThreePlane = BlendThreePlane::Ignore;
+    // The plain result is the source pixel itself; the base is not read.
+    static constexpr bool kPlainCopiesSource = false;
+};
+
+struct Normal : Defaults {
     static constexpr bool kPlainCopiesSource = true;
     static constexpr BlendShortcut16 kShortcut16 = BlendShortcut16::Source;
     static constexpr BlendThreePlane kThreePlane = BlendThreePlane::Divide;
@@ -89,24 +60,24 @@ struct Normal {
     static uint32_t Word(uint32_t S, uint32_t, uint32_t m, int) { return S & m; }
 };
 
-struct Add {
+struct Add : Defaults {
     static int Byte(int s, int b) { return std::min(s + b, 255); }
     static uint32_t Word(uint32_t S, uint32_t B, uint32_t m, int) { return std::min((S & m) + (B & m), m); }
 };
 
-struct Multiply {
+struct Multiply : Defaults {
     static constexpr BlendShortcut16 kShortcut16 = BlendShortcut16::Result;
     static int Byte(int s, int b) { return (s * b) >> 8; }
     static uint32_t Word(uint32_t S, uint32_t B, uint32_t m, int p) { return (((S & m) * (B & m)) >> p) & m; }
 };
 
-struct Screen {
+struct Screen : Defaults {
     static constexpr BlendShortcut16 kShortcut16 = BlendShortcut16::Result;
     static int Byte(int s, int b) { return 255 - (((255 - s) * (255 - b)) >> 8); }
     static uint32_t Word(uint32_t S, uint32_t B, uint32_t m, int p) { return ~(((m & ~B) * (m & ~S)) >> p) & m; }
 };
 
-struct SignedAdd {
+struct SignedAdd : Defaults {
     // Byte channels take 254 off, so 127 is the neutral source value.
     static int Byte(int s, int b) { return std::clamp(b + 2 * s - 254, 0, 255); }
     static uint32_t Word(uint32_t S, uint32_t B, uint32_t m, int)
@@ -117,56 +88,61 @@ struct SignedAdd {
 };
 
 // Plain "dissolve" is a saturating add; weighted, it scales the source before adding.
-struct Dissolve {
+struct Dissolve : Defaults {
     static constexpr BlendWeighting kWeighting = BlendWeighting::ScaleSource;
     static int Byte(int s, int b) { return Add::Byte(s, b); }
     static uint32_t Word(uint32_t S, uint32_t B, uint32_t m, int p) { return Add::Word(S, B, m, p); }
 };
 
-struct Subtract {
+struct Subtract : Defaults {
     static int Byte(int s, int b) { return std::max(b - s, 0); }
     static uint32_t Word(uint32_t S, uint32_t B, uint32_t m, int) { return (B & m) > (S & m) ? (B & m) - (S & m) : 0; }
 };
 
 // Multiplies or screens at double strength, split at the middle of the deciding channel.
+// Both are computed and one is picked by a mask: a branch on pixel data mispredicts.
 inline int MultiplyOrScreenByte(int decider, int s, int b)
 {
-    return decider < 128 ? (s * b) >> 7 : 255 - (((255 - s) * (255 - b)) >> 7);
+    const int multiplied = (s * b) >> 7;
+    const int screened = 255 - (((255 - s) * (255 - b)) >> 7);
+    const int pickScreen = -int(decider >= 128);
+    return (multiplied & ~pickScreen) | (screened & pickScreen);
 }
 
 inline uint32_t MultiplyOrScreenWord(uint32_t decider, uint32_t S, uint32_t B, uint32_t m, int p)
 {
-    if ((decider & m) <= m / 2)
-        return (((S & m) * (B & m)) >> (p - 1)) & m;
-    return ~(((m & ~S) * (m & ~B)) >> (p - 1)) & m;
+    const uint32_t multiplied = (((S & m) * (B & m)) >> (p - 1)) & m;
+    const uint32_t screened = ~(((m & ~S) * (m & ~B)) >> (p - 1)) & m;
+    const uint32_t pickScreen = 0u - uint32_t((decider & m) > m / 2);
+    return (multiplied & ~pickScreen) | (screened & pickScreen);
 }
 
-struct Overlay {
+struct Overlay : Defaults {
     static int Byte(int s, int b) { return MultiplyOrScreenByte(b, s, b); }
     static uint32_t Word(uint32_t S, uint32_t B, uint32_t m, int p) { return MultiplyOrScreenWord(B, S, B, m, p); }
 };
 
-struct HardLight {
+struct HardLight : Defaults {
     static int Byte(int s, int b) { return MultiplyOrScreenByte(s, s, b); }
     static uint32_t Word(uint32_t S, uint32_t B, uint32_t m, int p) { return MultiplyOrScreenWord(S, S, B, m, p); }
 };
 
 // Byte channels only: 16-bit pixels are served by Lighten.
-struct VividLight {
+struct VividLight : Defaults {
     static int Byte(int s, int b) { return VividLightChannel(s, b); }
 };
 
-struct Darken {
+struct Darken : Defaults {
     static int Byte(int s, int b) { return std::min(s, b); }
     static uint32_t Word(uint32_t S, uint32_t B, uint32_t m, int) { return std::min(S & m, B & m); }
 };
 
-struct Lighten {
+struct Lighten : Defaults {
     static int Byte(int s, int b) { return std::max(s, b); }
     static uint32_t Word(uint32_t S, uint32_t B, uint32_t m, int) { return std::max(S & m, B & m); }
 };
 
-struct Difference {
+struct Difference : Defaults {
     static int Byte(int s, int b) { return std::abs(b - s); }
     static uint32_t Word(uint32_t S, uint32_t B, uint32_t m, int)
     {
@@ -174,7 +150,7 @@ struct Difference {
     }
 };
 
-struct Exclusion {
+struct Exclusion : Defaults {
     static int Byte(int s, int b) { return std::min(std::abs((((128 - s) * (128 - b)) >> 7) - 127), 255); }
     static uint32_t Word(uint32_t S, uint32_t B, uint32_t m, int p)
     {

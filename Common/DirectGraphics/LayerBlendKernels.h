@@ -176,6 +176,7 @@ inline constexpr auto BlendPixel24_Exclusion_Plain = &LayerBlendKernel::Plain24<
 inline constexpr auto BlendPixel24Mmx_Normal_ThreePlane = &LayerBlendKernel::ThreePlane24<BlendChannel::NormalMmx>;
 inline constexpr auto BlendPixel32Mmx_Normal_ThreePlane = &LayerBlendKernel::ThreePlane24<BlendChannel::NormalMmx, 4>;
 inline constexpr auto BlendPixel24Mmx_Add_SrcAlpha = &LayerBlendKernel::SrcAlpha24<BlendChannel::Add>;
-inline constexpr auto BlendPixel24Mmx_SignedAdd_ThreePlane = &LayerBlendKernel::ThreePlane24<BlendChannel::SignedAddMmx>;
+inline constexpr auto BlendPixel24Mmx_SignedAdd_ThreePlane =
+    &LayerBlendKernel::ThreePlane24<BlendChannel::SignedAddMmx>;
 inline constexpr auto BlendPixel24Mmx_SignedAdd_SrcAlpha = &LayerBlendKernel::SrcAlpha24<BlendChannel::SignedAddMmx>;
 inline constexpr auto BlendPixel24Mmx_SignedAdd_Opacity = &LayerBlendKernel::Opacity24<BlendChannel::SignedAddMmx>;

@@ -21,11 +21,11 @@ struct MaskWordOps {
     {
         const uint32_t S = LoadWord(s);
         const uint32_t B = LoadWord(b);
-        if constexpr (WeightingOf<M>() == BlendWeighting::ScaleSource) {
+        if constexpr (M::kWeighting == BlendWeighting::ScaleSource) {
             StoreWord(out, Word16Ops<M>::Weighted(S, B, c, int(t >> 8)));
             return;
         }
-        if constexpr (PlainCopiesSource<M>()) {
+        if constexpr (M::kPlainCopiesSource) {
             if (t >= kFullCoverage || t <= 255) {
                 StoreWord(out, t >= kFullCoverage ? S : B);
                 return;
@@ -37,7 +37,7 @@ struct MaskWordOps {
             const uint32_t m = c.mask[i];
             const uint32_t f = M::Word(S, B, m, c.param[i]);
             // Normal adds the whole source word, so a carry from below may enter the channel.
-            const uint32_t start = PlainCopiesSource<M>() ? S : f;
+            const uint32_t start = M::kPlainCopiesSource ? S : f;
             r |= uint32_t(int(start) + (((int(B & m) - int(f)) * w) >> 8)) & m;
         }
         StoreWord(out, r);
@@ -51,11 +51,11 @@ struct MaskByteOps {
 
     static void Blend(BYTE* out, const BYTE* s, const BYTE* b, UINT t, const NoChannels&)
     {
-        if constexpr (WeightingOf<M>() == BlendWeighting::ScaleSource) {
+        if constexpr (M::kWeighting == BlendWeighting::ScaleSource) {
             ByteOps<M, 3>::Weighted(out, s, b, int(t >> 8));
             return;
         }
-        if constexpr (PlainCopiesSource<M>()) {
+        if constexpr (M::kPlainCopiesSource) {
             if (t >= kFullCoverage || t <= 255) {
                 std::memmove(out, t >= kFullCoverage ? s : b, 3);
                 return;

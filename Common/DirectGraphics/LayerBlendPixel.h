@@ -35,7 +35,8 @@ inline int ChannelParam16(WORD mask)
 
 inline Channels16 MakeChannels16(const WORD (&masks)[3])
 {
-    return {{masks[0], masks[1], masks[2]}, {ChannelParam16(masks[0]), ChannelParam16(masks[1]), ChannelParam16(masks[2])}};
+    return {{masks[0], masks[1], masks[2]},
+            {ChannelParam16(masks[0]), ChannelParam16(masks[1]), ChannelParam16(masks[2])}};
 }
 
 inline uint32_t LoadWord(const BYTE* p)
@@ -51,10 +52,19 @@ inline void StoreWord(BYTE* p, uint32_t value)
     std::memcpy(p, &w, sizeof w);
 }
 
-// The output alpha of the combining three-plane kernels.
-inline int CombinedAlpha(int e, int baseAlpha)
+// The combining three-plane kernels: the source coverage e and the output alpha l, which
+// is written whatever follows. The output pixel is not written when l is 0.
+struct CombinedAlpha {
+    int e;
+    int l;
+};
+
+inline CombinedAlpha CombineAlpha(BYTE* outAlpha, BYTE sourceAlpha, BYTE baseAlpha, UINT opacity)
 {
-    return e + (((256 - e) * baseAlpha) >> 8);
+    const int e = int((opacity * sourceAlpha) >> 8);
+    const int l = e + (((256 - e) * baseAlpha) >> 8);
+    *outAlpha = BYTE(l);
+    return {e, l};
 }
 
 template <class M>
@@ -78,7 +88,7 @@ struct Word16Ops {
         uint32_t r = 0;
         for (int i = 0; i < 3; ++i) {
             const uint32_t m = c.mask[i];
-            if constexpr (WeightingOf<M>() == BlendWeighting::ScaleSource) {
+            if constexpr (M::kWeighting == BlendWeighting::ScaleSource) {
                 r |= std::min((B & m) + ((((S & m) * w) >> 8) & m), m);
             } else {
                 const int d = int(M::Word(S, B, m, c.param[i])) - int(B & m);
@@ -91,10 +101,10 @@ struct Word16Ops {
     static uint32_t SrcAlphaValue(uint32_t S, int a, uint32_t B, const Channels16& c, UINT k)
     {
         const UINT ka = k * UINT(a);
-        if constexpr (Shortcut16Of<M>() == BlendShortcut16::Source) {
+        if constexpr (M::kShortcut16 == BlendShortcut16::Source) {
             if (ka >= kFullCoverage)
                 return S;
-        } else if constexpr (Shortcut16Of<M>() == BlendShortcut16::Result) {
+        } else if constexpr (M::kShortcut16 == BlendShortcut16::Result) {
             if (ka >= kFullCoverage)
                 return Blended(S, B, c);
         }
@@ -103,7 +113,7 @@ struct Word16Ops {
 
     static uint32_t OpacityValue(uint32_t S, uint32_t B, const Channels16& c, UINT k)
     {
-        if constexpr (Shortcut16Of<M>() == BlendShortcut16::Result) {
+        if constexpr (M::kShortcut16 == BlendShortcut16::Result) {
             if (k >= 255)
                 return Blended(S, B, c);
         }
@@ -112,7 +122,7 @@ struct Word16Ops {
 
     static void Plain(BYTE* out, const BYTE* s, const BYTE* b, const Channels16& c)
     {
-        if constexpr (PlainCopiesSource<M>())
+        if constexpr (M::kPlainCopiesSource)
             StoreWord(out, LoadWord(s));
         else
             StoreWord(out, Blended(LoadWord(s), LoadWord(b), c));
@@ -131,12 +141,10 @@ struct Word16Ops {
     static void ThreePlane(BYTE* out, BYTE* outAlpha, const BYTE* s, BYTE sa, const BYTE* b, BYTE ba,
                            const Channels16& c, UINT k)
     {
-        if constexpr (ThreePlaneOf<M>() == BlendThreePlane::Ignore) {
+        if constexpr (M::kThreePlane == BlendThreePlane::Ignore) {
             SrcAlpha(out, s, sa, b, c, k);
         } else {
-            const int e = int((k * sa) >> 8);
-            const int l = CombinedAlpha(e, ba);
-            *outAlpha = BYTE(l);
+            const auto [e, l] = CombineAlpha(outAlpha, sa, ba, k);
             if (l == 0)
                 return;
             const uint32_t S = LoadWord(s);
@@ -166,9 +174,9 @@ struct ByteOps {
 
     static int WeightedChannel(int s, int b, int w)
     {
-        if constexpr (WeightingOf<M>() == BlendWeighting::ScaleSource)
+        if constexpr (M::kWeighting == BlendWeighting::ScaleSource)
             return std::min(b + ((s * w) >> 8), 255);
-        else if constexpr (WeightingOf<M>() == BlendWeighting::MixSignedSource)
+        else if constexpr (M::kWeighting == BlendWeighting::MixSignedSource)
             return std::clamp(b + (((2 * (s - 127)) * w) >> 8), 0, 255);
         else
             return b + (((M::Byte(s, b) - b) * w) >> 8);
@@ -182,7 +190,7 @@ struct ByteOps {
 
     static void Plain(BYTE* out, const BYTE* s, const BYTE* b, const NoChannels&)
     {
-        if constexpr (PlainCopiesSource<M>())
+        if constexpr (M::kPlainCopiesSource)
             std::memmove(out, s, L);
         else
             for (int i = 0; i < L; ++i)
@@ -202,16 +210,14 @@ struct ByteOps {
     static void ThreePlane(BYTE* out, BYTE* outAlpha, const BYTE* s, BYTE sa, const BYTE* b, BYTE ba,
                            const NoChannels& c, UINT k)
     {
-        if constexpr (ThreePlaneOf<M>() == BlendThreePlane::Ignore) {
+        if constexpr (M::kThreePlane == BlendThreePlane::Ignore) {
             SrcAlpha(out, s, sa, b, c, k);
         } else {
-            const int e = int((k * sa) >> 8);
-            const int l = CombinedAlpha(e, ba);
-            *outAlpha = BYTE(l);
+            const auto [e, l] = CombineAlpha(outAlpha, sa, ba, k);
             if (l == 0)
                 return;
             // The reciprocal of an output alpha of 1 or 2 does not fit the fixed point: divide.
-            if (ThreePlaneOf<M>() == BlendThreePlane::Divide || l <= 2) {
+            if (M::kThreePlane == BlendThreePlane::Divide || l <= 2) {
                 for (int i = 0; i < L; ++i)
                     out[i] = BYTE(b[i] + ((s[i] - b[i]) * e) / l);
                 return;

@@ -18,7 +18,10 @@ struct LayerRow {
     }
 
     // A plane of alpha values alone.
-    LayerRow(BYTE* alphaPlane, LONG planePitch) : pixels(nullptr), pitch(0), alpha(alphaPlane), alphaPitch(planePitch) {}
+    LayerRow(BYTE* alphaPlane, LONG planePitch)
+        : pixels(nullptr), pitch(0), alpha(alphaPlane), alphaPitch(planePitch)
+    {
+    }
 
     void Next()
     {
@@ -139,7 +142,10 @@ struct BlendSetRows {
                                                    &C<ByteOps<BlendChannel::SignedAdd, 4>>::Run}};
 
     // copy: the set's Copy row, or its Normal row where it has none.
-    static constexpr BlendOpTable<Op> PlainTable(const BlendOpRow<Op>* copy) { return MakeBlendOpTable(PlainRows(copy)); }
+    static constexpr BlendOpTable<Op> PlainTable(const BlendOpRow<Op>* copy)
+    {
+        return MakeBlendOpTable(PlainRows(copy));
+    }
 
     static constexpr BlendOpTable<Op> MmxTable(const BlendOpRow<Op>* copy)
     {

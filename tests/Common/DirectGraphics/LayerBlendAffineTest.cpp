@@ -30,8 +30,8 @@ struct Layers {
 
     LayerBlendAffineParams Params(LONG bpp, UINT opacity, bool withSourceAlpha = true)
     {
-        LayerBlendAffineParams p{bpp,           kSourceWidth, kSourceHeight, source.Layer(), base.Layer(),
-                                 output.Layer(), opacity,     {0xF800, 0x07E0, 0x001F}};
+        LayerBlendAffineParams p{bpp, kSourceWidth, kSourceHeight,
+                                 source.Layer(), base.Layer(), output.Layer(), opacity, {0xF800, 0x07E0, 0x001F}};
         if (!withSourceAlpha)
             p.source.alpha = nullptr;
         return p;
@@ -51,8 +51,10 @@ const Transform kTurned{{1, 2, 11, 8}, -3 * 65536 + 1234, -2 * 65536 + 500, {800
 // The sampled source pixel of destination (x, y), or false when it lies outside.
 bool Sample(const Transform& t, LONG x, LONG y, LONG& sx, LONG& sy)
 {
-    const LONGLONG fx = t.x0 + LONGLONG(x - t.dest.left) * t.steps.xPerPixel + LONGLONG(y - t.dest.top) * t.steps.xPerRow;
-    const LONGLONG fy = t.y0 + LONGLONG(x - t.dest.left) * t.steps.yPerPixel + LONGLONG(y - t.dest.top) * t.steps.yPerRow;
+    const LONGLONG dx = x - t.dest.left;
+    const LONGLONG dy = y - t.dest.top;
+    const LONGLONG fx = t.x0 + dx * t.steps.xPerPixel + dy * t.steps.xPerRow;
+    const LONGLONG fy = t.y0 + dx * t.steps.yPerPixel + dy * t.steps.yPerRow;
     sx = LONG(Ref::FloorDiv(fx, 65536));
     sy = LONG(Ref::FloorDiv(fy, 65536));
     return sx >= 0 && sx < kSourceWidth && sy >= 0 && sy < kSourceHeight;
@@ -63,7 +65,8 @@ void Expect(int mode, bool mmxTable, LONG bpp, bool sourceAlpha, UINT opacity, c
             TestLayer& into)
 {
     const Case c = sourceAlpha ? Case::SrcAlpha : opacity >= 256 ? Case::Plain : Case::Opacity;
-    const bool copy = mode == BLENDMODE_COPY || (Ref::ArithmeticMode(mode, false) == BLENDMODE_NORMAL && c == Case::Plain);
+    const bool copy =
+        mode == BLENDMODE_COPY || (Ref::ArithmeticMode(mode, false) == BLENDMODE_NORMAL && c == Case::Plain);
     if (bpp < 2 && !(mode == BLENDMODE_COPY && bpp == 1))
         return;
     const bool mmx = mmxTable && Ref::HasMmxRow(mode);
@@ -100,7 +103,8 @@ TEST(LayerBlendAffine, EveryModeFormatAndCaseMatchesTheModel)
 {
     uint32_t seed = 300;
     for (bool mmxTable : {false, true}) {
-        const BlendOpTable<LayerBlendAffineOp>& table = mmxTable ? g_LayerBlendAffineMmxOps : g_LayerBlendAffinePlainOps;
+        const BlendOpTable<LayerBlendAffineOp>& table =
+            mmxTable ? g_LayerBlendAffineMmxOps : g_LayerBlendAffinePlainOps;
         for (int mode = 0; mode < BLENDMODE_COUNT; ++mode)
             for (LONG bpp = 0; bpp <= 4; ++bpp)
                 for (const Scenario& s : kScenarios) {
@@ -128,8 +132,9 @@ TEST(LayerBlendAffine, UnitStepsGiveTheOneToOneResult)
                 Layers layers(bpp, false, 500 + uint32_t(mode * 5 + bpp));
                 layers.source = TestLayer(kSourceWidth, kSourceHeight, bpp, s.sourceAlpha, 77);
                 TestLayer oneToOne = layers.output;
-                const LayerBlendParams p{kSourceWidth,    kSourceHeight, bpp, layers.source.Layer(), layers.base.Layer(),
-                                         oneToOne.Layer(), s.opacity,    {0xF800, 0x07E0, 0x001F}};
+                const LayerBlendParams p{kSourceWidth, kSourceHeight, bpp,
+                                         layers.source.Layer(), layers.base.Layer(), oneToOne.Layer(),
+                                         s.opacity, {0xF800, 0x07E0, 0x001F}};
                 g_LayerBlendPlainOps[mode]->slot[bpp](p);
                 g_LayerBlendAffinePlainOps[mode]->slot[bpp](layers.Params(bpp, s.opacity, s.sourceAlpha), unit.dest, 0,
                                                             0, unit.steps);
@@ -153,7 +158,8 @@ std::vector<int> CopyRow(LONGLONG x0, LONG xStep, LONG width)
     for (LONG x = 0; x < width; ++x)
         output.Pixel(x, 0)[0] = 0;
     const LayerBlendAffineParams p{3, 4, 1, source.Layer(), output.Layer(), output.Layer(), 256, {}};
-    g_LayerBlendAffinePlainOps[BLENDMODE_COPY]->slot[3](p, RECT{0, 0, width, 1}, x0, 0, AffineSteps{xStep, 0, 0, 65536});
+    const AffineSteps steps{xStep, 0, 0, 65536};
+    g_LayerBlendAffinePlainOps[BLENDMODE_COPY]->slot[3](p, RECT{0, 0, width, 1}, x0, 0, steps);
     std::vector<int> red;
     for (LONG x = 0; x < width; ++x)
         red.push_back(output.Pixel(x, 0)[0]);

@@ -40,11 +40,9 @@ struct Layers {
 
     LayerBlendColorParams Params(LONG bpp, DWORD color, UINT opacity, const Ref::Format16& f)
     {
-        return {kWidth,     kHeight,
-                bpp,        output.Layer(),
-                base.Layer(), color,
-                coverage.alpha.empty() ? nullptr : coverage.alpha.data(), coverage.alphaPitch,
-                opacity,    {f.masks[0], f.masks[1], f.masks[2]}};
+        BYTE* plane = coverage.alpha.empty() ? nullptr : coverage.alpha.data();
+        return {kWidth, kHeight, bpp, output.Layer(), base.Layer(), color, plane, coverage.alphaPitch,
+                opacity, {f.masks[0], f.masks[1], f.masks[2]}};
     }
 };
 

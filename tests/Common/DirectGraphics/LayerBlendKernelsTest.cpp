@@ -240,7 +240,8 @@ struct Kernel16 {
     void Run(WORD* out, BYTE* outAlpha, WORD s, BYTE sa, WORD b, BYTE ba, const WORD* m, const int* p, UINT k) const
     {
         switch (kase) {
-        case Case::ThreePlane: return threePlane(out, outAlpha, &s, &sa, &b, &ba, m[0], m[1], m[2], p[0], p[1], p[2], k);
+        case Case::ThreePlane:
+            return threePlane(out, outAlpha, &s, &sa, &b, &ba, m[0], m[1], m[2], p[0], p[1], p[2], k);
         case Case::SrcAlpha: return srcAlpha(out, &s, &sa, &b, m[0], m[1], m[2], p[0], p[1], p[2], k);
         case Case::Opacity: return opacity(out, &s, &b, m[0], m[1], m[2], p[0], p[1], p[2], k);
         case Case::Plain: return plain(out, &s, &b, m[0], m[1], m[2], p[0], p[1], p[2]);

@@ -89,8 +89,8 @@ TEST(LayerBlendMaskTable, FourModesMatchTheModel)
                                     o[i] = uint8_t(MaskedByte(mode, s[i], b[i], t));
                             }
                         }
-                    const LayerBlendParams p{kWidth,         kHeight, bpp,     source.Layer(),
-                                             base.Layer(),   output.Layer(), opacity, {f.masks[0], f.masks[1], f.masks[2]}};
+                    const LayerBlendParams p{kWidth, kHeight, bpp, source.Layer(), base.Layer(), output.Layer(),
+                                             opacity, {f.masks[0], f.masks[1], f.masks[2]}};
                     g_LayerBlendMaskOps[mode].slot[bpp](p, table.data());
                     SCOPED_TRACE(testing::Message() << "mode " << mode << " bpp " << bpp << " " << f.name
                                                     << " opacity " << opacity);
@@ -111,7 +111,8 @@ TEST(LayerBlendMaskTable, NormalEndsAreExact)
             *source.Alpha(x, 0) = uint8_t(x);
         TestLayer base(4, 1, bpp, false, 41);
         TestLayer output(4, 1, bpp, false, 42);
-        const LayerBlendParams p{4, 1, bpp, source.Layer(), base.Layer(), output.Layer(), 256, {0xF800, 0x07E0, 0x001F}};
+        const LayerBlendParams p{4, 1, bpp, source.Layer(), base.Layer(), output.Layer(),
+                                 256, {0xF800, 0x07E0, 0x001F}};
         g_LayerBlendMaskOps[BLENDMODE_NORMAL].slot[bpp](p, table);
         const size_t n = size_t(std::min<LONG>(bpp, 3));
         // 256 x 1 = 256 is above 255, so only entry 0 gives the base.

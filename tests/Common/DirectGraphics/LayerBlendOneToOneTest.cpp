@@ -63,7 +63,8 @@ void Expect(int mode, bool mmxTable, LONG bpp, const Scenario& s, const Ref::For
             TestLayer& base, TestLayer& into)
 {
     const Case c = CaseOf(s);
-    const bool copy = mode == BLENDMODE_COPY || (Ref::ArithmeticMode(mode, false) == BLENDMODE_NORMAL && c == Case::Plain);
+    const bool copy =
+        mode == BLENDMODE_COPY || (Ref::ArithmeticMode(mode, false) == BLENDMODE_NORMAL && c == Case::Plain);
     const bool mmx = mmxTable && Ref::HasMmxRow(mode);
     for (LONG y = 0; y < kHeight; ++y)
         for (LONG x = 0; x < kWidth; ++x) {
