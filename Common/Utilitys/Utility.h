@@ -7,3 +7,12 @@ class CPartialFile;
 
 // Duplicates the object's handle (same access, inheritable) so that a reader can keep its own.
 HRESULT DuplicateFileHandle(const CPartialFile* file, HANDLE* handle);
+
+// True when the path names an existing file that is not a folder.
+bool FileExists(LPCSTR path);
+
+// Room for a stem of 260 characters, its extension and the terminator.
+constexpr size_t DEFINITION_FILE_PATH_SIZE = MAX_PATH + 5;
+// The stem with ".def" (text form) when that file exists, else with ".bin"
+// (compiled form); 0x80070002 when neither exists.
+HRESULT ResolveDefinitionFile(char (&path)[DEFINITION_FILE_PATH_SIZE], LPCSTR stem, bool* compiled);

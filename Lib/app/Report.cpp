@@ -87,16 +87,17 @@ struct LogLock {
     LogLock& operator=(const LogLock&) = delete;
 };
 
-// Prefix, message (wsprintf rules, at most 1024 characters), log record, sink.
+// Prefix, message (at most 1024 characters), log record, sink. The message
+// takes printf formats, as the game's report texts are written for them.
 void Report(const SourceLocation& where, UINT level, const HRESULT* hr, const char* format, va_list arguments)
 {
     char line[4096];
-    int prefix = hr ? wsprintfA(line, "%s(%u) : [0x%x] : hr=0x%08X : ", where.file, where.line,
+    const int prefix = hr ? wsprintfA(line, "%s(%u) : [0x%x] : hr=0x%08X : ", where.file, where.line,
                                 GetCurrentThreadId(), static_cast<DWORD>(*hr))
                     : wsprintfA(line, "%s(%u) : [0x%x] : ", where.file, where.line, GetCurrentThreadId());
     char message[kMessageLimit + 1];
-    const int length = wvsprintfA(message, format, arguments);
-    std::memcpy(line + prefix, message, static_cast<size_t>(length) + 1);
+    StringCchVPrintfA(message, sizeof message, format, arguments);
+    std::memcpy(line + prefix, message, std::strlen(message) + 1);
     if (level != REPORT_NOTICE) {
         LogLock lock;
         AppendLogRecord(where.file, where.line, level, message);
@@ -136,7 +137,7 @@ void ReportPlain(const SourceLocation& where, const char* format, ...)
     char message[kMessageLimit + 1];
     va_list arguments;
     va_start(arguments, format);
-    wvsprintfA(message, format, arguments);
+    StringCchVPrintfA(message, sizeof message, format, arguments);
     va_end(arguments);
     {
         LogLock lock;

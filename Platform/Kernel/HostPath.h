@@ -4,9 +4,13 @@
 // up case-insensitively, as the game's data names ignore case.
 
 #include <string>
+#include <string_view>
 
 // Host path for a game path; existing components are matched ignoring ASCII case.
 std::string HostPathFromGamePath(const char* gamePath);
 
 // Game path for a host path (used for the module path and for tests).
 std::string GamePathFromHostPath(const std::string& hostPath);
+
+// Whether two host names or paths are equal ignoring ASCII case.
+bool HostPathsMatch(std::string_view a, std::string_view b);

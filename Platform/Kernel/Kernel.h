@@ -122,6 +122,7 @@ void Sleep(DWORD milliseconds);
 // 32-bit millisecond clock that wraps, as on Windows.
 DWORD timeGetTime();
 DWORD GetTickCount();
+constexpr UINT TIMERR_NOERROR = 0;
 UINT timeBeginPeriod(UINT period);
 UINT timeEndPeriod(UINT period);
 void GetLocalTime(SYSTEMTIME* time);

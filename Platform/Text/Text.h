@@ -21,8 +21,10 @@ constexpr UINT CP_UTF8 = 65001;
 BOOL IsDBCSLeadByte(BYTE testChar);
 LPSTR CharNextA(LPCSTR current);
 LPSTR CharPrevA(LPCSTR start, LPCSTR current);
-// A length of -1 means the string ends at its terminator. With NORM_IGNORECASE
-// only ASCII letters fold, and never a trail byte of a double-byte character.
+// Byte-wise order by characters; a string that is a prefix of the other is less.
+// A length of -1 means the string ends at its terminator; a given length also
+// stops at a terminator. With NORM_IGNORECASE only ASCII letters fold, and never
+// a trail byte of a double-byte character. Null strings: 0, ERROR_INVALID_PARAMETER.
 int CompareStringA(LCID locale, DWORD flags, LPCSTR string1, int count1, LPCSTR string2, int count2);
 int lstrlenA(LPCSTR text);
 
@@ -37,15 +39,19 @@ std::string Cp932ToUtf8(const std::string& text);
 std::string Utf8ToCp932(const std::string& text);
 std::u32string Cp932ToUtf32(const std::string& text);
 
-// wsprintf: at most 1024 characters are written (plus the terminator); the
-// formats are those of Win32 (no floating point).
+// wsprintf: the output never exceeds 1024 bytes, that is 1023 characters and
+// the terminator; the formats are those of Win32 (no floating point). Integer
+// arguments have the Windows widths (32 bits; 'h' 16 bits, 'I' pointer-sized).
 int wvsprintfA(LPSTR output, LPCSTR format, va_list arguments);
 int wsprintfA(LPSTR output, LPCSTR format, ...);
 
 // strsafe: the output is always terminated; a cut result answers
-// STRSAFE_E_INSUFFICIENT_BUFFER.
+// STRSAFE_E_INSUFFICIENT_BUFFER, a capacity of 0 or above STRSAFE_MAX_CCH
+// STRSAFE_E_INVALID_PARAMETER.
+constexpr size_t STRSAFE_MAX_CCH = 2147483647;
 HRESULT StringCchVPrintfA(LPSTR output, size_t capacity, LPCSTR format, va_list arguments);
-HRESULT StringCchPrintfA(LPSTR output, size_t capacity, LPCSTR format, ...);
+HRESULT StringCchPrintfA(LPSTR output, size_t capacity, LPCSTR format, ...)
+    __attribute__((format(printf, 3, 4)));
 HRESULT StringCchCopyA(LPSTR output, size_t capacity, LPCSTR source);
 HRESULT StringCchCatA(LPSTR output, size_t capacity, LPCSTR source);
 HRESULT StringCchLengthA(LPCSTR text, size_t capacity, size_t* length);

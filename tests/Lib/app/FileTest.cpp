@@ -12,6 +12,7 @@
 #include "Lib/app/MD5.h"
 #include "Lib/app/Report.h"
 #include "Platform/Kernel/Kernel.h"
+#include "Platform/Kernel/KernelFaults.h"
 #include "fixtures/LogReader.h"
 #include "support/TempFolder.h"
 
@@ -148,6 +149,15 @@ TEST_F(FileTest, MissingFileIsReportedWithPath)
     const LogContents log = ReadLogFile(folder.Host("test.log"));
     ASSERT_FALSE(log.records.empty());
     EXPECT_EQ(log.records[0].text, "error : hr=0x80070002, file=\"" + path + "\" ");
+}
+
+TEST_F(FileTest, SharingViolationThroughTheFaultHook)
+{
+    const std::string path = MakeFile("busy.bin", 4);
+    KernelFailNextOpen(path.c_str(), ERROR_SHARING_VIOLATION);
+    CRWFile file;
+    EXPECT_EQ(file.Open(path.c_str(), true, false, false), E_SHARING_VIOLATION);
+    EXPECT_EQ(file.Open(path.c_str(), true, false, false), S_OK);  // one shot
 }
 
 TEST_F(FileTest, ClosedObjectsAnswerEHandle)

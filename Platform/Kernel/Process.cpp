@@ -1,0 +1,38 @@
+// The process: its id, the executable's path and the debugger output.
+#include <filesystem>
+#include <unistd.h>
+
+#include "Platform/Kernel/HostPath.h"
+#include "Platform/Kernel/Kernel.h"
+#include "Platform/Kernel/Win32Error.h"
+
+DWORD GetModuleFileNameA(HMODULE, LPSTR fileName, DWORD size)
+{
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        SetLastError(Win32ErrorFromErrno(error.value()));
+        return 0;
+    }
+    const std::string path = GamePathFromHostPath(executable.string());
+    if (path.size() < size) {
+        path.copy(fileName, path.size());
+        fileName[path.size()] = '\0';
+        return static_cast<DWORD>(path.size());
+    }
+    // Cut to the buffer, still terminated, as Windows does.
+    if (size > 0) {
+        path.copy(fileName, size - 1);
+        fileName[size - 1] = '\0';
+    }
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return size;
+}
+
+DWORD GetCurrentProcessId()
+{
+    return static_cast<DWORD>(getpid());
+}
+
+// There is no debugger to receive the text.
+void OutputDebugStringA(LPCSTR) {}

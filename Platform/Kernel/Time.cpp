@@ -1,0 +1,104 @@
+// Clocks and Sleep. The millisecond clocks are the low 32 bits of the
+// monotonic clock, so they wrap as on Windows. The durations come with
+// <thread>: <chrono> does not compile for the CP932 execution character set.
+#include <algorithm>
+#include <ctime>
+#include <thread>
+
+#include "Platform/Kernel/FileTimeConversion.h"
+#include "Platform/Kernel/Kernel.h"
+
+namespace {
+
+// Seconds from 1601-01-01 to 1970-01-01.
+constexpr int64_t UnixEpochInFileTimeSeconds = 11644473600;
+constexpr int64_t FileTimeUnitsPerSecond = 10'000'000;
+constexpr int64_t NanosecondsPerFileTimeUnit = 100;
+// The performance counter counts 100 ns units, as Windows commonly does.
+constexpr LONGLONG PerformanceFrequency = 10'000'000;
+
+timespec Now(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return now;
+}
+
+}  // namespace
+
+FILETIME FileTimeFromUnixTime(int64_t seconds, int64_t nanoseconds)
+{
+    const uint64_t units = static_cast<uint64_t>((seconds + UnixEpochInFileTimeSeconds) * FileTimeUnitsPerSecond +
+                                                 nanoseconds / NanosecondsPerFileTimeUnit);
+    return FILETIME{static_cast<DWORD>(units), static_cast<DWORD>(units >> 32)};
+}
+
+void Sleep(DWORD milliseconds)
+{
+    if (milliseconds == 0) {
+        std::this_thread::yield();
+        return;
+    }
+    if (milliseconds == INFINITE) {
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::hours(24));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+DWORD timeGetTime()
+{
+    const timespec now = Now(CLOCK_MONOTONIC);
+    return static_cast<DWORD>(static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1'000'000u);
+}
+
+DWORD GetTickCount()
+{
+    return timeGetTime();
+}
+
+UINT timeBeginPeriod(UINT)
+{
+    return TIMERR_NOERROR;
+}
+
+UINT timeEndPeriod(UINT)
+{
+    return TIMERR_NOERROR;
+}
+
+void GetLocalTime(SYSTEMTIME* time)
+{
+    const timespec now = Now(CLOCK_REALTIME);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    time->wYear = static_cast<WORD>(local.tm_year + 1900);
+    time->wMonth = static_cast<WORD>(local.tm_mon + 1);
+    time->wDayOfWeek = static_cast<WORD>(local.tm_wday);
+    time->wDay = static_cast<WORD>(local.tm_mday);
+    time->wHour = static_cast<WORD>(local.tm_hour);
+    time->wMinute = static_cast<WORD>(local.tm_min);
+    // A leap second has no place in SYSTEMTIME.
+    time->wSecond = static_cast<WORD>(std::min(local.tm_sec, 59));
+    time->wMilliseconds = static_cast<WORD>(now.tv_nsec / 1'000'000);
+}
+
+void GetSystemTimeAsFileTime(FILETIME* time)
+{
+    const timespec now = Now(CLOCK_REALTIME);
+    *time = FileTimeFromUnixTime(now.tv_sec, now.tv_nsec);
+}
+
+BOOL QueryPerformanceCounter(LARGE_INTEGER* count)
+{
+    const timespec now = Now(CLOCK_MONOTONIC);
+    count->QuadPart = static_cast<LONGLONG>(now.tv_sec) * PerformanceFrequency +
+                      now.tv_nsec / (1'000'000'000 / PerformanceFrequency);
+    return TRUE;
+}
+
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency)
+{
+    frequency->QuadPart = PerformanceFrequency;
+    return TRUE;
+}
