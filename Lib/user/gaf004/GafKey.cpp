@@ -51,11 +51,19 @@ UINT MakeGafKey(LPCSTR text, BYTE* key)
 UINT MakeContentKey(LPCSTR contentName, BYTE* key)
 {
     const char* name = contentName ? contentName : "";
-    const char* cut = std::strrchr(name, '\\');
-    if (!cut)
-        cut = std::strrchr(name, '/');
-    if (cut)
-        name = cut + 1;
+    const char* afterBackslash = nullptr;
+    const char* afterSlash = nullptr;
+    // By characters: a trail byte may have the value of a backslash.
+    for (const char* p = name; *p; p = CharNextA(p)) {
+        if (*p == '\\')
+            afterBackslash = p + 1;
+        else if (*p == '/')
+            afterSlash = p + 1;
+    }
+    if (afterBackslash)
+        name = afterBackslash;
+    else if (afterSlash)
+        name = afterSlash;
     char lowered[GAF_CONTENT_NAME_MAX + 1];
     size_t length = std::strlen(name);
     if (length > GAF_CONTENT_NAME_MAX)

@@ -162,18 +162,17 @@ GafResult RunHeader(Session& session, HeaderValues& values)
     return GAF_OK;
 }
 
-GafResult LayoutOf(const Session& session, GafRowLayout* layout)
+// Only grey and RGB output can be decoded.
+GafResult CheckColorSpace(const Session& session)
 {
-    switch (session.info.out_color_space) {
-    case JCS_GRAYSCALE:
-        *layout = GafRowLayout::Grey;
-        return GAF_OK;
-    case JCS_RGB:
-        *layout = GafRowLayout::Rgb;
-        return GAF_OK;
-    default:
+    if (session.info.out_color_space != JCS_GRAYSCALE && session.info.out_color_space != JCS_RGB)
         return ReportGafError(SRC_LOC, GAF_E_PLANE_KIND);
-    }
+    return GAF_OK;
+}
+
+bool IsGrey(const Session& session)
+{
+    return session.info.out_color_space == JCS_GRAYSCALE;
 }
 
 struct RowJob {
@@ -190,9 +189,9 @@ GafResult RunRows(Session& session, const RowJob& job)
     StartSession(session);
     if (GafCancelled(job.cancel, job.context, SRC_LOC))
         return GAF_E_CANCELLED;
-    GafRowLayout layout;
-    if (const GafResult result = LayoutOf(session, &layout))
+    if (const GafResult result = CheckColorSpace(session))
         return result;
+    const GafRowLayout layout = IsGrey(session) ? GafRowLayout::Grey : GafRowLayout::Rgb;
     jpeg_start_decompress(&session.info);
     JSAMPROW row = AllocateRow(session);
     while (session.info.output_scanline < session.info.output_height) {
@@ -221,13 +220,12 @@ GafResult RunPixels(Session& session, const PixelJob& job)
     if (setjmp(session.error.jump))
         return ReportGafError(SRC_LOC, GAF_E_JPEG_LIBRARY);
     StartSession(session);
-    GafRowLayout layout;
-    if (const GafResult result = LayoutOf(session, &layout))
+    if (const GafResult result = CheckColorSpace(session))
         return result;
     jpeg_start_decompress(&session.info);
     JSAMPROW row = AllocateRow(session);
     GafPixel pixel{session.info.output_width, session.info.output_height, 0, 0, 0, 0, 0, 0xFF};
-    const bool grey = layout == GafRowLayout::Grey;
+    const bool grey = IsGrey(session);
     while (session.info.output_scanline < session.info.output_height) {
         pixel.y = session.info.output_scanline;
         jpeg_read_scanlines(&session.info, &row, 1);

@@ -38,6 +38,8 @@ constexpr MessageCode kMessageCodes[] = {
     {"crc error", GAF_E_DAMAGED},
     {"not a png file", GAF_E_DAMAGED},
     {"invalid chunk length", GAF_E_DAMAGED},
+    // How libpng 1.6 words a chunk length above 2^31 - 1.
+    {"unsigned integer out of range", GAF_E_DAMAGED},
     {"incorrect data check", GAF_E_DAMAGED},
     {"read error", GAF_E_READ},
     {"write error", GAF_E_WRITE},
@@ -244,8 +246,11 @@ GafResult WritePalettes(const Session& session, const RowJob& job, UINT width)
             return ReportGafError(SRC_LOC, GAF_E_NOT_IMPLEMENTED);
         if (destination.kind != GAF_ROW_PALETTE || !entries)
             continue;
-        if (const GafResult result = WriteGafRow(GafRowLayout::PaletteWriter, destination, session.palette, 0,
-                                                 entries, nullptr))
+        // Rows of the picture leave a palette destination alone (index 0); the palette goes in by its pixel size.
+        GafRowDestination first = destination;
+        first.writerIndex = destination.bytesPerPixel;
+        if (const GafResult result =
+                WriteGafRow(GafRowLayout::PaletteWriter, first, session.palette, 0, entries, nullptr))
             return result;
     }
     return GAF_OK;
