@@ -8,11 +8,6 @@
 #include "fixtures/PictureStreams.h"
 #include "support/PixelFormats.h"
 
-inline int PngChannels(int colorType)
-{
-    return colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 1;
-}
-
 // Pseudo-random samples at the bit depth; a palette picture gets 2^depth entries (at most 256).
 inline TestPng MakeTestPng(int colorType, int bitDepth, UINT width, UINT height, DWORD seed)
 {
@@ -21,7 +16,7 @@ inline TestPng MakeTestPng(int colorType, int bitDepth, UINT width, UINT height,
     png.height = height;
     png.colorType = colorType;
     png.bitDepth = bitDepth;
-    const size_t count = static_cast<size_t>(width) * height * PngChannels(colorType);
+    const size_t count = static_cast<size_t>(width) * height * GafPngBytesPerPixel(colorType);
     const std::vector<BYTE> random = PatternBytes(2 * count, seed);
     const DWORD top = (1u << bitDepth) - 1;
     for (size_t i = 0; i < count; ++i)
@@ -35,7 +30,7 @@ inline TestPng MakeTestPng(int colorType, int bitDepth, UINT width, UINT height,
 // reduced to their high byte, 1-, 2- and 4-bit grey scaled to 0..255.
 inline std::vector<Rgba> ExpectedPixels(const TestPng& png)
 {
-    const int channels = PngChannels(png.colorType);
+    const UINT channels = GafPngBytesPerPixel(png.colorType);
     auto value = [&](WORD sample) -> BYTE {
         if (png.bitDepth == 16)
             return static_cast<BYTE>(sample >> 8);

@@ -525,7 +525,7 @@ GafResult CGaf004Loader::BeginPlane(const GafChunkLocation& chunk, DWORD word)
 GafResult CGaf004Loader::ReadPlaneHeader(const GafChunkLocation& chunk, DWORD word, GafPlaneInfo& info)
 {
     info = {};
-    if (!chunk.offset || chunk.length < kPlanePrefixSize)
+    if (!chunk.offset)
         return GAF_OK;
     if (const GafResult result = BeginPlane(chunk, word))
         return result;

@@ -147,30 +147,13 @@ void ReadInfo(Session& session, CPngLoader::Header& header)
               static_cast<UINT>(filter)};
 }
 
-UINT BytesPerPixel(UINT colorType)
-{
-    switch (colorType) {
-    case GAF_PNG_GREY:
-    case GAF_PNG_PALETTE:
-        return 1;
-    case GAF_PNG_GREY_ALPHA:
-        return 2;
-    case GAF_PNG_RGB:
-        return 3;
-    case GAF_PNG_RGBA:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
 // Reduces every stream to 8 bits per sample, one byte per palette index, and
 // allocates the row. A colour type the decodes do not know is 8.
 GafResult PrepareRows(Session& session, const CPngLoader::Header& header)
 {
     if (header.interlace != PNG_INTERLACE_NONE)
         return ReportGafError(SRC_LOC, GAF_E_UNSUPPORTED_PNG);
-    const UINT bytesPerPixel = BytesPerPixel(header.colorType);
+    const UINT bytesPerPixel = GafPngBytesPerPixel(header.colorType);
     if (!bytesPerPixel)
         return ReportGafError(SRC_LOC, GAF_E_UNSUPPORTED_PNG);
     if (header.bitDepth == 16)
@@ -344,6 +327,23 @@ GafResult RunPixels(Session& session, const PixelJob& job)
 }
 
 }  // namespace
+
+UINT GafPngBytesPerPixel(UINT colorType)
+{
+    switch (colorType) {
+    case GAF_PNG_GREY:
+    case GAF_PNG_PALETTE:
+        return 1;
+    case GAF_PNG_GREY_ALPHA:
+        return 2;
+    case GAF_PNG_RGB:
+        return 3;
+    case GAF_PNG_RGBA:
+        return 4;
+    default:
+        return 0;
+    }
+}
 
 GafResult CPngLoader::SetCallbacks(GafPngReadCallback read, GafRestartCallback restart, void* context)
 {

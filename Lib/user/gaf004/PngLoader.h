@@ -13,6 +13,9 @@ constexpr UINT GAF_PNG_GREY_ALPHA = 4;
 constexpr UINT GAF_PNG_RGBA = 6;
 constexpr UINT GAF_PNG_ALPHA_BIT = 4;
 
+// Bytes of one 8-bit pixel (one index byte for a palette); 0 for an unknown colour type.
+UINT GafPngBytesPerPixel(UINT colorType);
+
 class CPngLoader {
 public:
     CPngLoader() = default;

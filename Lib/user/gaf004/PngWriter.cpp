@@ -92,22 +92,6 @@ GafResult RunWrite(Session& session, const WriteJob& job)
     return GAF_OK;
 }
 
-UINT BytesPerPixel(UINT colorType)
-{
-    switch (colorType) {
-    case GAF_PNG_GREY:
-        return 1;
-    case GAF_PNG_GREY_ALPHA:
-        return 2;
-    case GAF_PNG_RGB:
-        return 3;
-    case GAF_PNG_RGBA:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
 }  // namespace
 
 GafResult CPngWriter::SetCallbacks(GafPngWriteCallback write, void* context)
@@ -124,7 +108,7 @@ GafResult CPngWriter::Write(const RECT* rectangle, PngPixelSource source, void* 
         return ReportGafError(SRC_LOC, GAF_E_NO_CALLBACKS);
     if (!rectangle || !source)
         return ReportGafError(SRC_LOC, GAF_E_ARGUMENT);
-    const UINT bytesPerPixel = BytesPerPixel(colorType);
+    const UINT bytesPerPixel = colorType == GAF_PNG_PALETTE ? 0 : GafPngBytesPerPixel(colorType);
     if (!bytesPerPixel)
         return ReportGafError(SRC_LOC, GAF_E_UNSUPPORTED_PNG);
     if (rectangle->left >= rectangle->right || rectangle->top >= rectangle->bottom)
@@ -143,7 +127,7 @@ GafResult CPngWriter::Write(const RECT* rectangle, PngPixelSource source, void* 
     if (!session.png)
         return ReportGafError(SRC_LOC, GAF_E_PNG_WRITER);
     session.info = png_create_info_struct(session.png);
-    GafResult result = session.info ? RunWrite(session, job) : ReportGafError(SRC_LOC, GAF_E_PNG_INFO);
+    const GafResult result = session.info ? RunWrite(session, job) : ReportGafError(SRC_LOC, GAF_E_PNG_INFO);
     std::free(session.row);
     png_destroy_write_struct(&session.png, session.info ? &session.info : nullptr);
     return result;

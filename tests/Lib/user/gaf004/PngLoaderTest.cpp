@@ -148,7 +148,7 @@ TEST(PngLoaderTest, FailuresMapToTheirCodes)
     ASSERT_NE(idat, 0u);
     const size_t idatLength = size_t(good[idat + 2]) << 8 | good[idat + 3];
     std::vector<BYTE> crc = good;
-    crc[idat + 10] ^= 0x40;
+    crc[idat + 8 + idatLength] ^= 0x40;
     PngPlane crcPlane(crc);
     EXPECT_EQ(decode(crcPlane), GAF_E_DAMAGED);  // "IDAT: CRC error"
 
