@@ -1,6 +1,7 @@
 #pragma once
 // Test pictures with known pixels, and the plane loaders over a stream in memory.
 
+#include <string>
 #include <vector>
 
 #include "Lib/user/gaf004/JpegLoader.h"
@@ -78,6 +79,24 @@ struct MemoryPlane {
     MemoryStream stream;
     Loader loader;
 };
+
+// Row-decodes the stream into every test format: the names of the formats that
+// did not get exactly the expected pixels.
+template <typename Loader>
+std::string FormatsDecodedWrong(const std::vector<BYTE>& bytes, UINT width, UINT height,
+                                const std::vector<Rgba>& expected)
+{
+    std::string wrong;
+    for (const TestFormat& format : TestFormats()) {
+        MemoryPlane<Loader> plane(bytes);
+        TestSurface surface(width, height, format.bytes);
+        GafRowDestination row = surface.Row(format.masks);
+        if (plane.loader.DecodeRows(&row, 1, nullptr, nullptr) != GAF_OK ||
+            CountWrongPixels(surface, format, expected) != 0)
+            wrong += std::string(wrong.empty() ? "" : " ") + format.name;
+    }
+    return wrong;
+}
 
 inline void CollectPixel(const GafPixel& pixel, void* context)
 {

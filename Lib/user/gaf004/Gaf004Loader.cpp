@@ -406,6 +406,17 @@ GafResult CGaf004Loader::GetPictureInfo(UINT index, GafPictureInfo* info)
     return ReadPlaneHeader(directory.alpha, directory.alphaWord, info->alpha);
 }
 
+GafResult CGaf004Loader::WalkForReading(UINT index, const void* buffer, GafPictureDirectory& directory)
+{
+    if (const GafResult result = CheckPicture(index, GAF_E_INDEX))
+        return result;
+    if (!buffer)
+        return ReportGafError(SRC_LOC, GAF_E_ARGUMENT);
+    if (const GafResult result = Walk(index, directory))
+        return ReportGafResult(SRC_LOC, result);
+    return GAF_OK;
+}
+
 GafResult CGaf004Loader::ReadText(const GafChunkLocation& chunk, void* buffer, UINT size)
 {
     if (chunk.length < 2)
@@ -434,13 +445,9 @@ GafResult CGaf004Loader::ReadText(const GafChunkLocation& chunk, void* buffer, U
 
 GafResult CGaf004Loader::ReadChunk(UINT index, void* buffer, UINT size)
 {
-    if (const GafResult result = CheckPicture(index, GAF_E_INDEX))
-        return result;
-    if (!buffer)
-        return ReportGafError(SRC_LOC, GAF_E_ARGUMENT);
     GafPictureDirectory directory;
-    if (const GafResult result = Walk(index, directory))
-        return ReportGafResult(SRC_LOC, result);
+    if (const GafResult result = WalkForReading(index, buffer, directory))
+        return result;
     if (!directory.comment.offset)
         return ReportGafError(SRC_LOC, GAF_E_ABSENT);
     return ReadText(directory.comment, buffer, size);
@@ -448,13 +455,9 @@ GafResult CGaf004Loader::ReadChunk(UINT index, void* buffer, UINT size)
 
 GafResult CGaf004Loader::ReadTagChunk(UINT index, UINT tag, void* buffer, UINT size)
 {
-    if (const GafResult result = CheckPicture(index, GAF_E_INDEX))
-        return result;
-    if (!buffer)
-        return ReportGafError(SRC_LOC, GAF_E_ARGUMENT);
     GafPictureDirectory directory;
-    if (const GafResult result = Walk(index, directory))
-        return ReportGafResult(SRC_LOC, result);
+    if (const GafResult result = WalkForReading(index, buffer, directory))
+        return result;
     if (tag >= directory.tagCount)
         return ReportGafError(SRC_LOC, GAF_E_INDEX);
     return ReadText(directory.tags[tag], buffer, size);
@@ -462,13 +465,9 @@ GafResult CGaf004Loader::ReadTagChunk(UINT index, UINT tag, void* buffer, UINT s
 
 GafResult CGaf004Loader::ReadChunkRaw(UINT index, void* buffer, UINT size)
 {
-    if (const GafResult result = CheckPicture(index, GAF_E_INDEX))
-        return result;
-    if (!buffer)
-        return ReportGafError(SRC_LOC, GAF_E_ARGUMENT);
     GafPictureDirectory directory;
-    if (const GafResult result = Walk(index, directory))
-        return ReportGafResult(SRC_LOC, result);
+    if (const GafResult result = WalkForReading(index, buffer, directory))
+        return result;
     if (!directory.mosaic.offset)
         return ReportGafError(SRC_LOC, GAF_E_ABSENT);
     if (size < directory.mosaic.length)
@@ -478,13 +477,9 @@ GafResult CGaf004Loader::ReadChunkRaw(UINT index, void* buffer, UINT size)
 
 GafResult CGaf004Loader::ReadPlaneBytes(UINT index, bool alpha, void* buffer, UINT size)
 {
-    if (const GafResult result = CheckPicture(index, GAF_E_INDEX))
-        return result;
-    if (!buffer)
-        return ReportGafError(SRC_LOC, GAF_E_ARGUMENT);
     GafPictureDirectory directory;
-    if (const GafResult result = Walk(index, directory))
-        return ReportGafResult(SRC_LOC, result);
+    if (const GafResult result = WalkForReading(index, buffer, directory))
+        return result;
     const GafChunkLocation& chunk = alpha ? directory.alpha : directory.colour;
     if (!chunk.offset)
         return ReportGafError(SRC_LOC, GAF_E_ABSENT);
@@ -699,14 +694,7 @@ GafResult CGaf004Loader::ReadJpegPlane(BYTE* buffer, UINT* size, void* context)
 
 GafResult CreateGaf004Loader(DWORD version, IGaf004Loader** loader)
 {
-    if (const GafResult result = CheckGafInterfaceVersion(version))
-        return result;
-    if (!loader)
-        return ReportGafError(SRC_LOC, GAF_E_INVALID);
-    *loader = new (std::nothrow) CGaf004Loader;
-    if (!*loader)
-        return ReportGafError(SRC_LOC, GAF_E_OUTOFMEMORY);
-    return GAF_OK;
+    return CreateGafObject<CGaf004Loader>(version, loader);
 }
 
 GafResult GafErrorFromWin32(DWORD error)

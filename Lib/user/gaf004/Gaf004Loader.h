@@ -147,6 +147,8 @@ private:
     GafResult ReadChunkHeader(ULONGLONG at, BYTE tag[4], DWORD* value);
     GafResult ReadPlaneWord(ULONGLONG payload, DWORD* word);
     GafResult Walk(UINT index, GafPictureDirectory& directory);
+    // The checks and the walk that every chunk reader starts with.
+    GafResult WalkForReading(UINT index, const void* buffer, GafPictureDirectory& directory);
     GafResult ReadText(const GafChunkLocation& chunk, void* buffer, UINT size);
     GafResult ReadPlaneBytes(UINT index, bool alpha, void* buffer, UINT size);
 

@@ -135,13 +135,6 @@ void StartSession(Session& session)
     jpeg_read_header(&session.info, TRUE);
 }
 
-JSAMPROW AllocateRow(Session& session)
-{
-    const JDIMENSION size = session.info.output_width * static_cast<JDIMENSION>(session.info.output_components);
-    JSAMPARRAY rows = (*session.info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&session.info), JPOOL_IMAGE,
-                                                        size, 1);
-    return rows[0];
-}
 
 struct HeaderValues {
     UINT width;
@@ -162,17 +155,20 @@ GafResult RunHeader(Session& session, HeaderValues& values)
     return GAF_OK;
 }
 
-// Only grey and RGB output can be decoded.
-GafResult CheckColorSpace(const Session& session)
-{
-    if (session.info.out_color_space != JCS_GRAYSCALE && session.info.out_color_space != JCS_RGB)
-        return ReportGafError(SRC_LOC, GAF_E_PLANE_KIND);
-    return GAF_OK;
-}
-
 bool IsGrey(const Session& session)
 {
     return session.info.out_color_space == JCS_GRAYSCALE;
+}
+
+// Starts decompressing and allocates the one output row; only grey and RGB output can be decoded.
+GafResult StartOutput(Session& session, JSAMPROW* row)
+{
+    if (session.info.out_color_space != JCS_GRAYSCALE && session.info.out_color_space != JCS_RGB)
+        return ReportGafError(SRC_LOC, GAF_E_PLANE_KIND);
+    jpeg_start_decompress(&session.info);
+    const JDIMENSION size = session.info.output_width * static_cast<JDIMENSION>(session.info.output_components);
+    *row = (*session.info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&session.info), JPOOL_IMAGE, size, 1)[0];
+    return GAF_OK;
 }
 
 struct RowJob {
@@ -189,11 +185,10 @@ GafResult RunRows(Session& session, const RowJob& job)
     StartSession(session);
     if (GafCancelled(job.cancel, job.context, SRC_LOC))
         return GAF_E_CANCELLED;
-    if (const GafResult result = CheckColorSpace(session))
+    JSAMPROW row = nullptr;
+    if (const GafResult result = StartOutput(session, &row))
         return result;
     const GafRowLayout layout = IsGrey(session) ? GafRowLayout::Grey : GafRowLayout::Rgb;
-    jpeg_start_decompress(&session.info);
-    JSAMPROW row = AllocateRow(session);
     while (session.info.output_scanline < session.info.output_height) {
         if (GafCancelled(job.cancel, job.context, SRC_LOC))
             return GAF_E_CANCELLED;
@@ -220,10 +215,9 @@ GafResult RunPixels(Session& session, const PixelJob& job)
     if (setjmp(session.error.jump))
         return ReportGafError(SRC_LOC, GAF_E_JPEG_LIBRARY);
     StartSession(session);
-    if (const GafResult result = CheckColorSpace(session))
+    JSAMPROW row = nullptr;
+    if (const GafResult result = StartOutput(session, &row))
         return result;
-    jpeg_start_decompress(&session.info);
-    JSAMPROW row = AllocateRow(session);
     GafPixel pixel{session.info.output_width, session.info.output_height, 0, 0, 0, 0, 0, 0xFF};
     const bool grey = IsGrey(session);
     while (session.info.output_scanline < session.info.output_height) {

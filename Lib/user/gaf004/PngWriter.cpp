@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 
 #include <png.h>
 
@@ -135,12 +134,5 @@ GafResult CPngWriter::Write(const RECT* rectangle, PngPixelSource source, void* 
 
 GafResult CreatePngWriter(DWORD version, IPngWriter** writer)
 {
-    if (const GafResult result = CheckGafInterfaceVersion(version))
-        return result;
-    if (!writer)
-        return ReportGafError(SRC_LOC, GAF_E_INVALID);
-    *writer = new (std::nothrow) CPngWriter;
-    if (!*writer)
-        return ReportGafError(SRC_LOC, GAF_E_OUTOFMEMORY);
-    return GAF_OK;
+    return CreateGafObject<CPngWriter>(version, writer);
 }

@@ -43,13 +43,7 @@ TEST(JpegLoaderTest, GreyAndColourDecodeIntoEveryFormat)
         const std::vector<BYTE> bytes = EncodeJpeg(jpeg);
         ASSERT_FALSE(bytes.empty());
         const std::vector<Rgba> expected = ReferencePixels(bytes);
-        for (const TestFormat& format : TestFormats()) {
-            JpegPlane plane(bytes);
-            TestSurface surface(jpeg.width, jpeg.height, format.bytes);
-            GafRowDestination row = surface.Row(format.masks);
-            ASSERT_EQ(plane.loader.DecodeRows(&row, 1, nullptr, nullptr), GAF_OK);
-            EXPECT_EQ(CountWrongPixels(surface, format, expected), 0u) << components << " into " << format.name;
-        }
+        EXPECT_EQ(FormatsDecodedWrong<CJpegLoader>(bytes, jpeg.width, jpeg.height, expected), "") << components;
         JpegPlane plane(bytes);
         std::vector<Rgba> pixels;
         ASSERT_EQ(plane.loader.DecodePixels(CollectPixel, &pixels), GAF_OK);

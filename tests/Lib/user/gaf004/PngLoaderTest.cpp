@@ -27,15 +27,8 @@ TEST(PngLoaderTest, RowDecodeWritesEveryColourTypeIntoEveryFormat)
         const TestPng png = MakeTestPng(depth.colorType, depth.bitDepth, 13, 5, 100 + depth.bitDepth);
         const std::vector<BYTE> bytes = EncodePng(png);
         ASSERT_FALSE(bytes.empty());
-        const std::vector<Rgba> expected = ExpectedPixels(png);
-        for (const TestFormat& format : TestFormats()) {
-            PngPlane plane(bytes);
-            TestSurface surface(png.width, png.height, format.bytes);
-            GafRowDestination row = surface.Row(format.masks);
-            ASSERT_EQ(plane.loader.DecodeRows(&row, 1, nullptr, nullptr), GAF_OK);
-            EXPECT_EQ(CountWrongPixels(surface, format, expected), 0u)
-                << "type " << depth.colorType << " depth " << depth.bitDepth << " into " << format.name;
-        }
+        EXPECT_EQ(FormatsDecodedWrong<CPngLoader>(bytes, png.width, png.height, ExpectedPixels(png)), "")
+            << "type " << depth.colorType << " depth " << depth.bitDepth;
     }
 }
 
