@@ -16,3 +16,6 @@ constexpr size_t DEFINITION_FILE_PATH_SIZE = MAX_PATH + 5;
 // The stem with ".def" (text form) when that file exists, else with ".bin"
 // (compiled form); 0x80070002 when neither exists.
 HRESULT ResolveDefinitionFile(char (&path)[DEFINITION_FILE_PATH_SIZE], LPCSTR stem, bool* compiled);
+
+// The HRESULT of an archive error number (Lib/app/Zpak); unknown numbers give E_FAIL.
+HRESULT ZpakErrorToHResult(int xr);

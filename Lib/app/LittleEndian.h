@@ -74,3 +74,15 @@ inline void AppendSystemTime(std::vector<BYTE>& out, const SYSTEMTIME& time)
                        time.wMilliseconds})
         AppendLe16(out, value);
 }
+
+inline SYSTEMTIME LoadSystemTime(const BYTE* in)
+{
+    SYSTEMTIME time;
+    WORD* const fields[] = {&time.wYear, &time.wMonth,  &time.wDayOfWeek, &time.wDay,
+                            &time.wHour, &time.wMinute, &time.wSecond,    &time.wMilliseconds};
+    for (WORD* field : fields) {
+        *field = LoadLe16(in);
+        in += 2;
+    }
+    return time;
+}

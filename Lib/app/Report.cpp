@@ -48,12 +48,23 @@ bool WriteWhole(HANDLE file, const std::vector<BYTE>& bytes)
            written == bytes.size();
 }
 
+// Callers report a failure and then answer the thread's last error, so the
+// log's own file calls must not change it.
+struct LastErrorKeeper {
+    LastErrorKeeper() : error(GetLastError()) {}
+    ~LastErrorKeeper() { SetLastError(error); }
+    LastErrorKeeper(const LastErrorKeeper&) = delete;
+    LastErrorKeeper& operator=(const LastErrorKeeper&) = delete;
+    const DWORD error;
+};
+
 // Appends one record with an already formatted text. The file is opened and
 // closed per record so that it is complete on disk whenever the process dies.
 void AppendLogRecord(const char* file, UINT line, UINT level, const char* text)
 {
     if (!g_logPath)
         return;
+    const LastErrorKeeper keeper;
     const HANDLE log = CreateFileA(g_logPath->c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (log == INVALID_HANDLE_VALUE)

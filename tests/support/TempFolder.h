@@ -3,7 +3,10 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "Platform/Kernel/HostPath.h"
 #include "Platform/Kernel/Kernel.h"
@@ -31,6 +34,18 @@ public:
     std::string Host(const std::string& name) const { return (m_path / name).string(); }
     // The same path in the game's form, as the game's file calls take it.
     std::string Game(const std::string& name) const { return GamePathFromHostPath(Host(name)); }
+
+    // The whole content of a file inside the folder; empty when it cannot be read.
+    std::vector<BYTE> ReadBytes(const std::string& name) const
+    {
+        std::ifstream in(Host(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    void WriteBytes(const std::string& name, const std::vector<BYTE>& bytes) const
+    {
+        std::ofstream(Host(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
 
 private:
     std::filesystem::path m_path;

@@ -73,6 +73,16 @@ TEST_F(ReportTest, HeaderAndOneRecordPerReport)
     EXPECT_EQ(g_sunk[0].second, expected);
 }
 
+// A caller reports a failed call and then answers its last error.
+TEST_F(ReportTest, AReportKeepsTheLastError)
+{
+    SetLastError(ERROR_DISK_FULL);
+    ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+    ReportErrorHResult(SRC_LOC, E_FAIL);
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_EQ(Log().records.size(), 2u);
+}
+
 TEST_F(ReportTest, TextsAreStoredScrambled)
 {
     ReportMessage(SRC_LOC, REPORT_ERROR, "plain words");

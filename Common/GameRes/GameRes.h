@@ -1,0 +1,43 @@
+#pragma once
+// Constant tables of the game's resources: the input actions with their names
+// and descriptions, and the cast of speakers the text system knows.
+
+#include "Platform/Win32Types.h"
+
+struct VirtualButtonRow {
+    DWORD bit;
+    const char* name;
+    const char* description;
+};
+
+constexpr UINT VIRTUAL_BUTTON_COUNT = 30;
+// The 29 action bits, then the row that names "no action" (0xFFFFFFFF).
+extern const VirtualButtonRow VirtualButtonTable[VIRTUAL_BUTTON_COUNT];
+
+constexpr DWORD INPUT_ACTION_NONE = 0xFFFFFFFFu;
+
+struct CastRow {
+    const char* name;
+    BYTE listed;  // shown on the per-character settings pages
+    BYTE voice;   // has a voice switch and volume there
+    DWORD colour; // default text colour, 0xRRGGBB
+};
+
+constexpr UINT CAST_COUNT = 19;
+extern const CastRow CastTable[CAST_COUNT];
+// Per row: null, or further names of the speaker ending with a null entry.
+extern const char* const* const CastAliasTable[CAST_COUNT];
+
+// The row whose bit equals the value exactly; "unknown" when none does.
+const char* GetVirtualButtonName(DWORD value);
+const char* GetVirtualButtonDescription(DWORD value);
+
+// "unknown" for a row above 18.
+const char* GetCastName(UINT row);
+// White (0xFFFFFF) with an error report for a row above 18.
+DWORD GetCastColour(UINT row);
+// False with an error report for a row above 18.
+bool GetCastVoiceFlag(UINT row);
+bool GetCastListFlag(UINT row);
+// The first row whose name or alias equals the name byte for byte; -1 for none or a null name.
+int FindCastByName(const char* name);

@@ -1,0 +1,189 @@
+#include "Common/SaveControl/SystemInfFile.h"
+
+#include <string>
+
+#include "Common/GameConstString.h"
+#include "Common/SaveControl/SaveFileFrame.h"
+#include "Common/SaveControl/SystemInfFields.h"
+#include "Lib/app/File.h"
+#include "Lib/app/GameResult.h"
+#include "Lib/app/Report.h"
+#include "Platform/Kernel/Kernel.h"
+
+namespace {
+
+constexpr char kSystemTag[SAVE_TAG_SIZE + 1] = "SYSM";
+constexpr DWORD kSystemVersion = 0;
+
+HRESULT RefuseNull(const SourceLocation& where)
+{
+    ReportMessage(where, REPORT_ERROR, "error");
+    return E_INVALIDARG;
+}
+
+HRESULT StoreByteCount(HANDLE file, ULONGLONG start, DWORD* byteCount)
+{
+    if (!byteCount)
+        return S_OK;
+    ULONGLONG end = 0;
+    const HRESULT hr = GetHandleFilePosition(file, &end);
+    if (FAILED(hr))
+        return hr;
+    *byteCount = static_cast<DWORD>(end - start);
+    return S_OK;
+}
+
+std::string SettingsPath(LPCSTR saveFolder)
+{
+    return std::string(saveFolder) + GetGameConstString(GCS_SETTINGS_FILE);
+}
+
+HRESULT LastErrorFailure()
+{
+    const HRESULT hr = HRESULT_FROM_WIN32(GetLastError());
+    return ReportErrorHResult(SRC_LOC, FAILED(hr) ? hr : E_FAIL);
+}
+
+// Writes, flushes and closes the temporary file.
+HRESULT WriteTemporary(LPCSTR path, const CSystemInf* record, const CKeyAssignInfo* keyMap, DWORD* byteCount)
+{
+    CRWFile file;
+    HRESULT hr = file.Open(path, false, true, true);
+    if (FAILED(hr))
+        return hr;
+    hr = WriteSystemSettings(file.GetHandle(), record, keyMap, byteCount);
+    if (FAILED(hr))
+        return hr;
+    if (!FlushFileBuffers(file.GetHandle()))
+        return LastErrorFailure();
+    return S_OK;
+}
+
+}  // namespace
+
+bool ResetSystemSettings()
+{
+    SetDefaultSystemSettings(&g_SystemInf);
+    return SetDefaultKeyAssign(&g_KeyAssignInfo);
+}
+
+HRESULT LoadSystemSettings(LPCSTR saveFolder)
+{
+    if (!saveFolder)
+        return RefuseNull(SRC_LOC);
+    const HRESULT hr = ReadSystemSettingsFile(SettingsPath(saveFolder).c_str(), &g_SystemInf, &g_KeyAssignInfo);
+    if (FAILED(hr))
+        ReportErrorHResult(SRC_LOC, hr);
+    return hr;
+}
+
+HRESULT SaveSystemSettings(LPCSTR saveFolder)
+{
+    if (!saveFolder)
+        return RefuseNull(SRC_LOC);
+    if (IsConfigModeOpen()) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "%s",
+                      "現在、構成モードのためセーブできません。\n正しく構成モードを終了させてからゲームを終了してください。");
+        return E_WRONG_THREAD;
+    }
+    const HRESULT hr = WriteSystemSettingsFile(SettingsPath(saveFolder).c_str(), &g_SystemInf, &g_KeyAssignInfo);
+    if (FAILED(hr))
+        ReportErrorHResult(SRC_LOC, hr);
+    return hr;
+}
+
+HRESULT WriteSystemSettingsFile(LPCSTR path, const CSystemInf* record, const CKeyAssignInfo* keyMap, DWORD* byteCount)
+{
+    if (!path || !record || !keyMap)
+        return RefuseNull(SRC_LOC);
+    const std::string temporary = std::string(path) + SYSTEM_SETTINGS_TEMP_SUFFIX;
+    HRESULT hr = WriteTemporary(temporary.c_str(), record, keyMap, byteCount);
+    if (SUCCEEDED(hr) && !MoveFileExA(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        hr = LastErrorFailure();
+    if (FAILED(hr))
+        DeleteFileA(temporary.c_str());
+    return hr;
+}
+
+HRESULT ReadSystemSettingsFile(LPCSTR path, CSystemInf* record, CKeyAssignInfo* keyMap, DWORD* byteCount)
+{
+    if (!path || !record || !keyMap)
+        return RefuseNull(SRC_LOC);
+    CRWFile file;
+    const HRESULT hr = file.Open(path, true, false, false);
+    if (FAILED(hr))
+        return hr;
+    return ReadSystemSettings(file.GetHandle(), record, keyMap, byteCount);
+}
+
+HRESULT WriteSystemSettings(HANDLE file, const CSystemInf* record, const CKeyAssignInfo* keyMap, DWORD* byteCount)
+{
+    if (!record || !keyMap)
+        return RefuseNull(SRC_LOC);
+    CSaveBlockWriter block(file);
+    ULONGLONG start = 0;
+    if (SUCCEEDED(block.Result()))
+        GetHandleFilePosition(file, &start);
+    WriteSaveFileHeader(block);
+    block.Write(kSystemTag, SAVE_TAG_SIZE);
+    block.WriteDword(kSystemVersion);
+    block.WriteCrc();
+    SystemInfBody body;
+    EncodeSystemInfBody(record->GetRecord(), body);
+    block.Write(body, sizeof body);
+    block.WriteCrc();
+    HRESULT hr = block.Result();
+    if (SUCCEEDED(hr))
+        hr = keyMap->Write(file);
+    if (SUCCEEDED(hr))
+        hr = StoreByteCount(file, start, byteCount);
+    if (FAILED(hr))
+        ReportErrorHResult(SRC_LOC, hr);
+    return hr;
+}
+
+HRESULT ReadSystemSettings(HANDLE file, CSystemInf* record, CKeyAssignInfo* keyMap, DWORD* byteCount)
+{
+    if (!record || !keyMap)
+        return RefuseNull(SRC_LOC);
+    CSaveBlockReader block(file);
+    ULONGLONG start = 0;
+    if (block.Ok())
+        GetHandleFilePosition(file, &start);
+    ReadSaveFileHeader(block);
+    block.Expect(kSystemTag, SAVE_TAG_SIZE);
+    DWORD version = 0;
+    block.ReadDword(&version);
+    block.CheckCrc();
+    if (block.Ok() && version != kSystemVersion)
+        block.Damage();
+    HRESULT hr = block.Result();
+    CSystemInf loadedRecord;
+    CKeyAssignInfo loadedKeys;
+    if (SUCCEEDED(hr))
+        hr = ReadSystemInfRecord(&loadedRecord, file, &loadedKeys);
+    if (SUCCEEDED(hr))
+        hr = StoreByteCount(file, start, byteCount);
+    if (FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    *record = loadedRecord;
+    *keyMap = loadedKeys;
+    return S_OK;
+}
+
+HRESULT ReadSystemInfRecord(CSystemInf* record, HANDLE file, CKeyAssignInfo* keyMap)
+{
+    if (!record || !keyMap)
+        return RefuseNull(SRC_LOC);
+    CSaveBlockReader block(file);
+    SystemInfBody body;
+    block.Read(body, sizeof body);
+    block.CheckCrc();
+    if (FAILED(block.Result()))
+        return block.Result();
+    SystemInfRecord fields{};
+    DecodeSystemInfBody(body, fields);
+    ApplySystemInfLoadRules(fields);
+    record->SetRecord(fields);
+    return keyMap->Read(file);
+}

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Common/DirectGraphics/LayerBlend.h"
+#include "Common/DirectGraphics/LayerBlendReference.h"
+
+namespace {
+
+namespace Ref = LayerBlendReference;
+using Ref::Case;
+using Ref::TestLayer;
+
+struct Scenario {
+    const char* name;
+    bool sourceAlpha;
+    bool baseAlpha;
+    bool outputAlpha;
+    UINT opacity;
+};
+
+const Scenario kScenarios[] = {
+    {"three planes", true, true, true, 200},
+    {"three planes at full opacity", true, true, true, 256},
+    {"source alpha without base alpha", true, false, true, 180},
+    {"source alpha without output alpha", true, true, false, 256},
+    {"opacity", false, true, true, 100},
+    {"opacity 255", false, false, false, 255},
+    {"plain", false, true, true, 256},
+};
+
+Case CaseOf(const Scenario& s)
+{
+    if (s.sourceAlpha)
+        return s.baseAlpha && s.outputAlpha ? Case::ThreePlane : Case::SrcAlpha;
+    return s.opacity >= 256 ? Case::Plain : Case::Opacity;
+}
+
+constexpr LONG kWidth = 9;
+constexpr LONG kHeight = 4;
+
+struct Layers {
+    TestLayer source;
+    TestLayer base;
+    TestLayer output;
+
+    Layers(LONG bpp, const Scenario& s, uint32_t seed)
+        : source(kWidth, kHeight, bpp, s.sourceAlpha, seed), base(kWidth, kHeight, bpp, s.baseAlpha, seed + 10),
+          output(kWidth, kHeight, bpp, s.outputAlpha, seed + 20)
+    {
+    }
+
+    LayerBlendParams Params(LONG bpp, UINT opacity, const Ref::Format16& f, bool inPlace = false)
+    {
+        LayerBlendParams p{kWidth, kHeight, bpp, source.Layer(), base.Layer(), inPlace ? base.Layer() : output.Layer(),
+                           opacity, {f.masks[0], f.masks[1], f.masks[2]}};
+        return p;
+    }
+};
+
+// The output the 1:1 set should give; `into` holds the output as it was and is updated.
+void Expect(int mode, bool mmxTable, LONG bpp, const Scenario& s, const Ref::Format16& f, TestLayer& source,
+            TestLayer& base, TestLayer& into)
+{
+    const Case c = CaseOf(s);
+    const bool copy =
+        mode == BLENDMODE_COPY || (Ref::ArithmeticMode(mode, false) == BLENDMODE_NORMAL && c == Case::Plain);
+    const bool mmx = mmxTable && Ref::HasMmxRow(mode);
+    for (LONG y = 0; y < kHeight; ++y)
+        for (LONG x = 0; x < kWidth; ++x) {
+            if (copy) {
+                std::memcpy(into.Pixel(x, y), source.Pixel(x, y), size_t(bpp));
+                if (source.Alpha(x, y) && into.Alpha(x, y))
+                    *into.Alpha(x, y) = *source.Alpha(x, y);
+                continue;
+            }
+            const int sa = source.Alpha(x, y) ? *source.Alpha(x, y) : 0;
+            const int ba = base.Alpha(x, y) ? *base.Alpha(x, y) : 0;
+            Ref::ExpectPixel(mode, c, bpp, mmx && bpp == 4 ? 4 : 3, mmx, source.Pixel(x, y), sa, base.Pixel(x, y), ba,
+                             int(s.opacity), f, into.Pixel(x, y), c == Case::ThreePlane ? into.Alpha(x, y) : nullptr);
+        }
+}
+
+const char* TableName(bool mmx) { return mmx ? "MMX" : "plain"; }
+
+TEST(LayerBlendOneToOne, EveryModeFormatAndAlphaCaseMatchesTheModel)
+{
+    uint32_t seed = 100;
+    for (bool mmxTable : {false, true}) {
+        const BlendOpTable<LayerBlendOp>& table = mmxTable ? g_LayerBlendMmxOps : g_LayerBlendPlainOps;
+        for (int mode = 0; mode < BLENDMODE_COUNT; ++mode)
+            for (LONG bpp = 2; bpp <= 4; ++bpp)
+                for (const Ref::Format16& f : Ref::kFormats16) {
+                    if (bpp != 2 && &f != &Ref::kFormats16[0])
+                        continue;
+                    for (const Scenario& s : kScenarios) {
+                        Layers layers(bpp, s, seed += 31);
+                        TestLayer want = layers.output;
+                        Expect(mode, mmxTable, bpp, s, f, layers.source, layers.base, want);
+                        const TestLayer sourceBefore = layers.source;
+                        const TestLayer baseBefore = layers.base;
+                        table[mode]->slot[bpp](layers.Params(bpp, s.opacity, f));
+                        SCOPED_TRACE(testing::Message() << TableName(mmxTable) << " mode " << mode << " bpp " << bpp
+                                                        << " " << f.name << ", " << s.name);
+                        EXPECT_EQ(layers.output.pixels, want.pixels);
+                        EXPECT_EQ(layers.output.alpha, want.alpha);
+                        EXPECT_EQ(layers.source.pixels, sourceBefore.pixels);
+                        EXPECT_EQ(layers.base.pixels, baseBefore.pixels);
+                        EXPECT_EQ(layers.base.alpha, baseBefore.alpha);
+                    }
+                }
+    }
+}
+
+// The base may be the output: the three-plane case reads the base alpha before it writes.
+TEST(LayerBlendOneToOne, BlendsOntoTheBaseInPlace)
+{
+    const Scenario& s = kScenarios[0];
+    for (int mode : {BLENDMODE_NORMAL, BLENDMODE_MULTIPLY, BLENDMODE_EXCLUSION})
+        for (LONG bpp = 2; bpp <= 4; ++bpp) {
+            Layers layers(bpp, s, 7000 + uint32_t(mode * 8 + bpp));
+            TestLayer want = layers.base;
+            Expect(mode, false, bpp, s, Ref::kFormats16[0], layers.source, layers.base, want);
+            g_LayerBlendPlainOps[mode]->slot[bpp](layers.Params(bpp, s.opacity, Ref::kFormats16[0], true));
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " bpp " << bpp);
+            EXPECT_EQ(layers.base.pixels, want.pixels);
+            EXPECT_EQ(layers.base.alpha, want.alpha);
+        }
+}
+
+TEST(LayerBlendOneToOne, OneAndZeroBytePixelsAreOnlyCopied)
+{
+    for (int mode = 0; mode < BLENDMODE_COUNT; ++mode)
+        for (LONG bpp = 0; bpp <= 1; ++bpp) {
+            Layers layers(1, kScenarios[0], 9000 + uint32_t(mode));
+            TestLayer want = layers.output;
+            if (mode == BLENDMODE_COPY && bpp == 1)
+                Expect(mode, false, 1, kScenarios[0], Ref::kFormats16[0], layers.source, layers.base, want);
+            LayerBlendParams p = layers.Params(bpp, 256, Ref::kFormats16[0]);
+            g_LayerBlendPlainOps[mode]->slot[bpp](p);
+            g_LayerBlendMmxOps[mode]->slot[bpp](p);
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " bpp " << bpp);
+            EXPECT_EQ(layers.output.pixels, want.pixels);
+            EXPECT_EQ(layers.output.alpha, want.alpha);
+        }
+}
+
+TEST(LayerBlendOneToOne, EmptyRectanglesProcessNothing)
+{
+    Layers layers(4, kScenarios[0], 9500);
+    const TestLayer before = layers.output;
+    for (int mode = 0; mode < BLENDMODE_COUNT; ++mode) {
+        LayerBlendParams p = layers.Params(4, 200, Ref::kFormats16[0]);
+        p.width = 0;
+        g_LayerBlendMmxOps[mode]->slot[4](p);
+        p.width = kWidth;
+        p.height = 0;
+        g_LayerBlendPlainOps[mode]->slot[4](p);
+    }
+    EXPECT_EQ(layers.output.pixels, before.pixels);
+    EXPECT_EQ(layers.output.alpha, before.alpha);
+}
+
+TEST(LayerBlendOneToOne, CurrentArrayIsThePlainArray)
+{
+    EXPECT_EQ(g_pLayerBlendOps, &g_LayerBlendPlainOps);
+}
+
+}  // namespace
