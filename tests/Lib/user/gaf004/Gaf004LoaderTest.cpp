@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -92,8 +91,7 @@ protected:
 
     std::string Store(const std::vector<BYTE>& bytes, const char* name = "pict.4ag")
     {
-        std::ofstream(folder.Host(name), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        folder.WriteBytes(name, bytes);
         return folder.Game(name);
     }
     // Opens the file with the content key of its name, as every caller does.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <algorithm>
 #include <vector>
 
 #include "Lib/user/gaf004/Gaf004Loader.h"
@@ -167,8 +167,7 @@ TEST(GafFuzzTest, Containers)
         // Half the runs damage the picture blocks only, past the header's CRC.
         const size_t from = random.Below(2) ? image.pictures[0].block : 0;
         const std::vector<BYTE> bytes = Mutate(image.bytes, random, from, image.bytes.size());
-        std::ofstream(folder.Host("fuzz.4ag"), std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        folder.WriteBytes("fuzz.4ag", bytes);
         if (loader.OpenFile(path.c_str(), contentKey, contentLength) != GAF_OK)
             continue;
         const UINT count = std::min(loader.GetPictureCount(), 4u);
