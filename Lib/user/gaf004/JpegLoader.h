@@ -28,6 +28,7 @@ public:
     bool IsProgressive() const { return m_progressive; }
     UINT GetColorSpace() const { return m_colorSpace; }
 
+    // What the library session inside the source file works with.
     struct Source {
         GafJpegReadCallback read;
         GafRestartCallback restart;

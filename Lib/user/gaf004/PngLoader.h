@@ -39,6 +39,7 @@ public:
     UINT GetFilterMethod() const { return m_header.filter; }
     bool HasAlpha() const { return (m_header.colorType & GAF_PNG_ALPHA_BIT) != 0; }
 
+    // What the library session inside the source file works with.
     struct Source {
         GafPngReadCallback read;
         GafRestartCallback restart;

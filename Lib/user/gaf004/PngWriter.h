@@ -31,6 +31,7 @@ public:
     GafResult SetCallbacks(GafPngWriteCallback write, void* context) override;
     GafResult Write(const RECT* rectangle, PngPixelSource source, void* context, UINT colorType) override;
 
+    // What the library session inside the source file works with.
     struct Sink {
         GafPngWriteCallback write;
         void* context;
