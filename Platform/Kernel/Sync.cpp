@@ -62,7 +62,8 @@ WaitableState& Waitables()
 
 void InitializeCriticalSection(CRITICAL_SECTION* section)
 {
-    section->impl = std::make_unique<std::recursive_mutex>().release();
+    // A section already brought to life by an early use keeps its mutex.
+    SectionMutex(section);
 }
 
 void DeleteCriticalSection(CRITICAL_SECTION* section)
