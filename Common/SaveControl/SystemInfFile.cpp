@@ -4,6 +4,7 @@
 
 #include "Common/GameConstString.h"
 #include "Common/SaveControl/SaveFileFrame.h"
+#include "Common/SaveControl/SaveFileReplace.h"
 #include "Common/SaveControl/SystemInfFields.h"
 #include "Lib/app/File.h"
 #include "Lib/app/GameResult.h"
@@ -36,27 +37,6 @@ HRESULT StoreByteCount(HANDLE file, ULONGLONG start, DWORD* byteCount)
 std::string SettingsPath(LPCSTR saveFolder)
 {
     return std::string(saveFolder) + GetGameConstString(GCS_SETTINGS_FILE);
-}
-
-HRESULT LastErrorFailure()
-{
-    const HRESULT hr = HRESULT_FROM_WIN32(GetLastError());
-    return ReportErrorHResult(SRC_LOC, FAILED(hr) ? hr : E_FAIL);
-}
-
-// Writes, flushes and closes the temporary file.
-HRESULT WriteTemporary(LPCSTR path, const CSystemInf* record, const CKeyAssignInfo* keyMap, DWORD* byteCount)
-{
-    CRWFile file;
-    HRESULT hr = file.Open(path, false, true, true);
-    if (FAILED(hr))
-        return hr;
-    hr = WriteSystemSettings(file.GetHandle(), record, keyMap, byteCount);
-    if (FAILED(hr))
-        return hr;
-    if (!FlushFileBuffers(file.GetHandle()))
-        return LastErrorFailure();
-    return S_OK;
 }
 
 }  // namespace
@@ -96,13 +76,7 @@ HRESULT WriteSystemSettingsFile(LPCSTR path, const CSystemInf* record, const CKe
 {
     if (!path || !record || !keyMap)
         return RefuseNull(SRC_LOC);
-    const std::string temporary = std::string(path) + SYSTEM_SETTINGS_TEMP_SUFFIX;
-    HRESULT hr = WriteTemporary(temporary.c_str(), record, keyMap, byteCount);
-    if (SUCCEEDED(hr) && !MoveFileExA(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        hr = LastErrorFailure();
-    if (FAILED(hr))
-        DeleteFileA(temporary.c_str());
-    return hr;
+    return WriteFileReplacing(path, [&](HANDLE file) { return WriteSystemSettings(file, record, keyMap, byteCount); });
 }
 
 HRESULT ReadSystemSettingsFile(LPCSTR path, CSystemInf* record, CKeyAssignInfo* keyMap, DWORD* byteCount)
