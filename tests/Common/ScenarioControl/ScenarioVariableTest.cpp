@@ -8,27 +8,11 @@
 #include "Lib/app/GameResult.h"
 #include "Lib/app/LittleEndian.h"
 #include "Lib/app/Report.h"
-#include "fixtures/CrcBytes.h"
+#include "fixtures/SaveBlockBytes.h"
 #include "support/HandleFile.h"
 #include "support/TempFolder.h"
 
 namespace {
-
-// The "SVAR" block laid down from its documented layout, entries in the given order.
-std::vector<BYTE> SvarBlock(const std::vector<std::pair<std::string, LONG>>& entries)
-{
-    std::vector<BYTE> block = {'S', 'V', 'A', 'R'};
-    AppendLe32(block, static_cast<DWORD>(entries.size()));
-    const size_t start = block.size();
-    for (const auto& [name, value] : entries) {
-        AppendLe32(block, static_cast<DWORD>(name.size()));
-        for (char c : name)
-            block.push_back(static_cast<BYTE>(c ^ SvarFormat::kNameMask));
-        AppendLe32(block, static_cast<DWORD>(value));
-    }
-    AppendCrcHighFirst(block, start);
-    return block;
-}
 
 class ScenarioVariableTest : public ::testing::Test {
 protected:
@@ -104,7 +88,7 @@ TEST_F(ScenarioVariableTest, TheBlockHoldsTheNamedSlotsInByteOrder)
     HRESULT hr = E_FAIL;
     const std::vector<BYTE> written = Written(space, &byteCount, &hr);
     ASSERT_EQ(hr, S_OK);
-    const std::vector<BYTE> expected = SvarBlock({{"Count", -3}, {"flag", 7}, {"\x82\xA0", 0x12345678}});
+    const std::vector<BYTE> expected = SvarBlockBytes({{"Count", -3}, {"flag", 7}, {"\x82\xA0", 0x12345678}});
     EXPECT_EQ(written, expected);
     EXPECT_EQ(byteCount, expected.size());
 
@@ -115,7 +99,7 @@ TEST_F(ScenarioVariableTest, TheBlockHoldsTheNamedSlotsInByteOrder)
         ASSERT_EQ(loaded.DefineName(name, slot), S_OK);
     *loaded.FindSlot("Count") = 99;
     byteCount = 0;
-    const std::vector<BYTE> reversed = SvarBlock({{"\x82\xA0", 5}, {"flag", 6}});
+    const std::vector<BYTE> reversed = SvarBlockBytes({{"\x82\xA0", 5}, {"flag", 6}});
     ASSERT_EQ(Read(loaded, reversed, &byteCount), S_OK);
     EXPECT_EQ(byteCount, reversed.size());
     EXPECT_EQ(*loaded.FindSlot("\x82\xA0"), 5);
@@ -133,14 +117,14 @@ TEST_F(ScenarioVariableTest, RefusalsOfTheBlock)
     HRESULT hr = S_OK;
     Written(none, nullptr, &hr);
     EXPECT_EQ(hr, E_OBJECT_MISSING);
-    EXPECT_EQ(Read(none, SvarBlock({})), E_OBJECT_MISSING);
+    EXPECT_EQ(Read(none, SvarBlockBytes({})), E_OBJECT_MISSING);
     CScenarioVariable unnamed;
     ASSERT_EQ(unnamed.Create(3), S_OK);
     Written(unnamed, nullptr, &hr);
     EXPECT_EQ(hr, E_INVALID_DATA);
-    EXPECT_EQ(Read(unnamed, SvarBlock({})), S_OK);
+    EXPECT_EQ(Read(unnamed, SvarBlockBytes({})), S_OK);
 
-    const std::vector<BYTE> intact = SvarBlock({{"flag", 1}, {"Count", 2}});
+    const std::vector<BYTE> intact = SvarBlockBytes({{"flag", 1}, {"Count", 2}});
     std::vector<BYTE> tag = intact;
     tag[0] = 's';
     std::vector<BYTE> crc = intact;
@@ -165,7 +149,7 @@ TEST_F(ScenarioVariableTest, RefusalsOfTheBlock)
         {"count at its limit", count, E_DAMAGED_DATA},
         {"name beyond 1024 bytes", longName, E_DAMAGED_DATA},
         {"cut short", std::vector<BYTE>(intact.begin(), intact.end() - 1), E_END_OF_FILE},
-        {"a name no longer defined", SvarBlock({{"flag", 9}, {"gone", 1}, {"Count", 9}}), E_DAMAGED_DATA},
+        {"a name no longer defined", SvarBlockBytes({{"flag", 9}, {"gone", 1}, {"Count", 9}}), E_DAMAGED_DATA},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,38 +8,11 @@
 #include "Lib/app/Report.h"
 #include "Lib/user/SkipText.h"
 #include "fixtures/CrcBytes.h"
+#include "fixtures/SaveBlockBytes.h"
 #include "support/HandleFile.h"
 #include "support/TempFolder.h"
 
 namespace {
-
-struct SetBytes {
-    std::string name;
-    std::vector<DWORD> words;
-};
-
-// The "SWTC" block laid down from its documented layout, sets in the given order.
-std::vector<BYTE> SwtcBlock(const std::vector<SetBytes>& sets)
-{
-    std::vector<BYTE> block = {'S', 'W', 'T', 'C'};
-    AppendLe32(block, static_cast<DWORD>(sets.size()));
-    AppendCrcHighFirst(block, 0);
-    for (const SetBytes& set : sets) {
-        size_t start = block.size();
-        std::string name = set.name;
-        name.resize(128, '\0');
-        AppendBytes(block, name.data(), name.size());
-        AppendLe32(block, static_cast<DWORD>(set.words.size() * 4));
-        AppendCrcHighFirst(block, start);
-        if (set.words.empty())
-            continue;
-        start = block.size();
-        for (DWORD word : set.words)
-            AppendLe32(block, word);
-        AppendCrcHighFirst(block, start);
-    }
-    return block;
-}
 
 class BitSwitchTest : public ::testing::Test {
 protected:
@@ -113,7 +86,7 @@ TEST_F(BitSwitchTest, NamesHoldUpTo128Bytes)
 TEST_F(BitSwitchTest, SavesItsDocumentedBlock)
 {
     CBitSwitchDynamic empty;
-    EXPECT_EQ(Saved(empty), SwtcBlock({}));
+    EXPECT_EQ(Saved(empty), SwtcBlockBytes({}));
     EXPECT_EQ(Saved(empty).size(), 10u);
     CBitSwitchDynamic loaded;
     ASSERT_EQ(loaded.Set("stale", 1), S_OK);
@@ -131,7 +104,7 @@ TEST_F(BitSwitchTest, SavesItsDocumentedBlock)
     b[0] = 1;
     std::vector<DWORD> kana(64, 0);
     kana[1] = 2;
-    const std::vector<BYTE> expected = SwtcBlock({{"a", a}, {"b", b}, {"\x82\xA0", kana}});
+    const std::vector<BYTE> expected = SwtcBlockBytes({{"a", a}, {"b", b}, {"\x82\xA0", kana}});
     EXPECT_EQ(Saved(memory), expected);
 
     ASSERT_EQ(Load(loaded, expected), S_OK);
@@ -140,7 +113,7 @@ TEST_F(BitSwitchTest, SavesItsDocumentedBlock)
     EXPECT_TRUE(loaded.Test("\x82\xA0", 33));
 
     // A set without words is a name alone.
-    ASSERT_EQ(Load(loaded, SwtcBlock({{"bare", {}}})), S_OK);
+    ASSERT_EQ(Load(loaded, SwtcBlockBytes({{"bare", {}}})), S_OK);
     EXPECT_EQ(loaded.GetNameCount(), 1u);
     EXPECT_EQ(loaded.GetWordCount("bare"), 0u);
     EXPECT_FALSE(loaded.Test("bare", 0));
@@ -175,7 +148,7 @@ TEST_F(BitSwitchTest, TheHandleMovesOnPastTheBlock)
 
 TEST_F(BitSwitchTest, DamageIsRefused)
 {
-    const std::vector<BYTE> intact = SwtcBlock({{"a", std::vector<DWORD>(64, 7)}});
+    const std::vector<BYTE> intact = SwtcBlockBytes({{"a", std::vector<DWORD>(64, 7)}});
     const auto flipped = [&](size_t offset) {
         std::vector<BYTE> bytes = intact;
         bytes[offset] ^= 0x10;
@@ -183,7 +156,7 @@ TEST_F(BitSwitchTest, DamageIsRefused)
     };
     // A size field rewritten, with the set's CRC made to check again.
     const auto sized = [&](DWORD size) {
-        std::vector<BYTE> bytes = SwtcBlock({{"a", {}}});
+        std::vector<BYTE> bytes = SwtcBlockBytes({{"a", {}}});
         StoreLe32(bytes.data() + 10 + 128, size);
         PutCrcHighFirst(bytes, 10, 10 + 132);
         return bytes;
@@ -203,7 +176,7 @@ TEST_F(BitSwitchTest, DamageIsRefused)
         {"size not in words", sized(255), E_DAMAGED_DATA},
         {"words not a multiple of 64", sized(4 * 65), E_DAMAGED_DATA},
         {"more words than a set holds", sized(4 * (BIT_SWITCH_MAX_WORDS + 64)), E_DAMAGED_DATA},
-        {"a name twice", SwtcBlock({{"a", {}}, {"a", {}}}), E_FAIL},
+        {"a name twice", SwtcBlockBytes({{"a", {}}, {"a", {}}}), E_FAIL},
         {"cut short", std::vector<BYTE>(intact.begin(), intact.end() - 1), E_END_OF_FILE},
     };
     for (const Case& c : cases) {
