@@ -22,18 +22,6 @@ HRESULT RefuseNull(const SourceLocation& where)
     return E_INVALIDARG;
 }
 
-HRESULT StoreByteCount(HANDLE file, ULONGLONG start, DWORD* byteCount)
-{
-    if (!byteCount)
-        return S_OK;
-    ULONGLONG end = 0;
-    const HRESULT hr = GetHandleFilePosition(file, &end);
-    if (FAILED(hr))
-        return hr;
-    *byteCount = static_cast<DWORD>(end - start);
-    return S_OK;
-}
-
 std::string SettingsPath(LPCSTR saveFolder)
 {
     return std::string(saveFolder) + GetGameConstString(GCS_SETTINGS_FILE);
@@ -110,7 +98,7 @@ HRESULT WriteSystemSettings(HANDLE file, const CSystemInf* record, const CKeyAss
     if (SUCCEEDED(hr))
         hr = keyMap->Write(file);
     if (SUCCEEDED(hr))
-        hr = StoreByteCount(file, start, byteCount);
+        hr = GetHandleBytesSince(file, start, byteCount);
     if (FAILED(hr))
         ReportErrorHResult(SRC_LOC, hr);
     return hr;
@@ -137,7 +125,7 @@ HRESULT ReadSystemSettings(HANDLE file, CSystemInf* record, CKeyAssignInfo* keyM
     if (SUCCEEDED(hr))
         hr = ReadSystemInfRecord(&loadedRecord, file, &loadedKeys);
     if (SUCCEEDED(hr))
-        hr = StoreByteCount(file, start, byteCount);
+        hr = GetHandleBytesSince(file, start, byteCount);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     *record = loadedRecord;

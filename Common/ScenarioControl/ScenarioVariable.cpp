@@ -23,15 +23,21 @@ void MaskName(std::string& name)
         c = static_cast<char>(c ^ SvarFormat::kNameMask);
 }
 
-HRESULT ByteCountSince(HANDLE file, ULONGLONG start, DWORD* byteCount)
+// The position where a block starts, once its writer or reader took the handle.
+HRESULT StartBlock(HRESULT opened, HANDLE file, ULONGLONG* start)
 {
-    if (!byteCount)
-        return S_OK;
-    ULONGLONG end = 0;
-    const HRESULT hr = GetHandleFilePosition(file, &end);
+    const HRESULT hr = SUCCEEDED(opened) ? GetHandleFilePosition(file, start) : opened;
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
-    *byteCount = static_cast<DWORD>(end - start);
+    return S_OK;
+}
+
+// The block's result, then the bytes it took.
+HRESULT FinishBlock(HRESULT result, HANDLE file, ULONGLONG start, DWORD* byteCount)
+{
+    const HRESULT hr = SUCCEEDED(result) ? GetHandleBytesSince(file, start, byteCount) : result;
+    if (FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
     return S_OK;
 }
 
@@ -140,9 +146,9 @@ HRESULT CScenarioVariable::WriteSvarBlock(HANDLE file, DWORD* byteCount) const
         return Refuse(SRC_LOC, E_INVALID_DATA);
     CSaveBlockWriter block(file);
     ULONGLONG start = 0;
-    const HRESULT hr = SUCCEEDED(block.Result()) ? GetHandleFilePosition(file, &start) : block.Result();
+    const HRESULT hr = StartBlock(block.Result(), file, &start);
     if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
+        return hr;
     block.Write(SvarFormat::kTag, sizeof SvarFormat::kTag);
     block.WriteDword(static_cast<DWORD>(m_names->size()));
     block.Begin();
@@ -154,9 +160,7 @@ HRESULT CScenarioVariable::WriteSvarBlock(HANDLE file, DWORD* byteCount) const
         block.WriteDword(static_cast<DWORD>(m_slots[index]));
     }
     block.WriteCrc();
-    if (FAILED(block.Result()))
-        return ReportErrorHResult(SRC_LOC, block.Result());
-    return ByteCountSince(file, start, byteCount);
+    return FinishBlock(block.Result(), file, start, byteCount);
 }
 
 HRESULT CScenarioVariable::ReadSvarBlock(HANDLE file, DWORD* byteCount)
@@ -165,9 +169,9 @@ HRESULT CScenarioVariable::ReadSvarBlock(HANDLE file, DWORD* byteCount)
         return Refuse(SRC_LOC, E_OBJECT_MISSING);
     CSaveBlockReader block(file);
     ULONGLONG start = 0;
-    const HRESULT hr = block.Ok() ? GetHandleFilePosition(file, &start) : block.Result();
+    const HRESULT hr = StartBlock(block.Result(), file, &start);
     if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
+        return hr;
     block.Expect(SvarFormat::kTag, sizeof SvarFormat::kTag);
     DWORD count = 0;
     block.ReadDword(&count);
@@ -196,7 +200,5 @@ HRESULT CScenarioVariable::ReadSvarBlock(HANDLE file, DWORD* byteCount)
         *slot = static_cast<LONG>(value);
     }
     block.CheckCrc();
-    if (FAILED(block.Result()))
-        return ReportErrorHResult(SRC_LOC, block.Result());
-    return ByteCountSince(file, start, byteCount);
+    return FinishBlock(block.Result(), file, start, byteCount);
 }

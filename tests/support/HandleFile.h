@@ -1,6 +1,8 @@
 #pragma once
 // Blocks written and read on a raw handle of a file in a test's folder.
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,3 +33,27 @@ inline HRESULT ReadThrough(const TempFolder& folder, const std::vector<BYTE>& by
     const HRESULT hr = file.Open(folder.Game("read.bin").c_str(), true, false, false);
     return SUCCEEDED(hr) ? read(file.GetHandle()) : hr;
 }
+
+// The block an object with Save(HANDLE) writes.
+template <class T>
+std::vector<BYTE> SavedBytes(const TempFolder& folder, const T& object)
+{
+    HRESULT hr = E_FAIL;
+    const std::vector<BYTE> bytes = BytesWrittenThrough(folder, [&](HANDLE file) { return object.Save(file); }, &hr);
+    EXPECT_EQ(hr, S_OK);
+    return bytes;
+}
+
+// An object with Load(HANDLE) reading these bytes.
+template <class T>
+HRESULT LoadFromBytes(const TempFolder& folder, T& object, const std::vector<BYTE>& bytes)
+{
+    return ReadThrough(folder, bytes, [&](HANDLE file) { return object.Load(file); });
+}
+
+// One row of a table of files and what a reader answers for it.
+struct ReadCase {
+    const char* name;
+    std::vector<BYTE> bytes;
+    HRESULT expected;
+};

@@ -173,30 +173,34 @@ HRESULT CEudcDatabase::OnDoubleByteFont(const DefStatement& statement, UINT, voi
     return Database(user).DefineFont(EUDC_DOUBLE_BYTE_FONT, statement);
 }
 
-// Numbers compare unsigned, so a negative number falls in the range refusals.
 HRESULT CEudcDatabase::OnSingleByteChar(const DefStatement& statement, UINT, void* user)
 {
-    CEudcDatabase& database = Database(user);
-    HRESULT hr = database.TakePlaceholder(statement.tokens[1].text, true);
-    if (FAILED(hr))
-        return hr;
-    database.m_current.textPlaceholderCode = ParseDefNumber(statement.tokens[2].text);
-    database.m_current.charCode = ParseDefNumber(statement.tokens[3].text);
-    if (database.m_current.textPlaceholderCode >= kDoubleByteCodeLimit)
-        return Refuse(SRC_LOC, "char : テキストプレースホルダが２バイトの範囲を超えています。");
-    if (database.m_current.charCode >= kSingleByteCodeLimit)
-        return Refuse(SRC_LOC, "char : 文字コードが１バイトの範囲を超えています。");
-    return database.AddCurrentChar(true);
+    return Database(user).DefineChar(statement, true);
 }
 
 HRESULT CEudcDatabase::OnDoubleByteChar(const DefStatement& statement, UINT, void* user)
 {
-    CEudcDatabase& database = Database(user);
-    HRESULT hr = database.TakePlaceholder(statement.tokens[1].text, false);
+    return Database(user).DefineChar(statement, false);
+}
+
+// Numbers compare unsigned, so a negative number falls in the range refusals.
+HRESULT CEudcDatabase::DefineChar(const DefStatement& statement, bool singleByte)
+{
+    const HRESULT hr = TakePlaceholder(statement.tokens[1].text, singleByte);
     if (FAILED(hr))
         return hr;
-    database.m_current.charCode = ParseDefNumber(statement.tokens[2].text);
-    if (database.m_current.charCode >= kDoubleByteCodeLimit)
-        return Refuse(SRC_LOC, "char : 文字コードが２バイトの範囲を超えています。");
-    return database.AddCurrentChar(false);
+    if (singleByte) {
+        m_current.textPlaceholderCode = ParseDefNumber(statement.tokens[2].text);
+        m_current.charCode = ParseDefNumber(statement.tokens[3].text);
+        if (m_current.textPlaceholderCode >= kDoubleByteCodeLimit)
+            return Refuse(SRC_LOC, "char : テキストプレースホルダが２バイトの範囲を超えています。");
+        if (m_current.charCode >= kSingleByteCodeLimit)
+            return Refuse(SRC_LOC, "char : 文字コードが１バイトの範囲を超えています。");
+    } else {
+        // The third number of a double-byte character is not read.
+        m_current.charCode = ParseDefNumber(statement.tokens[2].text);
+        if (m_current.charCode >= kDoubleByteCodeLimit)
+            return Refuse(SRC_LOC, "char : 文字コードが２バイトの範囲を超えています。");
+    }
+    return AddCurrentChar(singleByte);
 }

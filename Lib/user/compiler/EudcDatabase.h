@@ -66,6 +66,7 @@ private:
     static HRESULT OnDoubleByteChar(const DefStatement& statement, UINT phase, void* user);
 
     HRESULT DefineFont(BYTE kind, const DefStatement& statement);
+    HRESULT DefineChar(const DefStatement& statement, bool singleByte);
     // Copies the placeholder into the current record; the messages are those of the font's kind.
     HRESULT TakePlaceholder(const char* placeholder, bool singleByte);
     HRESULT AddCurrentChar(bool singleByte);

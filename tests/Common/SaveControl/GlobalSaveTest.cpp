@@ -9,14 +9,14 @@
 #include "Common/SaveControl/SaveFileReplace.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/LittleEndian.h"
-#include "Lib/app/Report.h"
 #include "Lib/user/SkipText.h"
 #include "Platform/Kernel/HostPath.h"
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Kernel/KernelFaults.h"
 #include "fixtures/CrcBytes.h"
 #include "fixtures/SaveBlockBytes.h"
-#include "support/TempFolder.h"
+#include "support/HandleFile.h"
+#include "support/LoggedFolderTest.h"
 
 namespace {
 
@@ -86,12 +86,11 @@ bool SameRecord(const GlobalSaveRecord& a, const GlobalSaveRecord& b)
            std::memcmp(a.givenName, b.givenName, PLAYER_NAME_SIZE) == 0 && Units(a.createdAt) == Units(b.createdAt);
 }
 
-class GlobalSaveTest : public ::testing::Test {
+class GlobalSaveTest : public LoggedFolderTest {
 protected:
     void SetUp() override
     {
-        InitLog();
-        ASSERT_TRUE(OpenLog(folder.Game("test.log").c_str()));
+        LoggedFolderTest::SetUp();
         for (CBitSwitchDynamic& memory : g_ReadTextMemory)
             memory.Clear();
         ASSERT_EQ(CreateGlobalVariables(20), S_OK);
@@ -105,7 +104,7 @@ protected:
         ReleaseGlobalVariables();
         for (CBitSwitchDynamic& memory : g_ReadTextMemory)
             memory.Clear();
-        EndLog();
+        LoggedFolderTest::TearDown();
     }
 
     std::string SaveFolder() const { return GamePathFromHostPath(folder.Path().string() + "/"); }
@@ -119,8 +118,6 @@ protected:
         folder.WriteBytes(kFileName, bytes);
         return LoadGlobalSave(SaveFolder().c_str());
     }
-
-    TempFolder folder;
 };
 
 TEST_F(GlobalSaveTest, InitialisedRecord)
@@ -273,12 +270,7 @@ TEST_F(GlobalSaveTest, DamageIsRefused)
     const std::vector<BYTE> gone = SvarBlockBytes({{"Ending", 0}, {"gone!", 0}});
     std::copy(gone.begin(), gone.end(), unknownVariable.begin() + svarOffset);
 
-    struct Case {
-        const char* name;
-        std::vector<BYTE> bytes;
-        HRESULT expected;
-    };
-    const Case cases[] = {
+    const ReadCase cases[] = {
         {"intact", intact, S_OK},
         {"second version word", versions(1), S_OK},
         {"first version word", versions(0), E_DAMAGED_DATA},
@@ -300,7 +292,7 @@ TEST_F(GlobalSaveTest, DamageIsRefused)
         {"cut short", std::vector<BYTE>(intact.begin(), intact.end() - 1), E_END_OF_FILE},
         {"shorter than the header", std::vector<BYTE>(intact.begin(), intact.begin() + 10), E_END_OF_FILE},
     };
-    for (const Case& c : cases) {
+    for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(LoadBytes(c.bytes), c.expected);
     }

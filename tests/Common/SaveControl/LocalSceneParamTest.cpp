@@ -7,10 +7,9 @@
 #include "Common/SaveControl/LocalSceneParam.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/LittleEndian.h"
-#include "Lib/app/Report.h"
 #include "fixtures/CrcBytes.h"
 #include "support/HandleFile.h"
-#include "support/TempFolder.h"
+#include "support/LoggedFolderTest.h"
 
 namespace {
 
@@ -63,29 +62,14 @@ std::vector<BYTE> SceneBytes(const std::string& caption, const std::string& name
     return bytes;
 }
 
-class LocalSceneParamTest : public ::testing::Test {
+class LocalSceneParamTest : public LoggedFolderTest {
 protected:
     void SetUp() override
     {
-        InitLog();
-        ASSERT_TRUE(OpenLog(folder.Game("test.log").c_str()));
+        LoggedFolderTest::SetUp();
         scene.Reset();
     }
-    void TearDown() override { EndLog(); }
 
-    std::vector<BYTE> Saved(const CLocalSceneParam& param)
-    {
-        HRESULT hr = E_FAIL;
-        const std::vector<BYTE> bytes = BytesWrittenThrough(folder, [&](HANDLE file) { return param.Save(file); }, &hr);
-        EXPECT_EQ(hr, S_OK);
-        return bytes;
-    }
-    HRESULT Load(CLocalSceneParam& param, const std::vector<BYTE>& bytes)
-    {
-        return ReadThrough(folder, bytes, [&](HANDLE file) { return param.Load(file); });
-    }
-
-    TempFolder folder;
     CLocalSceneParam scene;
 };
 
@@ -169,8 +153,8 @@ TEST_F(LocalSceneParamTest, CallStack)
 TEST_F(LocalSceneParamTest, SavesItsDocumentedBlocks)
 {
     const std::vector<DWORD> resetWords = {0, 0, 0, 0, 0, 0, 100, 0xFFFFFF, 0, 0, 0, 0, 0};
-    EXPECT_EQ(Saved(scene), SceneBytes("", "main", resetWords, {}, {}));
-    EXPECT_EQ(Saved(scene).size(), kSceneBlockSize + 10);
+    EXPECT_EQ(SavedBytes(folder, scene), SceneBytes("", "main", resetWords, {}, {}));
+    EXPECT_EQ(SavedBytes(folder, scene).size(), kSceneBlockSize + 10);
 
     ASSERT_EQ(scene.SetCaption("caption A", 9), S_OK);
     ASSERT_EQ(scene.PushCaption(), S_OK);
@@ -192,12 +176,12 @@ TEST_F(LocalSceneParamTest, SavesItsDocumentedBlocks)
     const std::vector<BYTE> expected =
         SceneBytes("\x82\xA0 B", "ch03", {0x1234, 7, 0, 8, 0, 0, 150, 0x112233, 0x445566, 0x778899, 0, 0, 3},
                    {"caption A"}, calls);
-    const std::vector<BYTE> saved = Saved(scene);
+    const std::vector<BYTE> saved = SavedBytes(folder, scene);
     EXPECT_EQ(saved, expected);
 
     CLocalSceneParam loaded;
-    ASSERT_EQ(Load(loaded, saved), S_OK);
-    EXPECT_EQ(Saved(loaded), expected);
+    ASSERT_EQ(LoadFromBytes(folder, loaded, saved), S_OK);
+    EXPECT_EQ(SavedBytes(folder, loaded), expected);
     EXPECT_EQ(loaded.GetFontSize(), 150);
     EXPECT_STREQ(loaded.GetCaption(), "\x82\xA0 B");
     ASSERT_EQ(loaded.GetCallDepth(), 3u);
@@ -217,7 +201,7 @@ TEST_F(LocalSceneParamTest, DamageIsRefused)
 {
     const SceneCallRecord call = Call("main", "label", 5);
     ASSERT_EQ(scene.PushCall(&call), S_OK);
-    const std::vector<BYTE> intact = Saved(scene);
+    const std::vector<BYTE> intact = SavedBytes(folder, scene);
     const auto flipped = [&](size_t offset) {
         std::vector<BYTE> bytes = intact;
         bytes[offset] ^= 0x40;
@@ -229,12 +213,7 @@ TEST_F(LocalSceneParamTest, DamageIsRefused)
         PutCrcHighFirst(bytes, 0, kSceneBlockSize - 2);
         return bytes;
     };
-    struct Case {
-        const char* name;
-        std::vector<BYTE> bytes;
-        HRESULT expected;
-    };
-    const Case cases[] = {
+    const ReadCase cases[] = {
         {"intact", intact, S_OK},
         {"a full caption stack", depth(10), S_OK},
         {"caption stack deeper than 10", depth(11), E_DAMAGED_DATA},
@@ -246,10 +225,10 @@ TEST_F(LocalSceneParamTest, DamageIsRefused)
         {"call record", flipped(kSceneBlockSize + 10 + 130), E_DAMAGED_DATA},
         {"cut short", std::vector<BYTE>(intact.begin(), intact.end() - 1), E_END_OF_FILE},
     };
-    for (const Case& c : cases) {
+    for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
         CLocalSceneParam loaded;
-        EXPECT_EQ(Load(loaded, c.bytes), c.expected);
+        EXPECT_EQ(LoadFromBytes(folder, loaded, c.bytes), c.expected);
         EXPECT_LE(loaded.GetCaptionDepth(), 10u);
     }
     CLocalSceneParam loaded;

@@ -7,26 +7,22 @@
 #include "Common/ScenarioControl/ScenarioVariable.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/LittleEndian.h"
-#include "Lib/app/Report.h"
 #include "fixtures/SaveBlockBytes.h"
 #include "support/HandleFile.h"
-#include "support/TempFolder.h"
+#include "support/LoggedFolderTest.h"
 
 namespace {
 
-class ScenarioVariableTest : public ::testing::Test {
+class ScenarioVariableTest : public LoggedFolderTest {
 protected:
     void SetUp() override
     {
-        InitLog();
-        ASSERT_TRUE(OpenLog(folder.Game("test.log").c_str()));
+        LoggedFolderTest::SetUp();
         ASSERT_EQ(space.Create(5), S_OK);
         ASSERT_EQ(space.DefineName("flag", 1), S_OK);
         ASSERT_EQ(space.DefineName("Count", 3), S_OK);
         ASSERT_EQ(space.DefineName("\x82\xA0", 4), S_OK);
     }
-    void TearDown() override { EndLog(); }
-
     std::vector<BYTE> Written(const CScenarioVariable& variables, DWORD* byteCount, HRESULT* hr)
     {
         return BytesWrittenThrough(folder, [&](HANDLE file) { return variables.WriteSvarBlock(file, byteCount); }, hr);
@@ -36,7 +32,6 @@ protected:
         return ReadThrough(folder, bytes, [&](HANDLE file) { return variables.ReadSvarBlock(file, byteCount); });
     }
 
-    TempFolder folder;
     CScenarioVariable space;
 };
 
@@ -137,12 +132,7 @@ TEST_F(ScenarioVariableTest, RefusalsOfTheBlock)
     AppendLe32(longName, SvarFormat::kMaxNameLength + 1);
     longName.resize(longName.size() + SvarFormat::kMaxNameLength + 8, 0);
 
-    struct Case {
-        const char* name;
-        std::vector<BYTE> bytes;
-        HRESULT expected;
-    };
-    const Case cases[] = {
+    const ReadCase cases[] = {
         {"intact", intact, S_OK},
         {"tag", tag, E_DAMAGED_DATA},
         {"CRC", crc, E_DAMAGED_DATA},
@@ -151,7 +141,7 @@ TEST_F(ScenarioVariableTest, RefusalsOfTheBlock)
         {"cut short", std::vector<BYTE>(intact.begin(), intact.end() - 1), E_END_OF_FILE},
         {"a name no longer defined", SvarBlockBytes({{"flag", 9}, {"gone", 1}, {"Count", 9}}), E_DAMAGED_DATA},
     };
-    for (const Case& c : cases) {
+    for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
         *space.FindSlot("flag") = 0;
         EXPECT_EQ(Read(space, c.bytes), c.expected);

@@ -9,12 +9,10 @@
 #include "Common/ScenarioControl/VariableDefinitionFile.h"
 #include "Lib/app/File.h"
 #include "Lib/app/GameResult.h"
-#include "Lib/app/Report.h"
 #include "Lib/user/compiler/UmeVariableDataBase.h"
 #include "fixtures/CrcBytes.h"
-#include "fixtures/LogReader.h"
 #include "fixtures/VariableDefinitionWriter.h"
-#include "support/TempFolder.h"
+#include "support/LoggedFolderTest.h"
 
 namespace {
 
@@ -32,17 +30,12 @@ std::vector<VariableDefinitionEntry> Definitions(DWORD globals, DWORD locals)
     return entries;
 }
 
-class ScenarioVariablesTest : public ::testing::Test {
+class ScenarioVariablesTest : public LoggedFolderTest {
 protected:
-    void SetUp() override
-    {
-        InitLog();
-        ASSERT_TRUE(OpenLog(folder.Game("test.log").c_str()));
-    }
     void TearDown() override
     {
         UnloadScenarioVariables();
-        EndLog();
+        LoggedFolderTest::TearDown();
     }
 
     HRESULT Load(const std::vector<BYTE>& bytes)
@@ -52,18 +45,6 @@ protected:
         const HRESULT hr = file.Open(folder.Game(kDefinitionsName).c_str(), true, false, false);
         return SUCCEEDED(hr) ? LoadVariableDefinitions(&file) : hr;
     }
-
-    size_t LogCount() const { return ReadLogFile(folder.Host("test.log")).records.size(); }
-    bool LoggedSince(size_t from, const std::string& text) const
-    {
-        const std::vector<LogRecord> records = ReadLogFile(folder.Host("test.log")).records;
-        for (size_t i = from; i < records.size(); ++i)
-            if (records[i].text.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-
-    TempFolder folder;
 };
 
 TEST_F(ScenarioVariablesTest, TheLimitsOfBothSpacesLoad)

@@ -5,38 +5,15 @@
 
 #include "Lib/app/GameResult.h"
 #include "Lib/app/LittleEndian.h"
-#include "Lib/app/Report.h"
 #include "Lib/user/SkipText.h"
 #include "fixtures/CrcBytes.h"
 #include "fixtures/SaveBlockBytes.h"
 #include "support/HandleFile.h"
-#include "support/TempFolder.h"
+#include "support/LoggedFolderTest.h"
 
 namespace {
 
-class BitSwitchTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        InitLog();
-        ASSERT_TRUE(OpenLog(folder.Game("test.log").c_str()));
-    }
-    void TearDown() override { EndLog(); }
-
-    std::vector<BYTE> Saved(const CBitSwitchDynamic& memory)
-    {
-        HRESULT hr = E_FAIL;
-        const std::vector<BYTE> bytes = BytesWrittenThrough(folder, [&](HANDLE file) { return memory.Save(file); }, &hr);
-        EXPECT_EQ(hr, S_OK);
-        return bytes;
-    }
-    HRESULT Load(CBitSwitchDynamic& memory, const std::vector<BYTE>& bytes)
-    {
-        return ReadThrough(folder, bytes, [&](HANDLE file) { return memory.Load(file); });
-    }
-
-    TempFolder folder;
-};
+class BitSwitchTest : public LoggedFolderTest {};
 
 TEST_F(BitSwitchTest, SetsGrowInStepsOf64Words)
 {
@@ -78,7 +55,7 @@ TEST_F(BitSwitchTest, NamesHoldUpTo128Bytes)
     EXPECT_EQ(memory.GetNameCount(), 1u);
 
     CBitSwitchDynamic loaded;
-    ASSERT_EQ(Load(loaded, Saved(memory)), S_OK);
+    ASSERT_EQ(LoadFromBytes(folder, loaded, SavedBytes(folder, memory)), S_OK);
     EXPECT_TRUE(loaded.Test(longest.c_str(), 5));
     EXPECT_EQ(loaded.GetNameCount(), 1u);
 }
@@ -86,11 +63,11 @@ TEST_F(BitSwitchTest, NamesHoldUpTo128Bytes)
 TEST_F(BitSwitchTest, SavesItsDocumentedBlock)
 {
     CBitSwitchDynamic empty;
-    EXPECT_EQ(Saved(empty), SwtcBlockBytes({}));
-    EXPECT_EQ(Saved(empty).size(), 10u);
+    EXPECT_EQ(SavedBytes(folder, empty), SwtcBlockBytes({}));
+    EXPECT_EQ(SavedBytes(folder, empty).size(), 10u);
     CBitSwitchDynamic loaded;
     ASSERT_EQ(loaded.Set("stale", 1), S_OK);
-    ASSERT_EQ(Load(loaded, Saved(empty)), S_OK);
+    ASSERT_EQ(LoadFromBytes(folder, loaded, SavedBytes(folder, empty)), S_OK);
     EXPECT_EQ(loaded.GetNameCount(), 0u);
 
     // Sets go in the byte order of their names: a lead byte sorts after ASCII.
@@ -105,15 +82,15 @@ TEST_F(BitSwitchTest, SavesItsDocumentedBlock)
     std::vector<DWORD> kana(64, 0);
     kana[1] = 2;
     const std::vector<BYTE> expected = SwtcBlockBytes({{"a", a}, {"b", b}, {"\x82\xA0", kana}});
-    EXPECT_EQ(Saved(memory), expected);
+    EXPECT_EQ(SavedBytes(folder, memory), expected);
 
-    ASSERT_EQ(Load(loaded, expected), S_OK);
-    EXPECT_EQ(Saved(loaded), expected);
+    ASSERT_EQ(LoadFromBytes(folder, loaded, expected), S_OK);
+    EXPECT_EQ(SavedBytes(folder, loaded), expected);
     EXPECT_TRUE(loaded.Test("a", 2048 + 31));
     EXPECT_TRUE(loaded.Test("\x82\xA0", 33));
 
     // A set without words is a name alone.
-    ASSERT_EQ(Load(loaded, SwtcBlockBytes({{"bare", {}}})), S_OK);
+    ASSERT_EQ(LoadFromBytes(folder, loaded, SwtcBlockBytes({{"bare", {}}})), S_OK);
     EXPECT_EQ(loaded.GetNameCount(), 1u);
     EXPECT_EQ(loaded.GetWordCount("bare"), 0u);
     EXPECT_FALSE(loaded.Test("bare", 0));
@@ -161,12 +138,7 @@ TEST_F(BitSwitchTest, DamageIsRefused)
         PutCrcHighFirst(bytes, 10, 10 + 132);
         return bytes;
     };
-    struct Case {
-        const char* name;
-        std::vector<BYTE> bytes;
-        HRESULT expected;
-    };
-    const Case cases[] = {
+    const ReadCase cases[] = {
         {"intact", intact, S_OK},
         {"tag", flipped(2), E_DAMAGED_DATA},
         {"header CRC", flipped(9), E_DAMAGED_DATA},
@@ -179,10 +151,10 @@ TEST_F(BitSwitchTest, DamageIsRefused)
         {"a name twice", SwtcBlockBytes({{"a", {}}, {"a", {}}}), E_FAIL},
         {"cut short", std::vector<BYTE>(intact.begin(), intact.end() - 1), E_END_OF_FILE},
     };
-    for (const Case& c : cases) {
+    for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
         CBitSwitchDynamic memory;
-        EXPECT_EQ(Load(memory, c.bytes), c.expected);
+        EXPECT_EQ(LoadFromBytes(folder, memory, c.bytes), c.expected);
     }
 }
 

@@ -5,11 +5,10 @@
 
 #include "Lib/app/GameResult.h"
 #include "Lib/app/LittleEndian.h"
-#include "Lib/app/Report.h"
 #include "Lib/user/UmeBinaryTextScript.h"
 #include "fixtures/CrcBytes.h"
 #include "support/HandleFile.h"
-#include "support/TempFolder.h"
+#include "support/LoggedFolderTest.h"
 
 namespace {
 
@@ -67,31 +66,11 @@ std::vector<BYTE> Buffer(const std::vector<std::string>& texts)
     return buffer;
 }
 
-class UbtsStreamTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        InitLog();
-        ASSERT_TRUE(OpenLog(folder.Game("test.log").c_str()));
-    }
-    void TearDown() override { EndLog(); }
+class UbtsStreamTest : public LoggedFolderTest {};
+// Counting reports a bad parameter, so the log is open.
+class UbtsCharsTest : public LoggedFolderTest {};
 
-    std::vector<BYTE> Saved(const CUbtsStream& stream)
-    {
-        HRESULT hr = E_FAIL;
-        const std::vector<BYTE> bytes = BytesWrittenThrough(folder, [&](HANDLE file) { return stream.Save(file); }, &hr);
-        EXPECT_EQ(hr, S_OK);
-        return bytes;
-    }
-    HRESULT Load(CUbtsStream& stream, const std::vector<BYTE>& bytes)
-    {
-        return ReadThrough(folder, bytes, [&](HANDLE file) { return stream.Load(file); });
-    }
-
-    TempFolder folder;
-};
-
-TEST(UbtsCharsTest, CountsCharactersAndControlCodes)
+TEST_F(UbtsCharsTest, CountsCharactersAndControlCodes)
 {
     struct Case {
         const char* name;
@@ -200,10 +179,10 @@ TEST_F(UbtsStreamTest, SavesItsDocumentedBlock)
 {
     // A stream that never received text: the 18-byte header only.
     CUbtsStream empty;
-    EXPECT_EQ(Saved(empty), UbtsBlock(0, 0, 0, {}));
-    EXPECT_EQ(Saved(empty).size(), 18u);
+    EXPECT_EQ(SavedBytes(folder, empty), UbtsBlock(0, 0, 0, {}));
+    EXPECT_EQ(SavedBytes(folder, empty).size(), 18u);
     CUbtsStream loaded;
-    ASSERT_EQ(Load(loaded, Saved(empty)), S_OK);
+    ASSERT_EQ(LoadFromBytes(folder, loaded, SavedBytes(folder, empty)), S_OK);
     EXPECT_EQ(loaded.GetData(), nullptr);
     EXPECT_EQ(loaded.GetUsedBytes(), 0u);
 
@@ -211,18 +190,18 @@ TEST_F(UbtsStreamTest, SavesItsDocumentedBlock)
     ASSERT_EQ(stream.AppendPlainText("first\n\x82\xA0second"), S_OK);
     stream.SaveMark();
     const std::vector<BYTE> expected = UbtsBlock(4 + 9 + 12, 2, 8, Buffer({"first", "\x82\xA0second"}));
-    EXPECT_EQ(Saved(stream), expected);
+    EXPECT_EQ(SavedBytes(folder, stream), expected);
 
-    ASSERT_EQ(Load(loaded, expected), S_OK);
+    ASSERT_EQ(LoadFromBytes(folder, loaded, expected), S_OK);
     EXPECT_EQ(Texts(loaded), (std::vector<std::string>{"first", "\x82\xA0second"}));
-    EXPECT_EQ(Saved(loaded), expected);
+    EXPECT_EQ(SavedBytes(folder, loaded), expected);
     // The loaded mark still holds: new text replaces what follows it.
     ASSERT_EQ(loaded.Append(Record("!").data(), false), S_OK);
     ASSERT_EQ(loaded.RestoreMark(), S_OK);
-    EXPECT_EQ(Saved(loaded), expected);
+    EXPECT_EQ(SavedBytes(folder, loaded), expected);
 
     // A block without a buffer leaves a stream that had one without it too.
-    ASSERT_EQ(Load(loaded, Saved(empty)), S_OK);
+    ASSERT_EQ(LoadFromBytes(folder, loaded, SavedBytes(folder, empty)), S_OK);
     EXPECT_EQ(loaded.GetData(), nullptr);
     ASSERT_EQ(loaded.AppendPlainText("again"), S_OK);
     EXPECT_EQ(Texts(loaded), std::vector<std::string>{"again"});
@@ -234,19 +213,19 @@ TEST_F(UbtsStreamTest, ALoadCutsBackToTheSavedMark)
     ASSERT_EQ(stream.Append(Record("fixed").data(), true), S_OK);
     stream.SaveMark();
     ASSERT_EQ(stream.AppendPlainText("more\nlines"), S_OK);
-    const std::vector<BYTE> saved = Saved(stream);
+    const std::vector<BYTE> saved = SavedBytes(folder, stream);
     EXPECT_EQ(saved, UbtsBlock(4 + 13 + 9, 1, 5, Buffer({"fixedmore", "lines"})));
 
     CUbtsStream loaded;
-    ASSERT_EQ(Load(loaded, saved), S_OK);
+    ASSERT_EQ(LoadFromBytes(folder, loaded, saved), S_OK);
     EXPECT_EQ(Texts(loaded), std::vector<std::string>{"fixed"});
 
     // A stream holding more than the block brings must be cleared first.
     CUbtsStream full;
     ASSERT_EQ(full.Append(Record(std::string(100, 'z')).data(), true), S_OK);
-    EXPECT_EQ(Load(full, saved), E_INVALIDARG);
+    EXPECT_EQ(LoadFromBytes(folder, full, saved), E_INVALIDARG);
     full.Clear();
-    EXPECT_EQ(Load(full, saved), S_OK);
+    EXPECT_EQ(LoadFromBytes(folder, full, saved), S_OK);
 }
 
 TEST_F(UbtsStreamTest, DamageIsRefused)
@@ -267,12 +246,7 @@ TEST_F(UbtsStreamTest, DamageIsRefused)
     std::vector<BYTE> flippedBuffer = intact;
     flippedBuffer[20] ^= 0x01;
 
-    struct Case {
-        const char* name;
-        std::vector<BYTE> bytes;
-        HRESULT expected;
-    };
-    const Case cases[] = {
+    const ReadCase cases[] = {
         {"intact", intact, S_OK},
         {"tag", flippedTag, E_DAMAGED_DATA},
         {"header CRC", flippedHeaderCrc, E_DAMAGED_DATA},
@@ -288,10 +262,10 @@ TEST_F(UbtsStreamTest, DamageIsRefused)
         {"mark without a buffer", UbtsBlock(0, 1, 0, {}), E_DAMAGED_DATA},
         {"header cut short", std::vector<BYTE>(intact.begin(), intact.begin() + 10), E_END_OF_FILE},
     };
-    for (const Case& c : cases) {
+    for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
         CUbtsStream stream;
-        EXPECT_EQ(Load(stream, c.bytes), c.expected);
+        EXPECT_EQ(LoadFromBytes(folder, stream, c.bytes), c.expected);
         if (FAILED(c.expected)) {
             EXPECT_LE(stream.GetUsedBytes(), 4u);
         }

@@ -4,44 +4,23 @@
 #include <vector>
 
 #include "Lib/app/GameResult.h"
-#include "Lib/app/Report.h"
 #include "Lib/user/compiler/EudcDatabase.h"
 #include "fixtures/DefFileCompiler.h"
-#include "fixtures/LogReader.h"
-#include "support/TempFolder.h"
+#include "support/LoggedFolderTest.h"
 
 namespace {
 
 constexpr char kMd5A[] = "0123456789abcdef0123456789ABCDEF";
 constexpr char kMd5B[] = "ffeeddccbbaa99887766554433221100";
 
-class EudcDatabaseTest : public ::testing::Test {
+class EudcDatabaseTest : public LoggedFolderTest {
 protected:
-    void SetUp() override
-    {
-        InitLog();
-        ASSERT_TRUE(OpenLog(folder.Game("test.log").c_str()));
-    }
-    void TearDown() override { EndLog(); }
-
     HRESULT LoadText(const std::string& text, bool compiled = false)
     {
         WriteDefinitionFile(folder.Host("eudd.def"), text, compiled);
         return database.LoadFile(folder.Game("eudd.def").c_str(), compiled);
     }
 
-    size_t LogCount() const { return ReadLogFile(folder.Host("test.log")).records.size(); }
-    // Whether a record from number `from` on holds the text.
-    bool LoggedSince(size_t from, const std::string& text) const
-    {
-        const std::vector<LogRecord> records = ReadLogFile(folder.Host("test.log")).records;
-        for (size_t i = from; i < records.size(); ++i)
-            if (records[i].text.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-
-    TempFolder folder;
     CEudcDatabase database;
 };
 

@@ -6,6 +6,7 @@
 
 #include "Lib/app/GameResult.h"
 #include "Lib/user/compiler/UmeVariableDataBase.h"
+#include "support/LoggedFolderTest.h"
 
 namespace {
 
@@ -25,7 +26,9 @@ std::vector<std::string> NamesInOrder(CUmeVariableDataBase& database)
     return names;
 }
 
-TEST(UmeVariableDataBaseTest, KeepsNamesInByteOrder)
+class UmeVariableDataBaseTest : public LoggedFolderTest {};
+
+TEST_F(UmeVariableDataBaseTest, KeepsNamesInByteOrder)
 {
     CUmeVariableDataBase database;
     UmeVariableDefinition record{};
