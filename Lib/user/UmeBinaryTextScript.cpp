@@ -312,7 +312,6 @@ HRESULT CUbtsStream::Load(HANDLE file)
     m_markCount = markCount;
     m_markLength = markLength;
     m_markOffset = RecordOffset(markCount);
-    m_lastOffset = RecordOffset(count);
     return RestoreMark();
 }
 
