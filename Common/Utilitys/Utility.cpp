@@ -9,6 +9,7 @@
 #include "Lib/app/Report.h"
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Text/Text.h"
+#include "Platform/Window/MessageBox.h"
 
 HRESULT DuplicateFileHandle(const CPartialFile* file, HANDLE* handle)
 {
@@ -55,4 +56,22 @@ HRESULT ZpakErrorToHResult(int xr)
     if (xr < 0 || static_cast<size_t>(xr) >= kResults.size())
         return E_FAIL;
     return MakeHResult(kResults[static_cast<size_t>(xr)]);
+}
+
+int DebugMessageBox(const SourceLocation& where, HWND owner, UINT style, LPCSTR caption, LPCSTR format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const int answer = DebugMessageBoxV(where, owner, style, caption, format, arguments);
+    va_end(arguments);
+    return answer;
+}
+
+int DebugMessageBoxV(const SourceLocation& where, HWND, UINT, LPCSTR, LPCSTR format, va_list arguments)
+{
+    char message[1025] = {};
+    if (format)
+        StringCchVPrintfA(message, sizeof message, format, arguments);
+    ReportMessage(where, REPORT_ERROR, "%s", message);
+    return IDOK;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // General utilities of the engine.
 
+#include <cstdarg>
+
+#include "Lib/app/Report.h"
 #include "Platform/Win32Types.h"
 
 class CPartialFile;
@@ -19,3 +22,11 @@ HRESULT ResolveDefinitionFile(char (&path)[DEFINITION_FILE_PATH_SIZE], LPCSTR st
 
 // The HRESULT of an archive error number (Lib/app/Zpak); unknown numbers give E_FAIL.
 HRESULT ZpakErrorToHResult(int xr);
+
+// The error-path message box: formats the message (at most 1024 characters),
+// writes it to the log as an error and answers IDOK without showing anything;
+// the window, style and caption are not used.
+int DebugMessageBox(const SourceLocation& where, HWND owner, UINT style, LPCSTR caption, LPCSTR format, ...)
+    __attribute__((format(printf, 5, 6)));
+int DebugMessageBoxV(const SourceLocation& where, HWND owner, UINT style, LPCSTR caption, LPCSTR format,
+                     va_list arguments);

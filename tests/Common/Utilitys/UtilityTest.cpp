@@ -8,6 +8,8 @@
 #include "Lib/app/GameResult.h"
 #include "Lib/app/Report.h"
 #include "Lib/app/Zpak.h"
+#include "Platform/Window/MessageBox.h"
+#include "fixtures/LogReader.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -84,6 +86,19 @@ TEST(ZpakErrorToHResult, DamageOpenAndUnknownNumbers)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ZpakErrorToHResult(c.xr), MakeHResult(c.hr)) << c.xr;
+}
+
+TEST(DebugMessageBoxTest, WritesTheMessageToTheLogAsAnError)
+{
+    TempFolder folder;
+    InitLog();
+    ASSERT_TRUE(OpenLog(folder.Game("test.log").c_str()));
+    EXPECT_EQ(DebugMessageBox(SRC_LOC, nullptr, MB_YESNO, "caption", "value %u of %s", 7u, "x"), IDOK);
+    EndLog();
+    const LogContents log = ReadLogFile(folder.Host("test.log"));
+    ASSERT_EQ(log.records.size(), 1u);
+    EXPECT_EQ(log.records[0].text, "value 7 of x");
+    EXPECT_EQ(log.records[0].levelWord >> 16, REPORT_ERROR);
 }
 
 }  // namespace
