@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 
+#include "Lib/app/GameResult.h"
 #include "Lib/app/Report.h"
 #include "Platform/Win32Types.h"
 
@@ -19,6 +20,18 @@ constexpr size_t DEFINITION_FILE_PATH_SIZE = MAX_PATH + 5;
 // The stem with ".def" (text form) when that file exists, else with ".bin"
 // (compiled form); 0x80070002 when neither exists.
 HRESULT ResolveDefinitionFile(char (&path)[DEFINITION_FILE_PATH_SIZE], LPCSTR stem, bool* compiled);
+
+// Down-cast through the run-time type: S_OK, S_FALSE for a null source (the
+// result is then null), 0x80040204 when the object is of another class.
+template <class Derived, class Base>
+HRESULT CheckedCast(Base* source, Derived** result)
+{
+    *result = nullptr;
+    if (!source)
+        return S_FALSE;
+    *result = dynamic_cast<Derived*>(source);
+    return *result ? S_OK : E_BAD_CAST;
+}
 
 // The HRESULT of an archive error number (Lib/app/Zpak); unknown numbers give E_FAIL.
 HRESULT ZpakErrorToHResult(int xr);

@@ -2,6 +2,8 @@
 
 #include "Lib/app/Report.h"
 
+CInputPlus g_InputPlus;
+
 bool CInputPlus::AssignKey(DWORD action, const InputSource* source)
 {
     if (!source || source->source >= INPUT_SOURCE_LIMIT) {

@@ -29,3 +29,6 @@ public:
 private:
     AssignmentMap m_assignments;
 };
+
+// The program's input layer.
+extern CInputPlus g_InputPlus;
