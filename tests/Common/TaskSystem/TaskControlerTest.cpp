@@ -247,6 +247,22 @@ TEST_F(TaskControlerTest, BaseRootEndingEndsRunWithoutAnError)
     EXPECT_TRUE(exitBoxes.empty());
 }
 
+TEST_F(TaskControlerTest, FrameMosaicAreasStartEmptyInEveryPass)
+{
+    CTaskInfo* const task = MakeTask("A", 0, 0);
+    size_t seen = 1;
+    Work(task)->onDraw = [&seen](CTaskInfo*) {
+        CEsMosaicArea* const frame = GetTaskMosaicArea();
+        seen = frame->Areas().size();
+        const EsMosaicAreaRecord area{0, 400, 300, 50};
+        frame->Add(&area);
+        return TaskContinue;
+    };
+    RunFrames(2);
+    EXPECT_EQ(seen, 0u);
+    EXPECT_EQ(GetTaskMosaicArea()->Areas().size(), 1u);
+}
+
 TEST_F(TaskControlerTest, RunWithoutARootIsFatal)
 {
     CTaskController bare;
