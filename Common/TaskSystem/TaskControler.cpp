@@ -258,21 +258,22 @@ bool CTaskController::BroadcastDeviceChange(bool (CTaskInfo::*function)())
 
 HRESULT CTaskController::AddTextureCapture(CSTexture* texture, CEsMosaicArea* mosaic)
 {
-    if (!texture)
-        return ReportErrorHResult(SRC_LOC, E_INVALIDARG);
-    const auto listed = [texture](const Capture<CSTexture>& capture) { return capture.object == texture; };
-    if (std::none_of(m_textureCaptures.begin(), m_textureCaptures.end(), listed))
-        m_textureCaptures.push_back({texture, mosaic});
-    return S_OK;
+    return AddCapture(m_textureCaptures, texture, mosaic);
 }
 
 HRESULT CTaskController::AddSurfaceCapture(CSSurface* surface, CEsMosaicArea* mosaic)
 {
-    if (!surface)
+    return AddCapture(m_surfaceCaptures, surface, mosaic);
+}
+
+template <class T>
+HRESULT CTaskController::AddCapture(std::vector<Capture<T>>& captures, T* object, CEsMosaicArea* mosaic)
+{
+    if (!object)
         return ReportErrorHResult(SRC_LOC, E_INVALIDARG);
-    const auto listed = [surface](const Capture<CSSurface>& capture) { return capture.object == surface; };
-    if (std::none_of(m_surfaceCaptures.begin(), m_surfaceCaptures.end(), listed))
-        m_surfaceCaptures.push_back({surface, mosaic});
+    const auto listed = [object](const Capture<T>& capture) { return capture.object == object; };
+    if (std::none_of(captures.begin(), captures.end(), listed))
+        captures.push_back({object, mosaic});
     return S_OK;
 }
 
@@ -376,9 +377,9 @@ HRESULT CTaskController::DrawPass(UINT mode, const TextureCaptures* textures, co
             break;
         }
         if (textures)
-            CopyCaptures(*textures);
+            CopyCaptures(*textures, CopyFrameToTexture);
         if (surfaces)
-            CopyCaptures(*surfaces);
+            CopyCaptures(*surfaces, CopyFrameToSurface);
         if (TestTaskDevice(m_graphics) >= 0) {
             m_lostDeviceTries = 0;
             break;
@@ -424,23 +425,12 @@ bool CTaskController::DrawTasks()
     return true;
 }
 
-void CTaskController::CopyCaptures(const TextureCaptures& textures)
+// A copy error is reported and ends the list.
+template <class T>
+void CTaskController::CopyCaptures(const std::vector<Capture<T>>& captures, HRESULT (*copy)(CGraphics*, T*))
 {
-    for (const Capture<CSTexture>& capture : textures) {
-        const HRESULT hr = CopyFrameToTexture(m_graphics, capture.object);
-        if (hr < 0) {
-            ReportErrorHResult(SRC_LOC, hr);
-            return;
-        }
-        if (capture.mosaic)
-            capture.mosaic->CopyFrom(&m_frameMosaicArea, nullptr);
-    }
-}
-
-void CTaskController::CopyCaptures(const SurfaceCaptures& surfaces)
-{
-    for (const Capture<CSSurface>& capture : surfaces) {
-        const HRESULT hr = CopyFrameToSurface(m_graphics, capture.object);
+    for (const Capture<T>& capture : captures) {
+        const HRESULT hr = copy(m_graphics, capture.object);
         if (hr < 0) {
             ReportErrorHResult(SRC_LOC, hr);
             return;

@@ -86,8 +86,10 @@ private:
     bool MoveTask(CTaskInfo* task, UINT topIndex);
     HRESULT DrawPass(UINT mode, const TextureCaptures* textures, const SurfaceCaptures* surfaces);
     bool DrawTasks();
-    void CopyCaptures(const TextureCaptures& textures);
-    void CopyCaptures(const SurfaceCaptures& surfaces);
+    template <class T>
+    static HRESULT AddCapture(std::vector<Capture<T>>& captures, T* object, CEsMosaicArea* mosaic);
+    template <class T>
+    void CopyCaptures(const std::vector<Capture<T>>& captures, HRESULT (*copy)(CGraphics*, T*));
     bool ReleaseEnded();
     bool ReleaseInactiveDescendants(CTaskInfo* task);
     bool ReleaseSubtree(CTaskInfo* task);

@@ -263,6 +263,25 @@ TEST_F(TaskControlerTest, FrameMosaicAreasStartEmptyInEveryPass)
     EXPECT_EQ(GetTaskMosaicArea()->Areas().size(), 1u);
 }
 
+TEST_F(TaskControlerTest, SurfaceCapturesGetAnExtraPassOnce)
+{
+    CTaskInfo* const task = MakeTask("A", 0, 0);
+    std::vector<UINT> modes;
+    Work(task)->onDraw = [&modes](CTaskInfo*) {
+        modes.push_back(GetDrawPassMode());
+        return TaskContinue;
+    };
+    int storage[2] = {};
+    CSSurface* const surface = reinterpret_cast<CSSurface*>(&storage[0]);
+    EXPECT_EQ(Controller().AddSurfaceCapture(nullptr, nullptr), E_INVALIDARG);
+    EXPECT_EQ(Controller().AddSurfaceCapture(surface, nullptr), S_OK);
+    EXPECT_EQ(Controller().AddSurfaceCapture(surface, nullptr), S_OK);
+    RunFrames(2);
+    EXPECT_EQ(modes, (std::vector<UINT>{TASK_DRAW_PASS_SURFACE_CAPTURE, TASK_DRAW_PASS_ORDINARY,
+                                        TASK_DRAW_PASS_ORDINARY}));
+    EXPECT_EQ(GetDrawPassMode(), TASK_DRAW_PASS_ORDINARY);
+}
+
 TEST_F(TaskControlerTest, RunWithoutARootIsFatal)
 {
     CTaskController bare;
