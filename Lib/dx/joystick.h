@@ -12,7 +12,6 @@
 constexpr UINT PAD_INPUT_COUNT = 64;
 constexpr UINT PAD_FIRST_HAT = 16;
 constexpr UINT PAD_FIRST_BUTTON = 32;
-constexpr UINT PAD_LEVEL_COUNT = 16;
 
 class IJoyStick {
 public:

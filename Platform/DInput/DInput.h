@@ -39,7 +39,6 @@ constexpr DWORD DISCL_BACKGROUND = 0x00000008;
 
 // Object types: the low byte says what the object is, bits 8-23 its instance.
 constexpr DWORD DIDFT_ALL = 0x00000000;
-constexpr DWORD DIDFT_RELAXIS = 0x00000001;
 constexpr DWORD DIDFT_ABSAXIS = 0x00000002;
 constexpr DWORD DIDFT_AXIS = 0x00000003;
 constexpr DWORD DIDFT_PSHBUTTON = 0x00000004;

@@ -11,6 +11,9 @@ const DIDATAFORMAT c_dfDIJoystick{24, 0, DIJOYSTATE_SIZE};
 
 namespace {
 
+// The "standard" sub-type of a joystick and of a game pad, in bits 8 to 15 of the device type.
+constexpr DWORD kStandardSubtype = 0x0200;
+
 // An instance GUID names the SDL instance id of the joystick it was made for.
 constexpr GUID kInstanceGuidBase{0, 0x534A, 0x4453, {'S', 'D', 'L', 'J', 'O', 'Y', 0, 0}};
 
@@ -83,7 +86,7 @@ public:
             device.guidInstance = InstanceGuid(SDL_JoystickGetDeviceInstanceID(index));
             device.guidProduct = ProductGuid(SDL_JoystickGetDeviceGUID(index));
             const bool gamepad = SDL_JoystickGetDeviceType(index) == SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-            device.dwDevType = DIDEVTYPE_HID | 0x0200 | (gamepad ? DI8DEVTYPE_GAMEPAD : DI8DEVTYPE_JOYSTICK);
+            device.dwDevType = DIDEVTYPE_HID | kStandardSubtype | (gamepad ? DI8DEVTYPE_GAMEPAD : DI8DEVTYPE_JOYSTICK);
             CopyName(device.tszInstanceName, SDL_JoystickNameForIndex(index));
             CopyName(device.tszProductName, SDL_JoystickNameForIndex(index));
             if (callback(&device, context) == DIENUM_STOP)

@@ -36,7 +36,8 @@ FakeGamePad::FakeGamePad(const char* name, int axes, int buttons, int hats)
         return;
     SDL_VirtualJoystickDesc description{};
     description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    // A plain joystick: SDL would rest a game controller's triggers at one end.
+    description.type = SDL_JOYSTICK_TYPE_UNKNOWN;
     description.naxes = static_cast<Uint16>(axes);
     description.nbuttons = static_cast<Uint16>(buttons);
     description.nhats = static_cast<Uint16>(hats);

@@ -1,6 +1,7 @@
 #include "Platform/Window/Accelerator.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -20,7 +21,7 @@ constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 
 struct Resources {
     std::mutex lock;
-    std::map<WORD, HACCEL__*> tables;  // never freed: handles stay valid for the process
+    std::map<WORD, std::unique_ptr<HACCEL__>> tables;
 };
 
 Resources& AcceleratorResources()
@@ -35,9 +36,9 @@ void RegisterAcceleratorResource(WORD id, std::span<const ACCEL> entries)
 {
     Resources& resources = AcceleratorResources();
     const std::lock_guard guard(resources.lock);
-    HACCEL__*& table = resources.tables[id];
+    std::unique_ptr<HACCEL__>& table = resources.tables[id];
     if (!table)
-        table = new HACCEL__;
+        table = std::make_unique<HACCEL__>();
     table->entries.assign(entries.begin(), entries.end());
 }
 
@@ -50,7 +51,7 @@ HACCEL LoadAcceleratorsA(HINSTANCE, LPCSTR name)
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }
-    return found->second;
+    return found->second.get();
 }
 
 int TranslateAcceleratorA(HWND window, HACCEL table, MSG* message)

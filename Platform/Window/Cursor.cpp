@@ -51,9 +51,10 @@ HCURSOR SystemCursor(SDL_SystemCursor id)
     return cursors[id];
 }
 
+// Only the thread of the windows asks SDL, and only once they exist.
 bool UsesHostPointer()
 {
-    const char* driver = StartVideo() ? SDL_GetCurrentVideoDriver() : nullptr;
+    const char* driver = IsVideoThread() ? SDL_GetCurrentVideoDriver() : nullptr;
     return driver && SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0;
 }
 

@@ -13,12 +13,9 @@ struct SdlTarget {
 
 SdlTarget SdlTargetOf(HWND window, POINT client)
 {
-    WindowTable& table = Windows();
-    const std::lock_guard guard(table.lock);
-    const WindowRecord* const record = FindWindowRecord(window);
-    if (!record || !record->sdl)
-        return SdlTarget{};
-    return SdlTarget{record->sdlId, SdlFromClient(*record, client)};
+    return WithWindowRecord(window, SdlTarget{}, [client](const WindowRecord& record) {
+        return record.sdl ? SdlTarget{record.sdlId, SdlFromClient(record, client)} : SdlTarget{};
+    });
 }
 
 void PushWindowEvent(HWND window, SDL_WindowEventID id)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 #include <mutex>
+#include <utility>
 
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Kernel/Waitable.h"
@@ -105,10 +106,13 @@ void OnKey(const SDL_KeyboardEvent& key)
     const bool down = key.type == SDL_KEYDOWN;
     const bool wasDown = IsKeyDown(mapping.sidedKey != 0 ? mapping.sidedKey : mapping.virtualKey);
     const bool altBefore = IsKeyDown(VK_MENU);
+    const bool controlBefore = IsKeyDown(VK_CONTROL);
     SetKeyState(mapping.virtualKey, mapping.sidedKey, down);
-    // Alt makes a key a system key (its own release too), unless Ctrl is held with it; F10 always is one.
+    // Alt makes a key a system key unless Ctrl is held with it; F10 always is
+    // one. A release counts the modifiers as they were while the key was down.
     const bool alt = down ? IsKeyDown(VK_MENU) : altBefore;
-    const bool system = (alt && !IsKeyDown(VK_CONTROL)) || mapping.virtualKey == VK_F10;
+    const bool control = down ? IsKeyDown(VK_CONTROL) : controlBefore;
+    const bool system = (alt && !control) || mapping.virtualKey == VK_F10;
     const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     LPARAM lParam = 1;
     if (mapping.extended)
@@ -172,30 +176,23 @@ void OnMouseWheel(const SDL_MouseWheelEvent& wheel)
 void OnMouseLeft(HWND window)
 {
     NoteCursorLeft(window);
-    bool tracking = false;
-    {
-        WindowTable& table = Windows();
-        const std::lock_guard guard(table.lock);
-        if (WindowRecord* const record = FindWindowRecord(window)) {
-            tracking = record->trackingLeave;
-            record->trackingLeave = false;
-        }
-    }
+    const bool tracking =
+        WithWindowRecord(window, false, [](WindowRecord& record) { return std::exchange(record.trackingLeave, false); });
     if (tracking)
         PostMessageA(window, WM_MOUSELEAVE, 0, 0);
 }
 
 void OnWindowMoved(HWND window, int x, int y)
 {
-    WindowTable& table = Windows();
-    const std::lock_guard guard(table.lock);
-    WindowRecord* const record = FindWindowRecord(window);
-    if (!record || record->fullScreen || record->minimised)
-        return;
-    const POINT origin = ClientOrigin(*record);
-    const LONG dx = x - origin.x;
-    const LONG dy = y - origin.y;
-    record->rect = RECT{record->rect.left + dx, record->rect.top + dy, record->rect.right + dx, record->rect.bottom + dy};
+    WithWindowRecord(window, false, [x, y](WindowRecord& record) {
+        if (record.fullScreen || record.minimised)
+            return false;
+        const POINT origin = ClientOrigin(record);
+        const LONG dx = x - origin.x;
+        const LONG dy = y - origin.y;
+        record.rect = RECT{record.rect.left + dx, record.rect.top + dy, record.rect.right + dx, record.rect.bottom + dy};
+        return true;
+    });
 }
 
 void OnWindowEvent(const SDL_WindowEvent& event)
@@ -299,7 +296,7 @@ bool HostEventsWaiting()
     return !PendingEvents().empty();
 }
 
-void ProcessHostEvents()
+void ProcessHostEvents(const std::function<bool()>& enough)
 {
     SDL_PumpEvents();
     // One at a time: a window procedure may read the queue again meanwhile.
@@ -307,7 +304,7 @@ void ProcessHostEvents()
         SDL_Event event;
         {
             const std::lock_guard lock(Waitables().mutex);
-            if (PendingEvents().empty())
+            if (PendingEvents().empty() || enough())
                 return;
             event = PendingEvents().front();
             PendingEvents().pop_front();

@@ -63,20 +63,18 @@ void WaitForMessage(HWND window, UINT filterMin, UINT filterMax)
 {
     ThreadQueue& queue = CurrentThreadQueue();
     const bool video = IsVideoThread();
+    MSG ignored;
+    const auto waiting = [&] { return NextMessage(queue, window, filterMin, filterMax, false, &ignored); };
     for (;;) {
         if (video)
-            ProcessHostEvents();
+            ProcessHostEvents(waiting);
         std::unique_lock lock(Waitables().mutex);
-        MSG ignored;
-        const auto ready = [&] {
-            return NextMessage(queue, window, filterMin, filterMax, false, &ignored) || (video && HostEventsWaiting());
-        };
+        const auto ready = [&] { return waiting() || (video && HostEventsWaiting()); };
         DWORD timeout = TimeToNextTimer(GetCurrentThreadId(), MessageClockNow());
         if (video)
             timeout = std::min(timeout, kHostPollInterval);
-        if (WaitUntil(lock, &queue, timeout, ready) && !(video && HostEventsWaiting()))
-            return;
-        if (NextMessage(queue, window, filterMin, filterMax, false, &ignored))
+        WaitUntil(lock, &queue, timeout, ready);
+        if (waiting())
             return;
     }
 }
@@ -121,9 +119,9 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeMessage)
 {
     ThreadQueue& queue = CurrentThreadQueue();
-    if (IsVideoThread())
-        ProcessHostEvents();
     MSG found{};
+    if (IsVideoThread())
+        ProcessHostEvents([&] { return NextMessage(queue, window, filterMin, filterMax, false, &found); });
     {
         std::unique_lock lock(Waitables().mutex);
         RunSentRequests(lock, queue);
@@ -164,11 +162,11 @@ BOOL TranslateMessage(const MSG* message)
     if (!message || (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN))
         return FALSE;
     const BYTE key = static_cast<BYTE>(message->wParam);
-    const bool alt = message->message == WM_SYSKEYDOWN;
     const bool control = IsKeyDown(VK_CONTROL);
     const bool letter = key >= 'A' && key <= 'Z';
     char character = 0;
-    if (control && !alt)
+    // Ctrl with a letter types its control character; Ctrl with Alt types nothing.
+    if (control && !IsKeyDown(VK_MENU))
         character = letter ? static_cast<char>(key - 'A' + 1) : 0;
     else if (!control) {
         // Caps Lock shifts the letters only.
@@ -181,7 +179,8 @@ BOOL TranslateMessage(const MSG* message)
     ThreadQueue& queue = CurrentThreadQueue();
     WaitableState& state = Waitables();
     const std::lock_guard lock(state.mutex);
-    queue.posted.push_front(PostedMessage{message->hwnd, alt ? WM_SYSCHAR : WM_CHAR,
+    const UINT typed = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    queue.posted.push_front(PostedMessage{message->hwnd, typed,
                                           static_cast<BYTE>(character), message->lParam, message->time});
     state.changed.notify_all();
     return TRUE;

@@ -12,3 +12,7 @@ SDL_Window* GetSdlWindow(HWND window);
 // into it, keeping the proportions; the display then measures as that client
 // area, as after a change of display mode. Off puts the window back as it was.
 BOOL SetWindowFullScreen(HWND window, BOOL fullScreen);
+// Keeps every shared library now loaded (the OpenGL driver's among them) until
+// the process ends: unloaded at exit, the driver leaves its allocations behind
+// for leak checkers to report. Called once a window can render with OpenGL.
+void KeepLoadedLibraries();

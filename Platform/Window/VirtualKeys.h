@@ -18,7 +18,6 @@ constexpr BYTE VK_CONTROL = 0x11;
 constexpr BYTE VK_MENU = 0x12;
 constexpr BYTE VK_PAUSE = 0x13;
 constexpr BYTE VK_CAPITAL = 0x14;
-constexpr BYTE VK_KANA = 0x15;
 constexpr BYTE VK_ESCAPE = 0x1B;
 constexpr BYTE VK_CONVERT = 0x1C;
 constexpr BYTE VK_NONCONVERT = 0x1D;

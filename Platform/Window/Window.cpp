@@ -8,6 +8,7 @@
 #include "Platform/Text/Text.h"
 #include "Platform/Window/Cursor.h"
 #include "Platform/Window/HostEvents.h"
+#include "Platform/Window/SdlWindow.h"
 #include "Platform/Window/TimerQueue.h"
 #include "Platform/Window/VirtualKeys.h"
 #include "Platform/Window/WindowTable.h"
@@ -52,6 +53,9 @@ bool CreateSdlWindow(WindowRecord& record, LPCSTR title)
     const int width = std::max<int>(size.cx, 1);
     const int height = std::max<int>(size.cy, 1);
     record.sdl = SDL_CreateWindow(utf8.c_str(), origin.x, origin.y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    static std::once_flag openGlLoaded;
+    if (record.sdl)
+        std::call_once(openGlLoaded, KeepLoadedLibraries);
     // A host without OpenGL still gets its windows.
     if (!record.sdl)
         record.sdl = SDL_CreateWindow(utf8.c_str(), origin.x, origin.y, width, height, SDL_WINDOW_HIDDEN);
@@ -173,30 +177,22 @@ LONG_PTR SetLong(HWND window, int index, size_t width, LONG_PTR value)
 // The point of a hit test (screen coordinates) against the window's client area and caption.
 LRESULT HitTest(HWND window, LPARAM point)
 {
-    WindowTable& table = Windows();
-    const std::lock_guard guard(table.lock);
-    const WindowRecord* const record = FindWindowRecord(window);
-    if (!record)
-        return HTNOWHERE;
-    const POINT at{GET_X_LPARAM(point), GET_Y_LPARAM(point)};
-    const POINT origin = ClientOrigin(*record);
-    const SIZE size = ClientSize(*record);
-    if (at.x >= origin.x && at.x < origin.x + size.cx && at.y >= origin.y && at.y < origin.y + size.cy)
-        return HTCLIENT;
-    const bool inWindow = at.x >= record->rect.left && at.x < record->rect.right && at.y >= record->rect.top &&
-                          at.y < record->rect.bottom;
-    return inWindow && at.y < origin.y ? HTCAPTION : HTNOWHERE;
+    return WithWindowRecord(window, HTNOWHERE, [point](const WindowRecord& record) {
+        const POINT at{GET_X_LPARAM(point), GET_Y_LPARAM(point)};
+        const POINT origin = ClientOrigin(record);
+        const SIZE size = ClientSize(record);
+        if (at.x >= origin.x && at.x < origin.x + size.cx && at.y >= origin.y && at.y < origin.y + size.cy)
+            return HTCLIENT;
+        const bool inWindow = at.x >= record.rect.left && at.x < record.rect.right && at.y >= record.rect.top &&
+                              at.y < record.rect.bottom;
+        return inWindow && at.y < origin.y ? HTCAPTION : HTNOWHERE;
+    });
 }
 
 bool SetClassCursor(HWND window)
 {
-    HCURSOR cursor = nullptr;
-    {
-        WindowTable& table = Windows();
-        const std::lock_guard guard(table.lock);
-        if (const WindowRecord* const record = FindWindowRecord(window))
-            cursor = record->windowClass->cursor;
-    }
+    const HCURSOR cursor = WithWindowRecord(window, static_cast<HCURSOR>(nullptr),
+                                            [](const WindowRecord& record) { return record.windowClass->cursor; });
     if (!cursor)
         return false;
     SetCursor(cursor);
@@ -232,21 +228,13 @@ WindowRecord* FindWindowOfSdlId(Uint32 sdlId)
 
 DWORD WindowThread(HWND window)
 {
-    WindowTable& table = Windows();
-    const std::lock_guard guard(table.lock);
-    const WindowRecord* const record = FindWindowRecord(window);
-    return record ? record->threadId : 0;
+    return WithWindowRecord(window, DWORD{0}, [](const WindowRecord& record) { return record.threadId; });
 }
 
 LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    WNDPROC procedure = nullptr;
-    {
-        WindowTable& table = Windows();
-        const std::lock_guard guard(table.lock);
-        if (const WindowRecord* const record = FindWindowRecord(window))
-            procedure = record->procedure;
-    }
+    const WNDPROC procedure = WithWindowRecord(window, static_cast<WNDPROC>(nullptr),
+                                               [](const WindowRecord& record) { return record.procedure; });
     return procedure ? procedure(window, message, wParam, lParam) : 0;
 }
 
@@ -414,12 +402,10 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return HitTest(window, lParam);
     case WM_SETCURSOR:
         return LOWORD(lParam) == HTCLIENT && SetClassCursor(window) ? TRUE : FALSE;
-    case WM_ERASEBKGND: {
-        WindowTable& table = Windows();
-        const std::lock_guard guard(table.lock);
-        const WindowRecord* const record = FindWindowRecord(window);
-        return record && record->windowClass->background ? 1 : 0;
-    }
+    case WM_ERASEBKGND:
+        return WithWindowRecord(window, LRESULT{0}, [](const WindowRecord& record) {
+            return record.windowClass->background ? LRESULT{1} : LRESULT{0};
+        });
     default:
         return 0;
     }

@@ -54,10 +54,20 @@ bool HoldsFocus(HWND window)
 
 SDL_Window* SdlWindowOf(HWND window)
 {
-    WindowTable& table = Windows();
-    const std::lock_guard guard(table.lock);
-    const WindowRecord* const record = FindWindowRecord(window);
-    return record ? record->sdl : nullptr;
+    return WithWindowRecord(window, static_cast<SDL_Window*>(nullptr), [](const WindowRecord& record) { return record.sdl; });
+}
+
+// Moves a point by the client area's origin on the screen, one way or the other.
+BOOL ShiftByClientOrigin(HWND window, POINT* point, LONG sign)
+{
+    if (!point)
+        return FALSE;
+    return WithWindowRecord(window, FALSE, [&](const WindowRecord& record) {
+        const POINT origin = ClientOrigin(record);
+        point->x += sign * origin.x;
+        point->y += sign * origin.y;
+        return TRUE;
+    });
 }
 
 SIZE DisplaySize()
@@ -309,18 +319,12 @@ BOOL OpenIcon(HWND window)
 
 BOOL IsIconic(HWND window)
 {
-    WindowTable& table = Windows();
-    const std::lock_guard guard(table.lock);
-    const WindowRecord* const record = FindWindowRecord(window);
-    return record && record->minimised ? TRUE : FALSE;
+    return WithWindowRecord(window, FALSE, [](const WindowRecord& record) { return record.minimised ? TRUE : FALSE; });
 }
 
 BOOL IsWindowVisible(HWND window)
 {
-    WindowTable& table = Windows();
-    const std::lock_guard guard(table.lock);
-    const WindowRecord* const record = FindWindowRecord(window);
-    return record && record->visible ? TRUE : FALSE;
+    return WithWindowRecord(window, FALSE, [](const WindowRecord& record) { return record.visible ? TRUE : FALSE; });
 }
 
 BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT flags)
@@ -374,17 +378,14 @@ BOOL GetWindowRect(HWND window, RECT* rect)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    WindowTable& table = Windows();
-    const std::lock_guard guard(table.lock);
-    const WindowRecord* const record = FindWindowRecord(window);
-    if (!record)
-        return FALSE;
-    const POINT origin = ClientOrigin(*record);
-    const RECT insets = NonClientInsets(record->style, record->exStyle);
-    const LONG left = origin.x - insets.left;
-    const LONG top = origin.y - insets.top;
-    *rect = RECT{left, top, left + record->rect.right - record->rect.left, top + record->rect.bottom - record->rect.top};
-    return TRUE;
+    return WithWindowRecord(window, FALSE, [&](const WindowRecord& record) {
+        const POINT origin = ClientOrigin(record);
+        const RECT insets = NonClientInsets(record.style, record.exStyle);
+        const LONG left = origin.x - insets.left;
+        const LONG top = origin.y - insets.top;
+        *rect = RECT{left, top, left + record.rect.right - record.rect.left, top + record.rect.bottom - record.rect.top};
+        return TRUE;
+    });
 }
 
 BOOL GetClientRect(HWND window, RECT* rect)
@@ -393,44 +394,21 @@ BOOL GetClientRect(HWND window, RECT* rect)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    WindowTable& table = Windows();
-    const std::lock_guard guard(table.lock);
-    const WindowRecord* const record = FindWindowRecord(window);
-    if (!record)
-        return FALSE;
-    const SIZE size = record->minimised ? SIZE{0, 0} : ClientSize(*record);
-    *rect = RECT{0, 0, size.cx, size.cy};
-    return TRUE;
+    return WithWindowRecord(window, FALSE, [&](const WindowRecord& record) {
+        const SIZE size = record.minimised ? SIZE{0, 0} : ClientSize(record);
+        *rect = RECT{0, 0, size.cx, size.cy};
+        return TRUE;
+    });
 }
 
 BOOL ClientToScreen(HWND window, POINT* point)
 {
-    if (!point)
-        return FALSE;
-    WindowTable& table = Windows();
-    const std::lock_guard guard(table.lock);
-    const WindowRecord* const record = FindWindowRecord(window);
-    if (!record)
-        return FALSE;
-    const POINT origin = ClientOrigin(*record);
-    point->x += origin.x;
-    point->y += origin.y;
-    return TRUE;
+    return ShiftByClientOrigin(window, point, 1);
 }
 
 BOOL ScreenToClient(HWND window, POINT* point)
 {
-    if (!point)
-        return FALSE;
-    WindowTable& table = Windows();
-    const std::lock_guard guard(table.lock);
-    const WindowRecord* const record = FindWindowRecord(window);
-    if (!record)
-        return FALSE;
-    const POINT origin = ClientOrigin(*record);
-    point->x -= origin.x;
-    point->y -= origin.y;
-    return TRUE;
+    return ShiftByClientOrigin(window, point, -1);
 }
 
 // No window has a menu, so the menu flag adds nothing.
@@ -571,14 +549,11 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track)
     }
     const HWND window = track->hwndTrack;
     const bool over = WindowUnderCursor() == window;
-    {
-        WindowTable& table = Windows();
-        const std::lock_guard guard(table.lock);
-        WindowRecord* const record = FindWindowRecord(window);
-        if (!record)
-            return FALSE;
-        record->trackingLeave = (track->dwFlags & TME_LEAVE) != 0 && over;
-    }
+    if (!WithWindowRecord(window, false, [&](WindowRecord& record) {
+            record.trackingLeave = (track->dwFlags & TME_LEAVE) != 0 && over;
+            return true;
+        }))
+        return FALSE;
     if ((track->dwFlags & TME_LEAVE) != 0 && !over)
         PostMessageA(window, WM_MOUSELEAVE, 0, 0);
     return TRUE;

@@ -62,6 +62,16 @@ WindowTable& Windows();
 
 // With the table lock held: the record, or null with ERROR_INVALID_WINDOW_HANDLE.
 WindowRecord* FindWindowRecord(HWND window);
+// Reads or changes the window's record under the table lock; `missing` when
+// there is no such window (ERROR_INVALID_WINDOW_HANDLE).
+template <class Result, class Access>
+Result WithWindowRecord(HWND window, Result missing, Access access)
+{
+    WindowTable& table = Windows();
+    const std::lock_guard guard(table.lock);
+    WindowRecord* const record = FindWindowRecord(window);
+    return record ? access(*record) : missing;
+}
 // With the table lock held: the window whose SDL window has that id, or null.
 WindowRecord* FindWindowOfSdlId(Uint32 sdlId);
 
