@@ -86,4 +86,30 @@ TEST(ZpakErrorToHResult, DamageOpenAndUnknownNumbers)
         EXPECT_EQ(ZpakErrorToHResult(c.xr), MakeHResult(c.hr)) << c.xr;
 }
 
+TEST(FormatPlayTime, WholeSecondsUpTo999Hours)
+{
+    const struct {
+        ULONGLONG milliseconds;
+        const char* text;
+    } cases[] = {
+        {0, "0:00:00"},
+        {999, "0:00:00"},
+        {61000, "0:01:01"},
+        {3600000, "1:00:00"},
+        {3599999, "0:59:59"},
+        {3596399999ull, "998:59:59"},
+        {3596400000ull, "999:00:00"},
+        {1ull << 32, "999:00:00"},
+        {0xFFFFFFFFFFFFFFFFull, "999:00:00"},
+    };
+    for (const auto& c : cases) {
+        char text[16];
+        EXPECT_EQ(FormatPlayTime(text, sizeof text, c.milliseconds), S_OK);
+        EXPECT_STREQ(text, c.text) << c.milliseconds;
+    }
+    char small[6];
+    EXPECT_EQ(FormatPlayTime(small, sizeof small, 3600000), STRSAFE_E_INSUFFICIENT_BUFFER);
+    EXPECT_STREQ(small, "1:00:");
+}
+
 }  // namespace
