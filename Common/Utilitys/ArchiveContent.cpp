@@ -275,20 +275,28 @@ HRESULT MakeLooseFilePathByNumber(LPCSTR archivePath, DWORD contentNumber, LPSTR
 
 // ---- record tables by content name or number ----
 
-HRESULT ILsBinaryLoader::LoadFromArchive(LPCSTR contentName, DWORD index)
+namespace {
+
+HRESULT LoadRecordOfContent(ILsBinaryLoader& table, LPCSTR archivePath, const ContentRef& content, DWORD index)
 {
     CArchiveReader reader;
-    const HRESULT hr = OpenArchiveContent(&reader, GetArchiveName(), contentName, nullptr);
+    const HRESULT hr = content.name ? OpenArchiveContent(&reader, archivePath, content.name, nullptr)
+                                    : OpenArchiveContentByIndex(&reader, archivePath, content.number, nullptr);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
-    return Load(reader, index);
+    return table.Load(reader, index);
+}
+
+}  // namespace
+
+HRESULT ILsBinaryLoader::LoadFromArchive(LPCSTR contentName, DWORD index)
+{
+    if (!contentName)
+        return Refuse(SRC_LOC, E_INVALIDARG);
+    return LoadRecordOfContent(*this, GetArchiveName(), ContentRef{contentName, 0}, index);
 }
 
 HRESULT ILsBinaryLoader::LoadFromArchiveByIndex(DWORD contentNumber, DWORD index)
 {
-    CArchiveReader reader;
-    const HRESULT hr = OpenArchiveContentByIndex(&reader, GetArchiveNameByNumber(), contentNumber, nullptr);
-    if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    return Load(reader, index);
+    return LoadRecordOfContent(*this, GetArchiveNameByNumber(), ContentRef{nullptr, contentNumber}, index);
 }
