@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <utility>
@@ -54,8 +55,10 @@ void StartVideoOnce()
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         video.usable = StartSdl(SDL_INIT_VIDEO);
     }
-    if (!video.usable)
+    if (!video.usable) {
+        std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
         return;
+    }
     // Characters come from the keys (TranslateMessage), never from an input method.
     SDL_StopTextInput();
     video.layout = HostKeyboardLayout();

@@ -1,6 +1,5 @@
 #include "Platform/Window/Sdl.h"
 
-#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -46,11 +45,7 @@ bool StartSdl(Uint32 subsystems)
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         SDL_SetEventFilter(FilterEvent, nullptr);
     });
-    if (SDL_InitSubSystem(subsystems) != 0) {
-        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
-        return false;
-    }
-    return true;
+    return SDL_InitSubSystem(subsystems) == 0;
 }
 
 void StopSdl(Uint32 subsystems)

@@ -8,7 +8,7 @@
 #include <SDL.h>
 
 // Starts the subsystems (SDL_INIT_VIDEO, SDL_INIT_JOYSTICK); false when SDL
-// cannot, its reason on standard error. Each successful start is matched by a stop.
+// cannot (SDL_GetError says why). Each successful start is matched by a stop.
 bool StartSdl(Uint32 subsystems);
 void StopSdl(Uint32 subsystems);
 

@@ -52,6 +52,13 @@ bool HoldsFocus(HWND window)
     return false;
 }
 
+HWND TableWindow(HWND WindowTable::*which)
+{
+    WindowTable& table = Windows();
+    const std::lock_guard guard(table.lock);
+    return table.*which;
+}
+
 SDL_Window* SdlWindowOf(HWND window)
 {
     return WithWindowRecord(window, static_cast<SDL_Window*>(nullptr), [](const WindowRecord& record) { return record.sdl; });
@@ -472,9 +479,7 @@ HWND SetFocus(HWND window)
 
 HWND GetFocus()
 {
-    WindowTable& table = Windows();
-    const std::lock_guard guard(table.lock);
-    return table.focus;
+    return TableWindow(&WindowTable::focus);
 }
 
 BOOL SetForegroundWindow(HWND window)
@@ -489,9 +494,7 @@ BOOL SetForegroundWindow(HWND window)
 
 HWND GetForegroundWindow()
 {
-    WindowTable& table = Windows();
-    const std::lock_guard guard(table.lock);
-    return table.foreground;
+    return TableWindow(&WindowTable::foreground);
 }
 
 int GetSystemMetrics(int index)

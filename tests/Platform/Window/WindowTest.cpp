@@ -31,6 +31,17 @@ struct Shown : RecordingWindow {
     }
 };
 
+// Closing goes through the system command, then WM_CLOSE, whose default destroys the window.
+void ExpectClosed(RecordingWindow& window)
+{
+    const auto commands = window.Take(WM_SYSCOMMAND);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].wParam, SC_CLOSE);
+    EXPECT_EQ(window.Take(WM_CLOSE).size(), 1u);
+    EXPECT_EQ(window.Take(WM_DESTROY).size(), 1u);
+    EXPECT_FALSE(IsWindow(window.handle));
+}
+
 LRESULT CALLBACK RefuseCreation(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return message == WM_CREATE ? -1 : DefWindowProcA(window, message, wParam, lParam);
@@ -182,12 +193,7 @@ TEST(WindowTest, AltMakesSystemKeysAndAltF4Closes)
     InjectKey(window.handle, VK_MENU, true);
     InjectKey(window.handle, VK_F4, true);
     window.Pump();
-    const auto commands = window.Take(WM_SYSCOMMAND);
-    ASSERT_EQ(commands.size(), 1u);
-    EXPECT_EQ(commands[0].wParam, SC_CLOSE);
-    EXPECT_EQ(window.Take(WM_CLOSE).size(), 1u);
-    EXPECT_EQ(window.Take(WM_DESTROY).size(), 1u);
-    EXPECT_FALSE(IsWindow(window.handle));
+    ExpectClosed(window);
     // The window went with its keys held; they are let go for the next test.
     InjectKey(window.handle, VK_F4, false);
     RecordingWindow other;
@@ -311,12 +317,7 @@ TEST(WindowTest, FocusMinimiseRestoreExposeAndClose)
     EXPECT_EQ(window.Take(WM_ERASEBKGND).size(), 1u);
     InjectClose(window.handle);
     window.Pump();
-    const auto commands = window.Take(WM_SYSCOMMAND);
-    ASSERT_EQ(commands.size(), 1u);
-    EXPECT_EQ(commands[0].wParam, SC_CLOSE);
-    EXPECT_EQ(window.Take(WM_CLOSE).size(), 1u);
-    EXPECT_EQ(window.Take(WM_DESTROY).size(), 1u);
-    EXPECT_FALSE(IsWindow(window.handle));
+    ExpectClosed(window);
 }
 
 TEST(WindowTest, PlacementMovesResizesAndAnswersTheNormalPosition)
