@@ -7,6 +7,7 @@
 #include "Common/SaveControl/GlobalSave.h"
 #include "Common/ScenarioControl/ScenarioVariable.h"
 #include "Common/ScenarioControl/VariableDefinitionFile.h"
+#include "Common/Utilitys/DebugOutput.h"
 #include "Common/Utilitys/Utility.h"
 #include "Lib/user/compiler/UmeVariableDataBase.h"
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Common/Utilitys/DebugOutput.h"
 #include "Common/Utilitys/Utility.h"
 #include "Lib/app/CRC.h"
 #include "Lib/app/File.h"

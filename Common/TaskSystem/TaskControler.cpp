@@ -8,7 +8,7 @@
 #include "Common/TaskSystem/TaskControlerGraphics.h"
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Common/UserInterface/UIControl.h"
-#include "Common/Utilitys/Utility.h"
+#include "Common/Utilitys/DebugOutput.h"
 #include "Common/main.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/InputPlus.h"

@@ -4,7 +4,7 @@
 
 #include "Common/Initial.h"
 #include "Common/TaskSystem/TaskControler.h"
-#include "Common/Utilitys/Utility.h"
+#include "Common/Utilitys/DebugOutput.h"
 #include "Common/main.h"
 #include "Lib/app/GameResult.h"
 #include "Platform/Window/MessageBox.h"

@@ -6,6 +6,7 @@
 
 #include "Common/Utilitys/Utility.h"
 #include "Lib/app/DebugHierarchy.h"
+#include "Lib/app/Report.h"
 
 class ITaskWork : public virtual CDebugHierarchy {
 public:

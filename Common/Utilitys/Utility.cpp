@@ -1,5 +1,6 @@
 #include "Common/Utilitys/Utility.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -58,20 +59,46 @@ HRESULT ZpakErrorToHResult(int xr)
     return MakeHResult(kResults[static_cast<size_t>(xr)]);
 }
 
-int DebugMessageBox(const SourceLocation& where, HWND owner, UINT style, LPCSTR caption, LPCSTR format, ...)
+LPCSTR YesNoText(bool flag)
 {
-    va_list arguments;
-    va_start(arguments, format);
-    const int answer = DebugMessageBoxV(where, owner, style, caption, format, arguments);
-    va_end(arguments);
-    return answer;
+    return flag ? "yes" : "no";
 }
 
-int DebugMessageBoxV(const SourceLocation& where, HWND, UINT, LPCSTR, LPCSTR format, va_list arguments)
+LPCSTR EnableDisableText(bool flag)
 {
-    char message[1025] = {};
-    if (format)
-        StringCchVPrintfA(message, sizeof message, format, arguments);
-    ReportMessage(where, REPORT_ERROR, "%s", message);
-    return IDOK;
+    return flag ? "enable" : "disable";
+}
+
+HRESULT FormatPlayTime(LPSTR text, size_t size, ULONGLONG milliseconds)
+{
+    constexpr ULONGLONG kLongest = 999ull * 60 * 60 * 1000;
+    const ULONGLONG seconds = std::min(milliseconds, kLongest) / 1000;
+    return StringCchPrintfA(text, size, "%u:%02u:%02u", static_cast<UINT>(seconds / 3600),
+                            static_cast<UINT>(seconds / 60 % 60), static_cast<UINT>(seconds % 60));
+}
+
+BYTE SkipModeFlag = 0;
+BYTE AutoModeFlag = 0;
+
+namespace {
+
+bool g_skipRequested = false;
+
+}  // namespace
+
+bool ResetSkipAutoMode()
+{
+    SkipModeFlag = 0;
+    AutoModeFlag = 0;
+    return false;
+}
+
+bool IsSkipRequested()
+{
+    return g_skipRequested;
+}
+
+void SetSkipRequested(bool requested)
+{
+    g_skipRequested = requested;
 }

@@ -1,10 +1,9 @@
 #pragma once
 // General utilities of the engine.
 
-#include <cstdarg>
+#include <cstddef>
 
 #include "Lib/app/GameResult.h"
-#include "Lib/app/Report.h"
 #include "Platform/Win32Types.h"
 
 class CPartialFile;
@@ -36,10 +35,18 @@ HRESULT CheckedCast(Base* source, Derived** result)
 // The HRESULT of an archive error number (Lib/app/Zpak); unknown numbers give E_FAIL.
 HRESULT ZpakErrorToHResult(int xr);
 
-// The error-path message box: formats the message (at most 1024 characters),
-// writes it to the log as an error and answers IDOK without showing anything;
-// the window, style and caption are not used.
-int DebugMessageBox(const SourceLocation& where, HWND owner, UINT style, LPCSTR caption, LPCSTR format, ...)
-    __attribute__((format(printf, 5, 6)));
-int DebugMessageBoxV(const SourceLocation& where, HWND owner, UINT style, LPCSTR caption, LPCSTR format,
-                     va_list arguments);
+// Texts of log lines.
+LPCSTR YesNoText(bool flag);
+LPCSTR EnableDisableText(bool flag);
+
+// "%u:%02u:%02u" of the whole seconds, at most 999:00:00.
+HRESULT FormatPlayTime(LPSTR text, size_t size, ULONGLONG milliseconds);
+
+// The adventure reader's modes (main thread): skip mode and auto mode, and
+// the one-frame skip request that the scenario's pre-command check sets.
+extern BYTE SkipModeFlag;
+extern BYTE AutoModeFlag;
+// Clears both modes; answers false.
+bool ResetSkipAutoMode();
+bool IsSkipRequested();
+void SetSkipRequested(bool requested);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "Common/Utilitys/DebugOutput.h"
 #include "Common/Utilitys/Utility.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/Report.h"
@@ -99,6 +100,32 @@ TEST(DebugMessageBoxTest, WritesTheMessageToTheLogAsAnError)
     ASSERT_EQ(log.records.size(), 1u);
     EXPECT_EQ(log.records[0].text, "value 7 of x");
     EXPECT_EQ(log.records[0].levelWord >> 16, REPORT_ERROR);
+}
+
+TEST(FormatPlayTime, WholeSecondsUpTo999Hours)
+{
+    const struct {
+        ULONGLONG milliseconds;
+        const char* text;
+    } cases[] = {
+        {0, "0:00:00"},
+        {999, "0:00:00"},
+        {61000, "0:01:01"},
+        {3600000, "1:00:00"},
+        {3599999, "0:59:59"},
+        {3596399999ull, "998:59:59"},
+        {3596400000ull, "999:00:00"},
+        {1ull << 32, "999:00:00"},
+        {0xFFFFFFFFFFFFFFFFull, "999:00:00"},
+    };
+    for (const auto& c : cases) {
+        char text[16];
+        EXPECT_EQ(FormatPlayTime(text, sizeof text, c.milliseconds), S_OK);
+        EXPECT_STREQ(text, c.text) << c.milliseconds;
+    }
+    char small[6];
+    EXPECT_EQ(FormatPlayTime(small, sizeof small, 3600000), STRSAFE_E_INSUFFICIENT_BUFFER);
+    EXPECT_STREQ(small, "1:00:");
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST(MessageTest, PostsWithoutATargetQueueFail)
     SetLastError(0);
     EXPECT_FALSE(PostThreadMessageA(ended, WM_APP, 0, 0));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_THREAD_ID);
-    // No windows exist yet.
+    // A handle that names no window.
     EXPECT_FALSE(PostMessageA(reinterpret_cast<HWND>(0x1234), WM_APP, 0, 0));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
 }
