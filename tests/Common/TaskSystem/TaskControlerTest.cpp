@@ -90,7 +90,8 @@ TEST_F(TaskControlerTest, RepeatRunsAgainUntilAnotherCode)
         };
         RunFrames();
         EXPECT_EQ(calls, 1);
-        task->SetFlags(task->Flags() & ~TASK_FLAG_PAUSED);
+        if (!end)
+            task->SetFlags(task->Flags() & ~TASK_FLAG_PAUSED);
     }
     EXPECT_TRUE(exitBoxes.empty());
 }
@@ -185,6 +186,7 @@ TEST_F(TaskControlerTest, EndedTaskLeavesTheDrawRingAtOnceAndGoesAtTheEndOfTheFr
     EXPECT_EQ(Only(frame, "notify P1 "), (Events{"notify P1 1 0", "notify P1 4 P1a", "notify P1 3 P1a"}));
 
     recordNotifications = false;
+    Work(watcher)->onMove = nullptr;
     EXPECT_EQ(RunFrames(), (Events{"move W", "draw W"}));
 }
 
