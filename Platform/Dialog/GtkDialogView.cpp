@@ -1,0 +1,6 @@
+#include "Platform/Dialog/DialogView.h"
+
+IDialogView* ActiveDialogView()
+{
+    return nullptr;
+}
