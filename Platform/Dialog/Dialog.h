@@ -87,10 +87,10 @@ BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
 BOOL MapDialogRect(HWND dialog, RECT* rect);
 
 // Runs modal dialogs when nobody can see them: called once with each modal
-// dialog after its WM_INITDIALOG, unless that already ended it. A dialog still
-// open when the driver returns is answered as a person would leave it: Enter
-// (its default button), then the close box, then it is ended with IDCANCEL.
-// Without a driver only those answers come.
+// dialog after its WM_INITDIALOG, unless that already ended it. A dialog the
+// driver leaves open gets the close box, and is then ended with IDCANCEL.
+// Without a driver its default button is pressed first, as MessageBoxA
+// answers with its default button.
 using ModalDialogDriver = std::function<void(HWND dialog, WORD templateId)>;
 void SetModalDialogDriver(ModalDialogDriver driver);
 

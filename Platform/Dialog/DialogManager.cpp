@@ -15,7 +15,6 @@
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Text/Text.h"
 #include "Platform/Window/MessageBox.h"
-#include "Platform/Window/VirtualKeys.h"
 
 namespace {
 
@@ -231,7 +230,10 @@ void RunHeadless(HWND dialog, DialogState& state)
         if (!state.ended)
             driver(dialog, state.templateId);
     } else if (!state.ended) {
-        UserKey(dialog, VK_RETURN);
+        const WORD id = LOWORD(SendMessageA(dialog, DM_GETDEFID, 0, 0));
+        const HWND button = GetDlgItem(dialog, id);
+        if (button == nullptr || IsWindowEnabled(button))
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
     }
     DispatchPosted();
     if (!state.ended) {
