@@ -205,18 +205,6 @@ HWND CreateFromTemplate(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC pr
     return dialog;
 }
 
-// Dispatches what was posted, as the modal loop does between a person's actions.
-void DispatchPosted()
-{
-    MSG message;
-    for (int i = 0; i < kDispatchBound && PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE); ++i) {
-        if (message.hwnd == nullptr)
-            return;
-        PeekMessageA(&message, message.hwnd, message.message, message.message, PM_REMOVE);
-        DispatchMessageA(&message);
-    }
-}
-
 void RunHeadless(HWND dialog, DialogState& state)
 {
     ModalDialogDriver driver;
@@ -225,7 +213,7 @@ void RunHeadless(HWND dialog, DialogState& state)
         const std::lock_guard<std::mutex> guard(registry.lock);
         driver = registry.driver;
     }
-    DispatchPosted();
+    DispatchPostedMessages();
     if (driver) {
         if (!state.ended)
             driver(dialog, state.templateId);
@@ -235,10 +223,10 @@ void RunHeadless(HWND dialog, DialogState& state)
         if (button == nullptr || IsWindowEnabled(button))
             SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
     }
-    DispatchPosted();
+    DispatchPostedMessages();
     if (!state.ended) {
         UserClose(dialog);
-        DispatchPosted();
+        DispatchPostedMessages();
     }
     if (!state.ended) {
         std::fprintf(stderr, "dialog %u was left open and is ended with IDCANCEL\n", state.templateId);
@@ -248,6 +236,17 @@ void RunHeadless(HWND dialog, DialogState& state)
 }
 
 }  // namespace
+
+void DispatchPostedMessages()
+{
+    MSG message;
+    for (int i = 0; i < kDispatchBound && PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE); ++i) {
+        if (message.hwnd == nullptr)
+            return;
+        PeekMessageA(&message, message.hwnd, message.message, message.message, PM_REMOVE);
+        DispatchMessageA(&message);
+    }
+}
 
 bool IsDialogWindow(HWND window)
 {

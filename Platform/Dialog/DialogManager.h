@@ -7,3 +7,6 @@ inline constexpr char kDialogClassName[] = "#32770";
 
 void RegisterDialogClass();
 bool IsDialogWindow(HWND window);
+
+// Dispatches what was posted, as a modal loop does between a person's actions.
+void DispatchPostedMessages();
