@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 #include "Common/AppFolders.h"
@@ -23,17 +24,6 @@ constexpr BYTE kTag[4] = {'D', 'B', 'L', 'W'};
 // Tag, left, top, width, height and the column count: the part the CRC covers.
 constexpr DWORD kHeadSize = 24;
 constexpr int kFontHeight = 12;
-
-bool IsPermutation(const std::vector<int>& order)
-{
-    std::vector<int> sorted(order);
-    std::sort(sorted.begin(), sorted.end());
-    for (size_t i = 0; i < sorted.size(); ++i) {
-        if (sorted[i] != static_cast<int>(i))
-            return false;
-    }
-    return true;
-}
 
 // The file closes on every way out of a load or a save.
 class FileCloser {
@@ -172,7 +162,9 @@ bool CDebugListWindow::LoadIni()
     std::vector<int> order(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         order[static_cast<size_t>(i)] = static_cast<int>(LoadLe32(columns.data() + 4 * (count + i)));
-    if (count == columnCount && IsPermutation(order))
+    std::vector<int> columnsInOrder(order.size());
+    std::iota(columnsInOrder.begin(), columnsInOrder.end(), 0);
+    if (count == columnCount && std::is_permutation(order.begin(), order.end(), columnsInOrder.begin()))
         SendMessageA(m_list, LVM_SETCOLUMNORDERARRAY, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(order.data()));
     MoveHeaderTools();
     return true;

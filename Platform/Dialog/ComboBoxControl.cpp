@@ -17,14 +17,14 @@ LRESULT ComboBoxControl::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case CB_DELETESTRING: {
         if (!m_items.Has(index))
             return CB_ERR;
-        SendDeleteItem(index);
+        AnnounceDeletedItem(ODT_COMBOBOX, index, m_items.At(index).data);
         m_items.Remove(index);
         Changed();
         return m_items.Count();
     }
     case CB_RESETCONTENT:
         for (int i = m_items.Count() - 1; i >= 0; --i)
-            SendDeleteItem(i);
+            AnnounceDeletedItem(ODT_COMBOBOX, i, m_items.At(i).data);
         m_items.Clear();
         Changed();
         return TRUE;
@@ -82,7 +82,7 @@ LRESULT ComboBoxControl::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_DESTROY:
         for (int i = m_items.Count() - 1; i >= 0; --i)
-            SendDeleteItem(i);
+            AnnounceDeletedItem(ODT_COMBOBOX, i, m_items.At(i).data);
         return Control::Handle(message, wParam, lParam);
     default:
         return Control::Handle(message, wParam, lParam);
@@ -103,14 +103,4 @@ bool ComboBoxControl::Select(int index)
     if (IsWindow(self))
         Command(CBN_SELCHANGE);
     return true;
-}
-
-// Items with item data are announced to the owner as they go, as Windows does.
-void ComboBoxControl::SendDeleteItem(int index) const
-{
-    const ULONG_PTR data = m_items.At(index).data;
-    if (data == 0)
-        return;
-    DELETEITEMSTRUCT item{ODT_COMBOBOX, static_cast<UINT>(Id()), static_cast<UINT>(index), Window(), data};
-    SendMessageA(Parent(), WM_DELETEITEM, static_cast<WPARAM>(Id()), reinterpret_cast<LPARAM>(&item));
 }

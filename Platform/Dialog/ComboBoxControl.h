@@ -13,7 +13,6 @@ public:
 
 private:
     bool IsDropDownList() const { return (Style() & 0x3) == CBS_DROPDOWNLIST; }
-    void SendDeleteItem(int index) const;
 
     ListItems m_items;
     bool m_dropped = false;

@@ -31,6 +31,14 @@ LRESULT Control::Notify(NMHDR* header, UINT code) const
     return SendMessageA(Parent(), WM_NOTIFY, static_cast<WPARAM>(Id()), reinterpret_cast<LPARAM>(header));
 }
 
+void Control::AnnounceDeletedItem(UINT controlType, int index, ULONG_PTR data) const
+{
+    if (data == 0)
+        return;
+    DELETEITEMSTRUCT item{controlType, static_cast<UINT>(Id()), static_cast<UINT>(index), m_window, data};
+    SendMessageA(Parent(), WM_DELETEITEM, static_cast<WPARAM>(Id()), reinterpret_cast<LPARAM>(&item));
+}
+
 size_t CopyTextOut(const std::string& text, char* out, size_t capacity)
 {
     if (out == nullptr || capacity == 0)

@@ -29,6 +29,8 @@ protected:
     // WM_NOTIFY to the parent, the header filled in; answers the parent's result.
     LRESULT Notify(NMHDR* header, UINT code) const;
     void Changed() const { NotifyWindowChanged(m_window); }
+    // WM_DELETEITEM to the parent for an item that goes, when it has item data, as Windows sends it.
+    void AnnounceDeletedItem(UINT controlType, int index, ULONG_PTR data) const;
 
 private:
     HWND m_window;

@@ -94,6 +94,34 @@ RECT PlaceInParent(HWND window)
     return rect;
 }
 
+// Shows the model's selected row (-1: none) in a GTK list.
+void SelectRow(GtkTreeView* view, int row)
+{
+    GtkTreeSelection* selection = gtk_tree_view_get_selection(view);
+    gtk_tree_selection_unselect_all(selection);
+    if (row < 0)
+        return;
+    GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+    gtk_tree_selection_select_path(selection, path);
+    gtk_tree_path_free(path);
+}
+
+struct ColumnInfo {
+    std::string title;
+    int width;
+};
+
+ColumnInfo ColumnOf(HWND list, int column)
+{
+    char title[256] = {};
+    LVCOLUMNA query{};
+    query.mask = LVCF_TEXT | LVCF_WIDTH;
+    query.pszText = title;
+    query.cchTextMax = sizeof title;
+    SendMessageA(list, LVM_GETCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&query));
+    return ColumnInfo{title, query.cx};
+}
+
 bool IsTopLevelDialog(HWND window)
 {
     return IsDialogWindow(window) && (StyleOf(window) & WS_CHILD) == 0;
@@ -474,14 +502,7 @@ void GtkView::UpdateListBox(HWND window, Item& item)
             gtk_list_store_insert_with_values(item.list, nullptr, -1, 0, text.c_str(), -1);
         }
     }
-    GtkTreeSelection* selection = gtk_tree_view_get_selection(view);
-    const int selected = static_cast<int>(SendMessageA(window, LB_GETCURSEL, 0, 0));
-    gtk_tree_selection_unselect_all(selection);
-    if (selected >= 0) {
-        GtkTreePath* path = gtk_tree_path_new_from_indices(selected, -1);
-        gtk_tree_selection_select_path(selection, path);
-        gtk_tree_path_free(path);
-    }
+    SelectRow(view, static_cast<int>(SendMessageA(window, LB_GETCURSEL, 0, 0)));
 }
 
 void GtkView::UpdateListView(HWND window, Item& item)
@@ -493,15 +514,10 @@ void GtkView::UpdateListView(HWND window, Item& item)
     SendMessageA(window, LVM_GETCOLUMNORDERARRAY, static_cast<WPARAM>(columns), reinterpret_cast<LPARAM>(order.data()));
     std::string layout;
     for (int column : order) {
-        char title[256] = {};
-        LVCOLUMNA query{};
-        query.mask = LVCF_TEXT | LVCF_WIDTH;
-        query.pszText = title;
-        query.cchTextMax = sizeof title;
-        SendMessageA(window, LVM_GETCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&query));
+        const ColumnInfo info = ColumnOf(window, column);
         char width[16];
-        wsprintfA(width, ":%d:%d\n", column, query.cx);
-        layout += std::string(title) + width;
+        wsprintfA(width, ":%d:%d\n", column, info.width);
+        layout += info.title + width;
     }
     if (layout != item.signature) {
         item.signature = layout;
@@ -513,17 +529,12 @@ void GtkView::UpdateListView(HWND window, Item& item)
         item.list = gtk_list_store_newv(static_cast<gint>(types.size()), types.data());
         gtk_tree_view_set_model(view, GTK_TREE_MODEL(item.list));
         for (int column : order) {
-            char title[256] = {};
-            LVCOLUMNA query{};
-            query.mask = LVCF_TEXT | LVCF_WIDTH;
-            query.pszText = title;
-            query.cchTextMax = sizeof title;
-            SendMessageA(window, LVM_GETCOLUMNA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&query));
+            const ColumnInfo info = ColumnOf(window, column);
             GtkCellRenderer* cell = gtk_cell_renderer_text_new();
             GtkTreeViewColumn* shown = gtk_tree_view_column_new_with_attributes(
-                Cp932ToUtf8(title).c_str(), cell, "text", 2 * column, "cell-background", 2 * column + 1, nullptr);
+                Cp932ToUtf8(info.title).c_str(), cell, "text", 2 * column, "cell-background", 2 * column + 1, nullptr);
             gtk_tree_view_column_set_sizing(shown, GTK_TREE_VIEW_COLUMN_FIXED);
-            gtk_tree_view_column_set_fixed_width(shown, std::max(1, query.cx));
+            gtk_tree_view_column_set_fixed_width(shown, std::max(1, info.width));
             gtk_tree_view_column_set_resizable(shown, TRUE);
             gtk_tree_view_append_column(view, shown);
         }
@@ -546,14 +557,7 @@ void GtkView::UpdateListView(HWND window, Item& item)
                                background == CLR_DEFAULT ? nullptr : Rgb(background).c_str(), -1);
         }
     }
-    const int selected = static_cast<int>(SendMessageA(window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-    GtkTreeSelection* selection = gtk_tree_view_get_selection(view);
-    gtk_tree_selection_unselect_all(selection);
-    if (selected >= 0) {
-        GtkTreePath* path = gtk_tree_path_new_from_indices(selected, -1);
-        gtk_tree_selection_select_path(selection, path);
-        gtk_tree_path_free(path);
-    }
+    SelectRow(view, static_cast<int>(SendMessageA(window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)));
 }
 
 void GtkView::UpdateTreeView(HWND window, Item& item)

@@ -30,13 +30,13 @@ LRESULT ListBoxControl::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case LB_DELETESTRING:
         if (!m_items.Has(index))
             return LB_ERR;
-        SendDeleteItem(index);
+        AnnounceDeletedItem(ODT_LISTBOX, index, m_items.At(index).data);
         m_items.Remove(index);
         Changed();
         return m_items.Count();
     case LB_RESETCONTENT:
         for (int i = m_items.Count() - 1; i >= 0; --i)
-            SendDeleteItem(i);
+            AnnounceDeletedItem(ODT_LISTBOX, i, m_items.At(i).data);
         m_items.Clear();
         m_topIndex = 0;
         Changed();
@@ -103,7 +103,7 @@ LRESULT ListBoxControl::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_DESTROY:
         for (int i = m_items.Count() - 1; i >= 0; --i)
-            SendDeleteItem(i);
+            AnnounceDeletedItem(ODT_LISTBOX, i, m_items.At(i).data);
         return Control::Handle(message, wParam, lParam);
     default:
         return Control::Handle(message, wParam, lParam);
@@ -134,13 +134,4 @@ bool ListBoxControl::DoubleClick(int index)
 bool ListBoxControl::KeepsData() const
 {
     return (Style() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0 && (Style() & LBS_HASSTRINGS) == 0;
-}
-
-void ListBoxControl::SendDeleteItem(int index) const
-{
-    const ULONG_PTR data = m_items.At(index).data;
-    if (data == 0)
-        return;
-    DELETEITEMSTRUCT item{ODT_LISTBOX, static_cast<UINT>(Id()), static_cast<UINT>(index), Window(), data};
-    SendMessageA(Parent(), WM_DELETEITEM, static_cast<WPARAM>(Id()), reinterpret_cast<LPARAM>(&item));
 }

@@ -14,7 +14,6 @@ public:
 
 private:
     bool KeepsData() const;
-    void SendDeleteItem(int index) const;
 
     ListItems m_items;
     int m_itemHeight = 16;

@@ -3,6 +3,7 @@
 #include "Platform/Dialog/Dialog.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -11,15 +12,12 @@ constexpr int kRowHeight = 16;
 constexpr int kDefaultColumnWidth = 80;
 constexpr int kHeaderId = 0;
 
-bool IsPermutation(const int* order, int count)
+// Every column once.
+bool IsOrderOfColumns(const int* order, int count)
 {
-    std::vector<int> sorted(order, order + count);
-    std::sort(sorted.begin(), sorted.end());
-    for (int i = 0; i < count; ++i) {
-        if (sorted[static_cast<size_t>(i)] != i)
-            return false;
-    }
-    return true;
+    std::vector<int> columns(static_cast<size_t>(count));
+    std::iota(columns.begin(), columns.end(), 0);
+    return std::is_permutation(order, order + count, columns.begin());
 }
 
 }  // namespace
@@ -115,7 +113,7 @@ LRESULT ListViewControl::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case LVM_SETCOLUMNORDERARRAY: {
         const int* order = reinterpret_cast<const int*>(lParam);
-        if (order == nullptr || index != ColumnCount() || !IsPermutation(order, index))
+        if (order == nullptr || index != ColumnCount() || !IsOrderOfColumns(order, index))
             return FALSE;
         m_order.assign(order, order + index);
         Changed();
