@@ -7,6 +7,8 @@
 
 #include "Platform/Dialog/Controls.h"
 
+// A concrete window calls Destroy in its own destructor, so that its
+// FreeItemData still runs for the rows left.
 class CDebugListWindow {
 public:
     CDebugListWindow() = default;

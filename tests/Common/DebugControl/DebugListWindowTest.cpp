@@ -25,6 +25,8 @@ class TestWindow : public CDebugListWindow {
 public:
     std::vector<LPARAM> freed;
 
+    ~TestWindow() override { Destroy(); }
+
     void AddRow(int value)
     {
         LVITEMA row{};

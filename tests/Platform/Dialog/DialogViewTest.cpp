@@ -13,6 +13,14 @@
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Window/MessageBox.h"
 
+// Once GTK has opened a display, fontconfig and GLib keep caches for the life
+// of the process; LeakSanitizer reads this list in a sanitizer build.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n"
+           "leak:libglib-2.0.so\n";
+}
+
 namespace {
 
 constexpr WORD kViewTemplate = 9401;
