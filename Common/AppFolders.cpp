@@ -1,23 +1,27 @@
 #include "Common/AppFolders.h"
 
-#include <string>
+#include <cstring>
 
 namespace {
 
-std::string& SaveFolder()
-{
-    static std::string folder;
-    return folder;
-}
+constexpr size_t kFolderCount = static_cast<size_t>(AppFolder::Save) + 1;
+
+char g_folders[kFolderCount][APP_FOLDER_SIZE];
 
 }  // namespace
 
-const char* GetSaveFolder()
+LPCSTR GetAppFolder(AppFolder folder)
 {
-    return SaveFolder().c_str();
+    return g_folders[static_cast<size_t>(folder)];
 }
 
-void SetSaveFolder(const char* folder)
+bool SetAppFolder(AppFolder folder, LPCSTR path)
 {
-    SaveFolder() = folder != nullptr ? folder : "";
+    if (!path)
+        return false;
+    const size_t length = std::strlen(path);
+    if (length > APP_FOLDER_MAX_LENGTH)
+        return false;
+    std::memcpy(g_folders[static_cast<size_t>(folder)], path, length + 1);
+    return true;
 }

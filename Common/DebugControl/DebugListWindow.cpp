@@ -123,7 +123,7 @@ bool CDebugListWindow::LoadIni()
         return false;
     }
     char path[kPathLimit + 1];
-    if (FAILED(StringCchPrintfA(path, sizeof path, "%sdbw-%s.ini", GetSaveFolder(), m_className.c_str()))) {
+    if (FAILED(StringCchPrintfA(path, sizeof path, "%sdbw-%s.ini", GetAppFolder(AppFolder::Save), m_className.c_str()))) {
         ReportMessage(SRC_LOC, REPORT_ERROR, "no ini file name.");
         return false;
     }

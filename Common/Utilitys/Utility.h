@@ -1,6 +1,8 @@
 #pragma once
 // General utilities of the engine.
 
+#include <cstddef>
+
 #include "Platform/Win32Types.h"
 
 class CPartialFile;
@@ -19,3 +21,19 @@ HRESULT ResolveDefinitionFile(char (&path)[DEFINITION_FILE_PATH_SIZE], LPCSTR st
 
 // The HRESULT of an archive error number (Lib/app/Zpak); unknown numbers give E_FAIL.
 HRESULT ZpakErrorToHResult(int xr);
+
+// Texts of log lines.
+LPCSTR YesNoText(bool flag);
+LPCSTR EnableDisableText(bool flag);
+
+// "%u:%02u:%02u" of the whole seconds, at most 999:00:00.
+HRESULT FormatPlayTime(LPSTR text, size_t size, ULONGLONG milliseconds);
+
+// The adventure reader's modes (main thread): skip mode and auto mode, and
+// the one-frame skip request that the scenario's pre-command check sets.
+extern BYTE SkipModeFlag;
+extern BYTE AutoModeFlag;
+// Clears both modes; answers false.
+bool ResetSkipAutoMode();
+bool IsSkipRequested();
+void SetSkipRequested(bool requested);

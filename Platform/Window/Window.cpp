@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -11,11 +10,12 @@
 
 #include "Platform/Dialog/ControlClasses.h"
 #include "Platform/Kernel/Kernel.h"
+#include "Platform/Kernel/ThreadQueue.h"
+#include "Platform/Kernel/Waitable.h"
 #include "Platform/Window/WindowTable.h"
 
 namespace {
 
-constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
 constexpr DWORD ERROR_CLASS_DOES_NOT_EXIST = 1411;
 constexpr DWORD ERROR_INVALID_INDEX = 1413;
@@ -37,9 +37,9 @@ struct WindowClass {
     int extraBytes;
 };
 
+// Kept for the window; the window layer's clock makes them fire.
 struct Timer {
     UINT interval;
-    DWORD due;
 };
 
 struct WindowRecord {
@@ -58,6 +58,7 @@ struct WindowRecord {
     std::string text;
     std::vector<HWND> children;
     std::map<UINT_PTR, Timer> timers;
+    DWORD thread = 0;
     bool destroying = false;
 
     bool IsChild() const { return (style & WS_CHILD) != 0; }
@@ -79,8 +80,6 @@ public:
     HWND focus = nullptr;
     IWindowWatcher* watcher = nullptr;
 
-    std::mutex queueLock;
-    std::deque<MSG> queue;
 
     WindowRecord* Find(HWND window)
     {
@@ -173,11 +172,12 @@ WPARAM SizeType(DWORD style)
     return (style & WS_MAXIMIZE) != 0 ? SIZE_MAXIMIZED : SIZE_RESTORED;
 }
 
-void DropQueuedFor(HWND window)
+// Messages posted to a window go with it, as in Windows.
+void DropQueuedFor(HWND window, DWORD thread)
 {
-    Table& table = Windows();
-    const std::lock_guard<std::mutex> guard(table.queueLock);
-    std::erase_if(table.queue, [window](const MSG& message) { return message.hwnd == window; });
+    std::unique_lock lock(Waitables().mutex);
+    if (ThreadQueue* queue = FindThreadQueue(thread))
+        std::erase_if(queue->posted, [window](const PostedMessage& message) { return message.window == window; });
 }
 
 // Children get WM_DESTROY after their parent and are freed before it, as in Windows.
@@ -208,7 +208,7 @@ void DestroyTree(HWND window)
         table.focus = nullptr;
     if (IWindowWatcher* watcher = table.watcher)
         watcher->WindowDestroyed(window);
-    DropQueuedFor(window);
+    DropQueuedFor(window, record->thread);
     std::unique_ptr<WindowRecord> gone;
     {
         const std::lock_guard<std::mutex> guard(table.lock);
@@ -314,6 +314,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         width = 640;
         height = 480;
     }
+    // The window's thread gets its queue with its first window.
+    CurrentThreadQueue();
     auto record = std::make_unique<WindowRecord>();
     HWND window;
     {
@@ -335,6 +337,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     record->exStyle = exStyle;
     record->id = (style & WS_CHILD) != 0 ? reinterpret_cast<LONG_PTR>(menu) : 0;
     record->instance = instance;
+    record->thread = GetCurrentThreadId();
     record->rect = RECT{x, y, x + width, y + height};
     record->normalRect = record->rect;
     WindowRecord* inserted = record.get();
@@ -376,6 +379,16 @@ BOOL DestroyWindow(HWND window)
 BOOL IsWindow(HWND window)
 {
     return window != nullptr && Windows().Find(window) != nullptr;
+}
+
+DWORD GetWindowThreadProcessId(HWND window, DWORD* processId)
+{
+    const WindowRecord* record = Windows().Find(window);
+    if (record == nullptr)
+        return 0;
+    if (processId != nullptr)
+        *processId = GetCurrentProcessId();
+    return record->thread;
 }
 
 HWND GetParent(HWND window)
@@ -430,48 +443,6 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     if (record == nullptr)
         return 0;
     return record->procedure(window, message, wParam, lParam);
-}
-
-BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (window != nullptr && !IsWindow(window)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    Table& table = Windows();
-    const std::lock_guard<std::mutex> guard(table.queueLock);
-    table.queue.push_back(MSG{window, message, wParam, lParam, GetTickCount(), POINT{0, 0}});
-    return TRUE;
-}
-
-BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove)
-{
-    Table& table = Windows();
-    {
-        const std::lock_guard<std::mutex> guard(table.lock);
-        const DWORD now = GetTickCount();
-        for (auto& [handle, record] : table.windows) {
-            for (auto& [id, timer] : record->timers) {
-                if (static_cast<LONG>(now - timer.due) >= 0) {
-                    timer.due = now + timer.interval;
-                    const std::lock_guard<std::mutex> queueGuard(table.queueLock);
-                    table.queue.push_back(MSG{handle, WM_TIMER, id, 0, now, POINT{0, 0}});
-                }
-            }
-        }
-    }
-    const std::lock_guard<std::mutex> guard(table.queueLock);
-    for (auto entry = table.queue.begin(); entry != table.queue.end(); ++entry) {
-        const bool windowMatches = window == nullptr || entry->hwnd == window;
-        const bool rangeMatches = (first == 0 && last == 0) || (entry->message >= first && entry->message <= last);
-        if (windowMatches && rangeMatches) {
-            *message = *entry;
-            if ((remove & PM_REMOVE) != 0)
-                table.queue.erase(entry);
-            return TRUE;
-        }
-    }
-    return FALSE;
 }
 
 LRESULT DispatchMessageA(const MSG* message)
@@ -912,7 +883,7 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, void*)
     if (record == nullptr)
         return 0;
     const std::lock_guard<std::mutex> guard(Windows().lock);
-    record->timers[id] = Timer{elapse, GetTickCount() + elapse};
+    record->timers[id] = Timer{elapse};
     return id;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // Windows, window classes and window procedures under their Windows names:
-// the handle table every HWND lives in, message sending and the posted-message
-// queue, long values, window extra bytes, placement, text, focus and timers.
+// the handle table every HWND lives in, message sending (posting is
+// Message.h, to the queue of the window's thread), long values, window extra bytes, placement, text, focus and timers.
 // Dialogs and controls are windows of this table.
 
 #include "Platform/Win32Types.h"
+#include "Platform/Window/Message.h"
 
 struct HMENU__;
 using HMENU = HMENU__*;
@@ -25,7 +26,6 @@ using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 #define GET_Y_LPARAM(lp) (static_cast<int>(static_cast<short>(HIWORD(lp))))
 
 // ---- messages ----
-constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_MOVE = 0x0003;
@@ -39,7 +39,6 @@ constexpr UINT WM_GETTEXT = 0x000D;
 constexpr UINT WM_GETTEXTLENGTH = 0x000E;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
-constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_ERASEBKGND = 0x0014;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
 constexpr UINT WM_SETCURSOR = 0x0020;
@@ -72,7 +71,6 @@ constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_DROPFILES = 0x0233;
 constexpr UINT WM_USER = 0x0400;
-constexpr UINT WM_APP = 0x8000;
 
 constexpr WPARAM WA_INACTIVE = 0;
 constexpr WPARAM WA_ACTIVE = 1;
@@ -207,18 +205,6 @@ struct MINMAXINFO {
     POINT ptMaxTrackSize;
 };
 
-struct MSG {
-    HWND hwnd;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    DWORD time;
-    POINT pt;
-};
-
-constexpr UINT PM_NOREMOVE = 0x0000;
-constexpr UINT PM_REMOVE = 0x0001;
-
 // ---- classes and windows ----
 ATOM RegisterClassA(const WNDCLASSA* windowClass);
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
@@ -228,6 +214,8 @@ BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 HWND GetParent(HWND window);
 BOOL IsChild(HWND parent, HWND window);
+// The thread that made the window, whose queue its posted messages go to; 0 for no window.
+DWORD GetWindowThreadProcessId(HWND window, DWORD* processId);
 int GetClassNameA(HWND window, LPSTR name, int capacity);
 // Children in creation order: GW_CHILD gives the first, GW_HWNDNEXT the next sibling.
 constexpr UINT GW_HWNDNEXT = 2;
@@ -237,8 +225,6 @@ HWND GetWindow(HWND window, UINT relation);
 
 // ---- messages ----
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove);
 LRESULT DispatchMessageA(const MSG* message);
 LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -66,13 +66,13 @@ protected:
         }
         owner = CreateWindowExA(0, "DebugOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
                                 nullptr, nullptr, nullptr);
-        SetSaveFolder(folder.Game("").c_str());
+        ASSERT_TRUE(SetAppFolder(AppFolder::Save, folder.Game("").c_str()));
         DrainQueue();
     }
     void TearDown() override
     {
         DestroyWindow(owner);
-        SetSaveFolder(nullptr);
+        SetAppFolder(AppFolder::Save, "");
         DrainQueue();
     }
 
