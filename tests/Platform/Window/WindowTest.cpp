@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr DWORD ERROR_INVALID_INDEX = 1413;
-constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
-constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
-
 // The recording window sits at (100, 50); its client area starts inside the frame and caption.
 constexpr POINT kClientOrigin{100 + 3, 50 + 3 + 19};
 
