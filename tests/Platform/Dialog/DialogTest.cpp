@@ -5,8 +5,13 @@
 
 #include "Platform/Dialog/Dialog.h"
 #include "Platform/Dialog/UserInput.h"
+#include "Platform/Kernel/Kernel.h"
+#include "Platform/Kernel/ThreadRequests.h"
 #include "Platform/Window/MessageBox.h"
+#include "Platform/Window/SdlWindow.h"
+#include "Platform/Window/Timer.h"
 #include "Platform/Window/VirtualKeys.h"
+#include "support/SteppedMessageClock.h"
 
 namespace {
 
@@ -61,6 +66,22 @@ INT_PTR RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     return FALSE;
+}
+
+// Ends the dialog from its timer, with the timer's id.
+INT_PTR TimerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_INITDIALOG)
+        SetTimer(dialog, 5, 100, nullptr);
+    if (message == WM_TIMER)
+        EndDialog(dialog, static_cast<INT_PTR>(100 + wParam));
+    return message == WM_INITDIALOG || message == WM_TIMER;
+}
+
+DWORD SetTextFromThread(LPVOID control)
+{
+    SendMessageA(static_cast<HWND>(control), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("sent"));
+    return 0;
 }
 
 std::vector<WORD> CommandsFrom(int id)
@@ -294,6 +315,35 @@ TEST_F(DialogTest, TheOwnerIsDisabledWhileTheDialogRuns)
     EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kTestTemplate), owner, RecordingProc, 0), 3);
     EXPECT_TRUE(IsWindowEnabled(owner));
     DestroyWindow(owner);
+}
+
+TEST_F(DialogTest, ADialogsTimerFiresInTheModalRun)
+{
+    const SteppedMessageClock clock;
+    SetModalDialogDriver([&clock](HWND, WORD) { clock.Step(100); });
+    EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kTestTemplate), nullptr, TimerProc, 0), 105);
+}
+
+TEST_F(DialogTest, DialogsAndControlsAreWindowsWithoutSdlWindows)
+{
+    const HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kTestTemplate), nullptr, RecordingProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    const HWND edit = GetDlgItem(dialog, kEdit);
+    const HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                     CW_USEDEFAULT, dialog, nullptr, nullptr, nullptr);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(GetSdlWindow(dialog), nullptr);
+    EXPECT_EQ(GetSdlWindow(edit), nullptr);
+    EXPECT_EQ(GetSdlWindow(tip), nullptr);
+    // A message from another thread is answered on the dialog's thread, as for any window.
+    const HANDLE thread = CreateThread(nullptr, 0, SetTextFromThread, edit, 0, nullptr);
+    ASSERT_EQ(WaitServingThreadRequests(1, &thread, FALSE, INFINITE), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    char text[8];
+    GetDlgItemTextA(dialog, kEdit, text, sizeof text);
+    EXPECT_STREQ(text, "sent");
+    DestroyWindow(dialog);
+    EXPECT_FALSE(IsWindow(tip));
 }
 
 }  // namespace
