@@ -73,3 +73,54 @@ private:
     D3DPRESENT_PARAMETERS m_parameters{};
     HRESULT m_result = E_FAIL;
 };
+
+// A pre-transformed vertex as the game's sprites use it (D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1).
+struct TestVertex {
+    float x, y, z, rhw;
+    DWORD diffuse;
+    float u, v;
+};
+constexpr DWORD kTestVertexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+// Draws a quad over the pixels (x, y) to (x + w, y + h) the way the game does,
+// corners half a pixel up and left, texture coordinates 0 to (u, v).
+inline HRESULT DrawTestQuad(IDirect3DDevice9* device, float x, float y, float w, float h, DWORD diffuse,
+                            float u = 1.0f, float v = 1.0f, float offset = -0.5f)
+{
+    const float left = x + offset, top = y + offset, right = x + w + offset, bottom = y + h + offset;
+    const TestVertex quad[6] = {
+        {left, top, 0, 1, diffuse, 0, 0},     {right, top, 0, 1, diffuse, u, 0}, {left, bottom, 0, 1, diffuse, 0, v},
+        {right, top, 0, 1, diffuse, u, 0},    {right, bottom, 0, 1, diffuse, u, v},
+        {left, bottom, 0, 1, diffuse, 0, v},
+    };
+    device->SetFVF(kTestVertexFvf);
+    HRESULT hr = device->BeginScene();
+    if (FAILED(hr))
+        return hr;
+    hr = device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, sizeof(TestVertex));
+    device->EndScene();
+    return hr;
+}
+
+// A square A8R8G8B8 texture in video memory with the given texels (rows top-down),
+// uploaded from system memory as the game uploads its pictures.
+inline IDirect3DTexture9* MakeTestTexture(IDirect3DDevice9* device, UINT size, const std::vector<DWORD>& texels)
+{
+    IDirect3DTexture9* source = nullptr;
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(device->CreateTexture(size, size, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &source, nullptr), D3D_OK);
+    EXPECT_EQ(device->CreateTexture(size, size, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr), D3D_OK);
+    if (!source || !texture)
+        return nullptr;
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(source->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (UINT y = 0; y < size; ++y) {
+        auto* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
+        for (UINT x = 0; x < size; ++x)
+            row[x] = texels[y * size + x];
+    }
+    source->UnlockRect(0);
+    EXPECT_EQ(device->UpdateTexture(source, texture), D3D_OK);
+    source->Release();
+    return texture;
+}
