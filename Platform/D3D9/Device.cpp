@@ -100,6 +100,14 @@ HRESULT Device::ResolvePresentation(SDL_Window* window, D3DPRESENT_PARAMETERS& p
 
 HRESULT Device::Initialize(D3DPRESENT_PARAMETERS& parameters)
 {
+    // Once a device has run, SDL's video and the OpenGL driver stay up for the rest
+    // of the process: loading the driver again is slow (llvmpipe starts LLVM each
+    // time), and Mesa's unload leaves allocations that leak checks cannot name.
+    static std::once_flag keepDriver;
+    std::call_once(keepDriver, [] {
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        SDL_GL_LoadLibrary(nullptr);
+    });
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
