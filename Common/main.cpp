@@ -1,3 +1,5 @@
+#include "Common/main.h"
+
 #include <string>
 
 #include "Common/GameConstString.h"
@@ -7,7 +9,12 @@
 #include "Platform/Entry/WinMain.h"
 #include "Platform/Kernel/Kernel.h"
 
+FrameTimer g_FrameTimer;
+
 namespace {
+
+DWORD g_mainThreadId = 0;
+int g_wheelNotches = 0;
 
 // The log lives beside the executable: the program path with its file name replaced.
 std::string LogPathBesideExecutable()
@@ -21,9 +28,30 @@ std::string LogPathBesideExecutable()
 
 }  // namespace
 
+DWORD GetMainThreadId()
+{
+    return g_mainThreadId;
+}
+
+void SetMainThreadId(DWORD threadId)
+{
+    g_mainThreadId = threadId;
+}
+
+bool IsMainThread()
+{
+    return GetCurrentThreadId() == g_mainThreadId;
+}
+
+int GetWheelNotches()
+{
+    return g_wheelNotches;
+}
+
 int WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     InitLog();
+    SetMainThreadId(GetCurrentThreadId());
     OpenLog(LogPathBesideExecutable().c_str());
     ReportMessage(SRC_LOC, REPORT_INFO, "\"%s\" boot.", kProgramName);
     ReportMessage(SRC_LOC, REPORT_INFO, "%s : release build", GetGameConstString(GCS_PROGRAM_NAME));

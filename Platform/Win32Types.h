@@ -115,6 +115,8 @@ struct GUID {
     WORD Data2;
     WORD Data3;
     BYTE Data4[8];
+
+    bool operator==(const GUID&) const = default;
 };
 
 // ---- HRESULT helpers ----
@@ -184,5 +186,7 @@ constexpr DWORD ERROR_IO_PENDING = 997;
 constexpr DWORD ERROR_NOT_FOUND = 1168;
 constexpr DWORD ERROR_CRC = 23;
 constexpr DWORD ERROR_CANCELLED = 1223;
+constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
+constexpr DWORD ERROR_INVALID_THREAD_ID = 1444;
 constexpr DWORD ERROR_NOT_SAME_DEVICE = 17;
 constexpr DWORD ERROR_GEN_FAILURE = 31;

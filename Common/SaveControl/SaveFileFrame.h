@@ -1,8 +1,8 @@
 #pragma once
 // The elements every file of the save folder is built from: the file header,
-// tagged blocks and runs closed by a CRC-16 stored high byte first, and sized
-// chunks. Readers fold the two stored CRC bytes in and require 0.
+// the tagged blocks and runs of Lib/app/SaveBlockIo, and sized chunks.
 
+#include "Lib/app/SaveBlockIo.h"
 #include "Platform/Win32Types.h"
 
 // "VELK" and the 13-byte product id, no terminator.
@@ -11,53 +11,6 @@ struct SaveFileHeader {
     static constexpr DWORD kProductIdSize = 13;
     static constexpr DWORD kSize = kMagicSize + kProductIdSize;
     static constexpr char kMagic[kMagicSize + 1] = "VELK";
-};
-
-constexpr DWORD SAVE_TAG_SIZE = 4;
-
-// Writes fields through a running CRC-16 on a raw handle. The first failure
-// sticks: later calls write nothing and Result() answers it.
-class CSaveBlockWriter {
-public:
-    // An invalid handle fails at once with E_INVALIDARG.
-    explicit CSaveBlockWriter(HANDLE file);
-
-    // Starts the CRC afresh (the start of a block or run).
-    void Begin() { m_crc = 0; }
-    void Write(const void* data, DWORD size);
-    void WriteDword(DWORD value);
-    // Closes the block with its CRC, high byte first, and starts the next at 0.
-    void WriteCrc();
-    HRESULT Result() const { return m_result; }
-
-private:
-    HANDLE m_file;
-    WORD m_crc = 0;
-    HRESULT m_result = S_OK;
-};
-
-// Reads fields through a running CRC-16 on a raw handle; the first failure
-// sticks as in the writer. Damage is reported "error" and answers 0x8007049C.
-class CSaveBlockReader {
-public:
-    explicit CSaveBlockReader(HANDLE file);
-
-    void Begin() { m_crc = 0; }
-    void Read(void* data, DWORD size);
-    void ReadDword(DWORD* value);
-    // Reads size bytes (at most 13: tags, magic, product id) and requires them to equal the expected ones.
-    void Expect(const void* expected, DWORD size);
-    // Folds the two stored CRC bytes in and requires 0; the next block starts at 0.
-    void CheckCrc();
-    // Records damage that the format's own checks found.
-    void Damage();
-    bool Ok() const { return SUCCEEDED(m_result); }
-    HRESULT Result() const { return m_result; }
-
-private:
-    HANDLE m_file;
-    WORD m_crc = 0;
-    HRESULT m_result = S_OK;
 };
 
 // The header through the writer's or reader's current CRC.

@@ -4,6 +4,7 @@
 
 #include "Common/GameConstString.h"
 #include "Common/SaveControl/SaveFileFrame.h"
+#include "Common/SaveControl/SaveFileReplace.h"
 #include "Common/SaveControl/SystemInfFields.h"
 #include "Lib/app/File.h"
 #include "Lib/app/GameResult.h"
@@ -21,42 +22,9 @@ HRESULT RefuseNull(const SourceLocation& where)
     return E_INVALIDARG;
 }
 
-HRESULT StoreByteCount(HANDLE file, ULONGLONG start, DWORD* byteCount)
-{
-    if (!byteCount)
-        return S_OK;
-    ULONGLONG end = 0;
-    const HRESULT hr = GetHandleFilePosition(file, &end);
-    if (FAILED(hr))
-        return hr;
-    *byteCount = static_cast<DWORD>(end - start);
-    return S_OK;
-}
-
 std::string SettingsPath(LPCSTR saveFolder)
 {
     return std::string(saveFolder) + GetGameConstString(GCS_SETTINGS_FILE);
-}
-
-HRESULT LastErrorFailure()
-{
-    const HRESULT hr = HRESULT_FROM_WIN32(GetLastError());
-    return ReportErrorHResult(SRC_LOC, FAILED(hr) ? hr : E_FAIL);
-}
-
-// Writes, flushes and closes the temporary file.
-HRESULT WriteTemporary(LPCSTR path, const CSystemInf* record, const CKeyAssignInfo* keyMap, DWORD* byteCount)
-{
-    CRWFile file;
-    HRESULT hr = file.Open(path, false, true, true);
-    if (FAILED(hr))
-        return hr;
-    hr = WriteSystemSettings(file.GetHandle(), record, keyMap, byteCount);
-    if (FAILED(hr))
-        return hr;
-    if (!FlushFileBuffers(file.GetHandle()))
-        return LastErrorFailure();
-    return S_OK;
 }
 
 }  // namespace
@@ -96,13 +64,7 @@ HRESULT WriteSystemSettingsFile(LPCSTR path, const CSystemInf* record, const CKe
 {
     if (!path || !record || !keyMap)
         return RefuseNull(SRC_LOC);
-    const std::string temporary = std::string(path) + SYSTEM_SETTINGS_TEMP_SUFFIX;
-    HRESULT hr = WriteTemporary(temporary.c_str(), record, keyMap, byteCount);
-    if (SUCCEEDED(hr) && !MoveFileExA(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        hr = LastErrorFailure();
-    if (FAILED(hr))
-        DeleteFileA(temporary.c_str());
-    return hr;
+    return WriteFileReplacing(path, [&](HANDLE file) { return WriteSystemSettings(file, record, keyMap, byteCount); });
 }
 
 HRESULT ReadSystemSettingsFile(LPCSTR path, CSystemInf* record, CKeyAssignInfo* keyMap, DWORD* byteCount)
@@ -136,7 +98,7 @@ HRESULT WriteSystemSettings(HANDLE file, const CSystemInf* record, const CKeyAss
     if (SUCCEEDED(hr))
         hr = keyMap->Write(file);
     if (SUCCEEDED(hr))
-        hr = StoreByteCount(file, start, byteCount);
+        hr = GetHandleBytesSince(file, start, byteCount);
     if (FAILED(hr))
         ReportErrorHResult(SRC_LOC, hr);
     return hr;
@@ -163,7 +125,7 @@ HRESULT ReadSystemSettings(HANDLE file, CSystemInf* record, CKeyAssignInfo* keyM
     if (SUCCEEDED(hr))
         hr = ReadSystemInfRecord(&loadedRecord, file, &loadedKeys);
     if (SUCCEEDED(hr))
-        hr = StoreByteCount(file, start, byteCount);
+        hr = GetHandleBytesSince(file, start, byteCount);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     *record = loadedRecord;

@@ -6,10 +6,6 @@
 #include "Common/SaveControl/SystemInf.h"
 #include "Platform/Win32Types.h"
 
-// A save writes this file beside the settings file first and then renames it
-// over the old one, so that a failed save leaves the old file whole.
-constexpr char SYSTEM_SETTINGS_TEMP_SUFFIX[] = ".tmp";
-
 // Defaults for the live record and key map; answers the key map's result.
 bool ResetSystemSettings();
 
@@ -19,7 +15,8 @@ HRESULT LoadSystemSettings(LPCSTR saveFolder);
 // Refused with 0x80040202 while the configuration mode is open.
 HRESULT SaveSystemSettings(LPCSTR saveFolder);
 
-// The byte count, when asked for, is what the file body took.
+// The byte count, when asked for, is what the file body took. The file is
+// written through a temporary one (Common/SaveControl/SaveFileReplace).
 HRESULT WriteSystemSettingsFile(LPCSTR path, const CSystemInf* record, const CKeyAssignInfo* keyMap,
                                 DWORD* byteCount = nullptr);
 HRESULT ReadSystemSettingsFile(LPCSTR path, CSystemInf* record, CKeyAssignInfo* keyMap, DWORD* byteCount = nullptr);

@@ -1,5 +1,6 @@
 #include "Common/Utilitys/Utility.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "Lib/app/Report.h"
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Text/Text.h"
+#include "Platform/Window/MessageBox.h"
 
 HRESULT DuplicateFileHandle(const CPartialFile* file, HANDLE* handle)
 {
@@ -55,4 +57,48 @@ HRESULT ZpakErrorToHResult(int xr)
     if (xr < 0 || static_cast<size_t>(xr) >= kResults.size())
         return E_FAIL;
     return MakeHResult(kResults[static_cast<size_t>(xr)]);
+}
+
+LPCSTR YesNoText(bool flag)
+{
+    return flag ? "yes" : "no";
+}
+
+LPCSTR EnableDisableText(bool flag)
+{
+    return flag ? "enable" : "disable";
+}
+
+HRESULT FormatPlayTime(LPSTR text, size_t size, ULONGLONG milliseconds)
+{
+    constexpr ULONGLONG kLongest = 999ull * 60 * 60 * 1000;
+    const ULONGLONG seconds = std::min(milliseconds, kLongest) / 1000;
+    return StringCchPrintfA(text, size, "%u:%02u:%02u", static_cast<UINT>(seconds / 3600),
+                            static_cast<UINT>(seconds / 60 % 60), static_cast<UINT>(seconds % 60));
+}
+
+BYTE SkipModeFlag = 0;
+BYTE AutoModeFlag = 0;
+
+namespace {
+
+bool g_skipRequested = false;
+
+}  // namespace
+
+bool ResetSkipAutoMode()
+{
+    SkipModeFlag = 0;
+    AutoModeFlag = 0;
+    return false;
+}
+
+bool IsSkipRequested()
+{
+    return g_skipRequested;
+}
+
+void SetSkipRequested(bool requested)
+{
+    g_skipRequested = requested;
 }

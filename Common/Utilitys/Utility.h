@@ -1,6 +1,9 @@
 #pragma once
 // General utilities of the engine.
 
+#include <cstddef>
+
+#include "Lib/app/GameResult.h"
 #include "Platform/Win32Types.h"
 
 class CPartialFile;
@@ -17,5 +20,33 @@ constexpr size_t DEFINITION_FILE_PATH_SIZE = MAX_PATH + 5;
 // (compiled form); 0x80070002 when neither exists.
 HRESULT ResolveDefinitionFile(char (&path)[DEFINITION_FILE_PATH_SIZE], LPCSTR stem, bool* compiled);
 
+// Down-cast through the run-time type: S_OK, S_FALSE for a null source (the
+// result is then null), 0x80040204 when the object is of another class.
+template <class Derived, class Base>
+HRESULT CheckedCast(Base* source, Derived** result)
+{
+    *result = nullptr;
+    if (!source)
+        return S_FALSE;
+    *result = dynamic_cast<Derived*>(source);
+    return *result ? S_OK : E_BAD_CAST;
+}
+
 // The HRESULT of an archive error number (Lib/app/Zpak); unknown numbers give E_FAIL.
 HRESULT ZpakErrorToHResult(int xr);
+
+// Texts of log lines.
+LPCSTR YesNoText(bool flag);
+LPCSTR EnableDisableText(bool flag);
+
+// "%u:%02u:%02u" of the whole seconds, at most 999:00:00.
+HRESULT FormatPlayTime(LPSTR text, size_t size, ULONGLONG milliseconds);
+
+// The adventure reader's modes (main thread): skip mode and auto mode, and
+// the one-frame skip request that the scenario's pre-command check sets.
+extern BYTE SkipModeFlag;
+extern BYTE AutoModeFlag;
+// Clears both modes; answers false.
+bool ResetSkipAutoMode();
+bool IsSkipRequested();
+void SetSkipRequested(bool requested);

@@ -172,6 +172,18 @@ HRESULT GetHandleFilePosition(HANDLE handle, ULONGLONG* position)
     return S_OK;
 }
 
+HRESULT GetHandleBytesSince(HANDLE handle, ULONGLONG start, DWORD* count)
+{
+    if (!count)
+        return S_OK;
+    ULONGLONG end = 0;
+    const HRESULT hr = GetHandleFilePosition(handle, &end);
+    if (FAILED(hr))
+        return hr;
+    *count = static_cast<DWORD>(end - start);
+    return S_OK;
+}
+
 // ---- CRWFile ----
 
 CRWFile::CRWFile() : m_handle(INVALID_HANDLE_VALUE)

@@ -9,6 +9,7 @@
 #include "Platform/D3D9/Buffers.h"
 #include "Platform/D3D9/StateBlock.h"
 #include "Platform/D3D9/Texture.h"
+#include "Platform/Window/SdlWindow.h"
 
 namespace {
 
@@ -27,22 +28,23 @@ bool IsSupportedPool(D3DPOOL pool)
 
 }  // namespace
 
-Device::Device(IDirect3D9& direct3d, SDL_Window* window)
-    : m_direct3dReference(direct3d, true), m_direct3d(direct3d), m_window(window),
+Device::Device(IDirect3D9& direct3d, HWND window, SDL_Window* sdlWindow)
+    : m_direct3dReference(direct3d, true), m_direct3d(direct3d), m_window(window), m_sdlWindow(sdlWindow),
       m_thread(std::this_thread::get_id()), m_videoMemory(kDefaultVideoMemory)
 {
 }
 
-HRESULT Device::Create(IDirect3D9& direct3d, SDL_Window* window, D3DPRESENT_PARAMETERS& parameters,
+HRESULT Device::Create(IDirect3D9& direct3d, HWND window, D3DPRESENT_PARAMETERS& parameters,
                        IDirect3DDevice9** device)
 {
-    if (!window || !device)
+    SDL_Window* const sdlWindow = GetSdlWindow(window);
+    if (!sdlWindow || !device)
         return D3DERR_INVALIDCALL;
     D3DPRESENT_PARAMETERS resolved = parameters;
-    HRESULT hr = ResolvePresentation(window, resolved);
+    HRESULT hr = ResolvePresentation(sdlWindow, resolved);
     if (FAILED(hr))
         return hr;
-    Device* created = new Device(direct3d, window);
+    Device* created = new Device(direct3d, window, sdlWindow);
     hr = created->Initialize(resolved);
     if (FAILED(hr)) {
         created->Release();
@@ -100,19 +102,11 @@ HRESULT Device::ResolvePresentation(SDL_Window* window, D3DPRESENT_PARAMETERS& p
 
 HRESULT Device::Initialize(D3DPRESENT_PARAMETERS& parameters)
 {
-    // Once a device has run, SDL's video and the OpenGL driver stay up for the rest
-    // of the process: loading the driver again is slow (llvmpipe starts LLVM each
-    // time), and Mesa's unload leaves allocations that leak checks cannot name.
-    static std::once_flag keepDriver;
-    std::call_once(keepDriver, [] {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        SDL_GL_LoadLibrary(nullptr);
-    });
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    m_context = SDL_GL_CreateContext(m_window);
+    m_context = SDL_GL_CreateContext(m_sdlWindow);
     if (!m_context) {
         std::fprintf(stderr, "D3D9 on OpenGL: no OpenGL context: %s\n", SDL_GetError());
         return D3DERR_NOTAVAILABLE;
@@ -130,6 +124,9 @@ HRESULT Device::Initialize(D3DPRESENT_PARAMETERS& parameters)
 Device::~Device()
 {
     const bool here = OnDeviceThread();
+    // A full-screen device gives the display back as it leaves.
+    if (!m_parameters.Windowed && here)
+        SetWindowFullScreen(m_window, FALSE);
     if (here)
         MakeCurrent();
     ReleaseBindings(m_state);
@@ -161,9 +158,7 @@ HRESULT Device::BuildSwapChain(const D3DPRESENT_PARAMETERS& parameters)
     m_inScene = false;
 
     SDL_GL_SetSwapInterval(parameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
-    const bool fullScreen = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (fullScreen == (parameters.Windowed != FALSE))
-        SDL_SetWindowFullscreen(m_window, parameters.Windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SetWindowFullScreen(m_window, parameters.Windowed ? FALSE : TRUE);
     return D3D_OK;
 }
 
@@ -183,7 +178,7 @@ void Device::ReleaseSwapChain()
 void Device::MakeCurrent()
 {
     if (SDL_GL_GetCurrentContext() != m_context)
-        SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context));
+        SDL_GL_MakeCurrent(m_sdlWindow, static_cast<SDL_GLContext>(m_context));
 }
 
 void Device::DiscardGlTexture(GLuint name)
@@ -299,7 +294,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters)
         return D3DERR_INVALIDCALL;
     }
     D3DPRESENT_PARAMETERS resolved = *parameters;
-    const HRESULT hr = ResolvePresentation(m_window, resolved);
+    const HRESULT hr = ResolvePresentation(m_sdlWindow, resolved);
     if (FAILED(hr)) {
         m_health = Health::NotReset;
         return hr;
@@ -325,10 +320,10 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
     MakeCurrent();
     FlushDiscards();
     int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(m_window, &width, &height);
+    SDL_GL_GetDrawableSize(m_sdlWindow, &width, &height);
     if (width > 0 && height > 0) {
         m_renderer->PresentImage(m_backBuffer->GetImage(), width, height);
-        SDL_GL_SwapWindow(m_window);
+        SDL_GL_SwapWindow(m_sdlWindow);
     }
     return D3D_OK;
 }

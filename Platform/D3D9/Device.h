@@ -21,7 +21,7 @@ struct SDL_Window;
 class Device final : public ComObject<IDirect3DDevice9> {
 public:
     // `parameters` must have passed the adapter's checks; the resolved values are written back.
-    static HRESULT Create(IDirect3D9& direct3d, SDL_Window* window, D3DPRESENT_PARAMETERS& parameters,
+    static HRESULT Create(IDirect3D9& direct3d, HWND window, D3DPRESENT_PARAMETERS& parameters,
                           IDirect3DDevice9** device);
     ~Device() override;
 
@@ -112,7 +112,7 @@ public:
 private:
     enum class Health { Operational, Lost, NotReset };
 
-    Device(IDirect3D9& direct3d, SDL_Window* window);
+    Device(IDirect3D9& direct3d, HWND window, SDL_Window* sdlWindow);
     // Checks the parameters against the adapter and fills in what they leave to the device.
     static HRESULT ResolvePresentation(SDL_Window* window, D3DPRESENT_PARAMETERS& parameters);
     HRESULT Initialize(D3DPRESENT_PARAMETERS& parameters);
@@ -128,7 +128,8 @@ private:
 
     HeldReference m_direct3dReference;
     IDirect3D9& m_direct3d;
-    SDL_Window* const m_window;
+    const HWND m_window;
+    SDL_Window* const m_sdlWindow;
     void* m_context = nullptr;
     const std::thread::id m_thread;
     std::recursive_mutex m_mutex;

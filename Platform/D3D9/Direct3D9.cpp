@@ -1,22 +1,21 @@
-#include <SDL.h>
-
 #include "Platform/D3D9/AdapterCaps.h"
 #include "Platform/D3D9/ComObject.h"
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/D3D9/Device.h"
 #include "Platform/D3D9/PixelFormat.h"
-#include "Platform/D3D9/SdlWindow.h"
+#include "Platform/Window/Sdl.h"
+#include "Platform/Window/SdlWindow.h"
 
 namespace {
 
 // The entry object: one adapter, its HAL device; no reference rasteriser.
 class Direct3D9 final : public ComObject<IDirect3D9> {
 public:
-    Direct3D9() { m_video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+    Direct3D9() { m_video = StartSdl(SDL_INIT_VIDEO); }
     ~Direct3D9() override
     {
         if (m_video)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            StopSdl(SDL_INIT_VIDEO);
     }
 
     UINT GetAdapterCount() override { return 1; }
@@ -118,12 +117,11 @@ public:
             processing != D3DCREATE_MIXED_VERTEXPROCESSING)
             return D3DERR_INVALIDCALL;
         const HWND window = parameters->hDeviceWindow ? parameters->hDeviceWindow : focusWindow;
-        SDL_Window* sdlWindow = SdlWindowFromHwnd(window);
-        if (!sdlWindow)
+        if (!GetSdlWindow(window))
             return D3DERR_INVALIDCALL;
         D3DPRESENT_PARAMETERS resolved = *parameters;
         resolved.hDeviceWindow = window;
-        const HRESULT hr = Device::Create(*this, sdlWindow, resolved, device);
+        const HRESULT hr = Device::Create(*this, window, resolved, device);
         if (SUCCEEDED(hr))
             *parameters = resolved;
         return hr;

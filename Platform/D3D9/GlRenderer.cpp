@@ -573,10 +573,22 @@ void GlRenderer::PresentImage(Image& image, int windowWidth, int windowHeight)
     glDrawBuffer(GL_BACK);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    const bool sameSize = static_cast<UINT>(windowWidth) == image.Width() && static_cast<UINT>(windowHeight) == image.Height();
+    // The image keeps its proportions in a window of another shape (full screen),
+    // centred between black bars.
+    const double scale = std::min(static_cast<double>(windowWidth) / image.Width(),
+                                  static_cast<double>(windowHeight) / image.Height());
+    const GLint width = static_cast<GLint>(image.Width() * scale + 0.5);
+    const GLint height = static_cast<GLint>(image.Height() * scale + 0.5);
+    const GLint left = (windowWidth - width) / 2;
+    const GLint bottom = (windowHeight - height) / 2;
+    if (width != windowWidth || height != windowHeight) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    const bool sameSize = static_cast<UINT>(width) == image.Width() && static_cast<UINT>(height) == image.Height();
     // Rows run downwards in the image and upwards in the window.
-    glBlitFramebuffer(0, 0, static_cast<GLint>(image.Width()), static_cast<GLint>(image.Height()), 0, windowHeight,
-                      windowWidth, 0, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, static_cast<GLint>(image.Width()), static_cast<GLint>(image.Height()), left,
+                      bottom + height, left + width, bottom, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     // The next draw binds its own framebuffer again.
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFramebuffer);
 }

@@ -51,7 +51,7 @@ public:
                DWORD flags, D3DCOLOR color, float z);
     void Fill(Image& target, const RECT& rect, D3DCOLOR color);
     void Blit(Image& source, const RECT& sourceRect, Image& destination, const RECT& destRect, bool linear);
-    // Copies an image to the window's framebuffer, stretched to its size and upright.
+    // Copies an image upright to the window's framebuffer, scaled to fit it.
     void PresentImage(Image& image, int windowWidth, int windowHeight);
 
 private:

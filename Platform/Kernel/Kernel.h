@@ -127,6 +127,8 @@ UINT timeBeginPeriod(UINT period);
 UINT timeEndPeriod(UINT period);
 void GetLocalTime(SYSTEMTIME* time);
 void GetSystemTimeAsFileTime(FILETIME* time);
+// FALSE with ERROR_INVALID_PARAMETER for a field out of its range (the day of the week is not read).
+BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime);
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 

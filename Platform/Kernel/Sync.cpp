@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "Platform/Kernel/Kernel.h"
+#include "Platform/Kernel/ThreadQueue.h"
 #include "Platform/Kernel/Waitable.h"
 
 namespace {
@@ -61,7 +62,8 @@ WaitableState& Waitables()
 
 void InitializeCriticalSection(CRITICAL_SECTION* section)
 {
-    section->impl = std::make_unique<std::recursive_mutex>().release();
+    // A section already brought to life by an early use keeps its mutex.
+    SectionMutex(section);
 }
 
 void DeleteCriticalSection(CRITICAL_SECTION* section)
@@ -108,6 +110,30 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
 
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds)
 {
+    return WaitForObjects(count, handles, waitAll, milliseconds, nullptr);
+}
+
+bool WaitUntil(std::unique_lock<std::mutex>& lock, ThreadQueue* serving, DWORD milliseconds,
+               const std::function<bool()>& ready)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    std::condition_variable& changed = Waitables().changed;
+    for (;;) {
+        if (ready())
+            return true;
+        if (serving && RunSentRequests(lock, *serving))
+            continue;
+        if (milliseconds == INFINITE)
+            changed.wait(lock);
+        else if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        else
+            changed.wait_until(lock, deadline);
+    }
+}
+
+DWORD WaitForObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, ThreadQueue* serving)
+{
     if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || !handles) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
@@ -124,25 +150,24 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
         }
     }
     const auto waited = objects.begin() + count;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    WaitableState& state = Waitables();
-    std::unique_lock lock(state.mutex);
-    for (;;) {
-        const auto signalled = [](const std::shared_ptr<Waitable>& object) { return object->IsSignalled(); };
+    const auto signalled = [](const std::shared_ptr<Waitable>& object) { return object->IsSignalled(); };
+    DWORD result = WAIT_TIMEOUT;
+    const auto satisfied = [&] {
         if (waitAll) {
-            if (std::all_of(objects.begin(), waited, signalled)) {
-                std::for_each(objects.begin(), waited, [](const std::shared_ptr<Waitable>& object) { object->Acquire(); });
-                return WAIT_OBJECT_0;
-            }
-        } else if (const auto first = std::find_if(objects.begin(), waited, signalled); first != waited) {
-            (*first)->Acquire();
-            return WAIT_OBJECT_0 + static_cast<DWORD>(first - objects.begin());
+            if (!std::all_of(objects.begin(), waited, signalled))
+                return false;
+            std::for_each(objects.begin(), waited, [](const std::shared_ptr<Waitable>& object) { object->Acquire(); });
+            result = WAIT_OBJECT_0;
+            return true;
         }
-        if (milliseconds == INFINITE)
-            state.changed.wait(lock);
-        else if (std::chrono::steady_clock::now() >= deadline)
-            return WAIT_TIMEOUT;
-        else
-            state.changed.wait_until(lock, deadline);
-    }
+        const auto first = std::find_if(objects.begin(), waited, signalled);
+        if (first == waited)
+            return false;
+        (*first)->Acquire();
+        result = WAIT_OBJECT_0 + static_cast<DWORD>(first - objects.begin());
+        return true;
+    };
+    std::unique_lock lock(Waitables().mutex);
+    WaitUntil(lock, serving, milliseconds, satisfied);
+    return result;
 }

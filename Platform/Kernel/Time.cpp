@@ -17,6 +17,24 @@ constexpr int64_t NanosecondsPerFileTimeUnit = 100;
 // The performance counter counts 100 ns units, as Windows commonly does.
 constexpr LONGLONG PerformanceFrequency = 10'000'000;
 
+// Days from 1970-01-01 to the given date of the proleptic Gregorian calendar.
+int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day)
+{
+    year -= month <= 2;
+    const int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
+    const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + static_cast<int64_t>(dayOfEra) - 719468;
+}
+
+unsigned DaysInMonth(unsigned year, unsigned month)
+{
+    static constexpr unsigned kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
 timespec Now(clockid_t clock)
 {
     timespec now{};
@@ -87,6 +105,21 @@ void GetSystemTimeAsFileTime(FILETIME* time)
 {
     const timespec now = Now(CLOCK_REALTIME);
     *time = FileTimeFromUnixTime(now.tv_sec, now.tv_nsec);
+}
+
+BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime)
+{
+    if (!systemTime || !fileTime || systemTime->wYear < 1601 || systemTime->wYear > 30827 || systemTime->wMonth < 1 ||
+        systemTime->wMonth > 12 || systemTime->wDay < 1 ||
+        systemTime->wDay > DaysInMonth(systemTime->wYear, systemTime->wMonth) || systemTime->wHour > 23 ||
+        systemTime->wMinute > 59 || systemTime->wSecond > 59 || systemTime->wMilliseconds > 999) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const int64_t seconds = DaysFromCivil(systemTime->wYear, systemTime->wMonth, systemTime->wDay) * 86400 +
+                            systemTime->wHour * 3600 + systemTime->wMinute * 60 + systemTime->wSecond;
+    *fileTime = FileTimeFromUnixTime(seconds, int64_t{systemTime->wMilliseconds} * 1'000'000);
+    return TRUE;
 }
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count)

@@ -4,6 +4,7 @@
 // which then look at their objects again.
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 #include "Platform/Kernel/KernelObject.h"
@@ -22,3 +23,14 @@ struct WaitableState {
 };
 
 WaitableState& Waitables();
+
+struct ThreadQueue;
+
+// With the waitable lock held: waits until `ready` (called with the lock held)
+// holds, running the requests sent to `serving`, when given, meanwhile. False
+// when the timeout (INFINITE: none) passed first.
+bool WaitUntil(std::unique_lock<std::mutex>& lock, ThreadQueue* serving, DWORD milliseconds,
+               const std::function<bool()>& ready);
+
+// WaitForMultipleObjects; with a queue, the requests sent to it run while waiting.
+DWORD WaitForObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, ThreadQueue* serving);

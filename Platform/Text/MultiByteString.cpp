@@ -86,3 +86,17 @@ int lstrlenA(LPCSTR text)
 {
     return text == nullptr ? 0 : static_cast<int>(std::strlen(text));
 }
+
+DWORD CharLowerBuffA(LPSTR text, DWORD length)
+{
+    if (text == nullptr)
+        return 0;
+    for (DWORD i = 0; i < length; ++i) {
+        const auto byte = static_cast<BYTE>(text[i]);
+        if (IsDBCSLeadByte(byte) && i + 1 < length)
+            ++i;
+        else if (byte >= 'A' && byte <= 'Z')
+            text[i] = static_cast<char>(byte - 'A' + 'a');
+    }
+    return length;
+}

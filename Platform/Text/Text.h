@@ -27,6 +27,8 @@ LPSTR CharPrevA(LPCSTR start, LPCSTR current);
 // a trail byte of a double-byte character. Null strings: 0, ERROR_INVALID_PARAMETER.
 int CompareStringA(LCID locale, DWORD flags, LPCSTR string1, int count1, LPCSTR string2, int count2);
 int lstrlenA(LPCSTR text);
+// Lower-cases ASCII letters in place, never a trail byte; returns the length.
+DWORD CharLowerBuffA(LPSTR text, DWORD length);
 
 // UTF-16 conversions of code page 932 (CP_ACP is 932 here).
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int multiByteCount, WCHAR* wide,

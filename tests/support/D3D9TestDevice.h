@@ -1,6 +1,7 @@
 #pragma once
-// A Direct3D 9 device on a hidden window for tests, with the game's presentation
-// parameters (windowed, no vertical sync, D16 depth, lockable back buffer).
+// A Direct3D 9 device on a headless window for tests, with the game's presentation
+// parameters (windowed, no vertical sync, D16 depth, lockable back buffer) and a
+// back buffer of the given size.
 
 #include <gtest/gtest.h>
 
@@ -8,13 +9,13 @@
 
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/D3D9/D3D9Testing.h"
-#include "Platform/D3D9/StandInWindow.h"
+#include "support/RecordingWindow.h"
 
 class D3D9TestDevice {
 public:
     explicit D3D9TestDevice(UINT width = 800, UINT height = 600)
     {
-        m_window = CreateStandInWindow(static_cast<int>(width), static_cast<int>(height));
+        m_window = m_recording.handle;
         m_direct3d = Direct3DCreate9(D3D_SDK_VERSION);
         if (!m_window || !m_direct3d)
             return;
@@ -31,7 +32,6 @@ public:
         }
         if (m_direct3d)
             m_direct3d->Release();
-        DestroyStandInWindow(m_window);
     }
     D3D9TestDevice(const D3D9TestDevice&) = delete;
     D3D9TestDevice& operator=(const D3D9TestDevice&) = delete;
@@ -67,6 +67,7 @@ public:
     }
 
 private:
+    RecordingWindow m_recording;
     HWND m_window = nullptr;
     IDirect3D9* m_direct3d = nullptr;
     IDirect3DDevice9* m_device = nullptr;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Platform/D3D9/D3D9.h"
-#include "Platform/D3D9/StandInWindow.h"
+#include "Platform/Window/Window.h"
 
 namespace {
 
@@ -23,11 +23,25 @@ struct Vertex {
     float u, v;
 };
 
+HWND CreateBenchWindow()
+{
+    static const ATOM atom = [] {
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = WNDCLASSEXA_SIZE;
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.lpszClassName = "DeviceBench";
+        return RegisterClassExA(&windowClass);
+    }();
+    (void)atom;
+    return CreateWindowExA(0, "DeviceBench", "DeviceBench", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr,
+                           nullptr, nullptr);
+}
+
 class Scene {
 public:
     Scene()
     {
-        m_window = CreateStandInWindow(kWidth, kHeight);
+        m_window = CreateBenchWindow();
         m_direct3d = Direct3DCreate9(D3D_SDK_VERSION);
         D3DPRESENT_PARAMETERS parameters{};
         parameters.BackBufferWidth = kWidth;
@@ -91,7 +105,8 @@ public:
             m_device->Release();
         if (m_direct3d)
             m_direct3d->Release();
-        DestroyStandInWindow(m_window);
+        if (m_window)
+            DestroyWindow(m_window);
     }
 
     bool Ready() const { return m_device != nullptr; }

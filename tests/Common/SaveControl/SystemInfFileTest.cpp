@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Common/SaveControl/KeyAssignInfo.h"
+#include "Common/SaveControl/SaveFileReplace.h"
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/SaveControl/SystemInfFields.h"
 #include "Common/SaveControl/SystemInfFile.h"
@@ -82,7 +83,7 @@ TEST_F(SystemInfFileTest, DefaultsWriteTheFormatByteForByte)
     ASSERT_EQ(golden.size(), SETTINGS_FILE_DEFAULT_SIZE);
     EXPECT_EQ(written.size(), golden.size());
     EXPECT_EQ(written, golden) << "first difference at offset " << FirstDifference(written, golden);
-    EXPECT_FALSE(std::filesystem::exists(folder.Host(std::string(kSettingsName) + SYSTEM_SETTINGS_TEMP_SUFFIX)));
+    EXPECT_FALSE(std::filesystem::exists(folder.Host(std::string(kSettingsName) + SAVE_TEMPORARY_SUFFIX)));
 }
 
 TEST_F(SystemInfFileTest, AWrittenFileReadsBackByteForByte)
@@ -226,13 +227,13 @@ TEST_F(SystemInfFileTest, AFailedSaveLeavesThePreviousFileWhole)
 {
     ASSERT_EQ(SaveSystemSettings(SaveFolder().c_str()), S_OK);
     const std::vector<BYTE> saved = folder.ReadBytes(kSettingsName);
-    const std::string temporary = SettingsPath() + SYSTEM_SETTINGS_TEMP_SUFFIX;
+    const std::string temporary = SettingsPath() + SAVE_TEMPORARY_SUFFIX;
 
     g_SystemInf.SetVolume(2, 11);
     KernelFailWritesAfter(temporary.c_str(), 500, ERROR_DISK_FULL);
     EXPECT_EQ(SaveSystemSettings(SaveFolder().c_str()), HRESULT_FROM_WIN32(ERROR_DISK_FULL));
     EXPECT_EQ(folder.ReadBytes(kSettingsName), saved);
-    EXPECT_FALSE(std::filesystem::exists(folder.Host(std::string(kSettingsName) + SYSTEM_SETTINGS_TEMP_SUFFIX)));
+    EXPECT_FALSE(std::filesystem::exists(folder.Host(std::string(kSettingsName) + SAVE_TEMPORARY_SUFFIX)));
 
     KernelFailNextOpen(temporary.c_str(), ERROR_ACCESS_DENIED);
     EXPECT_EQ(SaveSystemSettings(SaveFolder().c_str()), HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));

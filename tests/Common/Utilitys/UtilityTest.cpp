@@ -4,10 +4,13 @@
 #include <fstream>
 #include <string>
 
+#include "Common/Utilitys/DebugOutput.h"
 #include "Common/Utilitys/Utility.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/Report.h"
 #include "Lib/app/Zpak.h"
+#include "Platform/Window/MessageBox.h"
+#include "fixtures/LogReader.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -84,6 +87,45 @@ TEST(ZpakErrorToHResult, DamageOpenAndUnknownNumbers)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ZpakErrorToHResult(c.xr), MakeHResult(c.hr)) << c.xr;
+}
+
+TEST(DebugMessageBoxTest, WritesTheMessageToTheLogAsAnError)
+{
+    TempFolder folder;
+    InitLog();
+    ASSERT_TRUE(OpenLog(folder.Game("test.log").c_str()));
+    EXPECT_EQ(DebugMessageBox(SRC_LOC, nullptr, MB_YESNO, "caption", "value %u of %s", 7u, "x"), IDOK);
+    EndLog();
+    const LogContents log = ReadLogFile(folder.Host("test.log"));
+    ASSERT_EQ(log.records.size(), 1u);
+    EXPECT_EQ(log.records[0].text, "value 7 of x");
+    EXPECT_EQ(log.records[0].levelWord >> 16, REPORT_ERROR);
+}
+
+TEST(FormatPlayTime, WholeSecondsUpTo999Hours)
+{
+    const struct {
+        ULONGLONG milliseconds;
+        const char* text;
+    } cases[] = {
+        {0, "0:00:00"},
+        {999, "0:00:00"},
+        {61000, "0:01:01"},
+        {3600000, "1:00:00"},
+        {3599999, "0:59:59"},
+        {3596399999ull, "998:59:59"},
+        {3596400000ull, "999:00:00"},
+        {1ull << 32, "999:00:00"},
+        {0xFFFFFFFFFFFFFFFFull, "999:00:00"},
+    };
+    for (const auto& c : cases) {
+        char text[16];
+        EXPECT_EQ(FormatPlayTime(text, sizeof text, c.milliseconds), S_OK);
+        EXPECT_STREQ(text, c.text) << c.milliseconds;
+    }
+    char small[6];
+    EXPECT_EQ(FormatPlayTime(small, sizeof small, 3600000), STRSAFE_E_INSUFFICIENT_BUFFER);
+    EXPECT_STREQ(small, "1:00:");
 }
 
 }  // namespace

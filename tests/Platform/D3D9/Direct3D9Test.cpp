@@ -101,7 +101,8 @@ TEST_F(Direct3D9Test, CapsTheGameReads)
 
 TEST_F(Direct3D9Test, CreateDeviceTakesTheGamesParameters)
 {
-    HWND window = CreateStandInWindow(800, 600);
+    RecordingWindow recording;
+    const HWND window = recording.handle;
     ASSERT_NE(window, nullptr);
     struct Case {
         BOOL windowed;
@@ -142,7 +143,6 @@ TEST_F(Direct3D9Test, CreateDeviceTakesTheGamesParameters)
     EXPECT_EQ(m_direct3d->CreateDevice(0, D3DDEVTYPE_REF, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters,
                                        &device),
               D3DERR_NOTAVAILABLE);
-    DestroyStandInWindow(window);
 }
 
 }  // namespace

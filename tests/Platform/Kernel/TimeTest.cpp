@@ -45,3 +45,28 @@ TEST(KernelTimeTest, MonotonicClocksAdvanceTogether)
     const DWORD tick = GetTickCount();
     EXPECT_LE(timeGetTime() - tick, 1u);
 }
+
+TEST(KernelTimeTest, SystemTimeToFileTimeCountsFrom1601)
+{
+    const auto units = [](const SYSTEMTIME& time) {
+        FILETIME fileTime{};
+        EXPECT_TRUE(SystemTimeToFileTime(&time, &fileTime));
+        return (ULONGLONG{fileTime.dwHighDateTime} << 32) | fileTime.dwLowDateTime;
+    };
+    EXPECT_EQ(units({1601, 1, 0, 1, 0, 0, 0, 0}), 0u);
+    EXPECT_EQ(units({1970, 1, 4, 1, 0, 0, 0, 0}), 116444736000000000ULL);
+    // 2000-02-29 12:34:56.789, a leap day of a year divisible by 400.
+    EXPECT_EQ(units({2000, 2, 2, 29, 12, 34, 56, 789}), 125963012967890000ULL);
+
+    FILETIME untouched{1, 2};
+    const SYSTEMTIME invalid[] = {
+        {1600, 12, 0, 31, 0, 0, 0, 0}, {2001, 2, 0, 29, 0, 0, 0, 0}, {2000, 13, 0, 1, 0, 0, 0, 0},
+        {2000, 1, 0, 1, 24, 0, 0, 0},  {2000, 1, 0, 1, 0, 0, 60, 0}, {2000, 1, 0, 1, 0, 0, 0, 1000},
+    };
+    for (const SYSTEMTIME& time : invalid) {
+        SetLastError(0);
+        EXPECT_FALSE(SystemTimeToFileTime(&time, &untouched));
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    }
+    EXPECT_EQ(untouched.dwLowDateTime, 1u);
+}

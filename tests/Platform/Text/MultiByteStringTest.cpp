@@ -121,4 +121,12 @@ TEST(MultiByteStringTest, LstrlenCountsBytes)
     EXPECT_EQ(lstrlenA(nullptr), 0);
 }
 
+// "Aア": the trail byte of ア is 0x41 ('A') and stays as it is.
+TEST(MultiByteStringTest, CharLowerBuffLowersOnlyAsciiLetters)
+{
+    std::string text = "AB\x83\x41Z[";
+    EXPECT_EQ(CharLowerBuffA(text.data(), static_cast<DWORD>(text.size())), text.size());
+    EXPECT_EQ(text, "ab\x83\x41z[");
+}
+
 }  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// The application's folders: 8-bit game paths with a trailing backslash that
+// start-up sets before any other thread runs, read by everything after it.
+
+#include <cstddef>
+
+#include "Platform/Win32Types.h"
+
+constexpr size_t APP_FOLDER_SIZE = MAX_PATH + 1;
+constexpr size_t APP_FOLDER_MAX_LENGTH = 210;
+
+enum class AppFolder {
+    Executable,  // the program file's folder
+    Install,     // the executable folder; base of the others
+    HdData,      // install folder + "HD\": archives and data files
+    CdVoice,     // install folder + "CD\": voice data
+    Save,        // install folder + "SaveData\"
+};
+
+// "" until start-up sets the folder.
+LPCSTR GetAppFolder(AppFolder folder);
+// A null path or one longer than 210 characters is refused (false, nothing changed).
+bool SetAppFolder(AppFolder folder, LPCSTR path);

@@ -1,0 +1,35 @@
+#include "Common/UserInterface/UIControl.h"
+
+#include "Lib/app/Report.h"
+
+GsUIF::CControl g_UIControl;
+
+namespace GsUIF {
+
+bool CControl::Update(const CInputPlus* input, int, DWORD)
+{
+    if (!input) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        return false;
+    }
+    // No item takes the focus yet: the control has no tree of items.
+    return true;
+}
+
+bool CControl::PushGroup()
+{
+    ++m_group;
+    return true;
+}
+
+bool CControl::PopGroup()
+{
+    if (m_group == 0) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        return false;
+    }
+    --m_group;
+    return true;
+}
+
+}  // namespace GsUIF

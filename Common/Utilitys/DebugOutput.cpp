@@ -1,0 +1,95 @@
+#include "Common/Utilitys/DebugOutput.h"
+
+#include <mutex>
+
+#include "Platform/Kernel/Kernel.h"
+#include "Platform/Kernel/ThreadRequests.h"
+#include "Platform/Text/Text.h"
+#include "Platform/Window/MessageBox.h"
+
+namespace {
+
+// At most 1024 characters and the terminator.
+constexpr size_t kMessageSize = 1025;
+
+struct BoxServer {
+    std::mutex mutex;
+    DWORD threadId = 0;
+    MainWindowMessageBoxServer server;
+};
+
+BoxServer& Server()
+{
+    static BoxServer server;
+    return server;
+}
+
+void FormatAndLog(const SourceLocation& where, char (&text)[kMessageSize], LPCSTR format, va_list arguments)
+{
+    StringCchVPrintfA(text, kMessageSize, format, arguments);
+    ReportMessage(where, REPORT_ERROR, "%s", text);
+}
+
+}  // namespace
+
+void DebugPrintf(const SourceLocation& where, LPCSTR format, ...)
+{
+    char prefix[kMessageSize];
+    StringCchPrintfA(prefix, kMessageSize, "%s(%u) : [0x%x] : ", where.file, where.line, GetCurrentThreadId());
+    char message[kMessageSize];
+    va_list arguments;
+    va_start(arguments, format);
+    StringCchVPrintfA(message, kMessageSize, format, arguments);
+    va_end(arguments);
+    OutputDebugStringA(prefix);
+    OutputDebugStringA(message);
+}
+
+int DebugMessageBox(const SourceLocation& where, HWND owner, UINT style, LPCSTR caption, LPCSTR format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const int answer = DebugMessageBoxV(where, owner, style, caption, format, arguments);
+    va_end(arguments);
+    return answer;
+}
+
+int DebugMessageBoxV(const SourceLocation& where, HWND, UINT, LPCSTR, LPCSTR format, va_list arguments)
+{
+    char text[kMessageSize];
+    FormatAndLog(where, text, format, arguments);
+    return IDOK;
+}
+
+void SetMainWindowMessageBoxServer(DWORD threadId, MainWindowMessageBoxServer server)
+{
+    BoxServer& box = Server();
+    const std::lock_guard lock(box.mutex);
+    box.threadId = server ? threadId : 0;
+    box.server = std::move(server);
+}
+
+int MainWindowMessageBox(const SourceLocation& where, HWND window, UINT style, LPCSTR, LPCSTR format, ...)
+{
+    char text[kMessageSize];
+    va_list arguments;
+    va_start(arguments, format);
+    FormatAndLog(where, text, format, arguments);
+    va_end(arguments);
+
+    DWORD threadId = 0;
+    MainWindowMessageBoxServer server;
+    {
+        BoxServer& box = Server();
+        const std::lock_guard lock(box.mutex);
+        threadId = box.threadId;
+        server = box.server;
+    }
+    const MainWindowMessageBoxRecord record{where.file, where.line, style, nullptr, text};
+    if (!server)
+        return MessageBoxA(window, record.text, record.caption, record.style);
+    const LRESULT answer = SendThreadRequest(threadId, [&] { return static_cast<LRESULT>(server(window, record)); });
+    if (answer == 0)
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error : the main window did not answer the box");
+    return static_cast<int>(answer);
+}

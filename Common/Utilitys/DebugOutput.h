@@ -1,0 +1,44 @@
+#pragma once
+// Debugger output and the two message boxes of the program: the error-path
+// box, which only logs its text, and the box that the main window shows on
+// behalf of any thread.
+
+#include <cstdarg>
+#include <functional>
+
+#include "Lib/app/Report.h"
+#include "Platform/Win32Types.h"
+
+// "%s(%u) : [0x%x] : " (source file, line, thread id) and the message, to the debugger output.
+void DebugPrintf(const SourceLocation& where, LPCSTR format, ...) __attribute__((format(printf, 2, 3)));
+
+// Formats the message (at most 1024 characters), logs it as an error and
+// answers IDOK without showing anything; owner, style and caption are unused.
+int DebugMessageBox(const SourceLocation& where, HWND owner, UINT style, LPCSTR caption, LPCSTR format, ...)
+    __attribute__((format(printf, 5, 6)));
+int DebugMessageBoxV(const SourceLocation& where, HWND owner, UINT style, LPCSTR caption, LPCSTR format,
+                     va_list arguments);
+
+// What the main window receives with its private message WM_APP+3.
+struct MainWindowMessageBoxRecord {
+    const char* file;
+    UINT line;
+    UINT style;
+    LPCSTR caption;  // always null
+    LPCSTR text;
+};
+
+// Shows the record's box on the main window's thread and answers the button;
+// the window is the caller's, null for the main window.
+using MainWindowMessageBoxServer = std::function<int(HWND window, const MainWindowMessageBoxRecord& record)>;
+
+// The main window installs the thread that owns it and the function that
+// shows its boxes; an empty server removes them. Without a server the box is
+// shown on the calling thread.
+void SetMainWindowMessageBoxServer(DWORD threadId, MainWindowMessageBoxServer server);
+
+// Formats the message (at most 1024 characters), logs it as an error and has
+// the main window's thread show it; the caller blocks until it is answered.
+// The caption is not passed on. Answers the button, 0 when the box could not be shown.
+int MainWindowMessageBox(const SourceLocation& where, HWND window, UINT style, LPCSTR caption, LPCSTR format, ...)
+    __attribute__((format(printf, 5, 6)));

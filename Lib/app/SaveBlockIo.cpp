@@ -1,0 +1,111 @@
+#include "Lib/app/SaveBlockIo.h"
+
+#include <cstring>
+
+#include "Lib/app/CRC.h"
+#include "Lib/app/GameResult.h"
+#include "Lib/app/LittleEndian.h"
+#include "Lib/app/Report.h"
+#include "Platform/Kernel/Kernel.h"
+
+namespace {
+
+// The product id of the save file header is the longest expected run.
+constexpr DWORD kLongestExpected = 13;
+
+// The failed transfer's last error; a transfer that failed without one still fails.
+HRESULT TransferFailure()
+{
+    const HRESULT hr = HRESULT_FROM_WIN32(GetLastError());
+    return FAILED(hr) ? hr : E_FAIL;
+}
+
+HRESULT CheckHandle(HANDLE file)
+{
+    if (file && file != INVALID_HANDLE_VALUE)
+        return S_OK;
+    ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+    return E_INVALIDARG;
+}
+
+}  // namespace
+
+CSaveBlockWriter::CSaveBlockWriter(HANDLE file) : m_file(file), m_result(CheckHandle(file))
+{
+}
+
+void CSaveBlockWriter::Write(const void* data, DWORD size)
+{
+    if (FAILED(m_result))
+        return;
+    if (!WriteFileCrc(m_file, data, size, &m_crc))
+        m_result = TransferFailure();
+}
+
+void CSaveBlockWriter::WriteDword(DWORD value)
+{
+    BYTE bytes[4];
+    StoreLe32(bytes, value);
+    Write(bytes, sizeof bytes);
+}
+
+void CSaveBlockWriter::WriteCrc()
+{
+    const BYTE bytes[2] = {static_cast<BYTE>(m_crc >> 8), static_cast<BYTE>(m_crc)};
+    if (SUCCEEDED(m_result) && !WriteFileCrc(m_file, bytes, sizeof bytes, nullptr))
+        m_result = TransferFailure();
+    m_crc = 0;
+}
+
+CSaveBlockReader::CSaveBlockReader(HANDLE file) : m_file(file), m_result(CheckHandle(file))
+{
+}
+
+void CSaveBlockReader::Read(void* data, DWORD size)
+{
+    if (FAILED(m_result))
+        return;
+    if (!data) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        m_result = E_INVALIDARG;
+        return;
+    }
+    if (!ReadFileCrc(m_file, data, size, &m_crc))
+        m_result = TransferFailure();
+}
+
+void CSaveBlockReader::ReadDword(DWORD* value)
+{
+    BYTE bytes[4] = {};
+    Read(bytes, sizeof bytes);
+    if (Ok())
+        *value = LoadLe32(bytes);
+}
+
+void CSaveBlockReader::Expect(const void* expected, DWORD size)
+{
+    BYTE bytes[kLongestExpected];
+    if (size > sizeof bytes) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        m_result = E_INVALIDARG;
+        return;
+    }
+    Read(bytes, size);
+    if (Ok() && std::memcmp(bytes, expected, size) != 0)
+        Damage();
+}
+
+void CSaveBlockReader::CheckCrc()
+{
+    BYTE bytes[2];
+    Read(bytes, sizeof bytes);
+    if (Ok() && m_crc != 0)
+        Damage();
+    m_crc = 0;
+}
+
+void CSaveBlockReader::Damage()
+{
+    ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+    m_result = E_DAMAGED_DATA;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Callbacks through which the plane decoders reach their source and their
+// caller. None of them may throw.
+
+#include "Lib/user/gaf004/GafPixelWriter.h"
+
+// Positions the source at the first byte of the stream.
+using GafRestartCallback = GafResult (*)(void* context);
+// PNG source: must deliver exactly `count` bytes. `state` is 1 while a header
+// is read, 2 while a picture is decoded.
+using GafPngReadCallback = GafResult (*)(BYTE* buffer, UINT count, UINT state, void* context);
+// JPEG source: *size holds the room on entry and the bytes delivered on return,
+// 0 at the end of the stream.
+using GafJpegReadCallback = GafResult (*)(BYTE* buffer, UINT* size, void* context);
+// PNG sink of the writer.
+using GafPngWriteCallback = GafResult (*)(const BYTE* buffer, UINT count, UINT state, void* context);
+
+// Every pixel of a per-pixel decode.
+using GafPixelConsumer = void (*)(const GafPixel& pixel, void* context);
+// Polled once per row by the row decodes; non-zero stops the decode with 20.
+using GafCancelPoll = BOOL (*)(void* context);
+
+constexpr UINT GAF_STATE_IDLE = 0;
+constexpr UINT GAF_STATE_HEADER = 1;
+constexpr UINT GAF_STATE_DECODE = 2;
+
+// Polls the callback (null means never) and reports a cancellation.
+inline bool GafCancelled(GafCancelPoll cancel, void* context, const SourceLocation& where)
+{
+    if (!cancel || !cancel(context))
+        return false;
+    ReportGafResult(where, GAF_E_CANCELLED);
+    return true;
+}

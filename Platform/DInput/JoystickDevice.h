@@ -1,0 +1,9 @@
+#pragma once
+// The DirectInput device of one SDL joystick. SDL's joystick events are
+// buffered per device while it is acquired, so that a change between two
+// reads is kept.
+
+#include "Platform/DInput/DInput.h"
+
+// Opens the joystick of that SDL instance id; DIERR_DEVICENOTREG when it is not attached.
+HRESULT OpenJoystickDevice(int32_t instanceId, IDirectInputDevice8A** device);

@@ -1,0 +1,20 @@
+#pragma once
+// The mouse cursor: its position and its shape.
+
+#include "Platform/Window/Window.h"
+
+#define IDC_ARROW MAKEINTRESOURCEA(32512)
+#define IDC_WAIT MAKEINTRESOURCEA(32514)
+#define IDC_APPSTARTING MAKEINTRESOURCEA(32650)
+
+// The system cursors (null instance); the program has no cursor resources, so
+// any other name fails with ERROR_RESOURCE_NAME_NOT_FOUND.
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+// A null cursor hides it; answers the previous one.
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+// The display count: the cursor shows while it is 0 or more.
+int ShowCursor(BOOL show);
+// In screen coordinates: where the host's events last put it over one of the
+// windows, or the host's pointer outside them.
+BOOL GetCursorPos(POINT* point);

@@ -1,0 +1,61 @@
+#include "Platform/Window/Sdl.h"
+
+#include <mutex>
+#include <vector>
+
+namespace {
+
+struct HandlerRange {
+    Uint32 firstType;
+    Uint32 lastType;
+    SdlEventHandler handler;
+};
+
+struct Handlers {
+    std::mutex lock;
+    std::vector<HandlerRange> ranges;
+};
+
+Handlers& EventHandlers()
+{
+    static Handlers handlers;
+    return handlers;
+}
+
+int FilterEvent(void*, SDL_Event* event)
+{
+    Handlers& handlers = EventHandlers();
+    const std::lock_guard guard(handlers.lock);
+    for (const HandlerRange& range : handlers.ranges)
+        if (event->type >= range.firstType && event->type <= range.lastType)
+            range.handler(*event);
+    return 0;
+}
+
+}  // namespace
+
+bool StartSdl(Uint32 subsystems)
+{
+    static std::once_flag hinted;
+    std::call_once(hinted, [] {
+        // Ctrl+C ends the process as any other; the game closes through its window.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // Whether a pad may be read while the window is in the back is the
+        // cooperative level's business, not SDL's.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        SDL_SetEventFilter(FilterEvent, nullptr);
+    });
+    return SDL_InitSubSystem(subsystems) == 0;
+}
+
+void StopSdl(Uint32 subsystems)
+{
+    SDL_QuitSubSystem(subsystems);
+}
+
+void AddSdlEventHandler(Uint32 firstType, Uint32 lastType, SdlEventHandler handler)
+{
+    Handlers& handlers = EventHandlers();
+    const std::lock_guard guard(handlers.lock);
+    handlers.ranges.push_back({firstType, lastType, handler});
+}

@@ -1,0 +1,207 @@
+#pragma once
+// Window classes, windows and their procedures. A top-level window is an SDL
+// window whose client area is the window's client area; without a display
+// (SDL_VIDEODRIVER=offscreen) it exists all the same. Every window belongs to
+// the thread that made it; the SDL windows all live on one thread, the first
+// that made one. Screen coordinates are those of the host's desktop; the frame
+// around the client area is the one the metrics below describe, whatever the
+// host's window manager draws.
+
+#include "Platform/Win32Types.h"
+#include "Platform/Window/Message.h"
+
+struct HMENU__;
+using HMENU = HMENU__*;
+struct HICON__;
+using HICON = HICON__*;
+using HCURSOR = HICON;
+struct HBRUSH__;
+using HBRUSH = HBRUSH__*;
+using ATOM = WORD;
+
+#define CALLBACK
+using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+#define MAKEINTRESOURCEA(id) (reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(id))))
+#define IS_INTRESOURCE(name) ((reinterpret_cast<ULONG_PTR>(name) >> 16) == 0)
+// The id a MAKEINTRESOURCEA name carries.
+inline WORD ResourceIdOf(LPCSTR name)
+{
+    return static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name));
+}
+
+// ---- styles ----
+constexpr DWORD WS_OVERLAPPED = 0x00000000;
+constexpr DWORD WS_POPUP = 0x80000000u;
+constexpr DWORD WS_CHILD = 0x40000000;
+constexpr DWORD WS_MINIMIZE = 0x20000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
+constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
+constexpr DWORD WS_CAPTION = 0x00C00000;
+constexpr DWORD WS_BORDER = 0x00800000;
+constexpr DWORD WS_DLGFRAME = 0x00400000;
+constexpr DWORD WS_SYSMENU = 0x00080000;
+constexpr DWORD WS_THICKFRAME = 0x00040000;
+constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
+constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+constexpr DWORD WS_EX_LEFT = 0x00000000;
+constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
+constexpr DWORD WS_EX_TOPMOST = 0x00000008;
+
+constexpr UINT CS_VREDRAW = 0x0001;
+constexpr UINT CS_HREDRAW = 0x0002;
+
+constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
+
+// ---- classes ----
+struct WNDCLASSEXA {
+    UINT cbSize;
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+    HICON hIconSm;
+};
+// The record's size as the game's 32-bit build fills it in.
+constexpr UINT WNDCLASSEXA_SIZE = 48;
+
+// Class names compare ignoring case; a second class of one name fails with
+// ERROR_CLASS_ALREADY_EXISTS.
+ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
+
+// ---- windows ----
+// What WM_CREATE carries in lParam.
+struct CREATESTRUCTA {
+    LPVOID lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    LPCSTR lpszName;
+    LPCSTR lpszClass;
+    DWORD dwExStyle;
+};
+
+// Sends WM_CREATE; -1 from it destroys the window again and fails. WS_VISIBLE shows it.
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter);
+// Only the window's own thread may destroy it; sends WM_DESTROY.
+BOOL DestroyWindow(HWND window);
+BOOL IsWindow(HWND window);
+// Closing a window (WM_CLOSE) destroys it; Alt+F4 and the host's close button
+// close it through WM_SYSCOMMAND SC_CLOSE; SC_MINIMIZE and SC_RESTORE minimise
+// and restore; a mouse over the client area sets the class cursor.
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- long values; non-negative indexes are byte offsets into the extra bytes ----
+constexpr int GWLP_WNDPROC = -4;
+constexpr int GWLP_HINSTANCE = -6;
+constexpr int GWL_STYLE = -16;
+constexpr int GWL_EXSTYLE = -20;
+constexpr int GWLP_USERDATA = -21;
+// A bad index or an offset beyond the extra bytes answers 0 with ERROR_INVALID_INDEX.
+LONG GetWindowLongA(HWND window, int index);
+LONG SetWindowLongA(HWND window, int index, LONG value);
+LONG_PTR GetWindowLongPtrA(HWND window, int index);
+LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
+
+// ---- showing, placing and focus ----
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_MAXIMIZE = 3;
+constexpr int SW_SHOWNOACTIVATE = 4;
+constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_SHOWMINNOACTIVE = 7;
+constexpr int SW_SHOWNA = 8;
+constexpr int SW_RESTORE = 9;
+constexpr int SW_SHOWDEFAULT = 10;
+
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_NOACTIVATE = 0x0010;
+constexpr UINT SWP_FRAMECHANGED = 0x0020;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;
+constexpr UINT SWP_HIDEWINDOW = 0x0080;
+#define HWND_TOP (reinterpret_cast<HWND>(0))
+#define HWND_TOPMOST (reinterpret_cast<HWND>(-1))
+#define HWND_NOTOPMOST (reinterpret_cast<HWND>(-2))
+
+// Windows are not maximised: the maximise commands show the window restored.
+// Minimising sends WM_SIZE SIZE_MINIMIZED and takes the focus away; restoring
+// sends SIZE_RESTORED with the client size. Showing activates unless told not to.
+BOOL ShowWindow(HWND window, int command);
+// Repaints nothing: the game draws through its device, never in WM_PAINT.
+BOOL UpdateWindow(HWND window);
+// Minimises (not closes) the window; OpenIcon restores it.
+BOOL CloseWindow(HWND window);
+BOOL OpenIcon(HWND window);
+BOOL IsIconic(HWND window);
+BOOL IsWindowVisible(HWND window);
+// A change of size sends WM_SIZE. The z-order is left to the host.
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+BOOL GetWindowRect(HWND window, RECT* rect);
+// Empty while the window is minimised.
+BOOL GetClientRect(HWND window, RECT* rect);
+BOOL ClientToScreen(HWND window, POINT* point);
+BOOL ScreenToClient(HWND window, POINT* point);
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
+
+struct WINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+};
+constexpr UINT WINDOWPLACEMENT_SIZE = 44;
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
+
+// The caption of a top-level window is shown by the host (CP932 text).
+BOOL SetWindowTextA(HWND window, LPCSTR text);
+
+// The keyboard focus (WM_KILLFOCUS to the old window, WM_SETFOCUS to the new)
+// and the foreground window follow the calls and the host's focus events.
+HWND SetFocus(HWND window);
+HWND GetFocus();
+BOOL SetForegroundWindow(HWND window);
+HWND GetForegroundWindow();
+
+// ---- metrics of the display ----
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CYCAPTION = 4;
+constexpr int SM_CXDLGFRAME = 7;
+constexpr int SM_CYDLGFRAME = 8;
+int GetSystemMetrics(int index);
+
+constexpr UINT SPI_GETWORKAREA = 0x0030;
+constexpr UINT SPI_GETWHEELSCROLLLINES = 0x0068;
+BOOL SystemParametersInfoA(UINT action, UINT uiParam, LPVOID pvParam, UINT winIni);
+
+// ---- leaving the window ----
+constexpr DWORD TME_LEAVE = 0x00000002;
+struct TRACKMOUSEEVENT {
+    DWORD cbSize;
+    DWORD dwFlags;
+    HWND hwndTrack;
+    DWORD dwHoverTime;
+};
+constexpr DWORD TRACKMOUSEEVENT_SIZE = 16;
+// Posts WM_MOUSELEAVE once the mouse leaves the window (at once when it is not over it).
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);

@@ -1,0 +1,590 @@
+// Showing, placing and focusing windows, and the metrics of the display.
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/Kernel/Kernel.h"
+#include "Platform/Kernel/ThreadRequests.h"
+#include "Platform/Text/Text.h"
+#include "Platform/Window/CursorState.h"
+#include "Platform/Window/HostEvents.h"
+#include "Platform/Window/SdlWindow.h"
+#include "Platform/Window/WindowTable.h"
+
+namespace {
+
+constexpr int kCaptionHeight = 19;
+constexpr int kDialogFrame = 3;
+constexpr int kSizingFrame = 4;
+constexpr UINT kWheelScrollLines = 3;
+
+// Calls that change a window run on its own thread, as Windows sends them there.
+template <class Call>
+bool RunOnOwnerThread(HWND window, Call call, BOOL* result)
+{
+    const DWORD owner = WindowThread(window);
+    if (owner == 0 || owner == GetCurrentThreadId())
+        return false;
+    *result = static_cast<BOOL>(SendThreadRequest(owner, [call] { return static_cast<LRESULT>(call()); }));
+    return true;
+}
+
+// With the table lock held: the top-level window a window belongs to.
+HWND TopLevelOf(HWND window)
+{
+    const WindowRecord* record = FindWindowRecord(window);
+    while (record && record->IsChild()) {
+        window = record->parent;
+        record = FindWindowRecord(window);
+    }
+    return window;
+}
+
+// With the table lock held: whether the focus lies in the window or one of its children.
+bool HoldsFocus(HWND window)
+{
+    HWND focus = Windows().focus;
+    while (focus) {
+        if (focus == window)
+            return true;
+        const WindowRecord* const record = FindWindowRecord(focus);
+        focus = record && record->IsChild() ? record->parent : nullptr;
+    }
+    return false;
+}
+
+HWND TableWindow(HWND WindowTable::*which)
+{
+    WindowTable& table = Windows();
+    const std::lock_guard guard(table.lock);
+    return table.*which;
+}
+
+SDL_Window* SdlWindowOf(HWND window)
+{
+    return WithWindowRecord(window, static_cast<SDL_Window*>(nullptr), [](const WindowRecord& record) { return record.sdl; });
+}
+
+// Moves a point by the client area's origin on the screen, one way or the other.
+BOOL ShiftByClientOrigin(HWND window, POINT* point, LONG sign)
+{
+    if (!point)
+        return FALSE;
+    return WithWindowRecord(window, FALSE, [&](const WindowRecord& record) {
+        const POINT origin = ClientOrigin(record);
+        point->x += sign * origin.x;
+        point->y += sign * origin.y;
+        return TRUE;
+    });
+}
+
+SIZE DisplaySize()
+{
+    {
+        WindowTable& table = Windows();
+        const std::lock_guard guard(table.lock);
+        if (table.fullScreenSize.cx > 0)
+            return table.fullScreenSize;
+    }
+    SDL_DisplayMode mode{};
+    if (!StartVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return SIZE{0, 0};
+    return SIZE{mode.w, mode.h};
+}
+
+// The host window follows the record: the client area at its place and size.
+void PlaceSdlWindow(HWND window)
+{
+    SDL_Window* sdl = nullptr;
+    POINT origin{};
+    SIZE size{};
+    {
+        WindowTable& table = Windows();
+        const std::lock_guard guard(table.lock);
+        const WindowRecord* const record = FindWindowRecord(window);
+        if (!record || !record->sdl || record->fullScreen)
+            return;
+        sdl = record->sdl;
+        origin = ClientOrigin(*record);
+        size = ClientSize(*record);
+    }
+    SDL_SetWindowSize(sdl, std::max<int>(size.cx, 1), std::max<int>(size.cy, 1));
+    SDL_SetWindowPosition(sdl, origin.x, origin.y);
+}
+
+}  // namespace
+
+RECT NonClientInsets(DWORD style, DWORD exStyle)
+{
+    int frame = 0;
+    if ((style & WS_THICKFRAME) != 0)
+        frame = kSizingFrame;
+    else if ((style & WS_DLGFRAME) != 0 || (exStyle & WS_EX_DLGMODALFRAME) != 0)
+        frame = kDialogFrame;
+    else if ((style & WS_BORDER) != 0)
+        frame = 1;
+    const int caption = (style & WS_CAPTION) == WS_CAPTION ? kCaptionHeight : 0;
+    return RECT{frame, frame + caption, frame, frame};
+}
+
+POINT ClientOrigin(const WindowRecord& record)
+{
+    const RECT insets = NonClientInsets(record.style, record.exStyle);
+    POINT origin{record.rect.left + insets.left, record.rect.top + insets.top};
+    if (record.IsChild()) {
+        if (const WindowRecord* const parent = FindWindowRecord(record.parent)) {
+            const POINT parentOrigin = ClientOrigin(*parent);
+            origin.x += parentOrigin.x;
+            origin.y += parentOrigin.y;
+        }
+    }
+    return origin;
+}
+
+SIZE ClientSize(const WindowRecord& record)
+{
+    const RECT insets = NonClientInsets(record.style, record.exStyle);
+    return SIZE{std::max<LONG>(0, record.rect.right - record.rect.left - insets.left - insets.right),
+                std::max<LONG>(0, record.rect.bottom - record.rect.top - insets.top - insets.bottom)};
+}
+
+namespace {
+
+// The client area's scale and offset within the SDL window: 1 and none in a
+// window, the largest fit centred in full screen.
+struct ClientMapping {
+    float scale = 1;
+    float left = 0;
+    float top = 0;
+};
+
+ClientMapping MappingOf(const WindowRecord& record)
+{
+    const SIZE client = ClientSize(record);
+    int width = 0;
+    int height = 0;
+    if (record.sdl)
+        SDL_GetWindowSize(record.sdl, &width, &height);
+    if (client.cx <= 0 || client.cy <= 0 || width <= 0 || height <= 0 || (width == client.cx && height == client.cy))
+        return ClientMapping{};
+    const float scale = std::min(static_cast<float>(width) / client.cx, static_cast<float>(height) / client.cy);
+    return ClientMapping{scale, (width - client.cx * scale) / 2, (height - client.cy * scale) / 2};
+}
+
+}  // namespace
+
+POINT ClientFromSdl(const WindowRecord& record, float x, float y)
+{
+    const ClientMapping mapping = MappingOf(record);
+    return POINT{static_cast<LONG>(std::floor((x - mapping.left) / mapping.scale)),
+                 static_cast<LONG>(std::floor((y - mapping.top) / mapping.scale))};
+}
+
+SDL_FPoint SdlFromClient(const WindowRecord& record, POINT client)
+{
+    // The middle of the client pixel, so that the way back lands on it.
+    const ClientMapping mapping = MappingOf(record);
+    return SDL_FPoint{mapping.left + (client.x + 0.5f) * mapping.scale, mapping.top + (client.y + 0.5f) * mapping.scale};
+}
+
+void MoveFocus(HWND window)
+{
+    HWND previous = nullptr;
+    {
+        WindowTable& table = Windows();
+        const std::lock_guard guard(table.lock);
+        previous = table.focus;
+        if (previous == window)
+            return;
+        table.focus = window;
+    }
+    if (previous && IsWindow(previous))
+        SendMessageA(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+    if (window)
+        SendMessageA(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+}
+
+void ActivateWindow(HWND window)
+{
+    HWND top = nullptr;
+    bool focused = false;
+    {
+        WindowTable& table = Windows();
+        const std::lock_guard guard(table.lock);
+        if (!FindWindowRecord(window))
+            return;
+        top = TopLevelOf(window);
+        table.foreground = top;
+        focused = HoldsFocus(top);
+    }
+    if (!focused)
+        MoveFocus(top);
+}
+
+void DeactivateWindow(HWND window)
+{
+    bool focused = false;
+    {
+        WindowTable& table = Windows();
+        const std::lock_guard guard(table.lock);
+        if (table.foreground == window)
+            table.foreground = nullptr;
+        focused = HoldsFocus(window);
+    }
+    if (focused)
+        MoveFocus(nullptr);
+}
+
+void ChangeMinimised(HWND window, bool minimised)
+{
+    SIZE size{};
+    {
+        WindowTable& table = Windows();
+        const std::lock_guard guard(table.lock);
+        WindowRecord* const record = FindWindowRecord(window);
+        if (!record || record->minimised == minimised)
+            return;
+        record->minimised = minimised;
+        size = ClientSize(*record);
+    }
+    if (minimised) {
+        DeactivateWindow(window);
+        SendMessageA(window, WM_SIZE, SIZE_MINIMIZED, 0);
+    } else {
+        SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(size.cx, size.cy));
+        ActivateWindow(window);
+    }
+}
+
+BOOL ShowWindow(HWND window, int command)
+{
+    BOOL forwarded = FALSE;
+    if (RunOnOwnerThread(window, [=] { return ShowWindow(window, command); }, &forwarded))
+        return forwarded;
+    bool wasVisible = false;
+    bool wasMinimised = false;
+    SDL_Window* sdl = nullptr;
+    {
+        WindowTable& table = Windows();
+        const std::lock_guard guard(table.lock);
+        WindowRecord* const record = FindWindowRecord(window);
+        if (!record)
+            return FALSE;
+        wasVisible = record->visible;
+        wasMinimised = record->minimised;
+        record->visible = command != SW_HIDE;
+        sdl = record->sdl;
+    }
+    switch (command) {
+    case SW_HIDE:
+        if (sdl)
+            SDL_HideWindow(sdl);
+        DeactivateWindow(window);
+        break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE:
+        if (sdl) {
+            SDL_ShowWindow(sdl);
+            SDL_MinimizeWindow(sdl);
+        }
+        ChangeMinimised(window, true);
+        break;
+    default:
+        if (sdl) {
+            SDL_ShowWindow(sdl);
+            if (wasMinimised)
+                SDL_RestoreWindow(sdl);
+        }
+        ChangeMinimised(window, false);
+        if (command != SW_SHOWNA && command != SW_SHOWNOACTIVATE)
+            ActivateWindow(window);
+        break;
+    }
+    return wasVisible ? TRUE : FALSE;
+}
+
+BOOL UpdateWindow(HWND window)
+{
+    return IsWindow(window);
+}
+
+BOOL CloseWindow(HWND window)
+{
+    if (!IsWindow(window))
+        return FALSE;
+    ShowWindow(window, SW_MINIMIZE);
+    return TRUE;
+}
+
+BOOL OpenIcon(HWND window)
+{
+    if (!IsWindow(window))
+        return FALSE;
+    ShowWindow(window, SW_RESTORE);
+    return TRUE;
+}
+
+BOOL IsIconic(HWND window)
+{
+    return WithWindowRecord(window, FALSE, [](const WindowRecord& record) { return record.minimised ? TRUE : FALSE; });
+}
+
+BOOL IsWindowVisible(HWND window)
+{
+    return WithWindowRecord(window, FALSE, [](const WindowRecord& record) { return record.visible ? TRUE : FALSE; });
+}
+
+BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT flags)
+{
+    BOOL forwarded = FALSE;
+    if (RunOnOwnerThread(window, [=] { return SetWindowPos(window, nullptr, x, y, width, height, flags); }, &forwarded))
+        return forwarded;
+    bool resized = false;
+    bool minimised = false;
+    SIZE size{};
+    {
+        WindowTable& table = Windows();
+        const std::lock_guard guard(table.lock);
+        WindowRecord* const record = FindWindowRecord(window);
+        if (!record)
+            return FALSE;
+        const SIZE before = ClientSize(*record);
+        RECT& rect = record->rect;
+        if ((flags & SWP_NOMOVE) == 0) {
+            rect.right += x - rect.left;
+            rect.bottom += y - rect.top;
+            rect.left = x;
+            rect.top = y;
+        }
+        if ((flags & SWP_NOSIZE) == 0) {
+            rect.right = rect.left + width;
+            rect.bottom = rect.top + height;
+        }
+        size = ClientSize(*record);
+        resized = size.cx != before.cx || size.cy != before.cy;
+        minimised = record->minimised;
+    }
+    PlaceSdlWindow(window);
+    if ((flags & SWP_SHOWWINDOW) != 0)
+        ShowWindow(window, (flags & SWP_NOACTIVATE) != 0 ? SW_SHOWNA : SW_SHOW);
+    if ((flags & SWP_HIDEWINDOW) != 0)
+        ShowWindow(window, SW_HIDE);
+    if (resized && !minimised)
+        SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(size.cx, size.cy));
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL)
+{
+    return SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL GetWindowRect(HWND window, RECT* rect)
+{
+    if (!rect) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return WithWindowRecord(window, FALSE, [&](const WindowRecord& record) {
+        const POINT origin = ClientOrigin(record);
+        const RECT insets = NonClientInsets(record.style, record.exStyle);
+        const LONG left = origin.x - insets.left;
+        const LONG top = origin.y - insets.top;
+        *rect = RECT{left, top, left + record.rect.right - record.rect.left, top + record.rect.bottom - record.rect.top};
+        return TRUE;
+    });
+}
+
+BOOL GetClientRect(HWND window, RECT* rect)
+{
+    if (!rect) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return WithWindowRecord(window, FALSE, [&](const WindowRecord& record) {
+        const SIZE size = record.minimised ? SIZE{0, 0} : ClientSize(record);
+        *rect = RECT{0, 0, size.cx, size.cy};
+        return TRUE;
+    });
+}
+
+BOOL ClientToScreen(HWND window, POINT* point)
+{
+    return ShiftByClientOrigin(window, point, 1);
+}
+
+BOOL ScreenToClient(HWND window, POINT* point)
+{
+    return ShiftByClientOrigin(window, point, -1);
+}
+
+// No window has a menu, so the menu flag adds nothing.
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD exStyle)
+{
+    if (!rect)
+        return FALSE;
+    const RECT insets = NonClientInsets(style, exStyle);
+    rect->left -= insets.left;
+    rect->top -= insets.top;
+    rect->right += insets.right;
+    rect->bottom += insets.bottom;
+    return TRUE;
+}
+
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement)
+{
+    if (!placement) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    RECT rect{};
+    if (!GetWindowRect(window, &rect))
+        return FALSE;
+    const bool minimised = IsIconic(window);
+    const bool visible = IsWindowVisible(window);
+    *placement = WINDOWPLACEMENT{WINDOWPLACEMENT_SIZE,
+                                 0,
+                                 static_cast<UINT>(minimised ? SW_SHOWMINIMIZED : visible ? SW_SHOWNORMAL : SW_HIDE),
+                                 POINT{-1, -1},
+                                 POINT{-1, -1},
+                                 rect};
+    return TRUE;
+}
+
+BOOL SetWindowTextA(HWND window, LPCSTR text)
+{
+    BOOL forwarded = FALSE;
+    if (RunOnOwnerThread(window, [=] { return SetWindowTextA(window, text); }, &forwarded))
+        return forwarded;
+    if (!IsWindow(window))
+        return FALSE;
+    if (SDL_Window* const sdl = SdlWindowOf(window))
+        SDL_SetWindowTitle(sdl, Cp932ToUtf8(text ? text : "").c_str());
+    return TRUE;
+}
+
+HWND SetFocus(HWND window)
+{
+    const HWND previous = GetFocus();
+    if (!window) {
+        MoveFocus(nullptr);
+        return previous;
+    }
+    if (WindowThread(window) != GetCurrentThreadId())
+        return nullptr;
+    ActivateWindow(window);
+    MoveFocus(window);
+    return previous;
+}
+
+HWND GetFocus()
+{
+    return TableWindow(&WindowTable::focus);
+}
+
+BOOL SetForegroundWindow(HWND window)
+{
+    if (!IsWindow(window))
+        return FALSE;
+    if (SDL_Window* const sdl = SdlWindowOf(window); sdl && IsVideoThread())
+        SDL_RaiseWindow(sdl);
+    ActivateWindow(window);
+    return TRUE;
+}
+
+HWND GetForegroundWindow()
+{
+    return TableWindow(&WindowTable::foreground);
+}
+
+int GetSystemMetrics(int index)
+{
+    switch (index) {
+    case SM_CXSCREEN:
+        return DisplaySize().cx;
+    case SM_CYSCREEN:
+        return DisplaySize().cy;
+    case SM_CYCAPTION:
+        return kCaptionHeight;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+        return kDialogFrame;
+    default:
+        return 0;
+    }
+}
+
+BOOL SystemParametersInfoA(UINT action, UINT, LPVOID parameter, UINT)
+{
+    if (!parameter) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    switch (action) {
+    case SPI_GETWORKAREA: {
+        const SIZE display = DisplaySize();
+        SDL_Rect usable{0, 0, display.cx, display.cy};
+        bool fullScreen = false;
+        {
+            WindowTable& table = Windows();
+            const std::lock_guard guard(table.lock);
+            fullScreen = table.fullScreenSize.cx > 0;
+        }
+        if (!fullScreen && StartVideo())
+            SDL_GetDisplayUsableBounds(0, &usable);
+        *static_cast<RECT*>(parameter) = RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+        return TRUE;
+    }
+    case SPI_GETWHEELSCROLLLINES:
+        *static_cast<UINT*>(parameter) = kWheelScrollLines;
+        return TRUE;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+}
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* track)
+{
+    if (!track || track->cbSize != TRACKMOUSEEVENT_SIZE || (track->dwFlags & ~TME_LEAVE) != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const HWND window = track->hwndTrack;
+    const bool over = WindowUnderCursor() == window;
+    if (!WithWindowRecord(window, false, [&](WindowRecord& record) {
+            record.trackingLeave = (track->dwFlags & TME_LEAVE) != 0 && over;
+            return true;
+        }))
+        return FALSE;
+    if ((track->dwFlags & TME_LEAVE) != 0 && !over)
+        PostMessageA(window, WM_MOUSELEAVE, 0, 0);
+    return TRUE;
+}
+
+SDL_Window* GetSdlWindow(HWND window)
+{
+    return SdlWindowOf(window);
+}
+
+BOOL SetWindowFullScreen(HWND window, BOOL fullScreen)
+{
+    SDL_Window* sdl = nullptr;
+    {
+        WindowTable& table = Windows();
+        const std::lock_guard guard(table.lock);
+        WindowRecord* const record = FindWindowRecord(window);
+        if (!record || !record->sdl || !IsVideoThread())
+            return FALSE;
+        if (record->fullScreen == (fullScreen != FALSE))
+            return TRUE;
+        record->fullScreen = fullScreen != FALSE;
+        table.fullScreenSize = fullScreen ? ClientSize(*record) : SIZE{0, 0};
+        sdl = record->sdl;
+    }
+    if (SDL_SetWindowFullscreen(sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        return FALSE;
+    if (!fullScreen)
+        PlaceSdlWindow(window);
+    return TRUE;
+}

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+#include "Common/Utilitys/DebugOutput.h"
+#include "Platform/Kernel/Kernel.h"
+#include "Platform/Kernel/ThreadRequests.h"
+#include "Platform/Window/MessageBox.h"
+#include "support/ReportRecorder.h"
+
+namespace {
+
+class MainWindowMessageBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetMessageBoxHook([this](const MessageBoxRequest& request) {
+            ++shown;
+            lastBox = request;
+            return IDRETRY;
+        });
+    }
+    void TearDown() override
+    {
+        SetMessageBoxHook(nullptr);
+        SetMainWindowMessageBoxServer(0, nullptr);
+    }
+
+    ReportRecorder reports;
+    std::atomic<int> shown{0};
+    MessageBoxRequest lastBox{};
+};
+
+TEST_F(MainWindowMessageBoxTest, DebugMessageBoxOnlyLogs)
+{
+    EXPECT_EQ(DebugMessageBox(SRC_LOC, nullptr, MB_YESNO, "caption", "value=%d", 42), IDOK);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(reports.Count("value=42"), 1u);
+}
+
+TEST_F(MainWindowMessageBoxTest, LongMessagesAreCutTo1024Characters)
+{
+    const std::string text(2000, 'x');
+    DebugMessageBox(SRC_LOC, nullptr, MB_OK, nullptr, "%s", text.c_str());
+    EXPECT_EQ(reports.Count(std::string(1024, 'x')), 1u);
+    EXPECT_EQ(reports.Count(std::string(1025, 'x')), 0u);
+}
+
+TEST_F(MainWindowMessageBoxTest, WithoutAMainWindowTheCallerShowsTheBox)
+{
+    EXPECT_EQ(MainWindowMessageBox(SRC_LOC, nullptr, MB_RETRYCANCEL | MB_ICONHAND, "ignored", "lost %s", "file"),
+              IDRETRY);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(lastBox.text, "lost file");
+    EXPECT_EQ(lastBox.caption, "");
+    EXPECT_EQ(lastBox.type, MB_RETRYCANCEL | MB_ICONHAND);
+    EXPECT_EQ(reports.Count("lost file"), 1u);
+}
+
+struct WorkerCall {
+    HWND window;
+    int answer = 0;
+};
+
+DWORD CallFromWorker(LPVOID parameter)
+{
+    WorkerCall* const call = static_cast<WorkerCall*>(parameter);
+    call->answer = MainWindowMessageBox(SRC_LOC, call->window, MB_YESNO, "caption", "from %s", "worker");
+    return 0;
+}
+
+TEST_F(MainWindowMessageBoxTest, AnyThreadsBoxIsShownByTheMainWindowsThread)
+{
+    const DWORD mainThread = GetCurrentThreadId();
+    DWORD servedOn = 0;
+    MainWindowMessageBoxRecord seen{};
+    std::string seenText;
+    HWND seenWindow = nullptr;
+    SetMainWindowMessageBoxServer(mainThread, [&](HWND window, const MainWindowMessageBoxRecord& record) {
+        servedOn = GetCurrentThreadId();
+        seen = record;
+        seenText = record.text;
+        seenWindow = window;
+        return IDNO;
+    });
+
+    ServeThreadRequests();  // the main thread has its queue, as its message loop gives it
+    WorkerCall call{reinterpret_cast<HWND>(0x1234)};
+    const HANDLE worker = CreateThread(nullptr, 0, CallFromWorker, &call, 0, nullptr);
+    ASSERT_NE(worker, nullptr);
+    // The main thread serves the request while it waits, as its message loop would.
+    EXPECT_EQ(WaitServingThreadRequests(1, &worker, FALSE, INFINITE), WAIT_OBJECT_0);
+    CloseHandle(worker);
+
+    EXPECT_EQ(call.answer, IDNO);
+    EXPECT_EQ(servedOn, mainThread);
+    EXPECT_EQ(seenWindow, call.window);
+    EXPECT_EQ(seenText, "from worker");
+    EXPECT_EQ(seen.style, MB_YESNO);
+    EXPECT_EQ(seen.caption, nullptr);
+    EXPECT_NE(std::string(seen.file).find("DebugOutputTest"), std::string::npos);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(reports.Count("from worker"), 1u);
+}
+
+}  // namespace

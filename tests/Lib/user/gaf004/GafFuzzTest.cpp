@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "Lib/user/gaf004/Gaf004Loader.h"
+#include "Lib/user/gaf004/GafKey.h"
+#include "fixtures/Gaf004Writer.h"
+#include "support/PlaneDecoding.h"
+#include "support/TempFolder.h"
+
+// Bounded fuzz runs: damaged containers and plane streams must fail cleanly,
+// never crash, overrun or hang. Every run is the same (fixed seeds).
+
+namespace {
+
+constexpr UINT kRuns = 4000;
+// Pictures larger than this are not decoded (callers check sizes against their surfaces).
+constexpr ULONGLONG kMaxPixels = 512 * 512;
+
+class Random {
+public:
+    explicit Random(DWORD seed) : m_state(seed) {}
+    DWORD Next()
+    {
+        m_state ^= m_state << 13;
+        m_state ^= m_state >> 17;
+        m_state ^= m_state << 5;
+        return m_state;
+    }
+    size_t Below(size_t limit) { return limit ? Next() % limit : 0; }
+
+private:
+    DWORD m_state;
+};
+
+// A few bytes of [from, to) changed, and now and then the stream cut short.
+std::vector<BYTE> Mutate(std::vector<BYTE> bytes, Random& random, size_t from, size_t to)
+{
+    const size_t changes = 1 + random.Below(4);
+    for (size_t i = 0; i < changes; ++i) {
+        const size_t at = from + random.Below(to - from);
+        if (random.Below(2))
+            bytes[at] ^= static_cast<BYTE>(1u << random.Below(8));
+        else
+            bytes[at] = static_cast<BYTE>(random.Next());
+    }
+    if (random.Below(8) == 0)
+        bytes.resize(random.Below(bytes.size()));
+    return bytes;
+}
+
+// Mends every chunk CRC so that damage reaches past libpng's CRC check.
+void MendPngCrcs(std::vector<BYTE>& png)
+{
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const size_t length =
+            size_t(png[at]) << 24 | size_t(png[at + 1]) << 16 | size_t(png[at + 2]) << 8 | png[at + 3];
+        if (length > png.size() - at - 12)
+            return;
+        FixPngChunkCrc(png, at);
+        at += 12 + length;
+    }
+}
+
+bool Decodable(UINT width, UINT height)
+{
+    return width && height && ULONGLONG(width) * height <= kMaxPixels;
+}
+
+void DecodePng(const std::vector<BYTE>& bytes)
+{
+    MemoryPlane<CPngLoader> plane(bytes);
+    if (plane.loader.ReadHeader() != GAF_OK || !Decodable(plane.loader.GetWidth(), plane.loader.GetHeight()))
+        return;
+    const UINT width = plane.loader.GetWidth();
+    const UINT height = plane.loader.GetHeight();
+    const DWORD argb[4] = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+    const DWORD none[4] = {};
+    TestSurface colour(width, height, 4);
+    TestSurface palette(width, height, 2);
+    TestSurface indices(width, height, 1);
+    GafRowDestination rows[3] = {colour.Row(argb), palette.Row(argb, GAF_ROW_PALETTE),
+                                 indices.Row(none, GAF_ROW_INDEX_COPY)};
+    rows[1].bytesPerPixel = 2;
+    plane.loader.DecodeRows(rows, plane.loader.GetColorType() == GAF_PNG_PALETTE ? 3 : 2, nullptr, nullptr);
+    std::vector<Rgba> pixels;
+    plane.loader.DecodePixels(CollectPixel, &pixels);
+    EXPECT_LE(pixels.size(), size_t(width) * height);
+}
+
+void DecodeJpeg(const std::vector<BYTE>& bytes)
+{
+    MemoryPlane<CJpegLoader> plane(bytes);
+    if (plane.loader.ReadHeader() != GAF_OK || !Decodable(plane.loader.GetWidth(), plane.loader.GetHeight()))
+        return;
+    const DWORD rgb565[4] = {0xF800, 0x7E0, 0x1F, 0};
+    TestSurface surface(plane.loader.GetWidth(), plane.loader.GetHeight(), 2);
+    GafRowDestination row = surface.Row(rgb565);
+    plane.loader.DecodeRows(&row, 1, nullptr, nullptr);
+    std::vector<Rgba> pixels;
+    plane.loader.DecodePixels(CollectPixel, &pixels);
+}
+
+TEST(GafFuzzTest, PngPlanes)
+{
+    const std::vector<std::vector<BYTE>> seeds = {
+        EncodePng(MakeTestPng(6, 8, 16, 9, 1)), EncodePng(MakeTestPng(3, 4, 21, 5, 2)),
+        EncodePng(MakeTestPng(0, 16, 7, 7, 3)), EncodePng(MakeTestPng(4, 8, 9, 12, 4))};
+    Random random(0x1234567);
+    for (UINT run = 0; run < kRuns; ++run) {
+        const std::vector<BYTE>& seed = seeds[run % seeds.size()];
+        std::vector<BYTE> bytes = Mutate(seed, random, 8, seed.size());
+        if (random.Below(2))
+            MendPngCrcs(bytes);
+        DecodePng(bytes);
+    }
+}
+
+TEST(GafFuzzTest, JpegPlanes)
+{
+    TestJpeg colour;
+    colour.width = 24;
+    colour.height = 17;
+    colour.samples = PatternBytes(24 * 17 * 3, 5);
+    TestJpeg progressive = colour;
+    progressive.progressive = true;
+    TestJpeg grey = colour;
+    grey.components = 1;
+    grey.samples.resize(24 * 17);
+    const std::vector<std::vector<BYTE>> seeds = {EncodeJpeg(colour), EncodeJpeg(progressive), EncodeJpeg(grey)};
+    Random random(0x7654321);
+    for (UINT run = 0; run < kRuns; ++run) {
+        const std::vector<BYTE>& seed = seeds[run % seeds.size()];
+        DecodeJpeg(Mutate(seed, random, 2, seed.size()));
+    }
+}
+
+TEST(GafFuzzTest, Containers)
+{
+    TestJpeg jpeg;
+    jpeg.width = 10;
+    jpeg.height = 6;
+    jpeg.samples = PatternBytes(10 * 6 * 3, 7);
+    const POINT origin{1, 2};
+    GafPicture first = GafPlanesPicture(EncodePng(MakeTestPng(2, 8, 10, 6, 8)), GAF_PLANE_PNG,
+                                        EncodePng(MakeTestPng(0, 8, 10, 6, 9)));
+    first.chunks.push_back(GafTextChunk("FTAG", "name"));
+    first.chunks.push_back(GafTextChunk("CMNT", "comment"));
+    first.chunks.push_back(GafRawChunk("MOZ_", PatternBytes(20, 3)));
+    GafPicture second;
+    second.chunks.push_back(GafPlaneChunk("PICT", EncodeJpeg(jpeg), GafPlaneWord(GAF_PLANE_JPEG), &origin));
+    GafContainer container;
+    container.pictures = {first, second};
+    const GafImage image = WriteGafContainer(container, "fuzz.4ag");
+
+    TempFolder folder;
+    const std::string path = folder.Game("fuzz.4ag");
+    BYTE contentKey[GAF_KEY_MAX];
+    const UINT contentLength = MakeContentKey(path.c_str(), contentKey);
+    BYTE ownerKey[GAF_KEY_MAX];
+    const UINT ownerLength = MakeGafKey(GAF_OWNER_TAG_EDITION, ownerKey);
+    Random random(0xBADC0DE);
+    CGaf004Loader loader;
+    ASSERT_EQ(loader.SetKey(ownerKey, ownerLength), GAF_OK);
+    for (UINT run = 0; run < kRuns; ++run) {
+        // Half the runs damage the picture blocks only, past the header's CRC.
+        const size_t from = random.Below(2) ? image.pictures[0].block : 0;
+        const std::vector<BYTE> bytes = Mutate(image.bytes, random, from, image.bytes.size());
+        folder.WriteBytes("fuzz.4ag", bytes);
+        if (loader.OpenFile(path.c_str(), contentKey, contentLength) != GAF_OK)
+            continue;
+        const UINT count = std::min(loader.GetPictureCount(), 4u);
+        for (UINT index = 0; index < count; ++index) {
+            GafPictureInfo info{};
+            info.size = GAF_PICTURE_INFO_SIZE;
+            if (loader.GetPictureInfo(index, &info) != GAF_OK)
+                continue;
+            const GafPictureDirectory& directory = info.directory;
+            std::vector<BYTE> buffer(std::min<DWORD>(directory.colour.length + directory.mosaic.length + 64, 1 << 20));
+            const UINT size = static_cast<UINT>(buffer.size());
+            loader.ReadChunk(index, buffer.data(), size);
+            loader.ReadTagChunk(index, 0, buffer.data(), size);
+            loader.ReadChunkRaw(index, buffer.data(), size);
+            loader.ReadPlane(index, buffer.data(), size);
+            loader.ReadPlaneAlt(index, buffer.data(), size);
+            if (!Decodable(info.colour.width, info.colour.height))
+                continue;
+            const DWORD argb[4] = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+            TestSurface surface(info.colour.width, info.colour.height, 4);
+            const GafDestination destination = surface.Destination(argb);
+            loader.DecodePictureEx(index, &destination, 1, nullptr, nullptr);
+            GafDestination perPixel = surface.Destination(argb);
+            loader.DecodePicture(index, &perPixel, 1, nullptr, nullptr);
+        }
+    }
+}
+
+}  // namespace
