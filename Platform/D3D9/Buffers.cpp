@@ -23,11 +23,7 @@ HRESULT BufferBytes::Lock(UINT offset, UINT size, void** data)
 
 HRESULT BufferBytes::GetDevice(IDirect3DDevice9** device)
 {
-    if (!device)
-        return D3DERR_INVALIDCALL;
-    m_device.AddRef();
-    *device = &m_device;
-    return D3D_OK;
+    return HandOut<IDirect3DDevice9>(&m_device, device);
 }
 
 VertexBuffer::VertexBuffer(Device& device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "Platform/D3D9/D3D9Types.h"
 #include "Platform/Unknown.h"
 
 template <class Interface>
@@ -25,6 +26,18 @@ protected:
 private:
     std::atomic<ULONG> m_refs{1};
 };
+
+// Gives the caller a reference on `object` through `out`; D3DERR_INVALIDCALL without `out`.
+template <class Interface>
+HRESULT HandOut(Interface* object, Interface** out)
+{
+    if (!out)
+        return D3DERR_INVALIDCALL;
+    if (object)
+        object->AddRef();
+    *out = object;
+    return D3D_OK;
+}
 
 // A reference on an object for the lifetime of the holder. Declared first in a
 // class, it is given back after every other member is gone.

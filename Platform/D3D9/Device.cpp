@@ -13,14 +13,6 @@
 
 namespace {
 
-UINT FullChainLevels(UINT width, UINT height)
-{
-    UINT levels = 1;
-    while ((width >> levels) || (height >> levels))
-        ++levels;
-    return levels;
-}
-
 bool IsSupportedPool(D3DPOOL pool)
 {
     return pool == D3DPOOL_DEFAULT || pool == D3DPOOL_SYSTEMMEM;
@@ -203,8 +195,10 @@ void Device::FlushDiscards()
     m_discarded.clear();
 }
 
-HRESULT Device::ClaimVideoMemory(ULONGLONG bytes)
+HRESULT Device::ClaimVideoMemory(D3DPOOL pool, ULONGLONG bytes)
 {
+    if (pool != D3DPOOL_DEFAULT)
+        return D3D_OK;
     std::lock_guard lock(m_mutex);
     if (m_videoMemoryUsed + bytes > m_videoMemory)
         return D3DERR_OUTOFVIDEOMEMORY;
@@ -261,11 +255,7 @@ UINT Device::GetAvailableTextureMem()
 
 HRESULT Device::GetDirect3D(IDirect3D9** direct3d)
 {
-    if (!direct3d)
-        return D3DERR_INVALIDCALL;
-    m_direct3d.AddRef();
-    *direct3d = &m_direct3d;
-    return D3D_OK;
+    return HandOut(&m_direct3d, direct3d);
 }
 
 HRESULT Device::GetDeviceCaps(D3DCAPS9* caps)
@@ -315,27 +305,22 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
     if (!OnDeviceThread() || m_inScene)
         return D3DERR_INVALIDCALL;
     Record(D3D9Call{D3D9CallKind::Present});
-    if (m_health != Health::Operational)
-        return D3DERR_DEVICELOST;
-    MakeCurrent();
-    FlushDiscards();
-    int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(m_sdlWindow, &width, &height);
-    if (width > 0 && height > 0) {
-        m_renderer->PresentImage(m_backBuffer->GetImage(), width, height);
-        SDL_GL_SwapWindow(m_sdlWindow);
-    }
-    return D3D_OK;
+    return WithGl(D3DERR_DEVICELOST, [&] {
+        int width = 0, height = 0;
+        SDL_GL_GetDrawableSize(m_sdlWindow, &width, &height);
+        if (width > 0 && height > 0) {
+            m_renderer->PresentImage(m_backBuffer->GetImage(), width, height);
+            SDL_GL_SwapWindow(m_sdlWindow);
+        }
+    });
 }
 
 HRESULT Device::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface)
 {
-    if (swapChain != 0 || backBuffer != 0 || type != D3DBACKBUFFER_TYPE_MONO || !surface)
+    if (swapChain != 0 || backBuffer != 0 || type != D3DBACKBUFFER_TYPE_MONO)
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
-    m_backBuffer->AddRef();
-    *surface = m_backBuffer.get();
-    return D3D_OK;
+    return HandOut<IDirect3DSurface9>(m_backBuffer.get(), surface);
 }
 
 HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
@@ -352,7 +337,7 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
         return D3DERR_INVALIDCALL;
     if ((usage & D3DUSAGE_RENDERTARGET) && (usage & D3DUSAGE_DYNAMIC))
         return D3DERR_INVALIDCALL;
-    const UINT chain = FullChainLevels(width, height);
+    const UINT chain = FullMipChain(width, height);
     if (generates && levels > 1)
         return D3DERR_INVALIDCALL;
     if (levels > chain)
@@ -360,11 +345,9 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
     const UINT made = generates ? 1 : levels == 0 ? chain : levels;
 
     std::lock_guard lock(m_mutex);
-    if (pool == D3DPOOL_DEFAULT) {
-        const HRESULT hr = ClaimVideoMemory(Texture::ByteSize(*pixelFormat, width, height, generates ? chain : made));
-        if (FAILED(hr))
-            return hr;
-    }
+    const HRESULT hr = ClaimVideoMemory(pool, Texture::ByteSize(*pixelFormat, width, height, generates ? chain : made));
+    if (FAILED(hr))
+        return hr;
     *texture = new Texture(*this, *pixelFormat, width, height, made, usage, pool);
     return D3D_OK;
 }
@@ -375,11 +358,9 @@ HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL 
     if (!buffer || length == 0 || !IsSupportedPool(pool))
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
-    if (pool == D3DPOOL_DEFAULT) {
-        const HRESULT hr = ClaimVideoMemory(length);
-        if (FAILED(hr))
-            return hr;
-    }
+    const HRESULT hr = ClaimVideoMemory(pool, length);
+    if (FAILED(hr))
+        return hr;
     *buffer = new VertexBuffer(*this, length, usage, fvf, pool);
     return D3D_OK;
 }
@@ -390,11 +371,9 @@ HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3
     if (!buffer || length == 0 || !IsSupportedPool(pool) || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
-    if (pool == D3DPOOL_DEFAULT) {
-        const HRESULT hr = ClaimVideoMemory(length);
-        if (FAILED(hr))
-            return hr;
-    }
+    const HRESULT hr = ClaimVideoMemory(pool, length);
+    if (FAILED(hr))
+        return hr;
     *buffer = new IndexBuffer(*this, length, usage, format, pool);
     return D3D_OK;
 }
@@ -406,7 +385,7 @@ HRESULT Device::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3
     if (!surface || !pixelFormat || width == 0 || height == 0 || multiSample != D3DMULTISAMPLE_NONE)
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
-    const HRESULT hr = ClaimVideoMemory(Texture::ByteSize(*pixelFormat, width, height, 1));
+    const HRESULT hr = ClaimVideoMemory(D3DPOOL_DEFAULT, Texture::ByteSize(*pixelFormat, width, height, 1));
     if (FAILED(hr))
         return hr;
     *surface = new Surface(*this, Surface::Kind::RenderTarget, *pixelFormat, width, height, D3DPOOL_DEFAULT,
@@ -421,11 +400,9 @@ HRESULT Device::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT f
     if (!surface || !pixelFormat || width == 0 || height == 0 || !IsSupportedPool(pool))
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
-    if (pool == D3DPOOL_DEFAULT) {
-        const HRESULT hr = ClaimVideoMemory(Texture::ByteSize(*pixelFormat, width, height, 1));
-        if (FAILED(hr))
-            return hr;
-    }
+    const HRESULT hr = ClaimVideoMemory(pool, Texture::ByteSize(*pixelFormat, width, height, 1));
+    if (FAILED(hr))
+        return hr;
     *surface = new Surface(*this, Surface::Kind::Plain, *pixelFormat, width, height, pool, true);
     return D3D_OK;
 }

@@ -118,8 +118,23 @@ private:
     HRESULT Initialize(D3DPRESENT_PARAMETERS& parameters);
     HRESULT BuildSwapChain(const D3DPRESENT_PARAMETERS& parameters);
     void ReleaseSwapChain();
-    HRESULT ClaimVideoMemory(ULONGLONG bytes);
+    // Video memory for a resource of the pool (nothing to claim outside D3DPOOL_DEFAULT).
+    HRESULT ClaimVideoMemory(D3DPOOL pool, ULONGLONG bytes);
     void FlushDiscards();
+    // Runs OpenGL work with the context current: D3DERR_INVALIDCALL from another
+    // thread; on a lost device the work is skipped and the answer is `whenLost`.
+    template <class Work>
+    HRESULT WithGl(HRESULT whenLost, Work&& work)
+    {
+        if (!OnDeviceThread())
+            return D3DERR_INVALIDCALL;
+        if (m_health != Health::Operational)
+            return whenLost;
+        MakeCurrent();
+        FlushDiscards();
+        work();
+        return D3D_OK;
+    }
     void SetRenderTargetSurface(Surface* surface);
     RenderTarget CurrentTarget();
     HRESULT Draw(const DrawCall& call, UINT primitiveCount);

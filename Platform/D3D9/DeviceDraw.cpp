@@ -68,12 +68,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     call.state = flags;
     call.value = color;
     Record(std::move(call));
-    if (m_health != Health::Operational)
-        return D3D_OK;
-    MakeCurrent();
-    FlushDiscards();
-    m_renderer->Clear(CurrentTarget(), m_state.viewport, count, rects, flags, color, z);
-    return D3D_OK;
+    return WithGl(D3D_OK, [&] { m_renderer->Clear(CurrentTarget(), m_state.viewport, count, rects, flags, color, z); });
 }
 
 HRESULT Device::Draw(const DrawCall& call, UINT primitiveCount)
@@ -99,12 +94,9 @@ HRESULT Device::Draw(const DrawCall& call, UINT primitiveCount)
         }
         Record(std::move(record));
     }
-    if (m_health != Health::Operational || primitiveCount == 0)
+    if (primitiveCount == 0)
         return D3D_OK;
-    MakeCurrent();
-    FlushDiscards();
-    m_renderer->Draw(m_state, CurrentTarget(), layout, call);
-    return D3D_OK;
+    return WithGl(D3D_OK, [&] { m_renderer->Draw(m_state, CurrentTarget(), layout, call); });
 }
 
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride)
@@ -217,12 +209,10 @@ HRESULT Device::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
 
 HRESULT Device::GetRenderTarget(DWORD index, IDirect3DSurface9** surface)
 {
-    if (index != 0 || !surface)
+    if (index != 0)
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
-    m_renderTarget->AddRef();
-    *surface = m_renderTarget;
-    return D3D_OK;
+    return HandOut<IDirect3DSurface9>(m_renderTarget, surface);
 }
 
 HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
@@ -238,14 +228,9 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, I
     if (!from->GetImage().Contains(fromRect) || !to->GetImage().Contains(toRect))
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
-    if (!OnDeviceThread())
-        return D3DERR_INVALIDCALL;
-    if (m_health != Health::Operational)
-        return D3D_OK;
-    MakeCurrent();
-    FlushDiscards();
-    m_renderer->Blit(from->GetImage(), fromRect, to->GetImage(), toRect, filter == D3DTEXF_LINEAR);
-    return D3D_OK;
+    return WithGl(D3D_OK, [&] {
+        m_renderer->Blit(from->GetImage(), fromRect, to->GetImage(), toRect, filter == D3DTEXF_LINEAR);
+    });
 }
 
 HRESULT Device::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color)
@@ -257,14 +242,7 @@ HRESULT Device::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR
     if (!target->GetImage().Contains(area))
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
-    if (!OnDeviceThread())
-        return D3DERR_INVALIDCALL;
-    if (m_health != Health::Operational)
-        return D3D_OK;
-    MakeCurrent();
-    FlushDiscards();
-    m_renderer->Fill(target->GetImage(), area, color);
-    return D3D_OK;
+    return WithGl(D3D_OK, [&] { m_renderer->Fill(target->GetImage(), area, color); });
 }
 
 HRESULT Device::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* destination)

@@ -110,13 +110,10 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
 
 HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture)
 {
-    if (stage >= kSamplerCount || !texture)
+    if (stage >= kSamplerCount)
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
-    *texture = m_state.textures[stage];
-    if (*texture)
-        (*texture)->AddRef();
-    return D3D_OK;
+    return HandOut(m_state.textures[stage], texture);
 }
 
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)

@@ -8,11 +8,6 @@
 
 namespace {
 
-UINT LevelSize(UINT size, UINT level)
-{
-    return std::max(1u, size >> level);
-}
-
 void CopyRows(BYTE* destination, UINT destinationPitch, const BYTE* source, UINT sourcePitch, UINT rowBytes,
               UINT rows)
 {
@@ -21,6 +16,19 @@ void CopyRows(BYTE* destination, UINT destinationPitch, const BYTE* source, UINT
 }
 
 }  // namespace
+
+UINT MipLevelSize(UINT size, UINT level)
+{
+    return std::max(1u, size >> level);
+}
+
+UINT FullMipChain(UINT width, UINT height)
+{
+    UINT levels = 1;
+    while ((width >> levels) || (height >> levels))
+        ++levels;
+    return levels;
+}
 
 GlTexture::GlTexture(Device& device, const PixelFormat& format, UINT width, UINT height, UINT levels,
                      bool generatesMips)
@@ -46,7 +54,7 @@ GLuint GlTexture::Name()
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     for (UINT level = 0; level < m_levels; ++level) {
         glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), static_cast<GLint>(m_format.glInternalFormat),
-                     static_cast<GLsizei>(LevelSize(m_width, level)), static_cast<GLsizei>(LevelSize(m_height, level)),
+                     static_cast<GLsizei>(MipLevelSize(m_width, level)), static_cast<GLsizei>(MipLevelSize(m_height, level)),
                      0, m_format.glFormat, m_format.glType, zeros.data());
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);

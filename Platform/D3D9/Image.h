@@ -93,6 +93,10 @@ private:
     std::vector<BYTE> m_staging;
 };
 
+// An edge of a mip level (never below one), and the levels of a full chain.
+UINT MipLevelSize(UINT size, UINT level);
+UINT FullMipChain(UINT width, UINT height);
+
 // The width and height of a rectangle.
 inline UINT RectWidth(const RECT& rect) { return static_cast<UINT>(rect.right - rect.left); }
 inline UINT RectHeight(const RECT& rect) { return static_cast<UINT>(rect.bottom - rect.top); }

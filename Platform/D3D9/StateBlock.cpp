@@ -16,11 +16,7 @@ StateBlock::~StateBlock()
 
 HRESULT StateBlock::GetDevice(IDirect3DDevice9** device)
 {
-    if (!device)
-        return D3DERR_INVALIDCALL;
-    m_device.AddRef();
-    *device = &m_device;
-    return D3D_OK;
+    return HandOut<IDirect3DDevice9>(&m_device, device);
 }
 
 HRESULT StateBlock::Capture()

@@ -17,7 +17,7 @@ Surface::Surface(Device& device, Kind kind, const PixelFormat& format, UINT widt
 
 Surface::Surface(Device& device, IDirect3DTexture9& container, Image& image, DWORD usage, D3DPOOL pool)
     : m_deviceReference(device, false), m_device(device), m_kind(Kind::TextureLevel), m_container(&container),
-      m_image(&image), m_usage(usage & D3DUSAGE_RENDERTARGET), m_pool(pool), m_lockable(false), m_refs(0)
+      m_image(&image), m_usage(usage), m_pool(pool), m_lockable(false), m_refs(0)
 {
 }
 
@@ -50,11 +50,7 @@ ULONG Surface::Release()
 
 HRESULT Surface::GetDevice(IDirect3DDevice9** device)
 {
-    if (!device)
-        return D3DERR_INVALIDCALL;
-    m_device.AddRef();
-    *device = &m_device;
-    return D3D_OK;
+    return HandOut<IDirect3DDevice9>(&m_device, device);
 }
 
 HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc)

@@ -9,19 +9,6 @@ namespace {
 // Past this many rectangles the dirty region becomes their bounding box.
 constexpr size_t kMaxDirtyRects = 64;
 
-UINT LevelSize(UINT size, UINT level)
-{
-    return std::max(1u, size >> level);
-}
-
-UINT FullChainLevels(UINT width, UINT height)
-{
-    UINT levels = 1;
-    while ((width >> levels) || (height >> levels))
-        ++levels;
-    return levels;
-}
-
 RECT Union(const RECT& a, const RECT& b)
 {
     return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
@@ -34,17 +21,17 @@ Texture::Texture(Device& device, const PixelFormat& format, UINT width, UINT hei
                  D3DPOOL pool)
     : m_deviceReference(device, true), m_device(device), m_format(format), m_usage(usage), m_pool(pool),
       m_bytes(pool == D3DPOOL_DEFAULT ? ByteSize(format, width, height,
-                                                 (usage & D3DUSAGE_AUTOGENMIPMAP) ? FullChainLevels(width, height)
+                                                 (usage & D3DUSAGE_AUTOGENMIPMAP) ? FullMipChain(width, height)
                                                                                   : levels)
                                       : 0)
 {
     if (pool == D3DPOOL_DEFAULT) {
         const bool generates = (usage & D3DUSAGE_AUTOGENMIPMAP) != 0;
         m_gl = std::make_unique<GlTexture>(device, format, width, height,
-                                           generates ? FullChainLevels(width, height) : levels, generates);
+                                           generates ? FullMipChain(width, height) : levels, generates);
     }
     for (UINT level = 0; level < levels; ++level) {
-        m_levels.push_back(std::make_unique<Image>(device, format, LevelSize(width, level), LevelSize(height, level),
+        m_levels.push_back(std::make_unique<Image>(device, format, MipLevelSize(width, level), MipLevelSize(height, level),
                                                    m_gl.get(), level));
         m_surfaces.push_back(std::make_unique<Surface>(device, *this, *m_levels.back(), usage, pool));
     }
@@ -61,17 +48,13 @@ ULONGLONG Texture::ByteSize(const PixelFormat& format, UINT width, UINT height, 
 {
     ULONGLONG bytes = 0;
     for (UINT level = 0; level < levels; ++level)
-        bytes += static_cast<ULONGLONG>(RowPitch(format, LevelSize(width, level))) * LevelSize(height, level);
+        bytes += static_cast<ULONGLONG>(RowPitch(format, MipLevelSize(width, level))) * MipLevelSize(height, level);
     return bytes;
 }
 
 HRESULT Texture::GetDevice(IDirect3DDevice9** device)
 {
-    if (!device)
-        return D3DERR_INVALIDCALL;
-    m_device.AddRef();
-    *device = &m_device;
-    return D3D_OK;
+    return HandOut<IDirect3DDevice9>(&m_device, device);
 }
 
 HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
@@ -83,11 +66,9 @@ HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
 
 HRESULT Texture::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface)
 {
-    if (level >= m_levels.size() || !surface)
+    if (level >= m_levels.size())
         return D3DERR_INVALIDCALL;
-    *surface = m_surfaces[level].get();
-    (*surface)->AddRef();
-    return D3D_OK;
+    return HandOut<IDirect3DSurface9>(m_surfaces[level].get(), surface);
 }
 
 HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)

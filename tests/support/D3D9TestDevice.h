@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "Platform/D3D9/D3D9.h"
@@ -103,6 +104,34 @@ inline HRESULT DrawTestQuad(IDirect3DDevice9* device, float x, float y, float w,
     return hr;
 }
 
+// Writes level 0 of an A8R8G8B8 texture in system memory through one lock of the
+// rectangle; `texel` gets the coordinates within the rectangle.
+inline void WriteTexels(IDirect3DTexture9* texture, const RECT& rect, const std::function<DWORD(UINT, UINT)>& texel,
+                        DWORD flags = 0)
+{
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRect(0, &locked, &rect, flags), D3D_OK);
+    for (LONG y = 0; y < rect.bottom - rect.top; ++y) {
+        auto* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
+        for (LONG x = 0; x < rect.right - rect.left; ++x)
+            row[x] = texel(static_cast<UINT>(x), static_cast<UINT>(y));
+    }
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+}
+
+// Level 0 of a texture in any pool as A8R8G8B8 values, rows top-down.
+inline std::vector<DWORD> ReadTexels(IDirect3DTexture9* texture)
+{
+    IDirect3DSurface9* level = nullptr;
+    EXPECT_EQ(texture->GetSurfaceLevel(0, &level), D3D_OK);
+    std::vector<DWORD> argb;
+    if (level) {
+        EXPECT_EQ(D3D9ReadSurface(level, argb), D3D_OK);
+        level->Release();
+    }
+    return argb;
+}
+
 // A square A8R8G8B8 texture in video memory with the given texels (rows top-down),
 // uploaded from system memory as the game uploads its pictures.
 inline IDirect3DTexture9* MakeTestTexture(IDirect3DDevice9* device, UINT size, const std::vector<DWORD>& texels)
@@ -113,14 +142,8 @@ inline IDirect3DTexture9* MakeTestTexture(IDirect3DDevice9* device, UINT size, c
     EXPECT_EQ(device->CreateTexture(size, size, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr), D3D_OK);
     if (!source || !texture)
         return nullptr;
-    D3DLOCKED_RECT locked{};
-    EXPECT_EQ(source->LockRect(0, &locked, nullptr, 0), D3D_OK);
-    for (UINT y = 0; y < size; ++y) {
-        auto* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
-        for (UINT x = 0; x < size; ++x)
-            row[x] = texels[y * size + x];
-    }
-    source->UnlockRect(0);
+    const LONG edge = static_cast<LONG>(size);
+    WriteTexels(source, RECT{0, 0, edge, edge}, [&](UINT x, UINT y) { return texels[y * size + x]; });
     EXPECT_EQ(device->UpdateTexture(source, texture), D3D_OK);
     source->Release();
     return texture;

@@ -26,11 +26,7 @@ TEST(D3DXTextureTest, FillTextureFillsEveryLevelInAnyPool)
     // 0x80 / 255 as the graphics layer computes it comes back as 0x80.
     D3DXVECTOR4 colour{0x80 * 0.003921569f, 1.0f, 0.0f, 0.2f};
     ASSERT_EQ(D3DXFillTexture(video, Constant, &colour), D3D_OK);
-    IDirect3DSurface9* level = nullptr;
-    video->GetSurfaceLevel(0, &level);
-    std::vector<DWORD> argb;
-    ASSERT_EQ(D3D9ReadSurface(level, argb), D3D_OK);
-    level->Release();
+    const std::vector<DWORD> argb = ReadTexels(video);
     EXPECT_EQ(argb[0], 0x3380FF00u);
     EXPECT_EQ(argb[63], 0x3380FF00u);
 

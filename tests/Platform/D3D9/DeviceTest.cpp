@@ -361,13 +361,7 @@ TEST(DeviceTest, ResourcesComeFromAnyThread)
     std::thread worker([&] {
         device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &source, nullptr);
         device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr);
-        D3DLOCKED_RECT locked{};
-        source->LockRect(0, &locked, nullptr, 0);
-        for (int y = 0; y < 4; ++y) {
-            for (int x = 0; x < 4; ++x)
-                reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] = 0xFF804020;
-        }
-        source->UnlockRect(0);
+        WriteTexels(source, RECT{0, 0, 4, 4}, [](UINT, UINT) { return 0xFF804020u; });
         device->UpdateTexture(source, texture);
         present = device->Present(nullptr, nullptr, nullptr, nullptr);
         clear = device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);

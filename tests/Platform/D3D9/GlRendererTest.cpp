@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <random>
 
@@ -246,6 +247,101 @@ TEST(GlRendererTest, TextureAddressDefaultsToWrap)
     }
     device->SetTexture(0, nullptr);
     texture->Release();
+}
+
+// The pixels of a square of the screen that hold a colour, as a row-major mask.
+std::vector<bool> Covered(const std::vector<DWORD>& pixels, DWORD colour)
+{
+    std::vector<bool> covered(pixels.size());
+    for (size_t i = 0; i < pixels.size(); ++i)
+        covered[i] = pixels[i] == colour;
+    return covered;
+}
+
+TEST(GlRendererTest, IndexedAndBufferedDrawsCoverWhatClientDrawsCover)
+{
+    D3D9TestDevice device(16, 16);
+    ASSERT_EQ(device.Result(), D3D_OK);
+    SetSpriteRenderStates(device.Get());
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    ASSERT_EQ(DrawTestQuad(device.Get(), 3, 4, 7, 5, 0xFF20C040), D3D_OK);
+    const std::vector<bool> expected = Covered(device.BackBuffer(), 0xFF20C040);
+
+    // The same quad as four vertices and six indices, from client memory and from buffers.
+    const TestVertex corners[4] = {{2.5f, 3.5f, 0, 1, 0xFF20C040, 0, 0}, {9.5f, 3.5f, 0, 1, 0xFF20C040, 1, 0},
+                                   {2.5f, 8.5f, 0, 1, 0xFF20C040, 0, 1}, {9.5f, 8.5f, 0, 1, 0xFF20C040, 1, 1}};
+    const WORD indices[6] = {0, 1, 2, 1, 3, 2};
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->SetFVF(kTestVertexFvf);
+    device->BeginScene();
+    ASSERT_EQ(device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, indices, D3DFMT_INDEX16, corners,
+                                             sizeof(TestVertex)),
+              D3D_OK);
+    device->EndScene();
+    EXPECT_EQ(Covered(device.BackBuffer(), 0xFF20C040), expected);
+
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DIndexBuffer9* indexBuffer = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(sizeof corners, 0, kTestVertexFvf, D3DPOOL_SYSTEMMEM, &vertices, nullptr),
+              D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(sizeof indices, 0, D3DFMT_INDEX16, D3DPOOL_SYSTEMMEM, &indexBuffer, nullptr),
+              D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(vertices->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, corners, sizeof corners);
+    vertices->Unlock();
+    ASSERT_EQ(indexBuffer->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, indices, sizeof indices);
+    indexBuffer->Unlock();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->SetStreamSource(0, vertices, 0, sizeof(TestVertex));
+    device->SetIndices(indexBuffer);
+    device->BeginScene();
+    ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 2), D3DERR_INVALIDCALL);
+    device->EndScene();
+    EXPECT_EQ(Covered(device.BackBuffer(), 0xFF20C040), expected);
+    device->SetStreamSource(0, nullptr, 0, 0);
+    device->SetIndices(nullptr);
+    indexBuffer->Release();
+    vertices->Release();
+}
+
+// Untransformed vertices go through world, view and projection; Direct3D's pixel
+// centres and its y axis (up in clip space, down on screen) decide the pixels.
+TEST(GlRendererTest, TransformedVerticesLandOnDirect3DsPixels)
+{
+    struct Vertex {
+        float x, y, z;
+        DWORD diffuse;
+    };
+    D3D9TestDevice device(16, 16);
+    ASSERT_EQ(device.Result(), D3D_OK);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    // The top-left quarter of clip space, moved right by a quarter of the screen.
+    D3DMATRIX world{};
+    world._11 = world._22 = world._33 = world._44 = 1.0f;
+    world._41 = 0.5f;
+    device->SetTransform(D3DTS_WORLD, &world);
+    // The quad turns clockwise on screen and is drawn; the triangle turns the other way and
+    // the default culling (D3DCULL_CCW) drops it.
+    const Vertex visible[4] = {{-1, 1, 0.5f, 0xFFFF8000}, {0, 1, 0.5f, 0xFFFF8000}, {-1, 0, 0.5f, 0xFFFF8000},
+                               {0, 0, 0.5f, 0xFFFF8000}};
+    const Vertex culled[3] = {{-1, -1, 0.5f, 0xFF0000FF}, {0, -1, 0.5f, 0xFF0000FF}, {-1, 0, 0.5f, 0xFF0000FF}};
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    device->BeginScene();
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, visible, sizeof(Vertex)), D3D_OK);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, culled, sizeof(Vertex)), D3D_OK);
+    device->EndScene();
+    const std::vector<DWORD> pixels = device.BackBuffer();
+    for (UINT y = 0; y < 16; ++y) {
+        for (UINT x = 0; x < 16; ++x) {
+            const bool inside = x >= 4 && x < 12 && y < 8;
+            EXPECT_EQ(pixels[y * 16 + x], inside ? 0xFFFF8000u : 0xFF000000u) << "(" << x << ", " << y << ")";
+        }
+    }
 }
 
 // Stage operations on a texel T = (a 0x80, 0x40, 0x80, 0xC0) and a diffuse D = (a 0xFF, 0xA0, 0x20, 0x60).

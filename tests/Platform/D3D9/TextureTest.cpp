@@ -184,24 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, FormatTest, testing::ValuesIn(kFormats),
 // Fills a system-memory texture's rectangle with one value through a lock.
 void FillRect(IDirect3DTexture9* texture, const RECT& rect, DWORD value, DWORD flags = 0)
 {
-    D3DLOCKED_RECT locked{};
-    ASSERT_EQ(texture->LockRect(0, &locked, &rect, flags), D3D_OK);
-    for (LONG y = 0; y < rect.bottom - rect.top; ++y) {
-        auto* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
-        for (LONG x = 0; x < rect.right - rect.left; ++x)
-            row[x] = value;
-    }
-    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
-}
-
-std::vector<DWORD> Texels(IDirect3DTexture9* texture)
-{
-    IDirect3DSurface9* level = nullptr;
-    EXPECT_EQ(texture->GetSurfaceLevel(0, &level), D3D_OK);
-    std::vector<DWORD> argb;
-    EXPECT_EQ(D3D9ReadSurface(level, argb), D3D_OK);
-    level->Release();
-    return argb;
+    WriteTexels(texture, rect, [value](UINT, UINT) { return value; }, flags);
 }
 
 TEST(TextureTest, UpdateTextureCopiesOnlyDirtyRegions)
@@ -227,7 +210,7 @@ TEST(TextureTest, UpdateTextureCopiesOnlyDirtyRegions)
         return static_cast<LONG>(x) >= r.left && static_cast<LONG>(x) < r.right && static_cast<LONG>(y) >= r.top &&
                static_cast<LONG>(y) < r.bottom;
     };
-    std::vector<DWORD> texels = Texels(texture);
+    std::vector<DWORD> texels = ReadTexels(texture);
     for (UINT y = 0; y < kSize; ++y) {
         for (UINT x = 0; x < kSize; ++x) {
             const DWORD expected = inside(first, x, y)    ? 0xFF222222
@@ -240,10 +223,10 @@ TEST(TextureTest, UpdateTextureCopiesOnlyDirtyRegions)
     // The copy took the dirty regions: a second copy changes nothing until one is added.
     FillRect(source, first, 0xFF555555, D3DLOCK_NO_DIRTY_UPDATE);
     ASSERT_EQ(device->UpdateTexture(source, texture), D3D_OK);
-    EXPECT_EQ(Texels(texture)[4 * kSize + 3], 0xFF222222u);
+    EXPECT_EQ(ReadTexels(texture)[4 * kSize + 3], 0xFF222222u);
     ASSERT_EQ(source->AddDirtyRect(&hidden), D3D_OK);
     ASSERT_EQ(device->UpdateTexture(source, texture), D3D_OK);
-    texels = Texels(texture);
+    texels = ReadTexels(texture);
     EXPECT_EQ(texels[11 * kSize + 11], 0xFF444444u);
     EXPECT_EQ(texels[4 * kSize + 3], 0xFF222222u);
     texture->Release();
