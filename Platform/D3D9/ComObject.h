@@ -21,7 +21,6 @@ public:
 
 protected:
     ComObject() = default;
-    ULONG References() const { return m_refs; }
 
 private:
     std::atomic<ULONG> m_refs{1};

@@ -15,9 +15,9 @@ Surface::Surface(Device& device, Kind kind, const PixelFormat& format, UINT widt
     m_image = m_ownImage.get();
 }
 
-Surface::Surface(Device& device, IDirect3DTexture9& container, Image& image, DWORD usage, D3DPOOL pool)
+Surface::Surface(Device& device, IDirect3DTexture9& container, Image& image, UINT level, DWORD usage, D3DPOOL pool)
     : m_deviceReference(device, false), m_device(device), m_kind(Kind::TextureLevel), m_container(&container),
-      m_image(&image), m_usage(usage), m_pool(pool), m_lockable(false), m_refs(0)
+      m_level(level), m_image(&image), m_usage(usage), m_pool(pool), m_lockable(false), m_refs(0)
 {
 }
 
@@ -64,15 +64,9 @@ HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc)
 
 HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
 {
-    if (m_container) {
-        // The texture keeps the dirty rectangles of its levels.
-        IDirect3DTexture9* texture = m_container;
-        for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
-            if (&AsTexture(texture)->Level(level) == m_image)
-                return texture->LockRect(level, locked, rect, flags);
-        }
-        return D3DERR_INVALIDCALL;
-    }
+    // The texture keeps the dirty rectangles and the lock rules of its levels.
+    if (m_container)
+        return m_container->LockRect(m_level, locked, rect, flags);
     if (!m_lockable)
         return D3DERR_INVALIDCALL;
     return m_image->Lock(rect, flags, locked);
@@ -80,7 +74,7 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
 
 HRESULT Surface::UnlockRect()
 {
-    return m_image->Unlock();
+    return m_container ? m_container->UnlockRect(m_level) : m_image->Unlock();
 }
 
 Surface* AsSurface(IDirect3DSurface9* surface)

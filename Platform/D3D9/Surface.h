@@ -17,8 +17,8 @@ public:
     // A surface of its own; a video-memory one gets an OpenGL texture of one level.
     Surface(Device& device, Kind kind, const PixelFormat& format, UINT width, UINT height, D3DPOOL pool,
             bool lockable);
-    // A level of `container`, whose image it shows.
-    Surface(Device& device, IDirect3DTexture9& container, Image& image, DWORD usage, D3DPOOL pool);
+    // Level `level` of `container`, whose image it shows.
+    Surface(Device& device, IDirect3DTexture9& container, Image& image, UINT level, DWORD usage, D3DPOOL pool);
     ~Surface() override;
 
     ULONG AddRef() override;
@@ -40,6 +40,7 @@ private:
     Device& m_device;
     const Kind m_kind;
     IDirect3DTexture9* const m_container = nullptr;
+    const UINT m_level = 0;
     std::unique_ptr<GlTexture> m_gl;
     std::unique_ptr<Image> m_ownImage;
     Image* m_image;

@@ -33,7 +33,7 @@ Texture::Texture(Device& device, const PixelFormat& format, UINT width, UINT hei
     for (UINT level = 0; level < levels; ++level) {
         m_levels.push_back(std::make_unique<Image>(device, format, MipLevelSize(width, level), MipLevelSize(height, level),
                                                    m_gl.get(), level));
-        m_surfaces.push_back(std::make_unique<Surface>(device, *this, *m_levels.back(), usage, pool));
+        m_surfaces.push_back(std::make_unique<Surface>(device, *this, *m_levels.back(), level, usage, pool));
     }
     m_dirty.push_back(m_levels[0]->Bounds());
 }

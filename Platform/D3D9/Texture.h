@@ -31,9 +31,7 @@ public:
 
     const PixelFormat& Format() const { return m_format; }
     D3DPOOL Pool() const { return m_pool; }
-    DWORD Usage() const { return m_usage; }
     Image& Level(UINT level) { return *m_levels[level]; }
-    Surface& LevelSurface(UINT level) { return *m_surfaces[level]; }
     // Device thread: the OpenGL texture with every level current.
     GlTexture& Prepare();
 
