@@ -17,8 +17,6 @@ struct HACCEL__ {
 
 namespace {
 
-constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
-
 struct Resources {
     std::mutex lock;
     std::map<WORD, std::unique_ptr<HACCEL__>> tables;

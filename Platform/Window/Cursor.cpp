@@ -14,8 +14,6 @@ struct HICON__ {
 
 namespace {
 
-constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
-
 struct CursorState {
     std::mutex lock;
     HCURSOR current = nullptr;

@@ -111,6 +111,8 @@ void OnKey(const SDL_KeyboardEvent& key)
     const bool altBefore = IsKeyDown(VK_MENU);
     const bool controlBefore = IsKeyDown(VK_CONTROL);
     SetKeyState(mapping.virtualKey, mapping.sidedKey, down);
+    if (!IsWindowEnabled(window))
+        return;
     // Alt makes a key a system key unless Ctrl is held with it; F10 always is
     // one. A release counts the modifiers as they were while the key was down.
     const bool alt = down ? IsKeyDown(VK_MENU) : altBefore;
@@ -133,6 +135,8 @@ void OnKey(const SDL_KeyboardEvent& key)
 void DeliverMouse(const Target& target, UINT message, WORD high)
 {
     NoteCursorOverWindow(target.window, target.screen);
+    if (!IsWindowEnabled(target.window))
+        return;
     const LRESULT hit = SendMessageA(target.window, WM_NCHITTEST, 0, MAKELPARAM(target.screen.x, target.screen.y));
     SendMessageA(target.window, WM_SETCURSOR, reinterpret_cast<WPARAM>(target.window),
                  MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(message)));
@@ -170,7 +174,7 @@ void OnMouseWheel(const SDL_MouseWheelEvent& wheel)
     const int delta = static_cast<int>(std::lround(notches * WHEEL_DELTA));
     const HWND window = KeyTarget(wheel.windowID);
     POINT cursor{};
-    if (delta == 0 || !window || !GetCursorPos(&cursor))
+    if (delta == 0 || !window || !IsWindowEnabled(window) || !GetCursorPos(&cursor))
         return;
     // The wheel's position is on the screen.
     PostMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(MouseKeyFlags(), delta), MAKELPARAM(cursor.x, cursor.y));

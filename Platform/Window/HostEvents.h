@@ -1,7 +1,8 @@
 #pragma once
-// SDL's window, keyboard and mouse events become the messages of the windows.
-// The event filter only queues them; the thread that owns the SDL windows
-// turns them into messages when it reads its message queue.
+// SDL's window, keyboard and mouse events become the messages of the windows;
+// a disabled window gets no key or mouse messages. The event filter only
+// queues them; the thread that owns the SDL windows turns them into messages
+// when it reads its message queue.
 
 #include <functional>
 

@@ -1,14 +1,15 @@
 #include "Platform/Window/MessageBox.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "Platform/Dialog/DialogView.h"
 #include "Platform/Text/Text.h"
+#include "Platform/Window/Display.h"
 
 namespace {
 
@@ -64,73 +65,18 @@ std::optional<int> EscapeAnswer(UINT type)
     return std::nullopt;
 }
 
-Uint32 IconFlags(UINT type)
-{
-    switch (type & MB_ICONMASK) {
-    case MB_ICONHAND:
-        return SDL_MESSAGEBOX_ERROR;
-    case MB_ICONEXCLAMATION:
-        return SDL_MESSAGEBOX_WARNING;
-    case MB_ICONQUESTION:
-    case MB_ICONASTERISK:
-        return SDL_MESSAGEBOX_INFORMATION;
-    default:
-        return 0;
-    }
-}
-
 const char* Utf8(const char8_t* text)
 {
     return reinterpret_cast<const char*>(text);
 }
 
-bool IsSet(const char* value)
+// Shows the box on the display through the dialog view; nothing when there is none.
+std::optional<int> ShowOnDisplay(const std::string& text, const std::string& caption, UINT type)
 {
-    return value != nullptr && *value != '\0';
-}
-
-// A box can be shown when SDL would drive a real display: its video driver is
-// not one of the display-less ones, and there is an X11 or Wayland display.
-bool DisplayUsable()
-{
-    const char* driver =
-        SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetCurrentVideoDriver() : SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (IsSet(driver) && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0))
-        return false;
-    return IsSet(SDL_getenv("DISPLAY")) || IsSet(SDL_getenv("WAYLAND_DISPLAY"));
-}
-
-// Shows the box; nothing when SDL could not.
-std::optional<int> ShowSdlBox(const std::string& text, const std::string& caption, UINT type)
-{
-    std::vector<SDL_MessageBoxButtonData> buttons;
-    const std::optional<int> escape = EscapeAnswer(type);
-    const size_t defaultIndex = DefaultIndex(type);
-    for (const Button& button : ButtonsOf(type)) {
-        Uint32 flags = 0;
-        if (buttons.size() == defaultIndex)
-            flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-        if (escape == button.id)
-            flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-        buttons.push_back({flags, button.id, Utf8(button.label)});
-    }
-    const SDL_MessageBoxData box{IconFlags(type) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
-                                 nullptr,
-                                 caption.c_str(),
-                                 text.c_str(),
-                                 static_cast<int>(buttons.size()),
-                                 buttons.data(),
-                                 nullptr};
-    const bool initialised = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    int pressed = -1;
-    const bool shown = SDL_ShowMessageBox(&box, &pressed) == 0;
-    if (initialised)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (!shown)
-        return std::nullopt;
-    if (pressed >= 0)
-        return pressed;
-    return escape.value_or(ButtonsOf(type)[defaultIndex].id);
+    std::vector<MessageBoxButtonLabel> buttons;
+    for (const Button& button : ButtonsOf(type))
+        buttons.push_back({button.id, Utf8(button.label)});
+    return ShowMessageBoxOnDisplay(text, caption, type, buttons, DefaultIndex(type), EscapeAnswer(type));
 }
 
 struct HookSlot {
@@ -173,7 +119,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     // Windows captions a box without a caption "Error".
     const std::string captionUtf8 = caption != nullptr ? Cp932ToUtf8(caption) : Utf8(u8"エラー");
     if (DisplayUsable()) {
-        if (const std::optional<int> answer = ShowSdlBox(textUtf8, captionUtf8, type))
+        if (const std::optional<int> answer = ShowOnDisplay(textUtf8, captionUtf8, type))
             return *answer;
     }
     std::fprintf(stderr, "%s: %s\n", captionUtf8.c_str(), textUtf8.c_str());

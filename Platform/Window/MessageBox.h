@@ -1,7 +1,8 @@
 #pragma once
-// MessageBoxA. With a display it is shown to the person; without one (tests,
-// CI) the text goes to standard error and the default button answers. Tests
-// can install a hook that sees each box and chooses the answer.
+// MessageBoxA. With a display it is shown to the person through the dialog
+// view; without one (tests, CI) the text goes to standard error and the
+// default button answers. Tests can install a hook that sees each box and
+// chooses the answer.
 
 #include <functional>
 #include <string>

@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Platform/Dialog/ControlClasses.h"
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Kernel/ThreadQueue.h"
+#include "Platform/Kernel/Waitable.h"
 #include "Platform/Text/Text.h"
 #include "Platform/Window/Cursor.h"
 #include "Platform/Window/HostEvents.h"
 #include "Platform/Window/SdlWindow.h"
+#include "Platform/Window/SystemClass.h"
 #include "Platform/Window/TimerQueue.h"
 #include "Platform/Window/VirtualKeys.h"
 #include "Platform/Window/WindowTable.h"
+#include "Platform/Window/WindowWatcher.h"
 
 namespace {
 
-constexpr DWORD ERROR_INVALID_INDEX = 1413;
-constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
-constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
-constexpr ATOM kFirstAtom = 0xC000;
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
 
@@ -67,6 +67,46 @@ bool CreateSdlWindow(WindowRecord& record, LPCSTR title)
     return true;
 }
 
+// With the table lock held.
+ATOM AddClass(const WNDCLASSA& windowClass, bool system)
+{
+    WindowTable& table = Windows();
+    if (FindClass(windowClass.lpszClassName)) {
+        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+        return 0;
+    }
+    auto added = std::make_shared<WindowClass>();
+    added->name = windowClass.lpszClassName;
+    added->atom = table.nextAtom++;
+    added->style = windowClass.style;
+    added->procedure = windowClass.lpfnWndProc;
+    added->windowExtra = windowClass.cbWndExtra;
+    added->cursor = windowClass.hCursor;
+    added->background = windowClass.hbrBackground;
+    added->system = system;
+    table.classes.push_back(added);
+    return added->atom;
+}
+
+ATOM RegisterClassOf(const WNDCLASSA* windowClass, bool system)
+{
+    if (!windowClass || !windowClass->lpszClassName || IS_INTRESOURCE(windowClass->lpszClassName) ||
+        !windowClass->lpfnWndProc || windowClass->cbWndExtra < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const std::lock_guard guard(Windows().lock);
+    return AddClass(*windowClass, system);
+}
+
+// Posted messages go with their window, as DestroyWindow flushes them on Windows.
+void DropPostedMessages(HWND window, DWORD threadId)
+{
+    const std::lock_guard lock(Waitables().mutex);
+    if (ThreadQueue* const queue = FindThreadQueue(threadId))
+        std::erase_if(queue->posted, [window](const PostedMessage& posted) { return posted.window == window; });
+}
+
 void RemoveWindow(HWND window)
 {
     std::shared_ptr<WindowRecord> removed;
@@ -86,6 +126,7 @@ void RemoveWindow(HWND window)
             SDL_DestroyWindow(removed->sdl);
     }
     KillWindowTimers(window);
+    DropPostedMessages(window, removed->threadId);
 }
 
 std::vector<HWND> WindowsWithParent(HWND parent)
@@ -143,6 +184,9 @@ bool AccessLong(HWND window, int index, size_t width, LONG_PTR* value, bool repl
     case GWLP_USERDATA:
         exchange(record->userData);
         return true;
+    case GWLP_ID:
+        exchange(record->id);
+        return true;
     case GWLP_WNDPROC: {
         const LONG_PTR old = reinterpret_cast<LONG_PTR>(record->procedure);
         if (replace)
@@ -171,7 +215,11 @@ LONG_PTR GetLong(HWND window, int index, size_t width)
 
 LONG_PTR SetLong(HWND window, int index, size_t width, LONG_PTR value)
 {
-    return AccessLong(window, index, width, &value, true) ? value : 0;
+    if (!AccessLong(window, index, width, &value, true))
+        return 0;
+    if (index == GWL_STYLE)
+        NotifyWindowChanged(window);
+    return value;
 }
 
 // The point of a hit test (screen coordinates) against the window's client area and caption.
@@ -240,32 +288,56 @@ LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass)
 {
-    if (!windowClass || windowClass->cbSize != WNDCLASSEXA_SIZE || !windowClass->lpszClassName ||
-        IS_INTRESOURCE(windowClass->lpszClassName) || !windowClass->lpfnWndProc || windowClass->cbWndExtra < 0) {
+    if (!windowClass || windowClass->cbSize != WNDCLASSEXA_SIZE) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+    const WNDCLASSA plain{windowClass->style,         windowClass->lpfnWndProc, windowClass->cbClsExtra,
+                          windowClass->cbWndExtra,    windowClass->hInstance,   windowClass->hIcon,
+                          windowClass->hCursor,       windowClass->hbrBackground, windowClass->lpszMenuName,
+                          windowClass->lpszClassName};
+    return RegisterClassOf(&plain, false);
+}
+
+ATOM RegisterClassA(const WNDCLASSA* windowClass)
+{
+    return RegisterClassOf(windowClass, false);
+}
+
+ATOM RegisterSystemClassA(const WNDCLASSA* windowClass)
+{
+    return RegisterClassOf(windowClass, true);
+}
+
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE)
+{
+    if (!className) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     WindowTable& table = Windows();
     const std::lock_guard guard(table.lock);
-    if (FindClass(windowClass->lpszClassName)) {
-        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
-        return 0;
+    const std::shared_ptr<WindowClass> found = FindClass(className);
+    if (!found) {
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        return FALSE;
     }
-    auto added = std::make_shared<WindowClass>();
-    added->name = windowClass->lpszClassName;
-    added->atom = static_cast<ATOM>(kFirstAtom + table.classes.size());
-    added->style = windowClass->style;
-    added->procedure = windowClass->lpfnWndProc;
-    added->windowExtra = windowClass->cbWndExtra;
-    added->cursor = windowClass->hCursor;
-    added->background = windowClass->hbrBackground;
-    table.classes.push_back(added);
-    return added->atom;
+    const bool inUse = std::any_of(table.windows.begin(), table.windows.end(),
+                                   [&](const auto& entry) { return entry.second->windowClass == found; });
+    if (inUse) {
+        SetLastError(ERROR_CLASS_HAS_WINDOWS);
+        return FALSE;
+    }
+    std::erase(table.classes, found);
+    return TRUE;
 }
 
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter)
 {
+    // The system's classes are there before the first window, as on Windows.
+    static std::once_flag systemClasses;
+    std::call_once(systemClasses, RegisterControlClasses);
     // The queue comes first: the window's messages go to it.
     CurrentThreadQueue();
     if (!className) {
@@ -300,26 +372,38 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         record->exStyle = exStyle;
         record->instance = instance;
         record->extra.assign(static_cast<size_t>(record->windowClass->windowExtra), 0);
+        record->text = windowName ? windowName : "";
         record->rect = RECT{x, y, x + width, y + height};
-        if (!record->IsChild() && !CreateSdlWindow(*record, windowName))
+        if (record->IsChild()) {
+            record->id = reinterpret_cast<LONG_PTR>(menu);
+            record->visible = (style & WS_VISIBLE) != 0;
+        } else if (!record->windowClass->system && !CreateSdlWindow(*record, windowName)) {
             return nullptr;
+        }
         table.windows.emplace(record->handle, record);
     }
     const HWND window = record->handle;
     CREATESTRUCTA create{parameter, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
                          windowName, IS_INTRESOURCE(className) ? nullptr : className, exStyle};
-    if (CallWindowProcedure(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+    if (CallWindowProcedure(window, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) == FALSE ||
+        CallWindowProcedure(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow(window);
         return nullptr;
     }
-    if ((style & WS_VISIBLE) != 0)
+    if (!IsWindow(window))
+        return nullptr;
+    SendPlacementMessages(window, true, true);
+    NotifyWindowChanged(window);
+    if ((style & (WS_VISIBLE | WS_CHILD)) == WS_VISIBLE)
         ShowWindow(window, (style & WS_MINIMIZE) != 0 ? SW_SHOWMINIMIZED : SW_SHOW);
     return window;
 }
 
-// Owned windows go before their owner; children get WM_DESTROY after their parent.
+// Owned windows go before their owner; children get WM_DESTROY after their
+// parent. The owner of the foreground window becomes the foreground window.
 BOOL DestroyWindow(HWND window)
 {
+    HWND owner = nullptr;
     {
         WindowTable& table = Windows();
         const std::lock_guard guard(table.lock);
@@ -333,7 +417,11 @@ BOOL DestroyWindow(HWND window)
         if (record->destroying)
             return TRUE;
         record->destroying = true;
+        record->visible = false;
+        if (!record->IsChild())
+            owner = record->parent;
     }
+    NotifyWindowChanged(window);
     for (const HWND other : WindowsWithParent(window))
         if ((GetWindowLongA(other, GWL_STYLE) & WS_CHILD) == 0)
             DestroyWindow(other);
@@ -342,7 +430,12 @@ BOOL DestroyWindow(HWND window)
     CallWindowProcedure(window, WM_DESTROY, 0, 0);
     for (const HWND child : WindowsWithParent(window))
         DestroyWindow(child);
+    CallWindowProcedure(window, WM_NCDESTROY, 0, 0);
+    NotifyWindowDestroyed(window);
+    const bool foreground = GetForegroundWindow() == window;
     RemoveWindow(window);
+    if (foreground && owner)
+        ActivateWindow(owner);
     return TRUE;
 }
 
@@ -373,9 +466,45 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value)
     return SetLong(window, index, sizeof(LONG_PTR), value);
 }
 
+int GetClassNameA(HWND window, LPSTR name, int capacity)
+{
+    if (!name || capacity <= 0)
+        return 0;
+    const std::string className = WithWindowRecord(
+        window, std::string(), [](const WindowRecord& record) { return record.windowClass->name; });
+    const size_t length = std::min(className.size(), static_cast<size_t>(capacity - 1));
+    std::memcpy(name, className.data(), length);
+    name[length] = '\0';
+    return static_cast<int>(length);
+}
+
+LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return procedure ? procedure(window, message, wParam, lParam) : 0;
+}
+
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_NCCREATE:
+        return TRUE;
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+        return DefaultTextMessage(window, message, wParam, lParam);
+    case WM_WINDOWPOSCHANGED: {
+        const auto* const position = reinterpret_cast<const WINDOWPOS*>(lParam);
+        if (position)
+            SendPlacementMessages(window, (position->flags & SWP_NOCLIENTMOVE) == 0,
+                                  (position->flags & SWP_NOCLIENTSIZE) == 0);
+        return 0;
+    }
+    case WM_MOUSEWHEEL: {
+        const HWND parent = WithWindowRecord(window, static_cast<HWND>(nullptr), [](const WindowRecord& record) {
+            return record.IsChild() ? record.parent : nullptr;
+        });
+        return parent ? SendMessageA(parent, message, wParam, lParam) : 0;
+    }
     case WM_CLOSE:
         DestroyWindow(window);
         return 0;

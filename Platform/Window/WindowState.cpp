@@ -1,20 +1,23 @@
 // Showing, placing and focusing windows, and the metrics of the display.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Kernel/ThreadRequests.h"
-#include "Platform/Text/Text.h"
 #include "Platform/Window/CursorState.h"
 #include "Platform/Window/HostEvents.h"
 #include "Platform/Window/SdlWindow.h"
 #include "Platform/Window/WindowTable.h"
+#include "Platform/Window/WindowWatcher.h"
 
 namespace {
 
 constexpr int kCaptionHeight = 19;
 constexpr int kDialogFrame = 3;
 constexpr int kSizingFrame = 4;
+constexpr int kEdge = 2;
+constexpr int kScrollArrow = 17;
 constexpr UINT kWheelScrollLines = 3;
 
 // Calls that change a window run on its own thread, as Windows sends them there.
@@ -122,6 +125,8 @@ RECT NonClientInsets(DWORD style, DWORD exStyle)
         frame = kDialogFrame;
     else if ((style & WS_BORDER) != 0)
         frame = 1;
+    if ((exStyle & WS_EX_CLIENTEDGE) != 0)
+        frame += kEdge;
     const int caption = (style & WS_CAPTION) == WS_CAPTION ? kCaptionHeight : 0;
     return RECT{frame, frame + caption, frame, frame};
 }
@@ -206,6 +211,7 @@ void MoveFocus(HWND window)
 void ActivateWindow(HWND window)
 {
     HWND top = nullptr;
+    HWND previous = nullptr;
     bool focused = false;
     {
         WindowTable& table = Windows();
@@ -213,8 +219,13 @@ void ActivateWindow(HWND window)
         if (!FindWindowRecord(window))
             return;
         top = TopLevelOf(window);
-        table.foreground = top;
+        previous = std::exchange(table.foreground, top);
         focused = HoldsFocus(top);
+    }
+    if (previous != top) {
+        if (previous && IsWindow(previous))
+            SendMessageA(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(top));
+        SendMessageA(top, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
     }
     if (!focused)
         MoveFocus(top);
@@ -223,13 +234,17 @@ void ActivateWindow(HWND window)
 void DeactivateWindow(HWND window)
 {
     bool focused = false;
+    bool wasForeground = false;
     {
         WindowTable& table = Windows();
         const std::lock_guard guard(table.lock);
-        if (table.foreground == window)
+        wasForeground = table.foreground == window;
+        if (wasForeground)
             table.foreground = nullptr;
         focused = HoldsFocus(window);
     }
+    if (wasForeground)
+        SendMessageA(window, WM_ACTIVATE, WA_INACTIVE, 0);
     if (focused)
         MoveFocus(nullptr);
 }
@@ -262,6 +277,7 @@ BOOL ShowWindow(HWND window, int command)
         return forwarded;
     bool wasVisible = false;
     bool wasMinimised = false;
+    bool child = false;
     SDL_Window* sdl = nullptr;
     {
         WindowTable& table = Windows();
@@ -272,8 +288,14 @@ BOOL ShowWindow(HWND window, int command)
         wasVisible = record->visible;
         wasMinimised = record->minimised;
         record->visible = command != SW_HIDE;
+        child = record->IsChild();
         sdl = record->sdl;
     }
+    if (wasVisible != (command != SW_HIDE))
+        SendMessageA(window, WM_SHOWWINDOW, command != SW_HIDE ? TRUE : FALSE, 0);
+    // A child is only shown or hidden: it is neither activated nor minimised.
+    if (child)
+        command = command == SW_HIDE ? SW_HIDE : SW_SHOWNA;
     switch (command) {
     case SW_HIDE:
         if (sdl)
@@ -295,11 +317,13 @@ BOOL ShowWindow(HWND window, int command)
             if (wasMinimised)
                 SDL_RestoreWindow(sdl);
         }
-        ChangeMinimised(window, false);
+        if (!child)
+            ChangeMinimised(window, false);
         if (command != SW_SHOWNA && command != SW_SHOWNOACTIVATE)
             ActivateWindow(window);
         break;
     }
+    NotifyWindowChanged(window);
     return wasVisible ? TRUE : FALSE;
 }
 
@@ -329,19 +353,65 @@ BOOL IsIconic(HWND window)
     return WithWindowRecord(window, FALSE, [](const WindowRecord& record) { return record.minimised ? TRUE : FALSE; });
 }
 
-BOOL IsWindowVisible(HWND window)
+BOOL IsZoomed(HWND)
 {
-    return WithWindowRecord(window, FALSE, [](const WindowRecord& record) { return record.visible ? TRUE : FALSE; });
+    return FALSE;
 }
 
-BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT flags)
+BOOL IsWindowVisible(HWND window)
+{
+    WindowTable& table = Windows();
+    const std::lock_guard guard(table.lock);
+    const WindowRecord* record = FindWindowRecord(window);
+    while (record && record->visible) {
+        if (!record->IsChild())
+            return TRUE;
+        record = FindWindowRecord(record->parent);
+    }
+    return FALSE;
+}
+
+BOOL EnableWindow(HWND window, BOOL enable)
 {
     BOOL forwarded = FALSE;
-    if (RunOnOwnerThread(window, [=] { return SetWindowPos(window, nullptr, x, y, width, height, flags); }, &forwarded))
+    if (RunOnOwnerThread(window, [=] { return EnableWindow(window, enable); }, &forwarded))
+        return forwarded;
+    bool wasDisabled = false;
+    bool focused = false;
+    {
+        WindowTable& table = Windows();
+        const std::lock_guard guard(table.lock);
+        WindowRecord* const record = FindWindowRecord(window);
+        if (!record)
+            return FALSE;
+        wasDisabled = (record->style & WS_DISABLED) != 0;
+        if (wasDisabled == !enable)
+            return wasDisabled ? TRUE : FALSE;
+        record->style = enable ? record->style & ~WS_DISABLED : record->style | WS_DISABLED;
+        focused = !enable && HoldsFocus(window);
+    }
+    if (focused)
+        MoveFocus(nullptr);
+    SendMessageA(window, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    NotifyWindowChanged(window);
+    return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND window)
+{
+    return WithWindowRecord(window, FALSE,
+                            [](const WindowRecord& record) { return (record.style & WS_DISABLED) == 0 ? TRUE : FALSE; });
+}
+
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags)
+{
+    BOOL forwarded = FALSE;
+    if (RunOnOwnerThread(window, [=] { return SetWindowPos(window, insertAfter, x, y, width, height, flags); },
+                         &forwarded))
         return forwarded;
     bool resized = false;
-    bool minimised = false;
-    SIZE size{};
+    bool moved = false;
+    WINDOWPOS position{window, insertAfter, x, y, width, height, flags};
     {
         WindowTable& table = Windows();
         const std::lock_guard guard(table.lock);
@@ -349,6 +419,7 @@ BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT f
         if (!record)
             return FALSE;
         const SIZE before = ClientSize(*record);
+        const POINT origin = ClientOrigin(*record);
         RECT& rect = record->rect;
         if ((flags & SWP_NOMOVE) == 0) {
             rect.right += x - rect.left;
@@ -360,18 +431,38 @@ BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT f
             rect.right = rect.left + width;
             rect.bottom = rect.top + height;
         }
-        size = ClientSize(*record);
+        const SIZE size = ClientSize(*record);
+        const POINT after = ClientOrigin(*record);
         resized = size.cx != before.cx || size.cy != before.cy;
-        minimised = record->minimised;
+        moved = after.x != origin.x || after.y != origin.y;
+        position = WINDOWPOS{window, insertAfter, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                             flags | (resized ? 0 : SWP_NOCLIENTSIZE) | (moved ? 0 : SWP_NOCLIENTMOVE)};
     }
     PlaceSdlWindow(window);
     if ((flags & SWP_SHOWWINDOW) != 0)
         ShowWindow(window, (flags & SWP_NOACTIVATE) != 0 ? SW_SHOWNA : SW_SHOW);
     if ((flags & SWP_HIDEWINDOW) != 0)
         ShowWindow(window, SW_HIDE);
-    if (resized && !minimised)
-        SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(size.cx, size.cy));
+    SendMessageA(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+    NotifyWindowChanged(window);
     return TRUE;
+}
+
+void SendPlacementMessages(HWND window, bool moved, bool resized)
+{
+    POINT place{};
+    SIZE size{};
+    const bool found = WithWindowRecord(window, false, [&](const WindowRecord& record) {
+        const RECT insets = NonClientInsets(record.style, record.exStyle);
+        place = POINT{record.rect.left + insets.left, record.rect.top + insets.top};
+        size = ClientSize(record);
+        resized = resized && !record.minimised;
+        return true;
+    });
+    if (found && moved)
+        SendMessageA(window, WM_MOVE, 0, MAKELPARAM(place.x, place.y));
+    if (found && resized)
+        SendMessageA(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(size.cx, size.cy));
 }
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL)
@@ -418,6 +509,31 @@ BOOL ScreenToClient(HWND window, POINT* point)
     return ShiftByClientOrigin(window, point, -1);
 }
 
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count)
+{
+    POINT fromOrigin{0, 0};
+    POINT toOrigin{0, 0};
+    if ((from && !ClientToScreen(from, &fromOrigin)) || (to && !ClientToScreen(to, &toOrigin)) || (!points && count))
+        return 0;
+    const LONG dx = fromOrigin.x - toOrigin.x;
+    const LONG dy = fromOrigin.y - toOrigin.y;
+    for (UINT i = 0; i < count; ++i) {
+        points[i].x += dx;
+        points[i].y += dy;
+    }
+    return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
+}
+
+BOOL InvalidateRect(HWND window, const RECT*, BOOL)
+{
+    if (!window)
+        return TRUE;
+    if (!IsWindow(window))
+        return FALSE;
+    NotifyWindowChanged(window);
+    return TRUE;
+}
+
 // No window has a menu, so the menu flag adds nothing.
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD exStyle)
 {
@@ -448,18 +564,6 @@ BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement)
                                  POINT{-1, -1},
                                  POINT{-1, -1},
                                  rect};
-    return TRUE;
-}
-
-BOOL SetWindowTextA(HWND window, LPCSTR text)
-{
-    BOOL forwarded = FALSE;
-    if (RunOnOwnerThread(window, [=] { return SetWindowTextA(window, text); }, &forwarded))
-        return forwarded;
-    if (!IsWindow(window))
-        return FALSE;
-    if (SDL_Window* const sdl = SdlWindowOf(window))
-        SDL_SetWindowTitle(sdl, Cp932ToUtf8(text ? text : "").c_str());
     return TRUE;
 }
 
@@ -509,6 +613,12 @@ int GetSystemMetrics(int index)
     case SM_CXDLGFRAME:
     case SM_CYDLGFRAME:
         return kDialogFrame;
+    case SM_CXHSCROLL:
+        return kScrollArrow;
+    case SM_CXFRAME:
+        return kSizingFrame;
+    case SM_CXEDGE:
+        return kEdge;
     default:
         return 0;
     }

@@ -22,6 +22,7 @@ struct WindowClass {
     int windowExtra;
     HCURSOR cursor;
     HBRUSH background;
+    bool system = false;  // a dialog's or a control's: never an SDL window
 };
 
 struct WindowRecord {
@@ -30,11 +31,13 @@ struct WindowRecord {
     DWORD threadId;
     WNDPROC procedure;
     HWND parent;    // a child's parent, a top-level window's owner
+    LONG_PTR id = 0;  // a child's
     DWORD style;    // WS_VISIBLE and WS_MINIMIZE come from the state below
     DWORD exStyle;
     HINSTANCE instance;
     LONG_PTR userData = 0;
     std::vector<BYTE> extra;
+    std::string text;
     RECT rect;      // on the screen; a child's in its parent's client area
     bool visible = false;
     bool minimised = false;
@@ -50,6 +53,7 @@ struct WindowRecord {
 struct WindowTable {
     std::mutex lock;
     std::vector<std::shared_ptr<WindowClass>> classes;
+    ATOM nextAtom = 0xC000;
     std::map<HWND, std::shared_ptr<WindowRecord>> windows;
     uintptr_t nextHandle = 0x10010;
     HWND focus = nullptr;
@@ -61,6 +65,7 @@ struct WindowTable {
 WindowTable& Windows();
 
 // With the table lock held: the record, or null with ERROR_INVALID_WINDOW_HANDLE.
+// The windows are ordered by handle, which is their order of creation.
 WindowRecord* FindWindowRecord(HWND window);
 // Reads or changes the window's record under the table lock; `missing` when
 // there is no such window (ERROR_INVALID_WINDOW_HANDLE).
@@ -96,3 +101,12 @@ void ActivateWindow(HWND window);
 void DeactivateWindow(HWND window);
 // Minimises or restores in the window's own state (WM_SIZE, focus) without asking the host.
 void ChangeMinimised(HWND window, bool minimised);
+
+// Flags of WM_WINDOWPOSCHANGED that tell the default procedure what stayed.
+constexpr UINT SWP_NOCLIENTSIZE = 0x0800;
+constexpr UINT SWP_NOCLIENTMOVE = 0x1000;
+// WM_MOVE with the client area's place (in the parent's client area for a
+// child) and, unless the window is minimised, WM_SIZE with its size.
+void SendPlacementMessages(HWND window, bool moved, bool resized);
+// The default procedure's WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH.
+LRESULT DefaultTextMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

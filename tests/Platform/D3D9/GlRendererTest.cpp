@@ -7,6 +7,14 @@
 
 #include "support/D3D9TestDevice.h"
 
+// AddressSanitizer's tracking of dynamic TLS trips over the TLS of the libraries
+// that Mesa's driver loads and drops, and LeakSanitizer then crashes at exit; a
+// sanitizer build reads these defaults.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+
 namespace {
 
 constexpr UINT kScreen = 32;

@@ -7,6 +7,7 @@
 #include "Platform/Window/Timer.h"
 #include "support/Event.h"
 #include "support/RecordingWindow.h"
+#include "support/SteppedMessageClock.h"
 
 namespace {
 
@@ -49,17 +50,6 @@ HWND MakeAnsweringWindow()
     }();
     return CreateWindowExA(0, MAKEINTRESOURCEA(atom), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
 }
-
-DWORD g_now = 0;
-DWORD SteppedClock()
-{
-    return g_now;
-}
-
-struct SteppedMessageClock {
-    SteppedMessageClock() { SetMessageClock(SteppedClock); }
-    ~SteppedMessageClock() { SetMessageClock(nullptr); }
-};
 
 std::vector<UINT_PTR> g_timerCalls;
 void CALLBACK CountTimer(HWND, UINT, UINT_PTR id, DWORD)
@@ -110,16 +100,15 @@ TEST(WindowMessageTest, TimersComeWhenTheirIntervalHasPassedOnTheSteppedClock)
 {
     RecordingWindow window;
     window.Pump();
-    const SteppedMessageClock clock;
-    g_now = 5000;
+    const SteppedMessageClock clock(5000);
     ASSERT_EQ(SetTimer(window.handle, 1, 100, nullptr), 1u);
     MSG message{};
-    g_now += 99;
+    clock.Step(99);
     EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
-    g_now += 1;
+    clock.Step(1);
     PostMessageA(window.handle, WM_APP, 0, 0);
     // Posted messages come first; then the timer, once however long it waited.
-    g_now += 1000;
+    clock.Step(1000);
     ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(message.message, WM_APP);
     ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
@@ -129,7 +118,7 @@ TEST(WindowMessageTest, TimersComeWhenTheirIntervalHasPassedOnTheSteppedClock)
     DispatchMessageA(&message);
     EXPECT_EQ(window.Take(WM_TIMER).size(), 1u);
     EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
-    g_now += 100;
+    clock.Step(100);
     EXPECT_TRUE(PeekMessageA(&message, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE));
     ASSERT_TRUE(KillTimer(window.handle, 1));
     EXPECT_FALSE(KillTimer(window.handle, 1));
@@ -139,9 +128,9 @@ TEST(WindowMessageTest, TimersComeWhenTheirIntervalHasPassedOnTheSteppedClock)
     g_timerCalls.clear();
     const UINT_PTR id = SetTimer(nullptr, 0, 1, CountTimer);
     ASSERT_NE(id, 0u);
-    g_now += 9;
+    clock.Step(9);
     EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
-    g_now += 1;
+    clock.Step(1);
     ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
     DispatchMessageA(&message);
     EXPECT_EQ(g_timerCalls, std::vector<UINT_PTR>{id});
@@ -149,7 +138,7 @@ TEST(WindowMessageTest, TimersComeWhenTheirIntervalHasPassedOnTheSteppedClock)
     // Destroying the window takes its timers.
     SetTimer(window.handle, 2, 100, nullptr);
     DestroyWindow(window.handle);
-    g_now += 100;
+    clock.Step(100);
     EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Window/Cursor.h"
 #include "Platform/Window/Keyboard.h"
@@ -7,10 +11,6 @@
 #include "support/RecordingWindow.h"
 
 namespace {
-
-constexpr DWORD ERROR_INVALID_INDEX = 1413;
-constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
-constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
 
 // The recording window sits at (100, 50); its client area starts inside the frame and caption.
 constexpr POINT kClientOrigin{100 + 3, 50 + 3 + 19};
@@ -45,6 +45,50 @@ void ExpectClosed(RecordingWindow& window)
 LRESULT CALLBACK RefuseCreation(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return message == WM_CREATE ? -1 : DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Windows of one class that log every message of theirs into one list.
+struct Logged {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+std::vector<Logged> g_log;
+
+LRESULT CALLBACK LogMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    g_log.push_back(Logged{window, message, wParam, lParam});
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND MakeLoggingWindow(DWORD style, HWND parent, int id = 0)
+{
+    static const ATOM atom = [] {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = LogMessage;
+        windowClass.lpszClassName = "LoggingWindow";
+        return RegisterClassA(&windowClass);
+    }();
+    return CreateWindowExA(0, MAKEINTRESOURCEA(atom), "first", style, 10, 20, 30, 40, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+}
+
+std::vector<Logged> LoggedFor(HWND window, UINT message)
+{
+    std::vector<Logged> found;
+    std::copy_if(g_log.begin(), g_log.end(), std::back_inserter(found),
+                 [&](const Logged& logged) { return logged.window == window && logged.message == message; });
+    return found;
+}
+
+std::vector<UINT> MessagesOf(HWND window)
+{
+    std::vector<UINT> messages;
+    for (const Logged& logged : g_log)
+        if (logged.window == window)
+            messages.push_back(logged.message);
+    return messages;
 }
 
 }  // namespace
@@ -101,6 +145,130 @@ TEST(WindowTest, ClassesAndCreationRefuseWhatIsWrong)
     EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr),
               nullptr);
     EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
+
+    // A class goes only once no window of it is left.
+    WNDCLASSA plain{};
+    plain.lpfnWndProc = DefWindowProcA;
+    plain.lpszClassName = "PlainWindow";
+    const ATOM atom = RegisterClassA(&plain);
+    ASSERT_NE(atom, 0);
+    const HWND window = CreateWindowExA(0, "plainwindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    SetLastError(0);
+    EXPECT_FALSE(UnregisterClassA("PlainWindow", nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_CLASS_HAS_WINDOWS);
+    DestroyWindow(window);
+    EXPECT_TRUE(UnregisterClassA("PlainWindow", nullptr));
+    SetLastError(0);
+    EXPECT_FALSE(UnregisterClassA("PlainWindow", nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_CLASS_DOES_NOT_EXIST);
+    // Registered again, it has an atom of its own.
+    const ATOM again = RegisterClassA(&plain);
+    ASSERT_NE(again, 0);
+    EXPECT_NE(again, atom);
+}
+
+TEST(WindowTest, ChildrenBelongToTheirParentInCreationOrderAndHaveNoSdlWindow)
+{
+    RecordingWindow parent;
+    g_log.clear();
+    const HWND first = MakeLoggingWindow(WS_CHILD | WS_VISIBLE, parent.handle, 7);
+    const HWND second = MakeLoggingWindow(WS_CHILD, parent.handle, 8);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(MessagesOf(first), (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_MOVE, WM_SIZE}));
+    EXPECT_EQ(LoggedFor(first, WM_MOVE).front().lParam, MAKELPARAM(10, 20));
+    EXPECT_EQ(LoggedFor(first, WM_SIZE).front().lParam, MAKELPARAM(30, 40));
+    EXPECT_EQ(GetSdlWindow(first), nullptr);
+
+    EXPECT_EQ(GetParent(first), parent.handle);
+    EXPECT_EQ(GetWindow(parent.handle, GW_CHILD), first);
+    EXPECT_EQ(GetWindow(first, GW_HWNDNEXT), second);
+    EXPECT_EQ(GetWindow(second, GW_HWNDNEXT), nullptr);
+    EXPECT_EQ(GetWindow(first, GW_OWNER), nullptr);
+    EXPECT_TRUE(IsChild(parent.handle, second));
+    EXPECT_FALSE(IsChild(first, second));
+    EXPECT_EQ(GetWindowLongPtrA(second, GWLP_ID), 8);
+    char name[8];
+    EXPECT_EQ(GetClassNameA(first, name, sizeof name), 7);
+    EXPECT_STREQ(name, "Logging");
+
+    // A child is visible as far as its parent is; showing it activates nothing.
+    EXPECT_FALSE(IsWindowVisible(first));
+    ShowWindow(parent.handle, SW_SHOW);
+    EXPECT_TRUE(IsWindowVisible(first));
+    EXPECT_FALSE(IsWindowVisible(second));
+    EXPECT_FALSE(ShowWindow(second, SW_SHOW));
+    EXPECT_TRUE(IsWindowVisible(second));
+    EXPECT_EQ(LoggedFor(second, WM_SHOWWINDOW).size(), 1u);
+    EXPECT_EQ(GetFocus(), parent.handle);
+
+    char text[8];
+    EXPECT_EQ(GetWindowTextLengthA(first), 5);
+    EXPECT_TRUE(SetWindowTextA(first, "renamed"));
+    EXPECT_EQ(GetWindowTextA(first, text, 4), 3);
+    EXPECT_STREQ(text, "ren");
+
+    // The children go after their parent's WM_DESTROY, and what was posted to them with them.
+    PostMessageA(first, WM_APP, 0, 0);
+    g_log.clear();
+    DestroyWindow(parent.handle);
+    EXPECT_EQ(MessagesOf(first), (std::vector<UINT>{WM_DESTROY, WM_NCDESTROY}));
+    EXPECT_FALSE(IsWindow(second));
+    MSG message{};
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_APP, WM_APP, PM_REMOVE));
+}
+
+TEST(WindowTest, ADisabledWindowTakesNoInputAndLosesTheFocus)
+{
+    Shown window;
+    EXPECT_FALSE(EnableWindow(window.handle, FALSE));
+    EXPECT_FALSE(IsWindowEnabled(window.handle));
+    EXPECT_TRUE(GetWindowLongA(window.handle, GWL_STYLE) & WS_DISABLED);
+    EXPECT_EQ(GetFocus(), nullptr);
+    const auto enables = window.Take(WM_ENABLE);
+    ASSERT_EQ(enables.size(), 1u);
+    EXPECT_EQ(enables[0].wParam, static_cast<WPARAM>(FALSE));
+    const auto press = [&window] {
+        InjectKey(window.handle, 'A', true);
+        InjectKey(window.handle, 'A', false);
+        InjectMouseButton(window.handle, VK_LBUTTON, true, 5, 5);
+        InjectMouseButton(window.handle, VK_LBUTTON, false, 5, 5);
+        window.Pump();
+    };
+    press();
+    EXPECT_TRUE(window.Take(WM_KEYDOWN).empty());
+    EXPECT_TRUE(window.Take(WM_LBUTTONDOWN).empty());
+    EXPECT_FALSE(KeyHeld('A'));
+
+    EXPECT_TRUE(EnableWindow(window.handle, TRUE));
+    SetFocus(window.handle);
+    press();
+    EXPECT_EQ(window.Take(WM_KEYDOWN).size(), 1u);
+    EXPECT_EQ(window.Take(WM_LBUTTONDOWN).size(), 1u);
+}
+
+TEST(WindowTest, ActivationGoesToAnOwnedWindowAndBackWhenItGoes)
+{
+    Shown owner;
+    const HWND popup = MakeLoggingWindow(WS_POPUP, owner.handle);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(GetParent(popup), owner.handle);
+    EXPECT_EQ(GetWindow(popup, GW_OWNER), owner.handle);
+    ShowWindow(popup, SW_SHOW);
+    EXPECT_EQ(GetForegroundWindow(), popup);
+    const auto left = owner.Take(WM_ACTIVATE);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].wParam, WA_INACTIVE);
+    EXPECT_EQ(left[0].lParam, reinterpret_cast<LPARAM>(popup));
+    EXPECT_EQ(LoggedFor(popup, WM_ACTIVATE).size(), 1u);
+
+    DestroyWindow(popup);
+    EXPECT_EQ(GetForegroundWindow(), owner.handle);
+    EXPECT_EQ(GetFocus(), owner.handle);
+    const auto back = owner.Take(WM_ACTIVATE);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].wParam, WA_ACTIVE);
 }
 
 TEST(WindowTest, LongValuesAndExtraBytes)
@@ -325,6 +493,10 @@ TEST(WindowTest, PlacementMovesResizesAndAnswersTheNormalPosition)
     Shown window;
     ASSERT_TRUE(SetWindowPos(window.handle, HWND_NOTOPMOST, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
     EXPECT_TRUE(window.Take(WM_SIZE).empty());
+    EXPECT_EQ(window.Take(WM_WINDOWPOSCHANGED).size(), 1u);
+    const auto moves = window.Take(WM_MOVE);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].lParam, MAKELPARAM(30 + 3, 40 + 3 + 19));
     WINDOWPLACEMENT placement{};
     ASSERT_TRUE(GetWindowPlacement(window.handle, &placement));
     EXPECT_EQ(placement.length, WINDOWPLACEMENT_SIZE);
