@@ -103,6 +103,13 @@ union LARGE_INTEGER {
     LONGLONG QuadPart;
 };
 
+struct PALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
+
 struct GUID {
     DWORD Data1;
     WORD Data2;

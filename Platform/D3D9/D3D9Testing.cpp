@@ -1,0 +1,73 @@
+#include "Platform/D3D9/D3D9Testing.h"
+
+#include "Platform/D3D9/Device.h"
+
+namespace {
+
+Device* AsDevice(IDirect3DDevice9* device)
+{
+    return dynamic_cast<Device*>(device);
+}
+
+}  // namespace
+
+void D3D9LoseDevice(IDirect3DDevice9* device)
+{
+    if (Device* ours = AsDevice(device))
+        ours->Lose();
+}
+
+void D3D9AllowReset(IDirect3DDevice9* device)
+{
+    if (Device* ours = AsDevice(device))
+        ours->AllowReset();
+}
+
+void D3D9FailNextResets(IDirect3DDevice9* device, UINT count, HRESULT hr)
+{
+    if (Device* ours = AsDevice(device))
+        ours->FailNextResets(count, hr);
+}
+
+void D3D9SetVideoMemory(IDirect3DDevice9* device, ULONGLONG bytes)
+{
+    if (Device* ours = AsDevice(device))
+        ours->SetVideoMemory(bytes);
+}
+
+void D3D9RecordCalls(IDirect3DDevice9* device, bool on)
+{
+    if (Device* ours = AsDevice(device))
+        ours->RecordCalls(on);
+}
+
+std::vector<D3D9Call> D3D9TakeRecordedCalls(IDirect3DDevice9* device)
+{
+    Device* ours = AsDevice(device);
+    return ours ? ours->TakeRecordedCalls() : std::vector<D3D9Call>{};
+}
+
+HRESULT D3D9ReadSurface(IDirect3DSurface9* surface, std::vector<DWORD>& argb)
+{
+    Surface* ours = AsSurface(surface);
+    if (!ours)
+        return D3DERR_INVALIDCALL;
+    IDirect3DDevice9* device = nullptr;
+    ours->GetDevice(&device);
+    const HRESULT hr = AsDevice(device)->ReadImage(ours->GetImage(), argb);
+    device->Release();
+    return hr;
+}
+
+HRESULT D3D9ReadBackBuffer(IDirect3DDevice9* device, std::vector<DWORD>& argb)
+{
+    if (!device)
+        return D3DERR_INVALIDCALL;
+    IDirect3DSurface9* backBuffer = nullptr;
+    HRESULT hr = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    if (FAILED(hr))
+        return hr;
+    hr = D3D9ReadSurface(backBuffer, argb);
+    backBuffer->Release();
+    return hr;
+}

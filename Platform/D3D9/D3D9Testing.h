@@ -1,0 +1,66 @@
+#pragma once
+// What tests can ask of a device besides Direct3D 9 itself: faults (a lost
+// device, failing resets, too little video memory), a record of the calls it
+// receives, and the pixels of a surface for comparisons. The game never calls these.
+
+#include <vector>
+
+#include "Platform/D3D9/D3D9.h"
+
+// TestCooperativeLevel answers D3DERR_DEVICELOST and Present fails until
+// D3D9AllowReset; drawing does nothing meanwhile.
+void D3D9LoseDevice(IDirect3DDevice9* device);
+// The lost device can be reset: TestCooperativeLevel answers D3DERR_DEVICENOTRESET.
+void D3D9AllowReset(IDirect3DDevice9* device);
+// The next `count` calls of Reset fail with `hr`, leaving the device lost (but resettable
+// unless `hr` is D3DERR_DEVICELOST).
+void D3D9FailNextResets(IDirect3DDevice9* device, UINT count, HRESULT hr);
+// The video memory the device has in all; resources in D3DPOOL_DEFAULT beyond it
+// fail with D3DERR_OUTOFVIDEOMEMORY.
+void D3D9SetVideoMemory(IDirect3DDevice9* device, ULONGLONG bytes);
+
+enum class D3D9CallKind {
+    SetRenderState,
+    SetTextureStageState,
+    SetSamplerState,
+    SetTexture,
+    SetTransform,
+    SetViewport,
+    SetFVF,
+    SetVertexShader,
+    SetRenderTarget,
+    BeginScene,
+    EndScene,
+    Clear,
+    Present,
+    Draw,
+};
+
+struct D3D9Call {
+    D3D9CallKind kind;
+    // Stage or sampler; the state, transform or flags; its value or colour.
+    DWORD stage = 0;
+    DWORD state = 0;
+    DWORD value = 0;
+    const void* object = nullptr;
+    D3DMATRIX matrix{};
+    D3DVIEWPORT9 viewport{};
+    // Draws: primitive type and count, vertex format, stride and the vertices drawn
+    // (those the indices reach, from the lowest), and the indices as 32-bit values.
+    D3DPRIMITIVETYPE primitive{};
+    UINT primitiveCount = 0;
+    DWORD fvf = 0;
+    UINT stride = 0;
+    std::vector<BYTE> vertices{};
+    std::vector<UINT> indices{};
+};
+
+// Starts (or stops) keeping a record of the calls; starting drops an earlier record.
+void D3D9RecordCalls(IDirect3DDevice9* device, bool on);
+std::vector<D3D9Call> D3D9TakeRecordedCalls(IDirect3DDevice9* device);
+
+// The pixels of a surface (any pool) as A8R8G8B8 values, rows top-down; a missing
+// alpha reads as 255. Runs on the device's thread.
+HRESULT D3D9ReadSurface(IDirect3DSurface9* surface, std::vector<DWORD>& argb);
+// The same for back buffer 0.
+HRESULT D3D9ReadBackBuffer(IDirect3DDevice9* device, std::vector<DWORD>& argb);

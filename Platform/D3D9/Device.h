@@ -1,0 +1,170 @@
+#pragma once
+// IDirect3DDevice9 on an OpenGL context of the device window. The thread that
+// creates the device is the only one that touches OpenGL; resources may be made,
+// locked and released on any thread, and their OpenGL objects appear at first use.
+
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "Platform/D3D9/ComObject.h"
+#include "Platform/D3D9/D3D9.h"
+#include "Platform/D3D9/D3D9Testing.h"
+#include "Platform/D3D9/DeviceState.h"
+#include "Platform/D3D9/GlApi.h"
+#include "Platform/D3D9/GlRenderer.h"
+#include "Platform/D3D9/Surface.h"
+
+struct SDL_Window;
+
+class Device final : public ComObject<IDirect3DDevice9> {
+public:
+    // `parameters` must have passed the adapter's checks; the resolved values are written back.
+    static HRESULT Create(IDirect3D9& direct3d, HWND window, D3DPRESENT_PARAMETERS& parameters,
+                          IDirect3DDevice9** device);
+    ~Device() override;
+
+    HRESULT TestCooperativeLevel() override;
+    UINT GetAvailableTextureMem() override;
+    HRESULT GetDirect3D(IDirect3D9** direct3d) override;
+    HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
+    HRESULT Reset(D3DPRESENT_PARAMETERS* parameters) override;
+    HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
+                    const RGNDATA* dirtyRegion) override;
+    HRESULT GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE type,
+                          IDirect3DSurface9** surface) override;
+
+    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                          IDirect3DTexture9** texture, HANDLE* sharedHandle) override;
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
+                               HANDLE* sharedHandle) override;
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DIndexBuffer9** buffer, HANDLE* sharedHandle) override;
+    HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                               DWORD multiSampleQuality, BOOL lockable, IDirect3DSurface9** surface,
+                               HANDLE* sharedHandle) override;
+    HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                        IDirect3DSurface9** surface, HANDLE* sharedHandle) override;
+    HRESULT CreateStateBlock(D3DSTATEBLOCKTYPE type, IDirect3DStateBlock9** stateBlock) override;
+
+    HRESULT UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* destination) override;
+    HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
+                        const RECT* destRect, D3DTEXTUREFILTERTYPE filter) override;
+    HRESULT ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color) override;
+    HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override;
+    HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) override;
+
+    HRESULT BeginScene() override;
+    HRESULT EndScene() override;
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+    HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
+    HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
+    HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
+    HRESULT SetMaterial(const D3DMATERIAL9* material) override;
+    HRESULT GetMaterial(D3DMATERIAL9* material) override;
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+    HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+    HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
+    HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) override;
+    HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+    HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
+    HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
+    HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override;
+    HRESULT SetFVF(DWORD fvf) override;
+    HRESULT GetFVF(DWORD* fvf) override;
+    HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override;
+    HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
+    HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
+
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex, UINT numVertices,
+                                 UINT startIndex, UINT primitiveCount) override;
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
+    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
+                                   UINT primitiveCount, const void* indices, D3DFORMAT indexFormat,
+                                   const void* vertices, UINT stride) override;
+
+    // For the resources and state blocks.
+    bool OnDeviceThread() const { return std::this_thread::get_id() == m_thread; }
+    void MakeCurrent();
+    GlRenderer& Renderer() { return *m_renderer; }
+    // Deletes the texture now on the device's thread, else at the device's next use of OpenGL.
+    void DiscardGlTexture(GLuint name);
+    void ReleaseVideoMemory(ULONGLONG bytes);
+    // Objects that must be gone before a reset: resources in D3DPOOL_DEFAULT and state blocks.
+    void AddResetBlocker();
+    void RemoveResetBlocker();
+    DeviceState CurrentState();
+    void ApplyState(const DeviceState& state);
+
+    // For tests (D3D9Testing.h).
+    void Lose();
+    void AllowReset();
+    void FailNextResets(UINT count, HRESULT hr);
+    void SetVideoMemory(ULONGLONG bytes);
+    void RecordCalls(bool on);
+    std::vector<D3D9Call> TakeRecordedCalls();
+    HRESULT ReadImage(Image& image, std::vector<DWORD>& argb);
+
+private:
+    enum class Health { Operational, Lost, NotReset };
+
+    Device(IDirect3D9& direct3d, HWND window, SDL_Window* sdlWindow);
+    // Checks the parameters against the adapter and fills in what they leave to the device.
+    static HRESULT ResolvePresentation(SDL_Window* window, D3DPRESENT_PARAMETERS& parameters);
+    HRESULT Initialize(D3DPRESENT_PARAMETERS& parameters);
+    HRESULT BuildSwapChain(const D3DPRESENT_PARAMETERS& parameters);
+    void ReleaseSwapChain();
+    // Video memory for a resource of the pool (nothing to claim outside D3DPOOL_DEFAULT).
+    HRESULT ClaimVideoMemory(D3DPOOL pool, ULONGLONG bytes);
+    void FlushDiscards();
+    // Runs OpenGL work with the context current: D3DERR_INVALIDCALL from another
+    // thread; on a lost device the work is skipped and the answer is `whenLost`.
+    template <class Work>
+    HRESULT WithGl(HRESULT whenLost, Work&& work)
+    {
+        if (!OnDeviceThread())
+            return D3DERR_INVALIDCALL;
+        if (m_health != Health::Operational)
+            return whenLost;
+        MakeCurrent();
+        FlushDiscards();
+        work();
+        return D3D_OK;
+    }
+    void SetRenderTargetSurface(Surface* surface);
+    RenderTarget CurrentTarget();
+    HRESULT Draw(const DrawCall& call, UINT primitiveCount);
+    void Record(D3D9Call call);
+    D3DVIEWPORT9 FullViewport(const Image& image) const;
+
+    HeldReference m_direct3dReference;
+    IDirect3D9& m_direct3d;
+    const HWND m_window;
+    SDL_Window* const m_sdlWindow;
+    void* m_context = nullptr;
+    const std::thread::id m_thread;
+    std::recursive_mutex m_mutex;
+    std::unique_ptr<GlRenderer> m_renderer;
+
+    D3DPRESENT_PARAMETERS m_parameters{};
+    std::unique_ptr<Surface> m_backBuffer;
+    GLuint m_depth = 0;
+    Surface* m_renderTarget = nullptr;
+    DeviceState m_state;
+    bool m_inScene = false;
+    std::vector<GLuint> m_discarded;
+
+    Health m_health = Health::Operational;
+    UINT m_failingResets = 0;
+    HRESULT m_resetFailure = D3D_OK;
+    ULONGLONG m_videoMemory = 0;
+    ULONGLONG m_videoMemoryUsed = 0;
+    UINT m_resetBlockers = 0;
+
+    bool m_recording = false;
+    std::vector<D3D9Call> m_calls;
+};

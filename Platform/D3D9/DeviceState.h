@@ -1,0 +1,50 @@
+#pragma once
+// Every state a device holds and a state block of type ALL captures: render,
+// texture-stage and sampler states, bound textures and buffers, transforms,
+// viewport, material and vertex format.
+
+#include <array>
+
+#include "Platform/D3D9/D3D9.h"
+
+constexpr DWORD kRenderStateCount = 256;
+constexpr DWORD kStageCount = 8;
+constexpr DWORD kStageStateCount = 33;
+constexpr DWORD kSamplerCount = 16;
+constexpr DWORD kSamplerStateCount = 14;
+// Stages the fixed pipeline blends; the device reports two.
+constexpr DWORD kBlendStages = 2;
+
+// Transforms by slot: view, projection, texture 0..7, world.
+constexpr size_t kTransformSlots = 11;
+// The slot of a transform state; -1 for one the device does not keep.
+int TransformSlot(D3DTRANSFORMSTATETYPE state);
+
+// Whether a render state number names a Direct3D 9 render state.
+bool IsRenderState(DWORD state);
+// Whether a texture-stage state number names a Direct3D 9 stage state.
+bool IsStageState(DWORD state);
+
+struct DeviceState {
+    std::array<DWORD, kRenderStateCount> renderStates{};
+    std::array<std::array<DWORD, kStageStateCount>, kStageCount> stageStates{};
+    std::array<std::array<DWORD, kSamplerStateCount>, kSamplerCount> samplerStates{};
+    std::array<D3DMATRIX, kTransformSlots> transforms{};
+    D3DVIEWPORT9 viewport{};
+    D3DMATERIAL9 material{};
+    DWORD fvf = 0;
+    // References held by the state (AddRef'd by whoever stores them).
+    std::array<IDirect3DBaseTexture9*, kSamplerCount> textures{};
+    IDirect3DVertexBuffer9* streamSource = nullptr;
+    UINT streamOffset = 0;
+    UINT streamStride = 0;
+    IDirect3DIndexBuffer9* indices = nullptr;
+
+    // Direct3D 9's values right after device creation and after a reset.
+    static DeviceState Defaults(bool hasDepthBuffer, const D3DVIEWPORT9& viewport);
+};
+
+// Takes references on everything `state` binds.
+void AddRefBindings(const DeviceState& state);
+// Releases them and clears the bindings.
+void ReleaseBindings(DeviceState& state);

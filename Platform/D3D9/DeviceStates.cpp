@@ -1,0 +1,231 @@
+// The device's state setters and getters, and state blocks' access to them.
+#include "Platform/D3D9/Device.h"
+
+HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
+{
+    const int slot = TransformSlot(state);
+    if (slot < 0 || !matrix)
+        return D3DERR_INVALIDCALL;
+    std::lock_guard lock(m_mutex);
+    m_state.transforms[static_cast<size_t>(slot)] = *matrix;
+    D3D9Call call{D3D9CallKind::SetTransform};
+    call.state = state;
+    call.matrix = *matrix;
+    Record(std::move(call));
+    return D3D_OK;
+}
+
+HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
+{
+    const int slot = TransformSlot(state);
+    if (slot < 0 || !matrix)
+        return D3DERR_INVALIDCALL;
+    std::lock_guard lock(m_mutex);
+    *matrix = m_state.transforms[static_cast<size_t>(slot)];
+    return D3D_OK;
+}
+
+HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport)
+{
+    if (!viewport)
+        return D3DERR_INVALIDCALL;
+    std::lock_guard lock(m_mutex);
+    const Image& target = m_renderTarget->GetImage();
+    if (viewport->Width == 0 || viewport->Height == 0 || viewport->X + viewport->Width > target.Width() ||
+        viewport->Y + viewport->Height > target.Height())
+        return D3DERR_INVALIDCALL;
+    m_state.viewport = *viewport;
+    D3D9Call call{D3D9CallKind::SetViewport};
+    call.viewport = *viewport;
+    Record(std::move(call));
+    return D3D_OK;
+}
+
+HRESULT Device::GetViewport(D3DVIEWPORT9* viewport)
+{
+    if (!viewport)
+        return D3DERR_INVALIDCALL;
+    std::lock_guard lock(m_mutex);
+    *viewport = m_state.viewport;
+    return D3D_OK;
+}
+
+HRESULT Device::SetMaterial(const D3DMATERIAL9* material)
+{
+    if (!material)
+        return D3DERR_INVALIDCALL;
+    std::lock_guard lock(m_mutex);
+    m_state.material = *material;
+    return D3D_OK;
+}
+
+HRESULT Device::GetMaterial(D3DMATERIAL9* material)
+{
+    if (!material)
+        return D3DERR_INVALIDCALL;
+    std::lock_guard lock(m_mutex);
+    *material = m_state.material;
+    return D3D_OK;
+}
+
+HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
+{
+    if (!IsRenderState(state))
+        return D3DERR_INVALIDCALL;
+    std::lock_guard lock(m_mutex);
+    m_state.renderStates[state] = value;
+    D3D9Call call{D3D9CallKind::SetRenderState};
+    call.state = state;
+    call.value = value;
+    Record(std::move(call));
+    return D3D_OK;
+}
+
+HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
+{
+    if (!IsRenderState(state) || !value)
+        return D3DERR_INVALIDCALL;
+    std::lock_guard lock(m_mutex);
+    *value = m_state.renderStates[state];
+    return D3D_OK;
+}
+
+HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
+{
+    if (stage >= kSamplerCount)
+        return D3DERR_INVALIDCALL;
+    std::lock_guard lock(m_mutex);
+    IDirect3DBaseTexture9*& bound = m_state.textures[stage];
+    if (texture)
+        texture->AddRef();
+    if (bound)
+        bound->Release();
+    bound = texture;
+    D3D9Call call{D3D9CallKind::SetTexture};
+    call.stage = stage;
+    call.object = texture;
+    Record(std::move(call));
+    return D3D_OK;
+}
+
+HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture)
+{
+    if (stage >= kSamplerCount)
+        return D3DERR_INVALIDCALL;
+    std::lock_guard lock(m_mutex);
+    return HandOut(m_state.textures[stage], texture);
+}
+
+HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
+{
+    if (stage >= kStageCount || !IsStageState(type))
+        return D3DERR_INVALIDCALL;
+    std::lock_guard lock(m_mutex);
+    m_state.stageStates[stage][type] = value;
+    D3D9Call call{D3D9CallKind::SetTextureStageState};
+    call.stage = stage;
+    call.state = type;
+    call.value = value;
+    Record(std::move(call));
+    return D3D_OK;
+}
+
+HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value)
+{
+    if (stage >= kStageCount || !IsStageState(type) || !value)
+        return D3DERR_INVALIDCALL;
+    std::lock_guard lock(m_mutex);
+    *value = m_state.stageStates[stage][type];
+    return D3D_OK;
+}
+
+HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
+{
+    if (sampler >= kSamplerCount || type < D3DSAMP_ADDRESSU || type >= kSamplerStateCount)
+        return D3DERR_INVALIDCALL;
+    std::lock_guard lock(m_mutex);
+    m_state.samplerStates[sampler][type] = value;
+    D3D9Call call{D3D9CallKind::SetSamplerState};
+    call.stage = sampler;
+    call.state = type;
+    call.value = value;
+    Record(std::move(call));
+    return D3D_OK;
+}
+
+HRESULT Device::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value)
+{
+    if (sampler >= kSamplerCount || type < D3DSAMP_ADDRESSU || type >= kSamplerStateCount || !value)
+        return D3DERR_INVALIDCALL;
+    std::lock_guard lock(m_mutex);
+    *value = m_state.samplerStates[sampler][type];
+    return D3D_OK;
+}
+
+HRESULT Device::SetFVF(DWORD fvf)
+{
+    std::lock_guard lock(m_mutex);
+    m_state.fvf = fvf;
+    D3D9Call call{D3D9CallKind::SetFVF};
+    call.value = fvf;
+    Record(std::move(call));
+    return D3D_OK;
+}
+
+HRESULT Device::GetFVF(DWORD* fvf)
+{
+    if (!fvf)
+        return D3DERR_INVALIDCALL;
+    std::lock_guard lock(m_mutex);
+    *fvf = m_state.fvf;
+    return D3D_OK;
+}
+
+HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader)
+{
+    if (shader)
+        return D3DERR_INVALIDCALL;
+    std::lock_guard lock(m_mutex);
+    Record(D3D9Call{D3D9CallKind::SetVertexShader});
+    return D3D_OK;
+}
+
+HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
+{
+    if (stream != 0)
+        return D3DERR_INVALIDCALL;
+    std::lock_guard lock(m_mutex);
+    if (buffer)
+        buffer->AddRef();
+    if (m_state.streamSource)
+        m_state.streamSource->Release();
+    m_state.streamSource = buffer;
+    m_state.streamOffset = offset;
+    m_state.streamStride = stride;
+    return D3D_OK;
+}
+
+HRESULT Device::SetIndices(IDirect3DIndexBuffer9* buffer)
+{
+    std::lock_guard lock(m_mutex);
+    if (buffer)
+        buffer->AddRef();
+    if (m_state.indices)
+        m_state.indices->Release();
+    m_state.indices = buffer;
+    return D3D_OK;
+}
+
+DeviceState Device::CurrentState()
+{
+    std::lock_guard lock(m_mutex);
+    return m_state;
+}
+
+void Device::ApplyState(const DeviceState& state)
+{
+    std::lock_guard lock(m_mutex);
+    AddRefBindings(state);
+    ReleaseBindings(m_state);
+    m_state = state;
+}

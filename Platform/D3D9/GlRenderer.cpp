@@ -1,0 +1,594 @@
+#include "Platform/D3D9/GlRenderer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+
+#include "Platform/D3D9/Texture.h"
+
+namespace {
+
+// The unit that uploads bind to, so that drawing bindings stay as they are.
+constexpr GLenum kUploadUnit = GL_TEXTURE0 + 7;
+
+struct Rgba {
+    float r, g, b, a;
+};
+
+Rgba ToRgba(D3DCOLOR color)
+{
+    return Rgba{((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
+                (color >> 24) / 255.0f};
+}
+
+GLenum BlendFactor(DWORD blend)
+{
+    switch (blend) {
+    case D3DBLEND_ZERO:
+        return GL_ZERO;
+    case D3DBLEND_SRCCOLOR:
+        return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA:
+        return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA:
+        return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR:
+        return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR:
+        return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT:
+        return GL_SRC_ALPHA_SATURATE;
+    case D3DBLEND_BLENDFACTOR:
+        return GL_CONSTANT_COLOR;
+    case D3DBLEND_INVBLENDFACTOR:
+        return GL_ONE_MINUS_CONSTANT_COLOR;
+    }
+    return GL_ONE;
+}
+
+GLenum BlendEquation(DWORD op)
+{
+    switch (op) {
+    case D3DBLENDOP_SUBTRACT:
+        return GL_FUNC_SUBTRACT;
+    case D3DBLENDOP_REVSUBTRACT:
+        return GL_FUNC_REVERSE_SUBTRACT;
+    case D3DBLENDOP_MIN:
+        return GL_MIN;
+    case D3DBLENDOP_MAX:
+        return GL_MAX;
+    }
+    return GL_FUNC_ADD;
+}
+
+// The source and destination factors, with the two legacy modes that set both.
+void BlendFactors(DWORD source, DWORD destination, GLenum& glSource, GLenum& glDestination)
+{
+    if (source == D3DBLEND_BOTHSRCALPHA) {
+        glSource = GL_SRC_ALPHA;
+        glDestination = GL_ONE_MINUS_SRC_ALPHA;
+    } else if (source == D3DBLEND_BOTHINVSRCALPHA) {
+        glSource = GL_ONE_MINUS_SRC_ALPHA;
+        glDestination = GL_SRC_ALPHA;
+    } else {
+        glSource = BlendFactor(source);
+        glDestination = BlendFactor(destination);
+    }
+}
+
+GLenum CompareFunction(DWORD func)
+{
+    switch (func) {
+    case D3DCMP_NEVER:
+        return GL_NEVER;
+    case D3DCMP_LESS:
+        return GL_LESS;
+    case D3DCMP_EQUAL:
+        return GL_EQUAL;
+    case D3DCMP_LESSEQUAL:
+        return GL_LEQUAL;
+    case D3DCMP_GREATER:
+        return GL_GREATER;
+    case D3DCMP_NOTEQUAL:
+        return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL:
+        return GL_GEQUAL;
+    }
+    return GL_ALWAYS;
+}
+
+GLenum AddressMode(DWORD mode)
+{
+    switch (mode) {
+    case D3DTADDRESS_MIRROR:
+        return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP:
+        return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER:
+        return GL_CLAMP_TO_BORDER;
+    case D3DTADDRESS_MIRRORONCE:
+        return GL_MIRROR_CLAMP_TO_EDGE;
+    }
+    return GL_REPEAT;
+}
+
+GLenum PrimitiveMode(D3DPRIMITIVETYPE type)
+{
+    switch (type) {
+    case D3DPT_POINTLIST:
+        return GL_POINTS;
+    case D3DPT_LINELIST:
+        return GL_LINES;
+    case D3DPT_LINESTRIP:
+        return GL_LINE_STRIP;
+    case D3DPT_TRIANGLESTRIP:
+        return GL_TRIANGLE_STRIP;
+    case D3DPT_TRIANGLEFAN:
+        return GL_TRIANGLE_FAN;
+    default:
+        return GL_TRIANGLES;
+    }
+}
+
+D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b)
+{
+    D3DMATRIX out{};
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                sum += a.m[r][k] * b.m[k][c];
+            out.m[r][c] = sum;
+        }
+    }
+    return out;
+}
+
+GLuint CompileShader(GLenum type, const std::string& source)
+{
+    const GLuint shader = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        std::fprintf(stderr, "D3D9 on OpenGL: shader does not compile: %s\n%s", log, text);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+// The scissor box of a rectangle inside a target of the given size; false when nothing is left.
+bool ScissorBox(LONG left, LONG top, LONG right, LONG bottom, UINT width, UINT height)
+{
+    left = std::max<LONG>(left, 0);
+    top = std::max<LONG>(top, 0);
+    right = std::min<LONG>(right, static_cast<LONG>(width));
+    bottom = std::min<LONG>(bottom, static_cast<LONG>(height));
+    if (left >= right || top >= bottom)
+        return false;
+    glScissor(left, top, right - left, bottom - top);
+    return true;
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer()
+{
+    glGenFramebuffers(1, &m_drawFramebuffer);
+    glGenFramebuffers(1, &m_readFramebuffer);
+    glGenSamplers(static_cast<GLsizei>(kBlendStages), m_samplers);
+
+    const DWORD white = 0xFFFFFFFF;
+    glGenTextures(1, &m_white);
+    BindForUpload(m_white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+
+    // Flat shading takes the first vertex of a triangle, as Direct3D does.
+    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    glDisable(GL_DITHER);
+    glEnable(GL_DEPTH_CLAMP);
+}
+
+GlRenderer::~GlRenderer()
+{
+    for (auto& entry : m_programs)
+        glDeleteProgram(entry.second.name);
+    glDeleteTextures(1, &m_white);
+    glDeleteSamplers(static_cast<GLsizei>(kBlendStages), m_samplers);
+    glDeleteFramebuffers(1, &m_readFramebuffer);
+    glDeleteFramebuffers(1, &m_drawFramebuffer);
+}
+
+bool GlRenderer::ContextIsUsable()
+{
+    GLint major = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    return major >= 3;
+}
+
+void GlRenderer::BindForUpload(GLuint texture)
+{
+    glActiveTexture(kUploadUnit);
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void GlRenderer::BindReadTarget(GLuint texture, UINT level)
+{
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFramebuffer);
+    if (texture != m_readColor || level != m_readLevel) {
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture,
+                               static_cast<GLint>(level));
+        m_readColor = texture;
+        m_readLevel = level;
+    }
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+}
+
+void GlRenderer::ForgetTexture(GLuint texture)
+{
+    if (m_drawColor == texture)
+        AttachDrawTarget(0, 0, m_drawDepth);
+    if (m_readColor == texture)
+        BindReadTarget(0, 0);
+}
+
+void GlRenderer::ForgetRenderbuffer(GLuint renderbuffer)
+{
+    if (m_drawDepth == renderbuffer)
+        AttachDrawTarget(m_drawColor, m_drawLevel, 0);
+}
+
+void GlRenderer::AttachDrawTarget(GLuint texture, UINT level, GLuint depth)
+{
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFramebuffer);
+    if (texture != m_drawColor || level != m_drawLevel) {
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture,
+                               static_cast<GLint>(level));
+        m_drawColor = texture;
+        m_drawLevel = level;
+    }
+    if (depth != m_drawDepth) {
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        m_drawDepth = depth;
+    }
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+}
+
+const GlRenderer::Program* GlRenderer::ProgramFor(const PipelineKey& key)
+{
+    auto found = m_programs.find(key);
+    if (found != m_programs.end())
+        return found->second.name ? &found->second : nullptr;
+
+    Program program;
+    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, VertexShaderSource(key));
+    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, FragmentShaderSource(key));
+    if (vertex && fragment) {
+        program.name = glCreateProgram();
+        glAttachShader(program.name, vertex);
+        glAttachShader(program.name, fragment);
+        glBindAttribLocation(program.name, kPosition, "a_position");
+        glBindAttribLocation(program.name, kDiffuse, "a_diffuse");
+        glBindAttribLocation(program.name, kSpecular, "a_specular");
+        glBindAttribLocation(program.name, kTexCoord0, "a_tex0");
+        glBindAttribLocation(program.name, kTexCoord1, "a_tex1");
+        glLinkProgram(program.name);
+        GLint ok = GL_FALSE;
+        glGetProgramiv(program.name, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            std::fprintf(stderr, "D3D9 on OpenGL: program does not link\n");
+            glDeleteProgram(program.name);
+            program.name = 0;
+        }
+    }
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    if (program.name) {
+        glUseProgram(program.name);
+        const GLint units[kBlendStages] = {0, 1};
+        glUniform1iv(glGetUniformLocation(program.name, "u_texture"), static_cast<GLsizei>(kBlendStages), units);
+        program.screen = glGetUniformLocation(program.name, "u_screen");
+        program.worldViewProjection = glGetUniformLocation(program.name, "u_worldViewProjection");
+        program.pixel = glGetUniformLocation(program.name, "u_pixel");
+        program.textureFactor = glGetUniformLocation(program.name, "u_tfactor");
+        program.constants = glGetUniformLocation(program.name, "u_constant");
+        program.alphaRef = glGetUniformLocation(program.name, "u_alphaRef");
+    }
+    const Program& stored = m_programs.emplace(key, program).first->second;
+    return stored.name ? &stored : nullptr;
+}
+
+void GlRenderer::ApplySampler(DWORD stage, const std::array<DWORD, kSamplerStateCount>& states)
+{
+    const GLuint sampler = m_samplers[stage];
+    const DWORD mag = states[D3DSAMP_MAGFILTER];
+    const DWORD min = states[D3DSAMP_MINFILTER];
+    const DWORD mip = states[D3DSAMP_MIPFILTER];
+    const bool minLinear = min != D3DTEXF_POINT && min != D3DTEXF_NONE;
+    GLenum minFilter = minLinear ? GL_LINEAR : GL_NEAREST;
+    if (mip == D3DTEXF_POINT)
+        minFilter = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    else if (mip != D3DTEXF_NONE)
+        minFilter = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
+                        mag == D3DTEXF_POINT || mag == D3DTEXF_NONE ? GL_NEAREST : GL_LINEAR);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
+    const bool anisotropic = min == D3DTEXF_ANISOTROPIC || mag == D3DTEXF_ANISOTROPIC;
+    glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                        anisotropic ? static_cast<float>(std::max<DWORD>(1, states[D3DSAMP_MAXANISOTROPY])) : 1.0f);
+    glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, std::bit_cast<float>(states[D3DSAMP_MIPMAPLODBIAS]));
+    glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, static_cast<float>(states[D3DSAMP_MAXMIPLEVEL]));
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, static_cast<GLint>(AddressMode(states[D3DSAMP_ADDRESSU])));
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, static_cast<GLint>(AddressMode(states[D3DSAMP_ADDRESSV])));
+    const Rgba border = ToRgba(states[D3DSAMP_BORDERCOLOR]);
+    const float borderColor[4] = {border.r, border.g, border.b, border.a};
+    glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, borderColor);
+}
+
+void GlRenderer::BindStageTextures(const DeviceState& state)
+{
+    for (DWORD stage = 0; stage < kBlendStages; ++stage) {
+        Texture* texture = AsTexture(state.textures[stage]);
+        GLuint name = m_white;
+        // A stage without a texture (or with one the device cannot sample) reads opaque white.
+        if (texture && texture->Pool() == D3DPOOL_DEFAULT) {
+            GlTexture& gl = texture->Prepare();
+            if (state.samplerStates[stage][D3DSAMP_MIPFILTER] != D3DTEXF_NONE)
+                gl.UpdateMips();
+            name = gl.Name();
+        }
+        glActiveTexture(GL_TEXTURE0 + stage);
+        glBindTexture(GL_TEXTURE_2D, name);
+        ApplySampler(stage, state.samplerStates[stage]);
+        glBindSampler(stage, m_samplers[stage]);
+    }
+}
+
+void GlRenderer::ApplyOutputStates(const DeviceState& state, bool hasDepth)
+{
+    const auto& rs = state.renderStates;
+    if (rs[D3DRS_ALPHABLENDENABLE]) {
+        glEnable(GL_BLEND);
+        GLenum source, destination, sourceAlpha, destinationAlpha;
+        BlendFactors(rs[D3DRS_SRCBLEND], rs[D3DRS_DESTBLEND], source, destination);
+        GLenum equation = BlendEquation(rs[D3DRS_BLENDOP]);
+        GLenum equationAlpha = equation;
+        if (rs[D3DRS_SEPARATEALPHABLENDENABLE]) {
+            BlendFactors(rs[D3DRS_SRCBLENDALPHA], rs[D3DRS_DESTBLENDALPHA], sourceAlpha, destinationAlpha);
+            equationAlpha = BlendEquation(rs[D3DRS_BLENDOPALPHA]);
+        } else {
+            sourceAlpha = source;
+            destinationAlpha = destination;
+        }
+        glBlendFuncSeparate(source, destination, sourceAlpha, destinationAlpha);
+        glBlendEquationSeparate(equation, equationAlpha);
+        const Rgba factor = ToRgba(rs[D3DRS_BLENDFACTOR]);
+        glBlendColor(factor.r, factor.g, factor.b, factor.a);
+    } else {
+        glDisable(GL_BLEND);
+    }
+
+    if (hasDepth && rs[D3DRS_ZENABLE]) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(CompareFunction(rs[D3DRS_ZFUNC]));
+        glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+
+    // Window coordinates equal Direct3D's screen coordinates, whose y axis points
+    // down, so a clockwise triangle on screen is counter-clockwise here.
+    if (rs[D3DRS_CULLMODE] == D3DCULL_NONE) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+        glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CW ? GL_FRONT : GL_BACK);
+    }
+
+    const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
+    glColorMask((mask & D3DCOLORWRITEENABLE_RED) != 0, (mask & D3DCOLORWRITEENABLE_GREEN) != 0,
+                (mask & D3DCOLORWRITEENABLE_BLUE) != 0, (mask & D3DCOLORWRITEENABLE_ALPHA) != 0);
+    const DWORD fill = rs[D3DRS_FILLMODE];
+    glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+}
+
+void GlRenderer::BindVertices(const VertexLayout& layout, const BYTE* vertices, UINT stride)
+{
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kPosition, static_cast<GLint>(std::min(layout.positionFloats, 4u)), GL_FLOAT, GL_FALSE,
+                          static_cast<GLsizei>(stride), vertices);
+
+    const auto colour = [&](GLuint attribute, int offset) {
+        if (offset >= 0) {
+            glEnableVertexAttribArray(attribute);
+            glVertexAttribPointer(attribute, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, static_cast<GLsizei>(stride),
+                                  vertices + offset);
+        } else {
+            // A vertex without the colour has opaque white.
+            glDisableVertexAttribArray(attribute);
+            glVertexAttrib4f(attribute, 1.0f, 1.0f, 1.0f, 1.0f);
+        }
+    };
+    colour(kDiffuse, layout.diffuse);
+    colour(kSpecular, layout.specular);
+
+    for (UINT set = 0; set < 2; ++set) {
+        const GLuint attribute = kTexCoord0 + set;
+        if (layout.texCoords[set] >= 0) {
+            glEnableVertexAttribArray(attribute);
+            glVertexAttribPointer(attribute, static_cast<GLint>(layout.texCoordFloats[set]), GL_FLOAT, GL_FALSE,
+                                  static_cast<GLsizei>(stride), vertices + layout.texCoords[set]);
+        } else {
+            glDisableVertexAttribArray(attribute);
+            glVertexAttrib4f(attribute, 0.0f, 0.0f, 0.0f, 1.0f);
+        }
+    }
+}
+
+void GlRenderer::Draw(const DeviceState& state, const RenderTarget& target, const VertexLayout& layout,
+                      const DrawCall& call)
+{
+    const PipelineKey key = MakePipelineKey(state, layout);
+    const Program* program = ProgramFor(key);
+    if (!program)
+        return;
+
+    Image& color = *target.color;
+    const GLuint colorName = color.Prepare().Name();
+    const bool hasDepth =
+        target.depth && target.depthWidth >= color.Width() && target.depthHeight >= color.Height();
+    AttachDrawTarget(colorName, color.Level(), hasDepth ? target.depth : 0);
+    BindStageTextures(state);
+    ApplyOutputStates(state, hasDepth);
+
+    glUseProgram(program->name);
+    const D3DVIEWPORT9& viewport = state.viewport;
+    const float width = static_cast<float>(color.Width());
+    const float height = static_cast<float>(color.Height());
+    if (key.pretransformed) {
+        // Screen coordinates are the target's; the viewport only clips.
+        glViewport(0, 0, static_cast<GLsizei>(color.Width()), static_cast<GLsizei>(color.Height()));
+        glDepthRange(0.0, 1.0);
+        glUniform4f(program->screen, 2.0f / width, 2.0f / height, 1.0f / width - 1.0f, 1.0f / height - 1.0f);
+    } else {
+        glViewport(static_cast<GLint>(viewport.X), static_cast<GLint>(viewport.Y),
+                   static_cast<GLsizei>(viewport.Width), static_cast<GLsizei>(viewport.Height));
+        glDepthRange(viewport.MinZ, viewport.MaxZ);
+        const int world = TransformSlot(D3DTS_WORLD), view = TransformSlot(D3DTS_VIEW);
+        const int projection = TransformSlot(D3DTS_PROJECTION);
+        const D3DMATRIX matrix = Multiply(Multiply(state.transforms[world], state.transforms[view]),
+                                          state.transforms[projection]);
+        glUniformMatrix4fv(program->worldViewProjection, 1, GL_FALSE, &matrix.m[0][0]);
+        glUniform2f(program->pixel, 1.0f / static_cast<float>(std::max<DWORD>(viewport.Width, 1)),
+                    1.0f / static_cast<float>(std::max<DWORD>(viewport.Height, 1)));
+    }
+    glEnable(GL_SCISSOR_TEST);
+    if (!ScissorBox(static_cast<LONG>(viewport.X), static_cast<LONG>(viewport.Y),
+                    static_cast<LONG>(viewport.X + viewport.Width), static_cast<LONG>(viewport.Y + viewport.Height),
+                    color.Width(), color.Height()))
+        return;
+
+    const Rgba factor = ToRgba(state.renderStates[D3DRS_TEXTUREFACTOR]);
+    glUniform4f(program->textureFactor, factor.r, factor.g, factor.b, factor.a);
+    float constants[kBlendStages * 4];
+    for (DWORD stage = 0; stage < kBlendStages; ++stage) {
+        const Rgba constant = ToRgba(state.stageStates[stage][D3DTSS_CONSTANT]);
+        const float values[4] = {constant.r, constant.g, constant.b, constant.a};
+        std::memcpy(constants + stage * 4, values, sizeof values);
+    }
+    glUniform4fv(program->constants, static_cast<GLsizei>(kBlendStages), constants);
+    glUniform1f(program->alphaRef, static_cast<float>(state.renderStates[D3DRS_ALPHAREF] & 0xFF));
+
+    BindVertices(layout, call.vertices, call.stride);
+    const GLenum mode = PrimitiveMode(call.type);
+    if (call.indices) {
+        glDrawRangeElements(mode, call.minIndex, call.maxIndex, static_cast<GLsizei>(call.vertexCount),
+                            call.indexFormat == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, call.indices);
+    } else {
+        glDrawArrays(mode, 0, static_cast<GLsizei>(call.vertexCount));
+    }
+    color.Prepare().LevelChanged(color.Level());
+}
+
+void GlRenderer::Clear(const RenderTarget& target, const D3DVIEWPORT9& viewport, DWORD count, const D3DRECT* rects,
+                       DWORD flags, D3DCOLOR color, float z)
+{
+    Image& image = *target.color;
+    const bool hasDepth =
+        target.depth && target.depthWidth >= image.Width() && target.depthHeight >= image.Height();
+    AttachDrawTarget(image.Prepare().Name(), image.Level(), hasDepth ? target.depth : 0);
+    GLbitfield bits = 0;
+    if (flags & D3DCLEAR_TARGET) {
+        const Rgba rgba = ToRgba(color);
+        glClearColor(rgba.r, rgba.g, rgba.b, rgba.a);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if ((flags & D3DCLEAR_ZBUFFER) && hasDepth) {
+        glClearDepth(z);
+        glDepthMask(GL_TRUE);
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (!bits)
+        return;
+    glEnable(GL_SCISSOR_TEST);
+    const LONG vpLeft = static_cast<LONG>(viewport.X), vpTop = static_cast<LONG>(viewport.Y);
+    const LONG vpRight = vpLeft + static_cast<LONG>(viewport.Width), vpBottom = vpTop + static_cast<LONG>(viewport.Height);
+    if (count == 0 || !rects) {
+        if (ScissorBox(vpLeft, vpTop, vpRight, vpBottom, image.Width(), image.Height()))
+            glClear(bits);
+    } else {
+        for (DWORD i = 0; i < count; ++i) {
+            const D3DRECT& r = rects[i];
+            if (ScissorBox(std::max(r.x1, vpLeft), std::max(r.y1, vpTop), std::min(r.x2, vpRight),
+                           std::min(r.y2, vpBottom), image.Width(), image.Height()))
+                glClear(bits);
+        }
+    }
+    image.Prepare().LevelChanged(image.Level());
+}
+
+void GlRenderer::Fill(Image& target, const RECT& rect, D3DCOLOR color)
+{
+    AttachDrawTarget(target.Prepare().Name(), target.Level(), 0);
+    const Rgba rgba = ToRgba(color);
+    glClearColor(rgba.r, rgba.g, rgba.b, rgba.a);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_SCISSOR_TEST);
+    if (ScissorBox(rect.left, rect.top, rect.right, rect.bottom, target.Width(), target.Height()))
+        glClear(GL_COLOR_BUFFER_BIT);
+    target.Prepare().LevelChanged(target.Level());
+}
+
+void GlRenderer::Blit(Image& source, const RECT& sourceRect, Image& destination, const RECT& destRect, bool linear)
+{
+    BindReadTarget(source.Prepare().Name(), source.Level());
+    AttachDrawTarget(destination.Prepare().Name(), destination.Level(), 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBlitFramebuffer(sourceRect.left, sourceRect.top, sourceRect.right, sourceRect.bottom, destRect.left,
+                      destRect.top, destRect.right, destRect.bottom, GL_COLOR_BUFFER_BIT,
+                      linear ? GL_LINEAR : GL_NEAREST);
+    destination.Prepare().LevelChanged(destination.Level());
+}
+
+void GlRenderer::PresentImage(Image& image, int windowWidth, int windowHeight)
+{
+    BindReadTarget(image.Prepare().Name(), image.Level());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDrawBuffer(GL_BACK);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // The image keeps its proportions in a window of another shape (full screen),
+    // centred between black bars.
+    const double scale = std::min(static_cast<double>(windowWidth) / image.Width(),
+                                  static_cast<double>(windowHeight) / image.Height());
+    const GLint width = static_cast<GLint>(image.Width() * scale + 0.5);
+    const GLint height = static_cast<GLint>(image.Height() * scale + 0.5);
+    const GLint left = (windowWidth - width) / 2;
+    const GLint bottom = (windowHeight - height) / 2;
+    if (width != windowWidth || height != windowHeight) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    const bool sameSize = static_cast<UINT>(width) == image.Width() && static_cast<UINT>(height) == image.Height();
+    // Rows run downwards in the image and upwards in the window.
+    glBlitFramebuffer(0, 0, static_cast<GLint>(image.Width()), static_cast<GLint>(image.Height()), left,
+                      bottom + height, left + width, bottom, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    // The next draw binds its own framebuffer again.
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFramebuffer);
+}

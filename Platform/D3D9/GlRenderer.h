@@ -1,0 +1,86 @@
+#pragma once
+// Everything the device does in OpenGL: the draw with Direct3D 9's fixed
+// pipeline, clears, fills, stretch copies and the copy to the window. Runs on the
+// device's thread with its context current.
+
+#include <unordered_map>
+
+#include "Platform/D3D9/DeviceState.h"
+#include "Platform/D3D9/GlApi.h"
+#include "Platform/D3D9/Image.h"
+#include "Platform/D3D9/ShaderSource.h"
+
+// What a draw or clear writes to: a colour image and the depth buffer, if any.
+struct RenderTarget {
+    Image* color = nullptr;
+    GLuint depth = 0;
+    UINT depthWidth = 0;
+    UINT depthHeight = 0;
+};
+
+// Vertices from client memory, and optional indices into them.
+struct DrawCall {
+    D3DPRIMITIVETYPE type;
+    UINT vertexCount;
+    const BYTE* vertices;
+    UINT stride;
+    const void* indices = nullptr;
+    D3DFORMAT indexFormat = D3DFMT_INDEX16;
+    UINT minIndex = 0;
+    UINT maxIndex = 0;
+};
+
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Whether the current context can run the device (OpenGL 3.0 with GLSL 1.30).
+    static bool ContextIsUsable();
+
+    void BindForUpload(GLuint texture);
+    void BindReadTarget(GLuint texture, UINT level);
+    // A texture about to be deleted leaves the framebuffers that hold it.
+    void ForgetTexture(GLuint texture);
+    void ForgetRenderbuffer(GLuint renderbuffer);
+
+    void Draw(const DeviceState& state, const RenderTarget& target, const VertexLayout& layout, const DrawCall& call);
+    void Clear(const RenderTarget& target, const D3DVIEWPORT9& viewport, DWORD count, const D3DRECT* rects,
+               DWORD flags, D3DCOLOR color, float z);
+    void Fill(Image& target, const RECT& rect, D3DCOLOR color);
+    void Blit(Image& source, const RECT& sourceRect, Image& destination, const RECT& destRect, bool linear);
+    // Copies an image upright to the window's framebuffer, scaled to fit it.
+    void PresentImage(Image& image, int windowWidth, int windowHeight);
+
+private:
+    struct Program {
+        GLuint name = 0;
+        GLint screen = -1;
+        GLint worldViewProjection = -1;
+        GLint pixel = -1;
+        GLint textureFactor = -1;
+        GLint constants = -1;
+        GLint alphaRef = -1;
+    };
+
+    const Program* ProgramFor(const PipelineKey& key);
+    void AttachDrawTarget(GLuint texture, UINT level, GLuint depth);
+    void BindStageTextures(const DeviceState& state);
+    void ApplySampler(DWORD stage, const std::array<DWORD, kSamplerStateCount>& states);
+    void ApplyOutputStates(const DeviceState& state, bool hasDepth);
+    void BindVertices(const VertexLayout& layout, const BYTE* vertices, UINT stride);
+
+    std::unordered_map<PipelineKey, Program, PipelineKeyHash> m_programs;
+    GLuint m_drawFramebuffer = 0;
+    GLuint m_readFramebuffer = 0;
+    GLuint m_white = 0;
+    GLuint m_samplers[kBlendStages] = {};
+    // What the draw framebuffer holds now.
+    GLuint m_drawColor = 0;
+    UINT m_drawLevel = 0;
+    GLuint m_drawDepth = 0;
+    GLuint m_readColor = 0;
+    UINT m_readLevel = 0;
+};

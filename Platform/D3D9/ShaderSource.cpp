@@ -1,0 +1,223 @@
+#include "Platform/D3D9/ShaderSource.h"
+
+#include <string_view>
+
+namespace {
+
+StageKey StageOf(const std::array<DWORD, kStageStateCount>& states)
+{
+    auto byte = [&](D3DTEXTURESTAGESTATETYPE type) { return static_cast<BYTE>(states[type]); };
+    return StageKey{byte(D3DTSS_COLOROP),   byte(D3DTSS_COLORARG0), byte(D3DTSS_COLORARG1),
+                    byte(D3DTSS_COLORARG2), byte(D3DTSS_ALPHAOP),   byte(D3DTSS_ALPHAARG0),
+                    byte(D3DTSS_ALPHAARG1), byte(D3DTSS_ALPHAARG2), byte(D3DTSS_RESULTARG),
+                    static_cast<BYTE>((states[D3DTSS_TEXCOORDINDEX] & 0xFFFF) == 1 ? 1 : 0)};
+}
+
+// One stage argument as a vec4 expression.
+std::string Argument(DWORD arg, size_t stage)
+{
+    std::string value;
+    switch (arg & D3DTA_SELECTMASK) {
+    case D3DTA_DIFFUSE:
+        value = "v_diffuse";
+        break;
+    case D3DTA_CURRENT:
+        value = stage == 0 ? "v_diffuse" : "current";
+        break;
+    case D3DTA_TEXTURE:
+        value = "tex";
+        break;
+    case D3DTA_TFACTOR:
+        value = "u_tfactor";
+        break;
+    case D3DTA_SPECULAR:
+        value = "v_specular";
+        break;
+    case D3DTA_TEMP:
+        value = "temp";
+        break;
+    default:
+        value = "u_constant[" + std::to_string(stage) + "]";
+        break;
+    }
+    if (arg & D3DTA_ALPHAREPLICATE)
+        value = "(" + value + ").aaaa";
+    if (arg & D3DTA_COMPLEMENT)
+        value = "(vec4(1.0) - " + value + ")";
+    return value;
+}
+
+// The result of an operation on one channel group (".rgb" or ".a"); empty for an
+// operation that passes the current value through.
+std::string Operation(DWORD op, const std::string& a0, const std::string& a1, const std::string& a2,
+                      std::string_view part)
+{
+    const std::string p(part);
+    const std::string x0 = a0 + p, x1 = a1 + p, x2 = a2 + p;
+    switch (op) {
+    case D3DTOP_SELECTARG1:
+        return x1;
+    case D3DTOP_SELECTARG2:
+        return x2;
+    case D3DTOP_MODULATE:
+        return x1 + " * " + x2;
+    case D3DTOP_MODULATE2X:
+        return x1 + " * " + x2 + " * 2.0";
+    case D3DTOP_MODULATE4X:
+        return x1 + " * " + x2 + " * 4.0";
+    case D3DTOP_ADD:
+        return x1 + " + " + x2;
+    case D3DTOP_ADDSIGNED:
+        return x1 + " + " + x2 + " - 0.5";
+    case D3DTOP_ADDSIGNED2X:
+        return "(" + x1 + " + " + x2 + " - 0.5) * 2.0";
+    case D3DTOP_SUBTRACT:
+        return x1 + " - " + x2;
+    case D3DTOP_ADDSMOOTH:
+        return x1 + " + " + x2 + " - " + x1 + " * " + x2;
+    case D3DTOP_BLENDDIFFUSEALPHA:
+        return "mix(" + x2 + ", " + x1 + ", v_diffuse.a)";
+    case D3DTOP_BLENDTEXTUREALPHA:
+        return "mix(" + x2 + ", " + x1 + ", tex.a)";
+    case D3DTOP_BLENDFACTORALPHA:
+        return "mix(" + x2 + ", " + x1 + ", u_tfactor.a)";
+    case D3DTOP_BLENDTEXTUREALPHAPM:
+        return x1 + " + " + x2 + " * (1.0 - tex.a)";
+    case D3DTOP_BLENDCURRENTALPHA:
+        return "mix(" + x2 + ", " + x1 + ", current.a)";
+    case D3DTOP_MODULATEALPHA_ADDCOLOR:
+        return part == ".a" ? x1 : x1 + " + " + a1 + ".a * " + x2;
+    case D3DTOP_MODULATECOLOR_ADDALPHA:
+        return part == ".a" ? x1 : x1 + " * " + x2 + " + " + a1 + ".a";
+    case D3DTOP_MODULATEINVALPHA_ADDCOLOR:
+        return part == ".a" ? x1 : "(1.0 - " + a1 + ".a) * " + x2 + " + " + x1;
+    case D3DTOP_MODULATEINVCOLOR_ADDALPHA:
+        return part == ".a" ? x1 : "(vec3(1.0) - " + x1 + ") * " + x2 + " + " + a1 + ".a";
+    case D3DTOP_DOTPRODUCT3: {
+        const std::string dot = "4.0 * dot(" + a1 + ".rgb - 0.5, " + a2 + ".rgb - 0.5)";
+        return part == ".a" ? dot : "vec3(" + dot + ")";
+    }
+    case D3DTOP_MULTIPLYADD:
+        return x0 + " + " + x1 + " * " + x2;
+    case D3DTOP_LERP:
+        return "mix(" + x2 + ", " + x1 + ", " + x0 + ")";
+    }
+    return "";
+}
+
+const char* Comparison(BYTE func)
+{
+    switch (func) {
+    case D3DCMP_LESS:
+        return "<";
+    case D3DCMP_EQUAL:
+        return "==";
+    case D3DCMP_LESSEQUAL:
+        return "<=";
+    case D3DCMP_GREATER:
+        return ">";
+    case D3DCMP_NOTEQUAL:
+        return "!=";
+    case D3DCMP_GREATEREQUAL:
+        return ">=";
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+size_t PipelineKeyHash::operator()(const PipelineKey& key) const
+{
+    // The key is plain bytes without padding holes that differ between equal keys.
+    size_t hash = 1469598103934665603ull;
+    const auto mix = [&](BYTE b) { hash = (hash ^ b) * 1099511628211ull; };
+    for (const StageKey& stage : key.stages) {
+        for (BYTE b : {stage.colorOp, stage.colorArg0, stage.colorArg1, stage.colorArg2, stage.alphaOp,
+                       stage.alphaArg0, stage.alphaArg1, stage.alphaArg2, stage.resultArg, stage.texCoord})
+            mix(b);
+    }
+    for (BYTE b : {key.stageCount, key.alphaFunc, static_cast<BYTE>(key.pretransformed),
+                   static_cast<BYTE>(key.flat), static_cast<BYTE>(key.specularAdd)})
+        mix(b);
+    return hash;
+}
+
+PipelineKey MakePipelineKey(const DeviceState& state, const VertexLayout& layout)
+{
+    PipelineKey key;
+    for (DWORD stage = 0; stage < kBlendStages; ++stage) {
+        if (state.stageStates[stage][D3DTSS_COLOROP] == D3DTOP_DISABLE)
+            break;
+        key.stages[stage] = StageOf(state.stageStates[stage]);
+        key.stageCount = static_cast<BYTE>(stage + 1);
+    }
+    const auto& rs = state.renderStates;
+    if (rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS)
+        key.alphaFunc = static_cast<BYTE>(rs[D3DRS_ALPHAFUNC]);
+    key.pretransformed = layout.pretransformed;
+    key.flat = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
+    key.specularAdd = rs[D3DRS_SPECULARENABLE] && layout.specular >= 0;
+    return key;
+}
+
+std::string VertexShaderSource(const PipelineKey& key)
+{
+    const char* qualifier = key.flat ? "flat " : "";
+    std::string source = "#version 130\n";
+    source += "in vec4 a_position;\nin vec4 a_diffuse;\nin vec4 a_specular;\nin vec4 a_tex0;\nin vec4 a_tex1;\n";
+    source += std::string(qualifier) + "out vec4 v_diffuse;\n" + qualifier + "out vec4 v_specular;\n";
+    source += "out vec2 v_tex0;\nout vec2 v_tex1;\n";
+    if (key.pretransformed) {
+        // Screen pixels to clip space; pixel centres lie on whole coordinates.
+        source += "uniform vec4 u_screen;\n"
+                  "void main() {\n"
+                  "    float w = a_position.w == 0.0 ? 1.0 : 1.0 / a_position.w;\n"
+                  "    gl_Position = vec4((a_position.xy * u_screen.xy + u_screen.zw) * w,"
+                  " (a_position.z * 2.0 - 1.0) * w, w);\n";
+    } else {
+        // Direct3D clip space (row vectors, z from 0 to w) to OpenGL's, half a pixel over.
+        source += "uniform mat4 u_worldViewProjection;\nuniform vec2 u_pixel;\n"
+                  "void main() {\n"
+                  "    vec4 p = u_worldViewProjection * vec4(a_position.xyz, 1.0);\n"
+                  "    gl_Position = vec4(p.x + p.w * u_pixel.x, p.w * u_pixel.y - p.y, 2.0 * p.z - p.w, p.w);\n";
+    }
+    source += "    v_diffuse = a_diffuse;\n    v_specular = a_specular;\n"
+              "    v_tex0 = a_tex0.xy;\n    v_tex1 = a_tex1.xy;\n}\n";
+    return source;
+}
+
+std::string FragmentShaderSource(const PipelineKey& key)
+{
+    const char* qualifier = key.flat ? "flat " : "";
+    std::string source = "#version 130\n";
+    source += std::string(qualifier) + "in vec4 v_diffuse;\n" + qualifier + "in vec4 v_specular;\n";
+    source += "in vec2 v_tex0;\nin vec2 v_tex1;\n"
+              "uniform sampler2D u_texture[2];\nuniform vec4 u_tfactor;\nuniform vec4 u_constant[2];\n"
+              "uniform float u_alphaRef;\n"
+              "void main() {\n    vec4 current = v_diffuse;\n    vec4 temp = vec4(0.0);\n    vec4 tex;\n";
+    for (size_t i = 0; i < key.stageCount; ++i) {
+        const StageKey& stage = key.stages[i];
+        const std::string n = std::to_string(i);
+        source += "    tex = texture(u_texture[" + n + "], v_tex" + std::to_string(stage.texCoord) + ");\n";
+        const std::string color = Operation(stage.colorOp, Argument(stage.colorArg0, i), Argument(stage.colorArg1, i),
+                                            Argument(stage.colorArg2, i), ".rgb");
+        std::string alpha = stage.colorOp == D3DTOP_DOTPRODUCT3
+                                ? Operation(D3DTOP_DOTPRODUCT3, "", Argument(stage.colorArg1, i),
+                                            Argument(stage.colorArg2, i), ".a")
+                                : Operation(stage.alphaOp, Argument(stage.alphaArg0, i), Argument(stage.alphaArg1, i),
+                                            Argument(stage.alphaArg2, i), ".a");
+        const std::string target = (stage.resultArg & D3DTA_SELECTMASK) == D3DTA_TEMP ? "temp" : "current";
+        source += "    {\n        vec3 c = " + (color.empty() ? std::string("current.rgb") : color) + ";\n";
+        source += "        float a = " + (alpha.empty() ? std::string("current.a") : alpha) + ";\n";
+        source += "        " + target + " = clamp(vec4(c, a), 0.0, 1.0);\n    }\n";
+    }
+    if (key.specularAdd)
+        source += "    current.rgb = clamp(current.rgb + v_specular.rgb, 0.0, 1.0);\n";
+    if (key.alphaFunc == D3DCMP_NEVER) {
+        source += "    discard;\n";
+    } else if (const char* comparison = Comparison(key.alphaFunc)) {
+        source += "    if (!(floor(current.a * 255.0 + 0.5) " + std::string(comparison) + " u_alphaRef)) discard;\n";
+    }
+    source += "    gl_FragColor = current;\n}\n";
+    return source;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The fixed pipeline of Direct3D 9 as GLSL: the key of the states a draw's
+// shaders depend on, and the vertex and fragment shaders made from it.
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "Platform/D3D9/DeviceState.h"
+#include "Platform/D3D9/VertexLayout.h"
+
+struct StageKey {
+    BYTE colorOp, colorArg0, colorArg1, colorArg2;
+    BYTE alphaOp, alphaArg0, alphaArg1, alphaArg2;
+    BYTE resultArg, texCoord;
+
+    bool operator==(const StageKey&) const = default;
+};
+
+struct PipelineKey {
+    std::array<StageKey, kBlendStages> stages{};
+    BYTE stageCount = 0;
+    // D3DCMP_ of the alpha test, 0 when the test is off.
+    BYTE alphaFunc = 0;
+    bool pretransformed = false;
+    bool flat = false;
+    bool specularAdd = false;
+
+    bool operator==(const PipelineKey&) const = default;
+};
+
+struct PipelineKeyHash {
+    size_t operator()(const PipelineKey& key) const;
+};
+
+PipelineKey MakePipelineKey(const DeviceState& state, const VertexLayout& layout);
+
+// Attribute locations shared by every program.
+enum VertexAttribute : unsigned { kPosition = 0, kDiffuse, kSpecular, kTexCoord0, kTexCoord1 };
+
+std::string VertexShaderSource(const PipelineKey& key);
+std::string FragmentShaderSource(const PipelineKey& key);

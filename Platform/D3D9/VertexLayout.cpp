@@ -1,0 +1,84 @@
+#include "Platform/D3D9/VertexLayout.h"
+
+namespace {
+
+// Floats of texture coordinate set i, from its two size bits (0 means two).
+UINT TexCoordFloats(DWORD fvf, UINT set)
+{
+    constexpr UINT kFloats[] = {2, 3, 4, 1};
+    return kFloats[(fvf >> (16 + 2 * set)) & 3];
+}
+
+}  // namespace
+
+VertexLayout DecodeFvf(DWORD fvf)
+{
+    VertexLayout layout;
+    switch (fvf & D3DFVF_POSITION_MASK) {
+    case D3DFVF_XYZ:
+        layout.positionFloats = 3;
+        break;
+    case D3DFVF_XYZRHW:
+        layout.positionFloats = 4;
+        layout.pretransformed = true;
+        break;
+    case D3DFVF_XYZW:
+        layout.positionFloats = 4;
+        break;
+    case 0x006:
+    case 0x008:
+    case 0x00A:
+    case 0x00C:
+    case 0x00E:
+        // XYZ followed by one to five blend weights.
+        layout.positionFloats = 3 + ((fvf & 0xE) - 4) / 2;
+        break;
+    default:
+        return layout;
+    }
+    UINT offset = layout.positionFloats * 4;
+    if (fvf & D3DFVF_NORMAL)
+        offset += 12;
+    if (fvf & D3DFVF_PSIZE)
+        offset += 4;
+    if (fvf & D3DFVF_DIFFUSE) {
+        layout.diffuse = static_cast<int>(offset);
+        offset += 4;
+    }
+    if (fvf & D3DFVF_SPECULAR) {
+        layout.specular = static_cast<int>(offset);
+        offset += 4;
+    }
+    const UINT sets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
+    if (sets > 8)
+        return layout;
+    for (UINT set = 0; set < sets; ++set) {
+        const UINT floats = TexCoordFloats(fvf, set);
+        if (set < 2) {
+            layout.texCoords[set] = static_cast<int>(offset);
+            layout.texCoordFloats[set] = floats;
+        }
+        offset += floats * 4;
+    }
+    layout.stride = offset;
+    layout.valid = true;
+    return layout;
+}
+
+UINT VertexCount(D3DPRIMITIVETYPE type, UINT primitiveCount)
+{
+    switch (type) {
+    case D3DPT_POINTLIST:
+        return primitiveCount;
+    case D3DPT_LINELIST:
+        return primitiveCount * 2;
+    case D3DPT_LINESTRIP:
+        return primitiveCount + 1;
+    case D3DPT_TRIANGLELIST:
+        return primitiveCount * 3;
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN:
+        return primitiveCount + 2;
+    }
+    return 0;
+}
