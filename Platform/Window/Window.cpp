@@ -122,6 +122,9 @@ void RemoveWindow(HWND window)
             table.focus = nullptr;
         if (table.foreground == window)
             table.foreground = nullptr;
+        // A window destroyed in full screen gives the display back.
+        if (removed->fullScreen)
+            table.fullScreenSize = SIZE{0, 0};
         if (removed->sdl)
             SDL_DestroyWindow(removed->sdl);
     }

@@ -552,6 +552,17 @@ TEST(WindowTest, FullScreenScalesTheClientAreaAndTheDisplayMeasuresAsIt)
     EXPECT_EQ(lines, 3u);
 }
 
+TEST(WindowTest, DestroyedInFullScreenGivesTheDisplayBack)
+{
+    const int desktopWidth = GetSystemMetrics(SM_CXSCREEN);
+    {
+        Shown window;
+        ASSERT_TRUE(SetWindowFullScreen(window.handle, TRUE));
+        EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+    }
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), desktopWidth);
+}
+
 TEST(WindowTest, CursorsAndSynthesisedKeys)
 {
     Shown window;
