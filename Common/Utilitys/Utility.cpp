@@ -5,7 +5,9 @@
 #include <cstring>
 #include <utility>
 
+#include "Common/SaveControl/SystemInf.h"
 #include "Lib/app/File.h"
+#include "Lib/app/InputPlus.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/Report.h"
 #include "Platform/Kernel/Kernel.h"
@@ -101,4 +103,19 @@ bool IsSkipRequested()
 void SetSkipRequested(bool requested)
 {
     g_skipRequested = requested;
+}
+
+void GetShortcutMenuPosition(POINT* point)
+{
+    switch (g_SystemInf.GetMenuPosition()) {
+    case 0:
+        *point = POINT{800, 600};
+        break;
+    case 1:
+        *point = POINT{0, 0};
+        break;
+    default:
+        *point = POINT{g_InputPlus.GetMouseX(), g_InputPlus.GetMouseY()};
+        break;
+    }
 }

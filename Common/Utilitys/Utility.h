@@ -50,3 +50,7 @@ extern BYTE AutoModeFlag;
 bool ResetSkipAutoMode();
 bool IsSkipRequested();
 void SetSkipRequested(bool requested);
+
+// The anchor of the shortcut menu by the menu-position setting: 0 the bottom
+// right (800, 600), 1 the top left (0, 0), otherwise the mouse position.
+void GetShortcutMenuPosition(POINT* point);

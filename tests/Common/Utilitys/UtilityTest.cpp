@@ -5,10 +5,13 @@
 #include <string>
 
 #include "Common/Utilitys/DebugOutput.h"
+#include "Common/SaveControl/SystemInf.h"
 #include "Common/Utilitys/Utility.h"
+#include "Lib/app/InputPlus.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/Report.h"
 #include "Lib/app/Zpak.h"
+#include "Platform/Window/Message.h"
 #include "Platform/Window/MessageBox.h"
 #include "fixtures/LogReader.h"
 #include "support/TempFolder.h"
@@ -126,6 +129,24 @@ TEST(FormatPlayTime, WholeSecondsUpTo999Hours)
     char small[6];
     EXPECT_EQ(FormatPlayTime(small, sizeof small, 3600000), STRSAFE_E_INSUFFICIENT_BUFFER);
     EXPECT_STREQ(small, "1:00:");
+}
+
+TEST(GetShortcutMenuPosition, FollowsTheMenuPositionSetting)
+{
+    const BYTE saved = g_SystemInf.GetMenuPosition();
+    g_InputPlus.SetMousePos(MAKELPARAM(123, 456));
+    const struct {
+        BYTE setting;
+        POINT expected;
+    } cases[] = {{0, {800, 600}}, {1, {0, 0}}, {2, {123, 456}}, {7, {123, 456}}};
+    for (const auto& c : cases) {
+        g_SystemInf.SetMenuPosition(c.setting);
+        POINT point{-1, -1};
+        GetShortcutMenuPosition(&point);
+        EXPECT_EQ(point.x, c.expected.x) << int(c.setting);
+        EXPECT_EQ(point.y, c.expected.y) << int(c.setting);
+    }
+    g_SystemInf.SetMenuPosition(saved);
 }
 
 }  // namespace
