@@ -275,13 +275,10 @@ HRESULT GsCopyTexture(IDirect3DTexture9* const dest, const LONG x, const LONG y,
         ReportMessage(SRC_LOC, REPORT_ERROR, "error");
         return E_INVALIDARG;
     }
-    const SurfaceLevel0 destLevel(dest);
-    if (FAILED(destLevel.Result()))
-        return destLevel.Result();
     const SurfaceLevel0 sourceLevel(source);
     if (FAILED(sourceLevel.Result()))
         return sourceLevel.Result();
-    return GsCopySurface(destLevel.Get(), x, y, sourceLevel.Get(), sourceRect);
+    return GsCopySurfaceToTexture(dest, x, y, sourceLevel.Get(), sourceRect);
 }
 
 HRESULT GsCopySurfaceToTexture(IDirect3DTexture9* const dest, const LONG x, const LONG y,
