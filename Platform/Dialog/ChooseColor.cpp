@@ -1,38 +1,24 @@
-#include <mutex>
 #include <optional>
 
 #include "Platform/Dialog/CommonDialogError.h"
 #include "Platform/Dialog/CommonDialogs.h"
 #include "Platform/Dialog/DialogView.h"
+#include "Platform/Dialog/HookSlot.h"
 #include "Platform/Dialog/ModalOwner.h"
 
 namespace {
 
-struct HookSlot {
-    std::mutex lock;
-    ColorChooserHook hook;
-};
-
-HookSlot& Hook()
+HookSlot<ColorChooserHook>& Hook()
 {
-    static HookSlot slot;
+    static HookSlot<ColorChooserHook> slot;
     return slot;
-}
-
-ColorChooserHook CurrentHook()
-{
-    HookSlot& slot = Hook();
-    const std::lock_guard<std::mutex> guard(slot.lock);
-    return slot.hook;
 }
 
 }  // namespace
 
 void SetColorChooserHook(ColorChooserHook hook)
 {
-    HookSlot& slot = Hook();
-    const std::lock_guard<std::mutex> guard(slot.lock);
-    slot.hook = std::move(hook);
+    Hook().Set(std::move(hook));
 }
 
 BOOL ChooseColorA(CHOOSECOLORA* choose)
@@ -53,7 +39,7 @@ BOOL ChooseColorA(CHOOSECOLORA* choose)
     }
     SetCommDlgExtendedError(0);
     std::optional<COLORREF> chosen;
-    if (const ColorChooserHook hook = CurrentHook()) {
+    if (const ColorChooserHook hook = Hook().Get()) {
         chosen = hook(request);
     } else if (ActiveDialogView() != nullptr) {
         const ModalOwner owner(choose->hwndOwner);

@@ -1,31 +1,19 @@
 #include <cstring>
-#include <mutex>
 #include <optional>
 
 #include "Platform/Dialog/CommonDialogError.h"
 #include "Platform/Dialog/CommonDialogs.h"
 #include "Platform/Dialog/DialogView.h"
+#include "Platform/Dialog/HookSlot.h"
 #include "Platform/Dialog/ModalOwner.h"
 #include "Platform/Text/Text.h"
 
 namespace {
 
-struct HookSlot {
-    std::mutex lock;
-    FileDialogHook hook;
-};
-
-HookSlot& Hook()
+HookSlot<FileDialogHook>& Hook()
 {
-    static HookSlot slot;
+    static HookSlot<FileDialogHook> slot;
     return slot;
-}
-
-FileDialogHook CurrentHook()
-{
-    HookSlot& slot = Hook();
-    const std::lock_guard<std::mutex> guard(slot.lock);
-    return slot.hook;
 }
 
 std::string TextOrEmpty(LPCSTR text)
@@ -87,7 +75,7 @@ BOOL RunFileDialog(OPENFILENAMEA* dialog, bool save)
 
     SetCommDlgExtendedError(0);
     std::optional<FileDialogAnswer> answer;
-    if (const FileDialogHook hook = CurrentHook()) {
+    if (const FileDialogHook hook = Hook().Get()) {
         answer = hook(request);
     } else if (ActiveDialogView() != nullptr) {
         const ModalOwner owner(dialog->hwndOwner);
@@ -117,9 +105,7 @@ BOOL RunFileDialog(OPENFILENAMEA* dialog, bool save)
 
 void SetFileDialogHook(FileDialogHook hook)
 {
-    HookSlot& slot = Hook();
-    const std::lock_guard<std::mutex> guard(slot.lock);
-    slot.hook = std::move(hook);
+    Hook().Set(std::move(hook));
 }
 
 std::string WithDefaultExtension(const std::string& gamePath, const std::string& extension)

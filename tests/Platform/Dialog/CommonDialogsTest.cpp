@@ -4,11 +4,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Dialog/CommonDialogs.h"
+#include "Platform/Dialog/Controls.h"
 #include "Platform/Dialog/Dialog.h"
 #include "Platform/Dialog/DialogView.h"
+#include "Platform/Kernel/HostPath.h"
+#include "Platform/Kernel/Kernel.h"
+#include "Platform/Window/MessageBox.h"
 #include "Platform/Window/VirtualKeys.h"
 #include "support/TempFolder.h"
 #include "support/VirtualDisplay.h"
@@ -19,6 +24,20 @@ const auto kOwner = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x4321));
 
 // The skill editor's filter, as the game writes it.
 constexpr char kSkillFilter[] = "スキルファイル（*.sk）\0*.sk\0全てのファイル（*.*）\0*.*\0";
+
+// The skill editor's dialog record.
+OPENFILENAMEA Skill(char* file, DWORD size, HWND owner = kOwner)
+{
+    OPENFILENAMEA dialog{};
+    dialog.lStructSize = OPENFILENAMEA_SIZE;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = kSkillFilter;
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = file;
+    dialog.nMaxFile = size;
+    dialog.lpstrDefExt = "sk";
+    return dialog;
+}
 
 bool Headless()
 {
@@ -39,18 +58,6 @@ protected:
         return CHOOSECOLORA{CHOOSECOLORA_SIZE, kOwner, initial, custom, flags};
     }
 
-    static OPENFILENAMEA Skill(char* file, DWORD size)
-    {
-        OPENFILENAMEA dialog{};
-        dialog.lStructSize = OPENFILENAMEA_SIZE;
-        dialog.hwndOwner = kOwner;
-        dialog.lpstrFilter = kSkillFilter;
-        dialog.nFilterIndex = 1;
-        dialog.lpstrFile = file;
-        dialog.nMaxFile = size;
-        dialog.lpstrDefExt = "sk";
-        return dialog;
-    }
 };
 
 TEST_F(CommonDialogsTest, ColourHookSeesTheChooserAndItsAnswerIsWrittenBack)
@@ -215,6 +222,98 @@ TEST_F(CommonDialogsTest, TooSmallBufferGetsTheNeededSizeInItsFirstTwoBytes)
             EXPECT_EQ(file[0], '\0');
         EXPECT_EQ(file[c.maxFile], 'z') << "written beyond the buffer";
     }
+}
+
+// ---- the display's choosers, in a child process on a virtual display ----
+
+constexpr WORD kOwnerTemplate = 9402;
+constexpr DialogItemTemplate kOwnerItems[] = {
+    {WC_BUTTONA, "OK", IDOK, 7, 7, 50, 14, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON},
+};
+constexpr DialogTemplate kOwnerDialog{"持ち主", WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_SETFONT, 0, 10, 10, 120, 40, 9,
+                                      "MS UI Gothic", kOwnerItems};
+
+INT_PTR OwnerProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+int g_failures = 0;
+void Check(bool ok, const std::string& what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "chooser check failed: %s\n", what.c_str());
+        ++g_failures;
+    }
+}
+
+// Each chooser is answered with keys once it is shown; the owner must be disabled meanwhile.
+void AnswerWith(HWND owner, std::vector<BYTE> keys, bool* ownerDisabled)
+{
+    SetDisplayChooserShownHook([owner, keys, ownerDisabled] {
+        *ownerDisabled = !IsWindowEnabled(owner);
+        Check(PressKeysOnDisplayChooser(keys), "keys pressed");
+    });
+}
+
+[[noreturn]] void RunChoosers(const std::string& display, const std::string& folder)
+{
+    // A chooser that never gets its keys would wait for ever.
+    std::thread([] {
+        Sleep(60000);
+        std::fprintf(stderr, "a chooser did not end\n");
+        std::_Exit(3);
+    }).detach();
+    // GTK keeps the chooser's custom colours in its settings: keep them in memory here.
+    setenv("GSETTINGS_BACKEND", "memory", 1);
+    if (!OpenDialogView(display.c_str()))
+        std::exit(2);
+    RegisterDialogTemplate(kOwnerTemplate, &kOwnerDialog);
+    const HWND owner = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kOwnerTemplate), nullptr, OwnerProc, 0);
+    PumpDialogView();
+
+    COLORREF custom[kCustomColorCount] = {0x00563412};
+    for (int i = 1; i < kCustomColorCount; ++i)
+        custom[i] = 0x00102030u + static_cast<COLORREF>(i);
+    bool ownerDisabled = false;
+    // Enter on the first custom colour chooses it, the second Enter confirms it.
+    AnswerWith(owner, {VK_RETURN, VK_RETURN}, &ownerDisabled);
+    CHOOSECOLORA choose{CHOOSECOLORA_SIZE, owner, 0x00ABCDEF, custom, CC_RGBINIT | CC_FULLOPEN};
+    Check(ChooseColorA(&choose) == TRUE, "the chooser confirmed");
+    Check(choose.rgbResult == 0x00563412, "the chosen colour written back");
+    Check(ownerDisabled, "the owner disabled while the chooser runs");
+    Check(IsWindowEnabled(owner) == TRUE, "the owner enabled again");
+
+    AnswerWith(owner, {VK_ESCAPE}, &ownerDisabled);
+    choose.rgbResult = 0x00ABCDEF;
+    Check(ChooseColorA(&choose) == FALSE && CommDlgExtendedError() == 0, "Escape cancels the chooser");
+    Check(choose.rgbResult == 0x00ABCDEF, "a cancelled chooser keeps the colour");
+
+    // The initial name confirmed in the initial folder gets the default extension.
+    AnswerWith(owner, {VK_RETURN}, &ownerDisabled);
+    char file[1024] = "skill";
+    const std::string initialFolder = GamePathFromHostPath(folder);
+    OPENFILENAMEA save = Skill(file, sizeof file, owner);
+    save.lpstrInitialDir = initialFolder.c_str();
+    save.Flags = OFN_OVERWRITEPROMPT;
+    Check(GetSaveFileNameA(&save) == TRUE, "the save dialog confirmed");
+    Check(file == GamePathFromHostPath(folder + "/skill.sk"), std::string("the saved path: ") + file);
+
+    SetDisplayChooserShownHook({});
+    DestroyWindow(owner);
+    PumpDialogView();
+    std::exit(g_failures == 0 ? 0 : 1);
+}
+
+TEST(CommonDialogsViewTest, ChoosersOnAVirtualDisplayAnswerThroughTheirKeys)
+{
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed (tools/debian-packages.txt lists it); the choosers are not tested";
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    const TempFolder folder;
+    ::testing::FLAGS_gtest_death_test_style = "fast";
+    EXPECT_EXIT(RunChoosers(display.Name(), folder.Path().string()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
