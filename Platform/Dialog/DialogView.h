@@ -3,10 +3,13 @@
 // display and feeds their actions back as the model's user input. It is
 // opened only where a display exists; without one nothing here touches GTK.
 
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "Platform/Dialog/CommonDialogs.h"
 #include "Platform/Window/Window.h"
 
 class IDialogView {
@@ -48,3 +51,16 @@ struct MessageBoxButtonLabel {
 std::optional<int> ShowMessageBoxOnDisplay(const std::string& text, const std::string& caption, UINT type,
                                            const std::vector<MessageBoxButtonLabel>& buttons, size_t defaultIndex,
                                            std::optional<int> escapeAnswer);
+
+// The display's colour chooser and file chooser, modal to the request's owner;
+// nothing when the person cancels. Only while the view is open.
+std::optional<COLORREF> ShowColorChooserOnDisplay(const ColorChooserRequest& request);
+std::optional<FileDialogAnswer> ShowFileChooserOnDisplay(const FileDialogRequest& request);
+
+// Called each time a chooser of the display is shown and ready for input, so
+// that a test can act on it as a person would (an empty one: nothing).
+void SetDisplayChooserShownHook(std::function<void()> hook);
+// Keys pressed on the shown chooser through the display server: Enter, Escape,
+// Tab, Space, Backspace, the arrows, digits, letters (typed in lower case) and
+// the full stop.
+bool PressKeysOnDisplayChooser(std::span<const BYTE> virtualKeys);

@@ -13,6 +13,7 @@
 #include "Platform/Dialog/Dialog.h"
 #include "Platform/Dialog/DialogManager.h"
 #include "Platform/Dialog/DialogView.h"
+#include "Platform/Dialog/GtkDialogViewLinks.h"
 #include "Platform/Dialog/ListViewControl.h"
 #include "Platform/Dialog/ServerClick.h"
 #include "Platform/Dialog/ToolTipControl.h"
@@ -141,6 +142,7 @@ public:
     bool Capture(HWND dialog, DialogViewCapture* capture, const char* pngPath);
     bool ControlRect(HWND control, RECT* rect);
     bool Click(HWND control);
+    GtkWindow* ToplevelOf(HWND window) const;
 
 private:
     struct Item {
@@ -178,7 +180,6 @@ private:
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data);
     static gboolean OnKey(GtkWidget* widget, GdkEventKey* event, gpointer data);
     static gboolean OnIdleSync(gpointer self);
-    static gboolean OnPumpTick(gpointer);
 
     std::map<HWND, Item> m_items;
     std::map<HWND, GtkWidget*> m_toplevels;
@@ -208,7 +209,7 @@ void GtkView::RunModal(HWND dialog)
     Present(dialog);
     if (const auto shown = m_toplevels.find(dialog); shown != m_toplevels.end())
         gtk_window_set_modal(GTK_WINDOW(shown->second), TRUE);
-    const guint tick = g_timeout_add(kPumpIntervalMs, &GtkView::OnPumpTick, nullptr);
+    const guint tick = StartDialogViewPump();
     while (IsWindow(dialog) && !IsDialogEnded(dialog))
         g_main_context_iteration(nullptr, TRUE);
     g_source_remove(tick);
@@ -246,7 +247,7 @@ void GtkView::WindowDestroyed(HWND window)
 void GtkView::Pump()
 {
     SyncAll();
-    const guint tick = g_timeout_add(kPumpIntervalMs, &GtkView::OnPumpTick, nullptr);
+    const guint tick = StartDialogViewPump();
     g_main_context_iteration(nullptr, TRUE);
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
@@ -679,6 +680,13 @@ bool GtkView::Click(HWND control)
            gdk_test_simulate_button(window, x, y, 1, none, GDK_BUTTON_RELEASE);
 }
 
+GtkWindow* GtkView::ToplevelOf(HWND window) const
+{
+    while (window != nullptr && !m_toplevels.contains(window))
+        window = GetParent(window);
+    return window != nullptr ? GTK_WINDOW(m_toplevels.at(window)) : nullptr;
+}
+
 void GtkView::OnClicked(GtkWidget*, gpointer data)
 {
     if (g_view != nullptr && !g_view->m_syncing)
@@ -781,13 +789,23 @@ gboolean GtkView::OnIdleSync(gpointer self)
     return G_SOURCE_REMOVE;
 }
 
-gboolean GtkView::OnPumpTick(gpointer)
+gboolean OnPumpTick(gpointer)
 {
     DispatchPostedMessages();
     return G_SOURCE_CONTINUE;
 }
 
 }  // namespace
+
+GtkWindow* DialogViewWindowOf(HWND window)
+{
+    return g_view != nullptr ? g_view->ToplevelOf(window) : nullptr;
+}
+
+guint StartDialogViewPump()
+{
+    return g_timeout_add(kPumpIntervalMs, &OnPumpTick, nullptr);
+}
 
 bool OpenDialogView(const char* displayName)
 {
