@@ -181,4 +181,38 @@ TEST_F(ControlsTest, ToolTipsTakeRecordsOfTheStatedSizesOnly)
     EXPECT_EQ(ToolTipTextFor(list), "");
 }
 
+// The debug windows register one rectangle tool per header column and move them when columns change.
+TEST_F(ControlsTest, HeaderColumnTipsAreFoundByTheirRectangles)
+{
+    const HWND tips = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, dialog, nullptr,
+                                      nullptr, nullptr);
+    const HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    char texts[3][16] = {"名前", "色", "音声"};
+    const auto toolOf = [&](int column) {
+        TOOLINFOA tool{};
+        tool.cbSize = TTTOOLINFOA_V2_SIZE;
+        tool.uFlags = TTF_SUBCLASS;
+        tool.hwnd = header;
+        tool.uId = static_cast<UINT_PTR>(column);
+        tool.lpszText = texts[column];
+        SendMessageA(header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&tool.rect));
+        return tool;
+    };
+    for (int column = 0; column < 3; ++column) {
+        TOOLINFOA tool = toolOf(column);
+        ASSERT_TRUE(SendMessageA(tips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
+    }
+    EXPECT_EQ(ToolTipTextAt(header, POINT{75, 5}), "色");
+    EXPECT_EQ(ToolTipTextAt(header, POINT{149, 5}), "音声");
+    EXPECT_EQ(ToolTipTextAt(header, POINT{150, 5}), "") << "right of the last column";
+    EXPECT_EQ(ToolTipTextAt(list, POINT{75, 5}), "") << "the tools belong to the header";
+    SendMessageA(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(90, 0));
+    for (int column = 0; column < 3; ++column) {
+        TOOLINFOA tool = toolOf(column);
+        SendMessageA(tips, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    EXPECT_EQ(ToolTipTextAt(header, POINT{75, 5}), "名前");
+    DestroyWindow(tips);
+}
+
 }  // namespace
