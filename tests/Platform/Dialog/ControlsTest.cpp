@@ -6,6 +6,7 @@
 #include "Platform/Dialog/ListViewControl.h"
 #include "Platform/Dialog/ToolTipControl.h"
 #include "Platform/Dialog/UserInput.h"
+#include "support/HeaderTool.h"
 
 namespace {
 
@@ -188,18 +189,8 @@ TEST_F(ControlsTest, HeaderColumnTipsAreFoundByTheirRectangles)
                                       nullptr, nullptr);
     const HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
     char texts[3][16] = {"名前", "色", "音声"};
-    const auto toolOf = [&](int column) {
-        TOOLINFOA tool{};
-        tool.cbSize = TTTOOLINFOA_V2_SIZE;
-        tool.uFlags = TTF_SUBCLASS;
-        tool.hwnd = header;
-        tool.uId = static_cast<UINT_PTR>(column);
-        tool.lpszText = texts[column];
-        SendMessageA(header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&tool.rect));
-        return tool;
-    };
     for (int column = 0; column < 3; ++column) {
-        TOOLINFOA tool = toolOf(column);
+        TOOLINFOA tool = HeaderColumnTool(header, column, texts[column]);
         ASSERT_TRUE(SendMessageA(tips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
     }
     EXPECT_EQ(ToolTipTextAt(header, POINT{75, 5}), "色");
@@ -208,7 +199,7 @@ TEST_F(ControlsTest, HeaderColumnTipsAreFoundByTheirRectangles)
     EXPECT_EQ(ToolTipTextAt(list, POINT{75, 5}), "") << "the tools belong to the header";
     SendMessageA(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(90, 0));
     for (int column = 0; column < 3; ++column) {
-        TOOLINFOA tool = toolOf(column);
+        TOOLINFOA tool = HeaderColumnTool(header, column, texts[column]);
         SendMessageA(tips, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&tool));
     }
     EXPECT_EQ(ToolTipTextAt(header, POINT{75, 5}), "名前");

@@ -14,6 +14,7 @@
 #include "Platform/Dialog/UserInput.h"
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Window/MessageBox.h"
+#include "support/HeaderTool.h"
 
 // Once GTK has opened a display, fontconfig and GLib keep caches for the life
 // of the process; LeakSanitizer reads this list in a sanitizer build.
@@ -183,16 +184,22 @@ private:
     std::string m_display;
 };
 
-TEST(DialogViewTest, ATestDialogShowsOnAVirtualDisplayAndTakesAClick)
+// Runs the child in its own process on a virtual display of its own; the child's exit code counts its failed checks.
+void RunOnVirtualDisplay(void (*child)(const std::string& display, const std::string& picture), const char* pictureName)
 {
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "Xvfb is not installed (tools/debian-packages.txt lists it); the dialog view is not tested";
     const VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    const std::string picture = (std::filesystem::temp_directory_path() / "hoshizue-dialog-view.png").string();
+    const std::string picture = (std::filesystem::temp_directory_path() / pictureName).string();
     ::testing::FLAGS_gtest_death_test_style = "fast";
-    EXPECT_EXIT(ShowTestDialog(display.Name(), picture), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(child(display.Name(), picture), ::testing::ExitedWithCode(0), "");
     std::printf("picture of the dialog: %s\n", picture.c_str());
+}
+
+TEST(DialogViewTest, ATestDialogShowsOnAVirtualDisplayAndTakesAClick)
+{
+    RunOnVirtualDisplay(&ShowTestDialog, "hoshizue-dialog-view.png");
 }
 
 constexpr WORD kOwnerTemplate = 9402;
@@ -224,13 +231,7 @@ void AddHeaderTips(HWND dialog)
     const HWND tipWindow = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, dialog,
                                            nullptr, nullptr, nullptr);
     for (int i = 0; i < 2; ++i) {
-        TOOLINFOA tool{};
-        tool.cbSize = TTTOOLINFOA_V2_SIZE;
-        tool.uFlags = TTF_SUBCLASS;
-        tool.hwnd = header;
-        tool.uId = static_cast<UINT_PTR>(i);
-        tool.lpszText = tips[i];
-        SendMessageA(header, HDM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tool.rect));
+        TOOLINFOA tool = HeaderColumnTool(header, i, tips[i]);
         SendMessageA(tipWindow, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
     }
 }
@@ -327,14 +328,7 @@ int CountIn(const DialogViewCapture& capture, const RECT& rect, COLORREF colour)
 
 TEST(DialogViewTest, OwnerDrawnItemsShowTheirOwnersDrawing)
 {
-    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "Xvfb is not installed (tools/debian-packages.txt lists it); the dialog view is not tested";
-    const VirtualDisplay display;
-    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    const std::string picture = (std::filesystem::temp_directory_path() / "hoshizue-owner-drawn.png").string();
-    ::testing::FLAGS_gtest_death_test_style = "fast";
-    EXPECT_EXIT(ShowOwnerDrawnDialog(display.Name(), picture), ::testing::ExitedWithCode(0), "");
-    std::printf("picture of the dialog: %s\n", picture.c_str());
+    RunOnVirtualDisplay(&ShowOwnerDrawnDialog, "hoshizue-owner-drawn.png");
 }
 
 }  // namespace
