@@ -41,6 +41,8 @@ bool CaptureDialogView(HWND dialog, DialogViewCapture* capture, const char* pngP
 bool GetDialogViewRect(HWND control, RECT* rect);
 // A left click over the control's centre, injected through the display.
 bool ClickDialogViewControl(HWND control);
+// The tip (UTF-8, empty for none) the view shows on a list view column's header.
+bool GetDialogViewHeaderTip(HWND list, int column, std::string* tip);
 
 // A message box on the display: texts in UTF-8, buttons in their order with
 // their answers; nothing when no display is open.
