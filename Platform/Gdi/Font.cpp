@@ -37,14 +37,25 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
     return CreateFontIndirectA(&font);
 }
 
+namespace {
+
+template <class Description>
+int CopyDescription(const Description& description, int size, LPVOID buffer)
+{
+    if (buffer == nullptr)
+        return static_cast<int>(sizeof(Description));
+    const size_t copied = std::min(static_cast<size_t>(std::max(size, 0)), sizeof(Description));
+    std::memcpy(buffer, &description, copied);
+    return static_cast<int>(copied);
+}
+
+}  // namespace
+
 int GetObjectA(HGDIOBJ object, int size, LPVOID buffer)
 {
-    const std::optional<LOGFONTA> font = FindGdiObjectOf<LOGFONTA>(object);
-    if (!font)
-        return 0;
-    if (buffer == nullptr)
-        return static_cast<int>(sizeof(LOGFONTA));
-    const size_t copied = std::min(static_cast<size_t>(std::max(size, 0)), sizeof(LOGFONTA));
-    std::memcpy(buffer, &*font, copied);
-    return static_cast<int>(copied);
+    if (const std::optional<LOGFONTA> font = FindGdiObjectOf<LOGFONTA>(object))
+        return CopyDescription(*font, size, buffer);
+    if (const std::optional<GdiBrush> brush = FindGdiObjectOf<GdiBrush>(object))
+        return CopyDescription(LOGBRUSH{brush->hollow ? BS_NULL : BS_SOLID, brush->colour, 0}, size, buffer);
+    return 0;
 }

@@ -35,5 +35,6 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
                   DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
 HFONT CreateFontIndirectA(const LOGFONTA* font);
-// Copies a font's description; answers the bytes copied, 0 for an object that is no font.
+// Copies a font's LOGFONTA or a brush's LOGBRUSH; answers the bytes copied, 0 for
+// an object of another kind.
 int GetObjectA(HGDIOBJ object, int size, LPVOID buffer);

@@ -244,7 +244,7 @@ TEST(DeviceContextTest, StockObjectsOutliveDeleteObjectAndUnknownHandlesFail)
     EXPECT_TRUE(DeleteObject(brush));
     EXPECT_FALSE(DeleteObject(brush));
     EXPECT_EQ(SelectObject(dc.Handle(), brush), nullptr);
-    EXPECT_EQ(GetObjectA(GetStockObject(BLACK_PEN), 0, nullptr), 0) << "only fonts are described";
+    EXPECT_EQ(GetObjectA(GetStockObject(BLACK_PEN), 0, nullptr), 0) << "pens are not described";
     EXPECT_EQ(GetStockObject(99), nullptr);
 }
 
