@@ -389,7 +389,8 @@ HWND FindPeerWindow(LPCSTR className, LPCSTR windowName)
 
 bool IsPeerWindow(HWND window)
 {
-    return LookupPeer(window).has_value();
+    // Our own windows are told apart without the table.
+    return reinterpret_cast<uintptr_t>(window) >= kFirstPeerHandle && LookupPeer(window).has_value();
 }
 
 BOOL PeerIsIconic(HWND window)
