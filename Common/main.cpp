@@ -4,6 +4,7 @@
 
 #include "Common/GameConstString.h"
 #include "Common/Initial.h"
+#include "Common/Utilitys/WinUtil.h"
 #include "Lib/app/CRC.h"
 #include "Lib/app/Report.h"
 #include "Platform/Entry/WinMain.h"
@@ -50,6 +51,10 @@ int GetWheelNotches()
 
 int WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
+    // A second start only brings the running instance to the front.
+    const char* const instanceKey = GetGameConstString(GCS_INSTANCE_KEY);
+    if (!CheckSingleInstance(instanceKey, instanceKey, nullptr))
+        return 0;
     InitLog();
     SetMainThreadId(GetCurrentThreadId());
     OpenLog(LogPathBesideExecutable().c_str());
