@@ -142,12 +142,9 @@ HRESULT LoadPicture(CPictureTarget& target, HANDLE file, LPCSTR contentName, con
                     const Placement& placement, const LoadRules& rules, GafCancelPoll cancel, void* context,
                     IThreadJobHandlerInterface* handler)
 {
-    CGaf004Loader loader;
-    HRESULT hr = OpenGafContainer(loader, file, contentName, key, keyLength, rules.refusedTag);
-    if (SUCCEEDED(hr))
-        hr = DecodeOrRelease(loader, target, placement, rules, cancel, context, handler);
-    loader.Close();
-    return hr;
+    return WithGafContainer(file, contentName, key, keyLength, rules.refusedTag, [&](IGaf004Loader& loader) {
+        return DecodeOrRelease(loader, target, placement, rules, cancel, context, handler);
+    });
 }
 
 HRESULT LoadCallerPicture(CPictureTarget target, SIZE* size, HANDLE file, UINT index, bool create, LONG x, LONG y,
@@ -169,37 +166,38 @@ HRESULT DataFolderPath(char (&path)[MAX_PATH + 1], LPCSTR name)
     return hr;
 }
 
-// A container file in the data folder, open for reading while it lives.
-class DataFile {
-public:
-    HRESULT Open(LPCSTR name)
-    {
-        char path[MAX_PATH + 1];
-        if (const HRESULT hr = DataFolderPath(path, name); FAILED(hr))
-            return hr;
-        if (const HRESULT hr = m_file.Open(path, true, false, false); FAILED(hr))
-            return ReportErrorHResult(SRC_LOC, hr);
-        return S_OK;
+// Opens data folder + name for reading and hands the handle to `use` (HRESULT (HANDLE)).
+template <class Use>
+HRESULT WithDataFile(LPCSTR name, Use use)
+{
+    if (!name) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        return E_INVALIDARG;
     }
-    HANDLE Handle() const { return m_file.GetHandle(); }
-
-private:
-    CRWFile m_file;
-};
+    char path[MAX_PATH + 1];
+    if (const HRESULT hr = DataFolderPath(path, name); FAILED(hr))
+        return hr;
+    CRWFile file;
+    if (const HRESULT hr = file.Open(path, true, false, false); FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    return use(file.GetHandle());
+}
 
 bool IsOpenHandle(HANDLE file)
 {
     return file && file != INVALID_HANDLE_VALUE;
 }
 
-// The colour plane's name tag; empty when the picture has none.
-HRESULT ReadPictureName(IGaf004Loader& loader, const GafPictureInfo& info, char (&name)[kNameTagSize])
+// The picture's information and its colour plane's name tag, empty when it has none.
+HRESULT ReadPictureName(IGaf004Loader& loader, UINT index, GafPictureInfo* info, char (&name)[kNameTagSize])
 {
     std::memset(name, 0, sizeof name);
-    const LONG tag = info.directory.colourPosition;
-    if (tag < 0 || static_cast<DWORD>(tag) >= info.directory.tagCount)
+    if (const HRESULT hr = GetGafPictureInfo(loader, index, info); FAILED(hr))
+        return hr;
+    const LONG tag = info->directory.colourPosition;
+    if (tag < 0 || static_cast<DWORD>(tag) >= info->directory.tagCount)
         return S_OK;
-    if (const GafResult result = loader.ReadTagChunk(info.index, static_cast<UINT>(tag), name, sizeof name - 1)) {
+    if (const GafResult result = loader.ReadTagChunk(index, static_cast<UINT>(tag), name, sizeof name - 1)) {
         ReportGafResult(SRC_LOC, result);
         return GafResultToHResult(result);
     }
@@ -328,14 +326,9 @@ HRESULT Load4agPictureToSurface(CSSurface* surface, SIZE* size, HANDLE file, UIN
 HRESULT Load4agPictureToSurfaceByName(CSSurface* surface, SIZE* size, LPCSTR name, UINT index, bool create, LONG x,
                                       LONG y, D3DFORMAT format, const BYTE* key, UINT keyLength)
 {
-    if (!name) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
-    DataFile file;
-    if (const HRESULT hr = file.Open(name); FAILED(hr))
-        return hr;
-    return Load4agPictureToSurface(surface, size, file.Handle(), index, create, x, y, format, name, key, keyLength);
+    return WithDataFile(name, [&](HANDLE file) {
+        return Load4agPictureToSurface(surface, size, file, index, create, x, y, format, name, key, keyLength);
+    });
 }
 
 HRESULT Load4agPictureToTexture(CSTexture* texture, SIZE* size, HANDLE file, UINT index, bool create, LONG x, LONG y,
@@ -482,28 +475,20 @@ HRESULT Get4agPictureSize(HANDLE file, LPCSTR contentName, UINT index, SIZE* siz
     ULONGLONG position = 0;
     if (const HRESULT hr = GetHandleFilePosition(file, &position); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
-    CGaf004Loader loader;
-    HRESULT hr = OpenGafContainer(loader, file, contentName, nullptr, 0, E_FAIL);
-    GafPictureInfo info;
-    if (SUCCEEDED(hr))
-        hr = GetGafPictureInfo(loader, index, &info);
-    loader.Close();
-    if (SUCCEEDED(hr))
-        *size = SIZE{static_cast<LONG>(info.colour.width), static_cast<LONG>(info.colour.height)};
+    const HRESULT hr = WithGafContainer(file, contentName, nullptr, 0, E_FAIL, [&](IGaf004Loader& loader) {
+        GafPictureInfo info;
+        const HRESULT got = GetGafPictureInfo(loader, index, &info);
+        if (SUCCEEDED(got))
+            *size = SIZE{static_cast<LONG>(info.colour.width), static_cast<LONG>(info.colour.height)};
+        return got;
+    });
     SetHandleFilePosition(file, position);
     return hr;
 }
 
 HRESULT Get4agPictureSizeByName(LPCSTR name, UINT index, SIZE* size)
 {
-    if (!name) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
-    DataFile file;
-    if (const HRESULT hr = file.Open(name); FAILED(hr))
-        return hr;
-    return Get4agPictureSize(file.Handle(), name, index, size);
+    return WithDataFile(name, [&](HANDLE file) { return Get4agPictureSize(file, name, index, size); });
 }
 
 HRESULT Get4agPictureOriginFromHandle(POINT* origin, HANDLE file, LPCSTR contentName, UINT index, const BYTE* key,
@@ -516,24 +501,15 @@ HRESULT Get4agPictureOriginFromHandle(POINT* origin, HANDLE file, LPCSTR content
     ULONGLONG base = 0;
     if (const HRESULT hr = GetHandleFilePosition(file, &base); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
-    CGaf004Loader loader;
-    HRESULT hr = OpenGafContainer(loader, file, contentName, key, keyLength, E_FAIL);
-    if (SUCCEEDED(hr))
-        hr = ReadOrigin(loader, file, base, index, origin);
-    loader.Close();
-    return hr;
+    return WithGafContainer(file, contentName, key, keyLength, E_FAIL,
+                            [&](IGaf004Loader& loader) { return ReadOrigin(loader, file, base, index, origin); });
 }
 
 HRESULT Get4agPictureOrigin(POINT* origin, LPCSTR name, UINT index, const BYTE* key, UINT keyLength)
 {
-    if (!name) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
-    DataFile file;
-    if (const HRESULT hr = file.Open(name); FAILED(hr))
-        return hr;
-    return Get4agPictureOriginFromHandle(origin, file.Handle(), name, index, key, keyLength);
+    return WithDataFile(name, [&](HANDLE file) {
+        return Get4agPictureOriginFromHandle(origin, file, name, index, key, keyLength);
+    });
 }
 
 HRESULT Find4agPictureByName(UINT* index, HANDLE file, LPCSTR contentName, LPCSTR wanted, bool wholeName,
@@ -543,21 +519,20 @@ HRESULT Find4agPictureByName(UINT* index, HANDLE file, LPCSTR contentName, LPCST
         ReportMessage(SRC_LOC, REPORT_ERROR, "error");
         return E_INVALIDARG;
     }
-    CGaf004Loader loader;
-    HRESULT hr = OpenGafContainer(loader, file, contentName, key, keyLength, E_FAIL);
     bool found = false;
-    for (UINT i = 0; SUCCEEDED(hr) && !found && i < loader.GetPictureCount(); ++i) {
-        GafPictureInfo info;
-        char name[kNameTagSize];
-        hr = GetGafPictureInfo(loader, i, &info);
-        if (SUCCEEDED(hr))
-            hr = ReadPictureName(loader, info, name);
-        if (SUCCEEDED(hr) && name[0] && PictureNameMatches(name, wanted, wholeName)) {
-            *index = i;
-            found = true;
+    const HRESULT hr = WithGafContainer(file, contentName, key, keyLength, E_FAIL, [&](IGaf004Loader& loader) {
+        HRESULT read = S_OK;
+        for (UINT i = 0; SUCCEEDED(read) && !found && i < loader.GetPictureCount(); ++i) {
+            GafPictureInfo info;
+            char name[kNameTagSize];
+            read = ReadPictureName(loader, i, &info, name);
+            if (SUCCEEDED(read) && name[0] && PictureNameMatches(name, wanted, wholeName)) {
+                *index = i;
+                found = true;
+            }
         }
-    }
-    loader.Close();
+        return read;
+    });
     if (SUCCEEDED(hr) && !found) {
         ReportMessage(SRC_LOC, REPORT_ERROR, "error : \"%s\"", wanted);
         return E_NOT_FOUND;
@@ -568,14 +543,9 @@ HRESULT Find4agPictureByName(UINT* index, HANDLE file, LPCSTR contentName, LPCST
 HRESULT Find4agPictureByNameInFile(UINT* index, LPCSTR name, LPCSTR wanted, bool wholeName, const BYTE* key,
                                    UINT keyLength)
 {
-    if (!name) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
-    DataFile file;
-    if (const HRESULT hr = file.Open(name); FAILED(hr))
-        return hr;
-    return Find4agPictureByName(index, file.Handle(), name, wanted, wholeName, key, keyLength);
+    return WithDataFile(name, [&](HANDLE file) {
+        return Find4agPictureByName(index, file, name, wanted, wholeName, key, keyLength);
+    });
 }
 
 // ---- numbered backgrounds and bust-ups ----
@@ -615,27 +585,25 @@ HRESULT LoadBustupPicture(CSSurface* surface, UINT n, bool create, SIZE* size, C
 HRESULT C4agContentsInfo::Load(HANDLE file, LPCSTR contentName, const BYTE* key, UINT keyLength)
 {
     m_entries.clear();
-    CGaf004Loader loader;
-    HRESULT hr = OpenGafContainer(loader, file, contentName, key, keyLength, E_FAIL);
-    if (SUCCEEDED(hr) && loader.GetPictureCount() == 0) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        hr = E_DAMAGED_DATA;
-    }
-    try {
-        for (UINT i = 0; SUCCEEDED(hr) && i < loader.GetPictureCount(); ++i) {
-            GafPictureInfo info;
-            char name[kNameTagSize];
-            hr = GetGafPictureInfo(loader, i, &info);
-            if (SUCCEEDED(hr))
-                hr = ReadPictureName(loader, info, name);
-            if (SUCCEEDED(hr))
-                m_entries.push_back(Entry{i, name, info.colour.width, info.colour.height});
+    const HRESULT hr = WithGafContainer(file, contentName, key, keyLength, E_FAIL, [&](IGaf004Loader& loader) {
+        if (loader.GetPictureCount() == 0) {
+            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+            return E_DAMAGED_DATA;
         }
-    } catch (const std::bad_alloc&) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        hr = E_OUTOFMEMORY;
-    }
-    loader.Close();
+        try {
+            for (UINT i = 0; i < loader.GetPictureCount(); ++i) {
+                GafPictureInfo info;
+                char name[kNameTagSize];
+                if (const HRESULT read = ReadPictureName(loader, i, &info, name); FAILED(read))
+                    return read;
+                m_entries.push_back(Entry{i, name, info.colour.width, info.colour.height});
+            }
+        } catch (const std::bad_alloc&) {
+            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+            return E_OUTOFMEMORY;
+        }
+        return S_OK;
+    });
     if (FAILED(hr))
         m_entries.clear();
     return hr;
@@ -712,14 +680,13 @@ HRESULT CSTextureArray::LoadFromHandle(HANDLE file, LPCSTR contentName, GafCance
         ReportMessage(SRC_LOC, REPORT_ERROR, "error");
         return E_INVALIDARG;
     }
-    CGaf004Loader loader;
-    HRESULT hr = OpenGafContainer(loader, file, contentName, nullptr, 0, E_FAIL);
-    const UINT count = loader.GetPictureCount();
-    if (SUCCEEDED(hr) && count > 0)
-        hr = Allocate(count);
-    for (UINT i = 0; SUCCEEDED(hr) && i < count; ++i)
-        hr = LoadPicture(loader, i, cancel, context);
-    loader.Close();
+    const HRESULT hr = WithGafContainer(file, contentName, nullptr, 0, E_FAIL, [&](IGaf004Loader& loader) {
+        const UINT count = loader.GetPictureCount();
+        HRESULT loaded = count > 0 ? Allocate(count) : S_OK;
+        for (UINT i = 0; SUCCEEDED(loaded) && i < count; ++i)
+            loaded = LoadPicture(loader, i, cancel, context);
+        return loaded;
+    });
     if (FAILED(hr))
         Release();
     return hr;

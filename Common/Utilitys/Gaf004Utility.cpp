@@ -271,12 +271,8 @@ HRESULT LoadMosaicAreasFromHandle(HANDLE file, UINT index, const BYTE* key, UINT
         ReportMessage(SRC_LOC, REPORT_ERROR, "error");
         return E_INVALIDARG;
     }
-    CGaf004Loader loader;
-    HRESULT hr = OpenGafContainer(loader, file, nullptr, key, keyLength, E_FAIL);
-    if (SUCCEEDED(hr))
-        hr = LoadMosaicAreas(loader, index, target);
-    loader.Close();
-    return hr;
+    return WithGafContainer(file, nullptr, key, keyLength, E_FAIL,
+                            [&](IGaf004Loader& loader) { return LoadMosaicAreas(loader, index, target); });
 }
 
 HRESULT LoadMosaicAreasFromFile(LPCSTR path, UINT index, const BYTE* key, UINT keyLength, CEsMosaicArea* target)

@@ -28,6 +28,18 @@ struct GafOwnerTag {
 // been read by then. Failures are reported.
 HRESULT OpenGafContainer(IGaf004Loader& loader, HANDLE file, LPCSTR contentName, const BYTE* key, UINT keyLength,
                          HRESULT refusedTag);
+// Opens the container as OpenGafContainer does, hands the loader to `use`
+// (HRESULT (IGaf004Loader&)) and closes it again.
+template <class Use>
+HRESULT WithGafContainer(HANDLE file, LPCSTR contentName, const BYTE* key, UINT keyLength, HRESULT refusedTag, Use use)
+{
+    CGaf004Loader loader;
+    HRESULT hr = OpenGafContainer(loader, file, contentName, key, keyLength, refusedTag);
+    if (SUCCEEDED(hr))
+        hr = use(static_cast<IGaf004Loader&>(loader));
+    loader.Close();
+    return hr;
+}
 // The picture's information; a failure is reported and mapped.
 HRESULT GetGafPictureInfo(IGaf004Loader& loader, UINT index, GafPictureInfo* info);
 

@@ -196,17 +196,7 @@ HRESULT CThreadJob_LoadPngSetForSTexture::AddFromArchive(LPCSTR archivePath, LPC
         return hr;
     if (const HRESULT hr = CopyEntryText(entry.contentName, contentName); FAILED(hr))
         return hr;
-    entry.texture = texture;
-    entry.size = size;
-    entry.create = create;
-    entry.format = format;
-    try {
-        m_entries.push_back(entry);
-    } catch (const std::exception& e) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "%s", e.what());
-        return E_FAIL;
-    }
-    return S_OK;
+    return AddEntry(entry, texture, size, create, format);
 }
 
 HRESULT CThreadJob_LoadPngSetForSTexture::AddFromHandle(HANDLE file, CSTexture* texture, SIZE* size, bool create,
@@ -222,6 +212,12 @@ HRESULT CThreadJob_LoadPngSetForSTexture::AddFromHandle(HANDLE file, CSTexture* 
     entry.file = ReOpenFile(file, GENERIC_READ, FILE_SHARE_READ, 0);
     if (entry.file == INVALID_HANDLE_VALUE)
         return ReportErrorHResult(SRC_LOC, HResultFromLastError());
+    return AddEntry(entry, texture, size, create, format);
+}
+
+HRESULT CThreadJob_LoadPngSetForSTexture::AddEntry(Entry& entry, CSTexture* texture, SIZE* size, bool create,
+                                                   D3DFORMAT format)
+{
     entry.texture = texture;
     entry.size = size;
     entry.create = create;
@@ -229,7 +225,8 @@ HRESULT CThreadJob_LoadPngSetForSTexture::AddFromHandle(HANDLE file, CSTexture* 
     try {
         m_entries.push_back(entry);
     } catch (const std::exception& e) {
-        CloseHandle(entry.file);
+        if (entry.file != INVALID_HANDLE_VALUE)
+            CloseHandle(entry.file);
         ReportMessage(SRC_LOC, REPORT_ERROR, "%s", e.what());
         return E_FAIL;
     }

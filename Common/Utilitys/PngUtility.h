@@ -59,6 +59,8 @@ private:
         D3DFORMAT format = D3DFMT_UNKNOWN;
     };
 
+    // Takes the entry's handle over, also when it fails.
+    HRESULT AddEntry(Entry& entry, CSTexture* texture, SIZE* size, bool create, D3DFORMAT format);
     HRESULT RunEntries();
     // 0x800704C7 when the job was cancelled during the entry.
     HRESULT LoadEntry(const Entry& entry);
