@@ -9,6 +9,10 @@
 #include "Lib/app/GameResult.h"
 #include "Lib/app/Report.h"
 
+namespace {
+
+// 0x8007000D when either side is above the largest texture the device takes;
+// without a device every creation fails by itself.
 HRESULT CheckPictureExtent(UINT width, UINT height)
 {
     const D3DCAPS9& caps = g_Graphics.GetDeviceCaps();
@@ -18,6 +22,8 @@ HRESULT CheckPictureExtent(UINT width, UINT height)
                   caps.MaxTextureHeight);
     return E_INVALID_DATA;
 }
+
+}  // namespace
 
 HRESULT CPictureTarget::Create(UINT width, UINT height, D3DFORMAT format)
 {

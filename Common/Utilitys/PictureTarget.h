@@ -27,7 +27,3 @@ private:
     CSSurface* m_surface = nullptr;
     CSTexture* m_texture = nullptr;
 };
-
-// 0x8007000D (reported) when either side is above the largest texture the
-// device takes; S_OK without a device, which then refuses any creation itself.
-HRESULT CheckPictureExtent(UINT width, UINT height);
