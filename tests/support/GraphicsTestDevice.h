@@ -1,7 +1,8 @@
 #pragma once
 // A graphics object with its device on a headless window whose class brush is
 // the stock black brush, as the main window's is, made from the choices start-up
-// passes (windowed, no vertical sync, 800 x 600 unless told otherwise).
+// passes (windowed, no vertical sync, 800 x 600 unless told otherwise). It
+// drives its own graphics object or, when given one, that (the program's).
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,8 @@ public:
     static constexpr DWORD kWindowedStyle = 0x02CB0000;
     static constexpr DWORD kFullScreenStyle = 0x82000000;
 
-    explicit GraphicsTestDevice(const GraphicsTestOptions& options = {}) : m_options(options)
+    explicit GraphicsTestDevice(const GraphicsTestOptions& options = {}, CGraphics* target = nullptr)
+        : graphics(target ? *target : m_own), m_options(options)
     {
         RegisterOnce();
         window = CreateWindowExA(0, kClassName, "Graphics", kWindowedStyle, 0, 0, 100, 100, nullptr, nullptr,
@@ -80,7 +82,11 @@ public:
         other.join();
     }
 
-    CGraphics graphics;
+private:
+    CGraphics m_own;
+
+public:
+    CGraphics& graphics;
     HWND window = nullptr;
     IDirect3D9* direct3d = nullptr;
     D3DPRESENT_PARAMETERS parameters{};
