@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 #include "Common/DirectGraphics/DirectGraphics.h"
@@ -20,6 +21,8 @@ struct GraphicsTestOptions {
     D3DFORMAT textureFormat = D3DFMT_A8R8G8B8;
     UINT textureFilter = 1;
     bool mipmaps = true;
+    // Make the device on the program's one graphics object, for code that reaches it by name.
+    bool global = false;
 };
 
 class GraphicsTestDevice {
@@ -27,7 +30,10 @@ public:
     static constexpr DWORD kWindowedStyle = 0x02CB0000;
     static constexpr DWORD kFullScreenStyle = 0x82000000;
 
-    explicit GraphicsTestDevice(const GraphicsTestOptions& options = {}) : m_options(options)
+    explicit GraphicsTestDevice(const GraphicsTestOptions& options = {})
+        : m_ownGraphics(options.global ? nullptr : std::make_unique<CGraphics>()),
+          graphics(options.global ? g_Graphics : *m_ownGraphics),
+          m_options(options)
     {
         RegisterOnce();
         window = CreateWindowExA(0, kClassName, "Graphics", kWindowedStyle, 0, 0, 100, 100, nullptr, nullptr,
@@ -80,7 +86,11 @@ public:
         other.join();
     }
 
-    CGraphics graphics;
+private:
+    std::unique_ptr<CGraphics> m_ownGraphics;
+
+public:
+    CGraphics& graphics;
     HWND window = nullptr;
     IDirect3D9* direct3d = nullptr;
     D3DPRESENT_PARAMETERS parameters{};
