@@ -1,0 +1,264 @@
+#include "Common/SaveControl/LocalSave.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "Common/AppFolders.h"
+#include "Common/DirectGraphics/DirectGraphics.h"
+#include "Common/DirectGraphics/Surface.h"
+#include "Common/GameConstString.h"
+#include "Common/SaveControl/LocalSceneParam.h"
+#include "Common/SaveControl/SystemInf.h"
+#include "Common/ScenarioControl/ScenarioVariable.h"
+#include "Common/ScenarioControl/ScenarioVariables.h"
+#include "Lib/app/File.h"
+#include "Lib/app/GameResult.h"
+#include "Lib/app/Report.h"
+#include "Platform/Kernel/Kernel.h"
+
+SaveDataHeader g_SaveDataHeader{};
+
+namespace {
+
+constexpr UINT kCopyAttempts = 3;
+constexpr DWORD kCopyRetryDelay = 100;
+
+bool Refuse(const SourceLocation& where)
+{
+    ReportMessage(where, REPORT_ERROR, "error");
+    return false;
+}
+
+bool IsCompanionOwner(const UINT n)
+{
+    return n >= 1 && n < LOCAL_SAVE_WORKING_SLOT;
+}
+
+struct SlotPath {
+    char text[LOCAL_SAVE_PATH_SIZE];
+    bool made;
+    explicit SlotPath(const UINT n) : text{}, made(MakeLocalSaveFileName(text, n)) {}
+};
+
+bool Exists(const SlotPath& path)
+{
+    return GetFileAttributesA(path.text) != INVALID_FILE_ATTRIBUTES;
+}
+
+HRESULT LastError()
+{
+    const HRESULT hr = HRESULT_FROM_WIN32(GetLastError());
+    return FAILED(hr) ? hr : E_FAIL;
+}
+
+// The operation, tried again 100 ms after a sharing violation, three times in all.
+template <class Operation>
+HRESULT WithSharingRetry(const Operation& operation)
+{
+    HRESULT hr = S_OK;
+    for (UINT attempt = 0; attempt < kCopyAttempts; ++attempt) {
+        if (attempt > 0)
+            Sleep(kCopyRetryDelay);
+        hr = operation() ? S_OK : LastError();
+        if (hr != E_SHARING_VIOLATION)
+            break;
+    }
+    return hr;
+}
+
+HRESULT MakeBlankPicture(CSSurface& picture, const UINT width, const UINT height)
+{
+    HRESULT hr = picture.Create(&g_Graphics, width, height, kFormatBackBuffer);
+    if (SUCCEEDED(hr))
+        hr = picture.FillColorRef(0, 0);
+    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
+}
+
+// Opens the slot for reading, reads its description and leaves the file at the first part block.
+HRESULT OpenBody(const SlotPath& path, CRWFile& file, SaveDataHeader* const description)
+{
+    if (!path.made)
+        return E_INVALIDARG;
+    HRESULT hr = file.Open(path.text, true, false, false);
+    if (FAILED(hr))
+        return hr;
+    ULONGLONG bodyOffset = 0;
+    hr = ReadLocalSave(file.GetHandle(), description, false, nullptr, nullptr, &bodyOffset);
+    if (SUCCEEDED(hr))
+        hr = file.Seek64(static_cast<LONGLONG>(bodyOffset), FILE_BEGIN);
+    if (SUCCEEDED(hr))
+        hr = ReadLocalSaveBodyWord(file.GetHandle());
+    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
+}
+
+}  // namespace
+
+bool MakeLocalSaveFileName(char* const buffer, const UINT n)
+{
+    if (!buffer)
+        return Refuse(SRC_LOC);
+    char name[LOCAL_SAVE_PATH_SIZE];
+    std::snprintf(name, sizeof name, GetGameConstString(GCS_SLOT_SAVE_FILE), n);
+    const int length = std::snprintf(buffer, LOCAL_SAVE_PATH_SIZE, "%s%s", GetAppFolder(AppFolder::Save), name);
+    if (length < 0 || size_t(length) >= LOCAL_SAVE_PATH_SIZE)
+        return Refuse(SRC_LOC);
+    return true;
+}
+
+DWORD GetLocalSaveAttributes(const UINT n)
+{
+    const SlotPath path(n);
+    return path.made ? GetFileAttributesA(path.text) : INVALID_FILE_ATTRIBUTES;
+}
+
+bool DeleteLocalSave(const UINT n)
+{
+    if (n == 0)
+        return Refuse(SRC_LOC);
+    if (LONG(n) == g_SystemInf.GetLastSavedSlot() + 1)
+        g_SystemInf.SetLastSavedSlot(-1);
+    const SlotPath path(n);
+    return path.made && DeleteFileA(path.text);
+}
+
+bool DeleteWorkingSave()
+{
+    const SlotPath path(LOCAL_SAVE_WORKING_SLOT);
+    return path.made && DeleteFileA(path.text);
+}
+
+LONG GetCompanionSlot(const UINT n)
+{
+    if (!IsCompanionOwner(n)) {
+        Refuse(SRC_LOC);
+        return -1;
+    }
+    return LONG(n + LOCAL_SAVE_COMPANION_OFFSET);
+}
+
+HRESULT CopyWorkingSaveToCompanion(const UINT n)
+{
+    if (!IsCompanionOwner(n)) {
+        Refuse(SRC_LOC);
+        return E_INVALIDARG;
+    }
+    const SlotPath working(LOCAL_SAVE_WORKING_SLOT);
+    const SlotPath companion(n + LOCAL_SAVE_COMPANION_OFFSET);
+    if (!working.made || !companion.made)
+        return E_INVALIDARG;
+    HRESULT hr = S_OK;
+    if (Exists(working))
+        hr = WithSharingRetry([&] { return CopyFileA(working.text, companion.text, FALSE); });
+    else if (Exists(companion))
+        hr = WithSharingRetry([&] { return DeleteFileA(companion.text); });
+    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
+}
+
+HRESULT CopyCompanionToWorkingSave(const UINT n)
+{
+    if (!IsCompanionOwner(n)) {
+        Refuse(SRC_LOC);
+        return E_INVALIDARG;
+    }
+    const SlotPath working(LOCAL_SAVE_WORKING_SLOT);
+    const SlotPath companion(n + LOCAL_SAVE_COMPANION_OFFSET);
+    if (!working.made || !companion.made)
+        return E_INVALIDARG;
+    HRESULT hr = S_OK;
+    if (Exists(companion))
+        hr = WithSharingRetry([&] { return CopyFileA(companion.text, working.text, FALSE); });
+    else if (Exists(working))
+        hr = WithSharingRetry([&] { return DeleteFileA(working.text); });
+    if (FAILED(hr))
+        ReportErrorHResult(SRC_LOC, hr);
+    return S_OK;
+}
+
+HRESULT SaveLocalSave(const UINT n, CSurface* const small, CSurface* const large)
+{
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    SystemTimeToFileTime(&now, &g_SaveDataHeader.saveTime);
+    const SlotPath path(n);
+    if (!path.made)
+        return E_INVALIDARG;
+    const HRESULT hr = WriteLocalSaveFile(path.text, &g_SaveDataHeader, small, large);
+    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
+}
+
+HRESULT SaveLocalSaveBlank(const UINT n)
+{
+    CSSurface small;
+    CSSurface large;
+    HRESULT hr = MakeBlankPicture(small, SAVE_SMALL_THUMBNAIL_WIDTH, SAVE_SMALL_THUMBNAIL_HEIGHT);
+    if (SUCCEEDED(hr))
+        hr = MakeBlankPicture(large, SAVE_LARGE_THUMBNAIL_WIDTH, SAVE_LARGE_THUMBNAIL_HEIGHT);
+    if (FAILED(hr))
+        return hr;
+    SetSaveCaptionFromScene();
+    return SaveLocalSave(n, &small, &large);
+}
+
+void SetSaveCaptionFromScene()
+{
+    const char* const caption = g_LocalSceneParam.GetCaption();
+    const size_t length = strnlen(caption, SAVE_TITLE_SIZE);
+    std::memcpy(g_SaveDataHeader.title, caption, length);
+    g_SaveDataHeader.title[length] = '\0';
+}
+
+HRESULT LoadLocalSave(const UINT n)
+{
+    // A restart goes on from the file only when it is whole, as a load from the screen does.
+    HRESULT hr = VerifyLocalSave(n);
+    if (FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    CRWFile file;
+    SaveDataHeader description{};
+    hr = OpenBody(SlotPath(n), file, &description);
+    if (FAILED(hr))
+        return hr;
+    g_SaveDataHeader = description;
+    return S_OK;
+}
+
+HRESULT OpenLocalSaveBody(const UINT n, CRWFile* const file)
+{
+    if (!file) {
+        Refuse(SRC_LOC);
+        return E_INVALIDARG;
+    }
+    SaveDataHeader scratch{};
+    return OpenBody(SlotPath(n), *file, &scratch);
+}
+
+HRESULT VerifyLocalSave(const UINT n)
+{
+    const SlotPath path(n);
+    return path.made ? VerifyLocalSaveFile(path.text) : E_INVALIDARG;
+}
+
+ULONGLONG AddPlayTime(const ULONGLONG milliseconds)
+{
+    const ULONGLONG room = SAVE_PLAY_TIME_MAX - std::min(g_SaveDataHeader.playTime, SAVE_PLAY_TIME_MAX);
+    g_SaveDataHeader.playTime = std::min(g_SaveDataHeader.playTime, SAVE_PLAY_TIME_MAX) + std::min(milliseconds, room);
+    return g_SaveDataHeader.playTime;
+}
+
+void SetAutoSaveSituation(const UINT situation)
+{
+    g_SaveDataHeader.autoSaveSituation = static_cast<BYTE>(situation < 3 ? situation : 2);
+}
+
+UINT GetAutoSaveSituation()
+{
+    return g_SaveDataHeader.autoSaveSituation;
+}
+
+void ResetLocalGameState()
+{
+    g_LocalSceneParam.Reset();
+    g_LocalScenarioVariable.Clear();
+    g_SaveDataHeader = SaveDataHeader{};
+}
