@@ -1,6 +1,5 @@
 #include "Common/SaveControl/AutoSave.h"
 
-#include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/DirectGraphics/Surface.h"
 #include "Common/GameConstString.h"
 #include "Common/SaveControl/LocalSave.h"
@@ -44,15 +43,9 @@ HRESULT SaveIntoRing(const UINT situation)
     }
     CSSurface small;
     CSSurface large;
-    HRESULT hr = small.Create(&g_Graphics, SAVE_SMALL_THUMBNAIL_WIDTH, SAVE_SMALL_THUMBNAIL_HEIGHT, kFormatBackBuffer);
-    if (SUCCEEDED(hr))
-        hr = small.FillColorRef(0, 0);
-    if (SUCCEEDED(hr))
-        hr = large.Create(&g_Graphics, SAVE_LARGE_THUMBNAIL_WIDTH, SAVE_LARGE_THUMBNAIL_HEIGHT, kFormatBackBuffer);
-    if (SUCCEEDED(hr))
-        hr = large.FillColorRef(0, 0);
+    HRESULT hr = MakeBlankThumbnails(&small, &large);
     if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
+        return hr;
     SetSaveCaptionFromScene();
     SetAutoSaveSituation(situation);
 

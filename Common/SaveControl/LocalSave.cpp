@@ -67,12 +67,18 @@ HRESULT WithSharingRetry(const Operation& operation)
     return hr;
 }
 
-HRESULT MakeBlankPicture(CSSurface& picture, const UINT width, const UINT height)
+// The file of slot `from` copied over slot `to`, or `to` deleted when `from` has no file.
+HRESULT MirrorSlot(const UINT from, const UINT to)
 {
-    HRESULT hr = picture.Create(&g_Graphics, width, height, kFormatBackBuffer);
-    if (SUCCEEDED(hr))
-        hr = picture.FillColorRef(0, 0);
-    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
+    const SlotPath source(from);
+    const SlotPath target(to);
+    if (!source.made || !target.made)
+        return E_INVALIDARG;
+    if (Exists(source))
+        return WithSharingRetry([&] { return CopyFileA(source.text, target.text, FALSE); });
+    if (Exists(target))
+        return WithSharingRetry([&] { return DeleteFileA(target.text); });
+    return S_OK;
 }
 
 // Opens the slot for reading, reads its description and leaves the file at the first part block.
@@ -143,15 +149,7 @@ HRESULT CopyWorkingSaveToCompanion(const UINT n)
         Refuse(SRC_LOC);
         return E_INVALIDARG;
     }
-    const SlotPath working(LOCAL_SAVE_WORKING_SLOT);
-    const SlotPath companion(n + LOCAL_SAVE_COMPANION_OFFSET);
-    if (!working.made || !companion.made)
-        return E_INVALIDARG;
-    HRESULT hr = S_OK;
-    if (Exists(working))
-        hr = WithSharingRetry([&] { return CopyFileA(working.text, companion.text, FALSE); });
-    else if (Exists(companion))
-        hr = WithSharingRetry([&] { return DeleteFileA(companion.text); });
+    const HRESULT hr = MirrorSlot(LOCAL_SAVE_WORKING_SLOT, n + LOCAL_SAVE_COMPANION_OFFSET);
     return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
 }
 
@@ -161,15 +159,7 @@ HRESULT CopyCompanionToWorkingSave(const UINT n)
         Refuse(SRC_LOC);
         return E_INVALIDARG;
     }
-    const SlotPath working(LOCAL_SAVE_WORKING_SLOT);
-    const SlotPath companion(n + LOCAL_SAVE_COMPANION_OFFSET);
-    if (!working.made || !companion.made)
-        return E_INVALIDARG;
-    HRESULT hr = S_OK;
-    if (Exists(companion))
-        hr = WithSharingRetry([&] { return CopyFileA(companion.text, working.text, FALSE); });
-    else if (Exists(working))
-        hr = WithSharingRetry([&] { return DeleteFileA(working.text); });
+    const HRESULT hr = MirrorSlot(n + LOCAL_SAVE_COMPANION_OFFSET, LOCAL_SAVE_WORKING_SLOT);
     if (FAILED(hr))
         ReportErrorHResult(SRC_LOC, hr);
     return S_OK;
@@ -187,13 +177,27 @@ HRESULT SaveLocalSave(const UINT n, CSurface* const small, CSurface* const large
     return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
 }
 
+HRESULT MakeBlankThumbnails(CSSurface* const small, CSSurface* const large)
+{
+    if (!small || !large) {
+        Refuse(SRC_LOC);
+        return E_INVALIDARG;
+    }
+    HRESULT hr = small->Create(&g_Graphics, SAVE_SMALL_THUMBNAIL_WIDTH, SAVE_SMALL_THUMBNAIL_HEIGHT, kFormatBackBuffer);
+    if (SUCCEEDED(hr))
+        hr = small->FillColorRef(0, 0);
+    if (SUCCEEDED(hr))
+        hr = large->Create(&g_Graphics, SAVE_LARGE_THUMBNAIL_WIDTH, SAVE_LARGE_THUMBNAIL_HEIGHT, kFormatBackBuffer);
+    if (SUCCEEDED(hr))
+        hr = large->FillColorRef(0, 0);
+    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
+}
+
 HRESULT SaveLocalSaveBlank(const UINT n)
 {
     CSSurface small;
     CSSurface large;
-    HRESULT hr = MakeBlankPicture(small, SAVE_SMALL_THUMBNAIL_WIDTH, SAVE_SMALL_THUMBNAIL_HEIGHT);
-    if (SUCCEEDED(hr))
-        hr = MakeBlankPicture(large, SAVE_LARGE_THUMBNAIL_WIDTH, SAVE_LARGE_THUMBNAIL_HEIGHT);
+    const HRESULT hr = MakeBlankThumbnails(&small, &large);
     if (FAILED(hr))
         return hr;
     SetSaveCaptionFromScene();

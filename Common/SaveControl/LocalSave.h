@@ -11,6 +11,7 @@
 
 class CRWFile;
 class CSurface;
+class CSSurface;
 
 constexpr UINT LOCAL_SAVE_FIRST_AUTO_SLOT = 51;
 constexpr UINT LOCAL_SAVE_AUTO_SLOTS = 3;
@@ -39,7 +40,9 @@ HRESULT CopyCompanionToWorkingSave(UINT n);
 
 // Stamps the save time and writes slot n from the description; a failure leaves the slot as it was.
 HRESULT SaveLocalSave(UINT n, CSurface* small, CSurface* large);
-// The same with black, transparent pictures and the scene caption as title.
+// Both pictures in the back-buffer format, black and transparent.
+HRESULT MakeBlankThumbnails(CSSurface* small, CSSurface* large);
+// The same with blank pictures and the scene caption as title.
 HRESULT SaveLocalSaveBlank(UINT n);
 void SetSaveCaptionFromScene();
 

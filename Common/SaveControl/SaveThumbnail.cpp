@@ -112,6 +112,13 @@ private:
     ThumbnailPixels m_pixels{};
 };
 
+HRESULT LockBoth(LockedSurface& first, const ThumbnailChannels& firstChannels, LockedSurface& second,
+                 const ThumbnailChannels& secondChannels)
+{
+    const HRESULT hr = first.Lock(firstChannels);
+    return FAILED(hr) ? hr : second.Lock(secondChannels);
+}
+
 HRESULT UnlockBoth(LockedSurface& first, LockedSurface& second)
 {
     const HRESULT hr = first.Unlock();
@@ -176,9 +183,7 @@ HRESULT DownscaleSurface(CSurface* const destination, CSurface* const source, co
 
     LockedSurface dest(destination);
     LockedSurface from(source);
-    HRESULT hr = dest.Lock(destChannels);
-    if (SUCCEEDED(hr))
-        hr = from.Lock(sourceChannels);
+    const HRESULT hr = LockBoth(dest, destChannels, from, sourceChannels);
     if (FAILED(hr))
         return hr;
     BoxFilterBlock block{dest.Pixels(), from.Pixels(), factor};
@@ -311,9 +316,7 @@ HRESULT BlendThroughMask(CSurface* const source, CSurface* const destination, co
 
     LockedSurface from(source);
     LockedSurface dest(destination);
-    HRESULT hr = from.Lock(channels);
-    if (SUCCEEDED(hr))
-        hr = dest.Lock(channels);
+    const HRESULT hr = LockBoth(from, channels, dest, channels);
     if (FAILED(hr))
         return hr;
     BlendMaskedPixels(from.Pixels(), dest.Pixels(), plane->GetBits(), plane->GetPitch());
