@@ -2,10 +2,13 @@
 
 #include <cstring>
 
+#include "Common/DirectGraphics/DirectGraphics.h"
+#include "Common/DirectGraphics/Surface.h"
 #include "Common/SaveControl/SaveFileFrame.h"
 #include "Common/SaveControl/SaveFileReplace.h"
-#include "Common/SaveControl/ThumbnailPng.h"
 #include "Common/TaskSystem/TaskControler.h"
+#include "Common/Utilitys/Gaf004Utility.h"
+#include "Common/Utilitys/PngUtility.h"
 #include "Lib/app/File.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/LittleEndian.h"
@@ -202,7 +205,7 @@ HRESULT WriteSaveThumbnail(const HANDLE handle, CSurface* const picture, const U
         hr = file.Write(placeholder, sizeof placeholder);
     const RECT whole{0, 0, LONG(width), LONG(height)};
     if (SUCCEEDED(hr))
-        hr = WriteSurfacePng(file.GetHandle(), picture, &whole);
+        hr = SaveSurfaceAsPng(file.GetHandle(), picture, &whole);
     if (SUCCEEDED(hr))
         hr = PositionOf(file, &end);
     if (SUCCEEDED(hr))
@@ -217,7 +220,7 @@ HRESULT WriteSaveThumbnail(const HANDLE handle, CSurface* const picture, const U
 }
 
 HRESULT ReadLocalSave(const HANDLE handle, SaveDataHeader* const description, const bool withPictures,
-                      CSurface* const small, CSurface* const large, ULONGLONG* const bodyOffset)
+                      CSSurface* const small, CSSurface* const large, ULONGLONG* const bodyOffset)
 {
     if (!description)
         return Refuse(SRC_LOC, E_INVALIDARG);
@@ -262,7 +265,7 @@ HRESULT ReadLocalSave(const HANDLE handle, SaveDataHeader* const description, co
     return S_OK;
 }
 
-HRESULT ReadSaveThumbnail(CSurface* const picture, const HANDLE handle)
+HRESULT ReadSaveThumbnail(CSSurface* const picture, const HANDLE handle)
 {
     CRWFile file(handle);
     BYTE length[4];
@@ -271,7 +274,7 @@ HRESULT ReadSaveThumbnail(CSurface* const picture, const HANDLE handle)
     if (SUCCEEDED(hr))
         hr = PositionOf(file, &start);
     if (SUCCEEDED(hr) && picture)
-        hr = ReadSurfacePng(picture, file.GetHandle());
+        hr = LoadPngToSurface(picture, nullptr, file.GetHandle(), kFormatDefault, false, nullptr, nullptr);
     if (SUCCEEDED(hr))
         hr = SeekTo(file, start + LoadLe32(length));
     return FAILED(hr) ? Failed(SRC_LOC, hr) : S_OK;

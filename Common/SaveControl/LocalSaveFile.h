@@ -6,6 +6,7 @@
 #include "Platform/Win32Types.h"
 
 class CSurface;
+class CSSurface;
 
 constexpr size_t SAVE_TITLE_SIZE = 36;
 constexpr size_t SAVE_COMMENT_SIZE = 64;
@@ -47,10 +48,10 @@ HRESULT WriteSaveThumbnail(HANDLE file, CSurface* picture, UINT width, UINT heig
 // Checks and reads the header into the description (title and comment cleared
 // first) and, withPictures, decodes the thumbnails into the pictures (either
 // may be null: skipped). Damage: 0x8007049C.
-HRESULT ReadLocalSave(HANDLE file, SaveDataHeader* description, bool withPictures, CSurface* small, CSurface* large,
+HRESULT ReadLocalSave(HANDLE file, SaveDataHeader* description, bool withPictures, CSSurface* small, CSSurface* large,
                       ULONGLONG* bodyOffset);
 // Reads the length, decodes into the picture when one is given and moves past the element.
-HRESULT ReadSaveThumbnail(CSurface* picture, HANDLE file);
+HRESULT ReadSaveThumbnail(CSSurface* picture, HANDLE file);
 // Reads and checks the body word at the file's position; the file is left at the first part block.
 HRESULT ReadLocalSaveBodyWord(HANDLE file);
 

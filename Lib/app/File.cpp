@@ -172,6 +172,15 @@ HRESULT GetHandleFilePosition(HANDLE handle, ULONGLONG* position)
     return S_OK;
 }
 
+HRESULT SetHandleFilePosition(HANDLE handle, ULONGLONG position)
+{
+    LARGE_INTEGER distance{};
+    distance.QuadPart = static_cast<LONGLONG>(position);
+    if (!SetFilePointerEx(handle, distance, nullptr, FILE_BEGIN))
+        return Refuse(SRC_LOC, LastErrorHResult());
+    return S_OK;
+}
+
 HRESULT GetHandleBytesSince(HANDLE handle, ULONGLONG start, DWORD* count)
 {
     if (!count)

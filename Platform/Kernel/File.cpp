@@ -2,6 +2,7 @@
 // descriptor, so it shares the file position as on Windows. Share modes cannot
 // be enforced on Linux and are ignored.
 #include <cerrno>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -207,6 +208,27 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD access, DWORD, SECURITY_ATTRIBUTES*, D
     SetLastError(existed && (creation == CREATE_ALWAYS || creation == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS
                                                                                    : ERROR_SUCCESS);
     return InsertKernelObject(std::make_shared<FileObject>(descriptor, access, TakeWriteFault(hostPath)));
+}
+
+HANDLE ReOpenFile(HANDLE original, DWORD access, DWORD, DWORD)
+{
+    const std::shared_ptr<FileObject> file = LookupKernelObjectAs<FileObject>(original);
+    if (!file)
+        return INVALID_HANDLE_VALUE;
+    const bool read = (access & GENERIC_READ) != 0;
+    const bool write = (access & GENERIC_WRITE) != 0;
+    if ((!read && !write) || (access & ~file->access & (GENERIC_READ | GENERIC_WRITE))) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    // Opening the descriptor's own entry makes a new open file with its own position.
+    const std::string self = "/proc/self/fd/" + std::to_string(file->descriptor);
+    const int descriptor = OpenHost(self, read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
+    if (descriptor < 0) {
+        SetLastError(Win32ErrorFromErrno(errno));
+        return INVALID_HANDLE_VALUE;
+    }
+    return InsertKernelObject(std::make_shared<FileObject>(descriptor, access, file->writeFault));
 }
 
 BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, DWORD* read, void* overlapped)

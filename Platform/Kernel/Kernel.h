@@ -51,6 +51,9 @@ struct SECURITY_ATTRIBUTES;
 
 HANDLE CreateFileA(LPCSTR fileName, DWORD access, DWORD shareMode, SECURITY_ATTRIBUTES* security,
                    DWORD creation, DWORD flags, HANDLE templateFile);
+// A new handle on the file behind an open one, with a file position of its
+// own (at 0); the access must be one the original handle has.
+HANDLE ReOpenFile(HANDLE original, DWORD access, DWORD shareMode, DWORD flags);
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, DWORD* read, void* overlapped);
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, DWORD* written, void* overlapped);
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);

@@ -1,11 +1,11 @@
 #pragma once
 // A graphics object with its device on a headless window whose class brush is
 // the stock black brush, as the main window's is, made from the choices start-up
-// passes (windowed, no vertical sync, 800 x 600 unless told otherwise).
+// passes (windowed, no vertical sync, 800 x 600 unless told otherwise). It
+// drives its own graphics object or, when given one, that (the program's).
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <thread>
 
 #include "Common/DirectGraphics/DirectGraphics.h"
@@ -21,8 +21,6 @@ struct GraphicsTestOptions {
     D3DFORMAT textureFormat = D3DFMT_A8R8G8B8;
     UINT textureFilter = 1;
     bool mipmaps = true;
-    // Make the device on the program's one graphics object, for code that reaches it by name.
-    bool global = false;
 };
 
 class GraphicsTestDevice {
@@ -30,10 +28,8 @@ public:
     static constexpr DWORD kWindowedStyle = 0x02CB0000;
     static constexpr DWORD kFullScreenStyle = 0x82000000;
 
-    explicit GraphicsTestDevice(const GraphicsTestOptions& options = {})
-        : m_ownGraphics(options.global ? nullptr : std::make_unique<CGraphics>()),
-          graphics(options.global ? g_Graphics : *m_ownGraphics),
-          m_options(options)
+    explicit GraphicsTestDevice(const GraphicsTestOptions& options = {}, CGraphics* target = nullptr)
+        : graphics(target ? *target : m_own), m_options(options)
     {
         RegisterOnce();
         window = CreateWindowExA(0, kClassName, "Graphics", kWindowedStyle, 0, 0, 100, 100, nullptr, nullptr,
@@ -87,7 +83,7 @@ public:
     }
 
 private:
-    std::unique_ptr<CGraphics> m_ownGraphics;
+    CGraphics m_own;
 
 public:
     CGraphics& graphics;

@@ -80,7 +80,7 @@ protected:
         ASSERT_EQ(picture.UnlockRect(), S_OK);
     }
 
-    GraphicsTestDevice device{GraphicsTestOptions{.width = 64, .height = 64, .global = true}};
+    GraphicsTestDevice device{GraphicsTestOptions{.width = 64, .height = 64}, &g_Graphics};
     TempFolder folder;
 };
 

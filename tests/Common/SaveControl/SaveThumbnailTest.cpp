@@ -87,7 +87,7 @@ protected:
         WritePixels(capture, [](UINT x, UINT y) { return Xrgb(CapturePixel(x, y)); });
     }
 
-    GraphicsTestDevice device{GraphicsTestOptions{.width = 64, .height = 64, .global = true}};
+    GraphicsTestDevice device{GraphicsTestOptions{.width = 64, .height = 64}, &g_Graphics};
 };
 
 TEST_F(SaveThumbnailTest, ReductionsAreExactBoxMeansThatFillTheThumbnails)

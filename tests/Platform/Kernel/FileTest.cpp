@@ -165,6 +165,34 @@ TEST(KernelFileTest, DuplicateSharesThePositionAndOutlivesItsSource)
     EXPECT_TRUE(CloseHandle(moved));
 }
 
+TEST(KernelFileTest, ReopenedHandleHasItsOwnPosition)
+{
+    TempFolder folder;
+    WriteHostFile(folder.Host("f.bin"), "abcdef");
+    const HANDLE file = Open(folder.Game("f.bin"), GENERIC_READ, OPEN_EXISTING);
+    EXPECT_EQ(SetFilePointer(file, 4, nullptr, FILE_BEGIN), 4u);
+    const HANDLE own = ReOpenFile(file, GENERIC_READ, FILE_SHARE_READ, 0);
+    ASSERT_NE(own, INVALID_HANDLE_VALUE);
+    char two[2];
+    DWORD read = 0;
+    ASSERT_TRUE(ReadFile(own, two, 2, &read, nullptr));
+    EXPECT_EQ(std::string(two, read), "ab");
+    EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_CURRENT), 4u);
+    EXPECT_TRUE(CloseHandle(file));
+    EXPECT_EQ(ReadAll(own), "cdef");
+    EXPECT_TRUE(CloseHandle(own));
+
+    // No more access than the original has, and no handle that is not a file.
+    const HANDLE reader = Open(folder.Game("f.bin"), GENERIC_READ, OPEN_EXISTING);
+    SetLastError(0);
+    EXPECT_EQ(ReOpenFile(reader, GENERIC_WRITE, 0, 0), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(CloseHandle(reader));
+    SetLastError(0);
+    EXPECT_EQ(ReOpenFile(reader, GENERIC_READ, 0, 0), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
 TEST(KernelFileTest, BadAndClosedHandlesFailCleanly)
 {
     TempFolder folder;
