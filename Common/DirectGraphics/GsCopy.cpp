@@ -7,6 +7,7 @@
 #include "Common/DirectGraphics/PixelFormatInfo.h"
 #include "Common/DirectGraphics/Surface.h"
 #include "Common/DirectGraphics/Texture.h"
+#include "Lib/app/LittleEndian.h"
 #include "Lib/app/Report.h"
 #include "Platform/D3D9/D3DX9.h"
 
@@ -57,21 +58,6 @@ DWORD ChannelsToPixel(const D3DFORMAT format, const DWORD (&values)[4])
     return PlaceChannels(channels, values);
 }
 
-// Pixels are little-endian whatever their size.
-DWORD LoadPixel(const BYTE* const pixel, const UINT bytes)
-{
-    DWORD value = 0;
-    for (UINT i = 0; i < bytes; ++i)
-        value |= static_cast<DWORD>(pixel[i]) << (8 * i);
-    return value;
-}
-
-void StorePixel(BYTE* const pixel, const UINT bytes, const DWORD value)
-{
-    for (UINT i = 0; i < bytes; ++i)
-        pixel[i] = static_cast<BYTE>(value >> (8 * i));
-}
-
 // One source channel widened to 8 bits: x 255 / max, truncated.
 struct ChannelExpansion {
     DWORD mask;
@@ -84,7 +70,7 @@ void ConvertRow(BYTE* dest, const FormatChannels& destChannels, const BYTE* sour
                 const ChannelExpansion (&expansion)[4], const UINT sourceBytes, const UINT width)
 {
     for (UINT x = 0; x < width; ++x, source += sourceBytes, dest += destChannels.bytesPerPixel) {
-        const DWORD pixel = LoadPixel(source, sourceBytes);
+        const DWORD pixel = LoadLeN(source, sourceBytes);
         DWORD values[4];
         for (int i = 0; i < 4; ++i) {
             const ChannelExpansion& c = expansion[i];
@@ -92,7 +78,7 @@ void ConvertRow(BYTE* dest, const FormatChannels& destChannels, const BYTE* sour
                                    : static_cast<DWORD>(static_cast<ULONGLONG>((pixel & c.mask) >> c.position) * 255 /
                                                         c.max);
         }
-        StorePixel(dest, destChannels.bytesPerPixel, PlaceChannels(destChannels, values));
+        StoreLeN(dest, destChannels.bytesPerPixel, PlaceChannels(destChannels, values));
     }
 }
 
@@ -211,7 +197,7 @@ void FillRows16(BYTE* bits, const LONG pitch, const DWORD value, const UINT widt
 {
     for (UINT y = 0; y < rows; ++y, bits += pitch) {
         for (UINT x = 0; x < width; ++x)
-            StorePixel(bits + 2 * size_t(x), 2, value);
+            StoreLeN(bits + 2 * size_t(x), 2, value);
     }
 }
 
@@ -219,7 +205,7 @@ void FillRows32(BYTE* bits, const LONG pitch, const DWORD value, const UINT widt
 {
     for (UINT y = 0; y < rows; ++y, bits += pitch) {
         for (UINT x = 0; x < width; ++x)
-            StorePixel(bits + 4 * size_t(x), 4, value);
+            StoreLeN(bits + 4 * size_t(x), 4, value);
     }
 }
 

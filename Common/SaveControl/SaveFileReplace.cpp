@@ -18,7 +18,7 @@ HRESULT LastErrorFailure()
 HRESULT WriteTemporary(LPCSTR path, const std::function<HRESULT(HANDLE)>& write)
 {
     CRWFile file;
-    HRESULT hr = file.Open(path, false, true, true);
+    HRESULT hr = file.Open(path, true, true, true);
     if (FAILED(hr))
         return hr;
     hr = write(file.GetHandle());

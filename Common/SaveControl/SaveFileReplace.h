@@ -10,6 +10,6 @@
 // Appended to the target's path to name the temporary file.
 constexpr char SAVE_TEMPORARY_SUFFIX[] = ".tmp";
 
-// `write` fills the temporary file through its handle (opened for writing, no
-// sharing, empty). Any failure deletes the temporary file and is returned.
+// `write` fills the temporary file through its handle (opened for reading and
+// writing, no sharing, empty), and may read back what it wrote. Any failure deletes the temporary file and is returned.
 HRESULT WriteFileReplacing(LPCSTR path, const std::function<HRESULT(HANDLE file)>& write);

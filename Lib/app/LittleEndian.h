@@ -39,6 +39,21 @@ inline ULONGLONG LoadLe64(const BYTE* in)
     return static_cast<ULONGLONG>(LoadLe32(in)) | (static_cast<ULONGLONG>(LoadLe32(in + 4)) << 32);
 }
 
+// A pixel or field of 1 to 4 bytes.
+inline DWORD LoadLeN(const BYTE* in, UINT bytes)
+{
+    DWORD value = 0;
+    for (UINT i = 0; i < bytes; ++i)
+        value |= static_cast<DWORD>(in[i]) << (8 * i);
+    return value;
+}
+
+inline void StoreLeN(BYTE* out, UINT bytes, DWORD value)
+{
+    for (UINT i = 0; i < bytes; ++i)
+        out[i] = static_cast<BYTE>(value >> (8 * i));
+}
+
 // Appends to a record being built in memory.
 inline void AppendBytes(std::vector<BYTE>& out, const void* data, size_t size)
 {

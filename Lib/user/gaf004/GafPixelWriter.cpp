@@ -1,20 +1,8 @@
 #include "Lib/user/gaf004/GafPixelWriter.h"
 
+#include "Lib/app/LittleEndian.h"
+
 namespace {
-
-DWORD LoadPixel(const BYTE* at, UINT bytes)
-{
-    DWORD value = 0;
-    for (UINT i = 0; i < bytes; ++i)
-        value |= static_cast<DWORD>(at[i]) << (8 * i);
-    return value;
-}
-
-void StorePixel(BYTE* at, UINT bytes, DWORD value)
-{
-    for (UINT i = 0; i < bytes; ++i)
-        at[i] = static_cast<BYTE>(value >> (8 * i));
-}
 
 DWORD MaskedValue(BYTE value, DWORD mask, BYTE left, BYTE right)
 {
@@ -101,10 +89,10 @@ GafResult MaskedRow(const GafRowDestination& destination, const BYTE* source, UI
         BYTE channels[GAF_CHANNELS];
         if (!FetchChannels<Layout>(source, palette, destination.alphaSource, channels))
             return ReportGafError(SRC_LOC, GAF_E_DAMAGED);
-        DWORD value = LoadPixel(out, Bytes) & keep;
+        DWORD value = LoadLeN(out, Bytes) & keep;
         for (UINT c = 0; c < GAF_CHANNELS; ++c)
             value |= MaskedValue(channels[c], masks[c], destination.leftShift[c], destination.rightShift[c]);
-        StorePixel(out, Bytes, value);
+        StoreLeN(out, Bytes, value);
     }
     return GAF_OK;
 }
@@ -223,7 +211,7 @@ void WriteGafPixel(GafDestination& destination, const GafPixel& pixel)
         break;
     case GAF_DESTINATION_MASK16:
     case GAF_DESTINATION_MASK16_RGB:
-        StorePixel(at, 2, PackChannels(destination, channels, destination.kind == GAF_DESTINATION_MASK16 ? 4 : 3));
+        StoreLeN(at, 2, PackChannels(destination, channels, destination.kind == GAF_DESTINATION_MASK16 ? 4 : 3));
         destination.row += 2;
         break;
     case GAF_DESTINATION_LUMINANCE:
@@ -235,7 +223,7 @@ void WriteGafPixel(GafDestination& destination, const GafPixel& pixel)
         destination.row += 1;
         break;
     case GAF_DESTINATION_MASKED:
-        StorePixel(at, destination.bytesPerPixel, PackChannels(destination, channels, GAF_CHANNELS));
+        StoreLeN(at, destination.bytesPerPixel, PackChannels(destination, channels, GAF_CHANNELS));
         destination.row += destination.bytesPerPixel;
         break;
     default:
