@@ -7,14 +7,21 @@
 #include "Lib/app/CRC.h"
 #include "Lib/app/Report.h"
 #include "Platform/Entry/WinMain.h"
+#include "Common/MainWindow.h"
 #include "Platform/Kernel/Kernel.h"
+#include "Platform/Window/Timer.h"
 
 FrameTimer g_FrameTimer;
+HWND g_MainWindow = nullptr;
+HACCEL g_MainAccelerators = nullptr;
+DWORD g_WindowState = 0;
+bool g_ForcedFullScreen = false;
+bool g_HasFocus = false;
+bool g_FocusGained = false;
 
 namespace {
 
 DWORD g_mainThreadId = 0;
-int g_wheelNotches = 0;
 
 // The log lives beside the executable: the program path with its file name replaced.
 std::string LogPathBesideExecutable()
@@ -43,9 +50,18 @@ bool IsMainThread()
     return GetCurrentThreadId() == g_mainThreadId;
 }
 
-int GetWheelNotches()
+void RequestQuit()
 {
-    return g_wheelNotches;
+    ShowExitError(g_MainWindow);
+    PostMessageA(g_MainWindow, WM_APP_DESTROY, 0, 0);
+}
+
+void ShutdownApplication(HWND window)
+{
+    KillTimer(window, MAIN_WINDOW_TIMER);
+    g_WindowState = 0;
+    g_MainWindow = nullptr;
+    PostQuitMessage(0);
 }
 
 int WinMain(HINSTANCE, HINSTANCE, LPSTR, int)

@@ -1,9 +1,8 @@
 #include "Common/Utilitys/DebugOutput.h"
 
-#include <mutex>
-
+#include "Common/MainWindow.h"
+#include "Common/main.h"
 #include "Platform/Kernel/Kernel.h"
-#include "Platform/Kernel/ThreadRequests.h"
 #include "Platform/Text/Text.h"
 #include "Platform/Window/MessageBox.h"
 
@@ -11,18 +10,6 @@ namespace {
 
 // At most 1024 characters and the terminator.
 constexpr size_t kMessageSize = 1025;
-
-struct BoxServer {
-    std::mutex mutex;
-    DWORD threadId = 0;
-    MainWindowMessageBoxServer server;
-};
-
-BoxServer& Server()
-{
-    static BoxServer server;
-    return server;
-}
 
 void FormatAndLog(const SourceLocation& where, char (&text)[kMessageSize], LPCSTR format, va_list arguments)
 {
@@ -61,14 +48,6 @@ int DebugMessageBoxV(const SourceLocation& where, HWND, UINT, LPCSTR, LPCSTR for
     return IDOK;
 }
 
-void SetMainWindowMessageBoxServer(DWORD threadId, MainWindowMessageBoxServer server)
-{
-    BoxServer& box = Server();
-    const std::lock_guard lock(box.mutex);
-    box.threadId = server ? threadId : 0;
-    box.server = std::move(server);
-}
-
 int MainWindowMessageBox(const SourceLocation& where, HWND window, UINT style, LPCSTR, LPCSTR format, ...)
 {
     char text[kMessageSize];
@@ -77,18 +56,11 @@ int MainWindowMessageBox(const SourceLocation& where, HWND window, UINT style, L
     FormatAndLog(where, text, format, arguments);
     va_end(arguments);
 
-    DWORD threadId = 0;
-    MainWindowMessageBoxServer server;
-    {
-        BoxServer& box = Server();
-        const std::lock_guard lock(box.mutex);
-        threadId = box.threadId;
-        server = box.server;
-    }
     const MainWindowMessageBoxRecord record{where.file, where.line, style, nullptr, text};
-    if (!server)
+    const HWND target = window ? window : g_MainWindow;
+    if (!IsWindow(target))
         return MessageBoxA(window, record.text, record.caption, record.style);
-    const LRESULT answer = SendThreadRequest(threadId, [&] { return static_cast<LRESULT>(server(window, record)); });
+    const LRESULT answer = SendMessageA(target, WM_APP_MESSAGE_BOX, 0, reinterpret_cast<LPARAM>(&record));
     if (answer == 0)
         ReportMessage(SRC_LOC, REPORT_ERROR, "error : the main window did not answer the box");
     return static_cast<int>(answer);

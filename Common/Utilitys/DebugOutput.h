@@ -4,7 +4,6 @@
 // behalf of any thread.
 
 #include <cstdarg>
-#include <functional>
 
 #include "Lib/app/Report.h"
 #include "Platform/Win32Types.h"
@@ -19,7 +18,7 @@ int DebugMessageBox(const SourceLocation& where, HWND owner, UINT style, LPCSTR 
 int DebugMessageBoxV(const SourceLocation& where, HWND owner, UINT style, LPCSTR caption, LPCSTR format,
                      va_list arguments);
 
-// What the main window receives with its private message WM_APP+3.
+// What the main window receives with its private message WM_APP+3 (lParam).
 struct MainWindowMessageBoxRecord {
     const char* file;
     UINT line;
@@ -28,17 +27,10 @@ struct MainWindowMessageBoxRecord {
     LPCSTR text;
 };
 
-// Shows the record's box on the main window's thread and answers the button;
-// the window is the caller's, null for the main window.
-using MainWindowMessageBoxServer = std::function<int(HWND window, const MainWindowMessageBoxRecord& record)>;
-
-// The main window installs the thread that owns it and the function that
-// shows its boxes; an empty server removes them. Without a server the box is
-// shown on the calling thread.
-void SetMainWindowMessageBoxServer(DWORD threadId, MainWindowMessageBoxServer server);
-
 // Formats the message (at most 1024 characters), logs it as an error and has
-// the main window's thread show it; the caller blocks until it is answered.
-// The caption is not passed on. Answers the button, 0 when the box could not be shown.
+// the window (null: the main window) show it on its thread; the caller blocks
+// until it is answered. Before the main window exists the caller shows the box
+// itself. The caption is not passed on. Answers the button, 0 when the box
+// could not be shown.
 int MainWindowMessageBox(const SourceLocation& where, HWND window, UINT style, LPCSTR caption, LPCSTR format, ...)
     __attribute__((format(printf, 5, 6)));

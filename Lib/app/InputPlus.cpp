@@ -39,6 +39,13 @@ void CInput::SetMousePos(LPARAM position)
 
 CInputPlus::CInputPlus(Clock clock) : m_clock(clock), m_lastTime(clock()) {}
 
+void CInputPlus::SetClock(Clock clock)
+{
+    m_clock = clock;
+    m_lastTime = clock();
+    m_idleTime = 0;
+}
+
 bool CInputPlus::SetClientSize(LONG width, LONG height)
 {
     m_clientWidth = width;

@@ -53,6 +53,9 @@ public:
 
     explicit CInputPlus(Clock clock = timeGetTime);
 
+    // The clock of the idle time (tests step their own); the idle time starts again.
+    void SetClock(Clock clock);
+
     // The area in which mouse buttons count; false when a size is negative.
     bool SetClientSize(LONG width, LONG height);
     // Below 32 and not null, else reported and false. The pad stays the caller's.
@@ -116,7 +119,7 @@ private:
     bool IsSet(const InputSource& source, const BYTE* keys, const PadInputs Pad::*padState) const;
     void MapActions();
 
-    const Clock m_clock;
+    Clock m_clock;
     std::array<int16_t, INPUT_KEY_COUNT> m_keyTimers{};
     DWORD m_repeatDelay = 400;
     DWORD m_repeatInterval = 200;

@@ -8,6 +8,7 @@
 #include "Platform/Window/Cursor.h"
 #include "Platform/Window/HostEvents.h"
 #include "Platform/Window/KeyState.h"
+#include "Platform/Window/ScreenSaver.h"
 #include "Platform/Window/TimerQueue.h"
 #include "Platform/Window/VirtualKeys.h"
 #include "Platform/Window/WindowTable.h"
@@ -66,8 +67,10 @@ void WaitForMessage(HWND window, UINT filterMin, UINT filterMax)
     MSG ignored;
     const auto waiting = [&] { return NextMessage(queue, window, filterMin, filterMax, false, &ignored); };
     for (;;) {
-        if (video)
+        if (video) {
+            ReleaseExpiredScreenSaverHold();
             ProcessHostEvents(waiting);
+        }
         std::unique_lock lock(Waitables().mutex);
         const auto ready = [&] { return waiting() || (video && HostEventsWaiting()); };
         DWORD timeout = TimeToNextTimer(GetCurrentThreadId(), MessageClockNow());
@@ -120,8 +123,10 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UIN
 {
     ThreadQueue& queue = CurrentThreadQueue();
     MSG found{};
-    if (IsVideoThread())
+    if (IsVideoThread()) {
+        ReleaseExpiredScreenSaverHold();
         ProcessHostEvents([&] { return NextMessage(queue, window, filterMin, filterMax, false, &found); });
+    }
     {
         std::unique_lock lock(Waitables().mutex);
         RunSentRequests(lock, queue);

@@ -43,6 +43,8 @@ bool StartSdl(Uint32 subsystems)
         // Whether a pad may be read while the window is in the back is the
         // cooperative level's business, not SDL's.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        // The screen saver stays the host's unless the game holds it off.
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         SDL_SetEventFilter(FilterEvent, nullptr);
     });
     return SDL_InitSubSystem(subsystems) == 0;

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <string>
 
+#include "Common/MainWindow.h"
 #include "Common/Utilitys/DebugOutput.h"
+#include "Common/main.h"
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Kernel/ThreadRequests.h"
 #include "Platform/Window/MessageBox.h"
@@ -24,7 +26,7 @@ protected:
     void TearDown() override
     {
         SetMessageBoxHook(nullptr);
-        SetMainWindowMessageBoxServer(0, nullptr);
+        g_MainWindow = nullptr;
     }
 
     ReportRecorder reports;
@@ -70,36 +72,50 @@ DWORD CallFromWorker(LPVOID parameter)
     return 0;
 }
 
+// Answers the box message as the main window would, noting what it was given.
+struct ServedBox {
+    DWORD thread = 0;
+    MainWindowMessageBoxRecord record{};
+    std::string text;
+};
+ServedBox g_served;
+
+LRESULT CALLBACK ServingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_APP_MESSAGE_BOX)
+        return DefWindowProcA(window, message, wParam, lParam);
+    g_served.thread = GetCurrentThreadId();
+    g_served.record = *reinterpret_cast<const MainWindowMessageBoxRecord*>(lParam);
+    g_served.text = g_served.record.text;
+    return IDNO;
+}
+
 TEST_F(MainWindowMessageBoxTest, AnyThreadsBoxIsShownByTheMainWindowsThread)
 {
-    const DWORD mainThread = GetCurrentThreadId();
-    DWORD servedOn = 0;
-    MainWindowMessageBoxRecord seen{};
-    std::string seenText;
-    HWND seenWindow = nullptr;
-    SetMainWindowMessageBoxServer(mainThread, [&](HWND window, const MainWindowMessageBoxRecord& record) {
-        servedOn = GetCurrentThreadId();
-        seen = record;
-        seenText = record.text;
-        seenWindow = window;
-        return IDNO;
-    });
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = WNDCLASSEXA_SIZE;
+    windowClass.lpfnWndProc = ServingProcedure;
+    windowClass.lpszClassName = "ServingBoxes";
+    RegisterClassExA(&windowClass);
+    g_MainWindow = CreateWindowExA(0, "ServingBoxes", "", WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                                   nullptr);
+    ASSERT_NE(g_MainWindow, nullptr);
 
-    ServeThreadRequests();  // the main thread has its queue, as its message loop gives it
-    WorkerCall call{reinterpret_cast<HWND>(0x1234)};
+    WorkerCall call{nullptr};
     const HANDLE worker = CreateThread(nullptr, 0, CallFromWorker, &call, 0, nullptr);
     ASSERT_NE(worker, nullptr);
-    // The main thread serves the request while it waits, as its message loop would.
+    // The main thread serves the sent message while it waits, as its message loop would.
     EXPECT_EQ(WaitServingThreadRequests(1, &worker, FALSE, INFINITE), WAIT_OBJECT_0);
     CloseHandle(worker);
+    DestroyWindow(g_MainWindow);
+    UnregisterClassA("ServingBoxes", nullptr);
 
     EXPECT_EQ(call.answer, IDNO);
-    EXPECT_EQ(servedOn, mainThread);
-    EXPECT_EQ(seenWindow, call.window);
-    EXPECT_EQ(seenText, "from worker");
-    EXPECT_EQ(seen.style, MB_YESNO);
-    EXPECT_EQ(seen.caption, nullptr);
-    EXPECT_NE(std::string(seen.file).find("DebugOutputTest"), std::string::npos);
+    EXPECT_EQ(g_served.thread, GetCurrentThreadId());
+    EXPECT_EQ(g_served.text, "from worker");
+    EXPECT_EQ(g_served.record.style, MB_YESNO);
+    EXPECT_EQ(g_served.record.caption, nullptr);
+    EXPECT_NE(std::string(g_served.record.file).find("DebugOutputTest"), std::string::npos);
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(reports.Count("from worker"), 1u);
 }

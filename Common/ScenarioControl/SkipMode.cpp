@@ -1,0 +1,3 @@
+#include "Common/ScenarioControl/SkipMode.h"
+
+BYTE g_SkipMode = 0;

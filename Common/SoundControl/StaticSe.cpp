@@ -1,0 +1,10 @@
+#include "Common/SoundControl/StaticSe.h"
+
+int SystemSoundRequest = -1;
+
+// The system sounds are not loaded yet: a request is only taken back.
+bool PlayRequestedSystemSound()
+{
+    SystemSoundRequest = -1;
+    return true;
+}

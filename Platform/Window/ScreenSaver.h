@@ -1,0 +1,12 @@
+#pragma once
+// Keeping the display awake: the host's screen saver (and display sleep) is
+// held off for a while after each call, as input from the person would.
+
+#include "Platform/Win32Types.h"
+
+// Holds the screen saver off for this long from now (the message clock); a
+// later call extends the hold. Once it runs out the screen saver is allowed again.
+void HoldOffScreenSaver(DWORD milliseconds);
+bool IsScreenSaverHeldOff();
+// The message calls of the video thread let a hold that ran out go.
+void ReleaseExpiredScreenSaverHold();
