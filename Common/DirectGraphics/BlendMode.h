@@ -1,6 +1,8 @@
 #pragma once
 // The layer-blend modes, in the order of their name table.
 
+#include "Platform/Win32Types.h"
+
 enum BlendMode : int {
     BLENDMODE_NORMAL = 0,
     BLENDMODE_ADD = 1,
@@ -27,3 +29,6 @@ enum BlendMode : int {
 };
 
 constexpr int BLENDMODE_COUNT = 21;
+
+// The mode's name; null for BLENDMODE_UNNAMED and "unknown" past the table.
+const char* BlendModeName(UINT mode);

@@ -9,9 +9,9 @@
 // Pixels are byte pointers; alpha values are passed as values, the output alpha by pointer.
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
+#include "Common/DirectGraphics/GsCopy.h"
 #include "Common/DirectGraphics/LayerBlendChannels.h"
 #include "Platform/Win32Types.h"
 
@@ -28,9 +28,10 @@ inline int ChannelParam16(WORD mask)
 {
     if (mask == 0)
         return 1;
-    const int high = 15 - std::countl_zero(mask);
-    const int width = high - std::countr_zero(mask) + 1;
-    return width <= 8 ? high + 1 : width;
+    BYTE position;
+    BYTE width;
+    AnalyzeChannelMask(mask, 2, nullptr, &position, &width);
+    return width <= 8 ? position + width : width;
 }
 
 inline Channels16 MakeChannels16(const WORD (&masks)[3])

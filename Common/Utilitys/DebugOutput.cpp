@@ -32,6 +32,16 @@ void DebugPrintf(const SourceLocation& where, LPCSTR format, ...)
     OutputDebugStringA(message);
 }
 
+void DebugPrintSystemError(DWORD code)
+{
+    // A code the system has no text for still ends its line.
+    char text[kMessageSize] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                   kMessageSize - 1, nullptr);
+    OutputDebugStringA(text);
+    OutputDebugStringA("\n");
+}
+
 int DebugMessageBox(const SourceLocation& where, HWND owner, UINT style, LPCSTR caption, LPCSTR format, ...)
 {
     va_list arguments;

@@ -11,6 +11,9 @@
 // "%s(%u) : [0x%x] : " (source file, line, thread id) and the message, to the debugger output.
 void DebugPrintf(const SourceLocation& where, LPCSTR format, ...) __attribute__((format(printf, 2, 3)));
 
+// The system's text for a Win32 error code (at most 1024 characters) and a line feed, to the debugger output.
+void DebugPrintSystemError(DWORD code);
+
 // Formats the message (at most 1024 characters), logs it as an error and
 // answers IDOK without showing anything; owner, style and caption are unused.
 int DebugMessageBox(const SourceLocation& where, HWND owner, UINT style, LPCSTR caption, LPCSTR format, ...)

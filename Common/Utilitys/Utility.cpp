@@ -10,6 +10,7 @@
 #include "Lib/app/InputPlus.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/Report.h"
+#include "Platform/Gdi/DeviceContext.h"
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Text/Text.h"
 #include "Platform/Window/MessageBox.h"
@@ -118,4 +119,15 @@ void GetShortcutMenuPosition(POINT* point)
         *point = POINT{g_InputPlus.GetMouseX(), g_InputPlus.GetMouseY()};
         break;
     }
+}
+
+void DrawRectOutline(const RECT* rect, HDC dc)
+{
+    if (rect == nullptr)
+        return;
+    MoveToEx(dc, rect->left, rect->top, nullptr);
+    LineTo(dc, rect->right - 1, rect->top);
+    LineTo(dc, rect->right - 1, rect->bottom - 1);
+    LineTo(dc, rect->left, rect->bottom - 1);
+    LineTo(dc, rect->left, rect->top);
 }

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "Lib/app/GameResult.h"
-#include "Platform/Win32Types.h"
+#include "Platform/Gdi/GdiObjects.h"
 
 class CPartialFile;
 
@@ -54,3 +54,6 @@ void SetSkipRequested(bool requested);
 // The anchor of the shortcut menu by the menu-position setting: 0 the bottom
 // right (800, 600), 1 the top left (0, 0), otherwise the mouse position.
 void GetShortcutMenuPosition(POINT* point);
+
+// The rectangle's outline in the pen of the device context, right and bottom exclusive.
+void DrawRectOutline(const RECT* rect, HDC dc);

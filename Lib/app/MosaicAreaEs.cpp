@@ -1,86 +1,198 @@
 #include "Lib/app/MosaicAreaEs.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
 #include <new>
 
 #include "Lib/app/Report.h"
 
 namespace {
 
-constexpr int MOSAIC_OK = 0;
-constexpr int MOSAIC_NO_MEMORY = 2;
-constexpr int MOSAIC_BAD_ARGUMENT = 3;
-constexpr int MOSAIC_NOT_CREATED = 11;
-
-RECT BoundsOf(const EsMosaicAreaRecord& area)
-{
-    return RECT{area.x - area.radius, area.y - area.radius, area.x + area.radius, area.y + area.radius};
-}
-
-bool Meets(const RECT& a, const RECT& b)
-{
-    return a.right > b.left && a.left < b.right && a.bottom > b.top && a.top < b.bottom;
-}
-
-int Failed(const SourceLocation& where, int code)
+int Failed(const SourceLocation& where, const int code)
 {
     ReportMessage(where, REPORT_ERROR, "error");
     return code;
 }
 
+RECT AreaRect(const EsMosaicAreaRecord& area)
+{
+    return MosaicAreaRect(area.kind, area.x, area.y, area.width, area.height);
+}
+
+bool IsOutside(const EsMosaicAreaRecord& area, const RECT* const clip)
+{
+    if (!clip)
+        return false;
+    const RECT rect = AreaRect(area);
+    return rect.left >= clip->right || rect.right < clip->left || rect.top >= clip->bottom ||
+           rect.bottom < clip->top;
+}
+
+// Truncated toward zero; values beyond the LONG range (or NaN) stop at its ends.
+LONG TruncateLong(const double value)
+{
+    if (!(value > std::numeric_limits<LONG>::min()))
+        return std::numeric_limits<LONG>::min();
+    if (value >= std::numeric_limits<LONG>::max())
+        return std::numeric_limits<LONG>::max();
+    return static_cast<LONG>(value);
+}
+
+// Adds each kind-0 area of source to dest as `place` moves it.
+template <class Place>
+bool AppendCentredAreas(CEsMosaicArea* const dest, const CEsMosaicArea* const source, const RECT* const clip,
+                        const Place& place)
+{
+    if (!dest || !source) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        return false;
+    }
+    for (const EsMosaicAreaRecord& area : *source) {
+        if (area.kind != MOSAIC_KIND_CENTRED)
+            continue;
+        const EsMosaicAreaRecord placed = place(area);
+        if (IsOutside(placed, clip))
+            continue;
+        if (dest->Add(&placed) != MOSAIC_OK) {
+            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-int CEsMosaicArea::Create(UINT poolCount, LONG width, LONG height)
+int CEsMosaicArea::Create(const UINT poolCount, const LONG width, const LONG height)
 {
     if (width < 0 || height < 0)
-        return Failed(SRC_LOC, MOSAIC_BAD_ARGUMENT);
-    m_areas.clear();
+        return Failed(SRC_LOC, MOSAIC_E_ARGUMENT);
+    Release();
     try {
-        m_areas.reserve(poolCount);
+        m_pool.resize(poolCount);
     } catch (const std::bad_alloc&) {
-        m_created = false;
-        return Failed(SRC_LOC, MOSAIC_NO_MEMORY);
+        Release();
+        return Failed(SRC_LOC, MOSAIC_E_OUTOFMEMORY);
     }
+    m_poolCapacity = poolCount;
     m_width = width;
     m_height = height;
     m_created = true;
     return MOSAIC_OK;
 }
 
-int CEsMosaicArea::Add(const EsMosaicAreaRecord* area)
+int CEsMosaicArea::Add(const EsMosaicAreaRecord* const area)
 {
     if (!area)
-        return Failed(SRC_LOC, MOSAIC_BAD_ARGUMENT);
+        return Failed(SRC_LOC, MOSAIC_E_ARGUMENT);
     if (!m_created)
-        return Failed(SRC_LOC, MOSAIC_NOT_CREATED);
-    const RECT bounds = BoundsOf(*area);
-    if (bounds.right <= 0 || bounds.left > m_width || bounds.bottom <= 0 || bounds.top > m_height)
+        return Failed(SRC_LOC, MOSAIC_E_NOT_CREATED);
+    const RECT rect = AreaRect(*area);
+    if (rect.right <= 0 || rect.left > m_width || rect.bottom <= 0 || rect.top > m_height)
         return MOSAIC_OK;
-    try {
-        m_areas.push_back(*area);
-    } catch (const std::bad_alloc&) {
-        return Failed(SRC_LOC, MOSAIC_NO_MEMORY);
+    if (m_pool.empty()) {
+        try {
+            m_areas.push_back(*area);
+        } catch (const std::bad_alloc&) {
+            return Failed(SRC_LOC, MOSAIC_E_OUTOFMEMORY);
+        }
+        return MOSAIC_OK;
     }
+    m_areas.splice(m_areas.end(), m_pool, std::prev(m_pool.end()));
+    m_areas.back() = *area;
     return MOSAIC_OK;
 }
 
 void CEsMosaicArea::Clear()
 {
+    const size_t room = m_poolCapacity - std::min(m_poolCapacity, m_pool.size());
+    const size_t kept = std::min(room, m_areas.size());
+    m_pool.splice(m_pool.end(), m_areas, m_areas.begin(), std::next(m_areas.begin(), static_cast<ptrdiff_t>(kept)));
     m_areas.clear();
 }
 
-int CEsMosaicArea::CopyFrom(const CEsMosaicArea* source, const RECT* clip)
+void CEsMosaicArea::Release()
 {
-    if (!source || source == this)
-        return Failed(SRC_LOC, MOSAIC_BAD_ARGUMENT);
-    if (!source->m_created)
-        return Failed(SRC_LOC, MOSAIC_NOT_CREATED);
+    m_areas.clear();
+    m_pool.clear();
+    m_poolCapacity = 0;
+    m_width = 0;
+    m_height = 0;
+    m_created = false;
+}
+
+int CEsMosaicArea::SetBounds(const LONG width, const LONG height)
+{
+    if (width < 0 || height < 0)
+        return Failed(SRC_LOC, MOSAIC_E_ARGUMENT);
+    m_width = width;
+    m_height = height;
+    return MOSAIC_OK;
+}
+
+int CEsMosaicArea::SetFromMosaicArea(const CMosaicArea* const source, const RECT* const clip)
+{
+    if (!source)
+        return Failed(SRC_LOC, MOSAIC_E_ARGUMENT);
+    if (!m_created)
+        return Failed(SRC_LOC, MOSAIC_E_NOT_CREATED);
     Clear();
-    for (const EsMosaicAreaRecord& area : source->m_areas) {
-        if (clip && !Meets(BoundsOf(area), *clip))
+    for (const MosaicAreaEntry& entry : source->Entries()) {
+        const EsMosaicAreaRecord area{entry.kind,      entry.values[0], entry.values[1],
+                                      entry.values[2], entry.values[3], 0.0f};
+        if (IsOutside(area, clip))
             continue;
         const int code = Add(&area);
         if (code != MOSAIC_OK)
             return Failed(SRC_LOC, code);
     }
     return MOSAIC_OK;
+}
+
+int CEsMosaicArea::CopyFrom(const CEsMosaicArea* const source, const RECT* const clip)
+{
+    if (!source || source == this)
+        return Failed(SRC_LOC, MOSAIC_E_ARGUMENT);
+    if (!source->m_created)
+        return Failed(SRC_LOC, MOSAIC_E_NOT_CREATED);
+    Clear();
+    for (const EsMosaicAreaRecord& area : source->m_areas) {
+        if (IsOutside(area, clip))
+            continue;
+        const int code = Add(&area);
+        if (code != MOSAIC_OK)
+            return Failed(SRC_LOC, code);
+    }
+    return MOSAIC_OK;
+}
+
+bool AppendMovedMosaicAreas(CEsMosaicArea* const dest, const CEsMosaicArea* const source, const RECT* const clip,
+                            const LONG dx, const LONG dy)
+{
+    return AppendCentredAreas(dest, source, clip, [&](EsMosaicAreaRecord area) {
+        area.x = SaturateLong(LONGLONG(area.x) + dx);
+        area.y = SaturateLong(LONGLONG(area.y) + dy);
+        return area;
+    });
+}
+
+bool AppendTransformedMosaicAreas(CEsMosaicArea* const dest, const CEsMosaicArea* const source,
+                                  const RECT* const clip, const LONG dx, const LONG dy, const float pivotX,
+                                  const float pivotY, const float scaleX, const float scaleY, const float rotation)
+{
+    const float cosine = std::cos(rotation);
+    const float sine = std::sin(rotation);
+    const float scale = std::max(scaleX, scaleY);
+    return AppendCentredAreas(dest, source, clip, [&](EsMosaicAreaRecord area) {
+        const float c = (static_cast<float>(area.x) - pivotX) * scaleX;
+        const float b = (static_cast<float>(area.y) - pivotY) * scaleY;
+        area.x = SaturateLong(LONGLONG(dx) + TruncateLong(c * cosine - b * sine) + TruncateLong(pivotX));
+        area.y = SaturateLong(LONGLONG(dy) + TruncateLong(b * cosine + c * sine) + TruncateLong(pivotY));
+        area.width = TruncateLong(static_cast<float>(area.width) * scale);
+        area.height = TruncateLong(static_cast<float>(area.height) * scale);
+        area.rotation = rotation + area.rotation;
+        return area;
+    });
 }

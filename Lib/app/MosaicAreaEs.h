@@ -1,43 +1,64 @@
 #pragma once
-// A run-time set of mosaic areas: the circles of a frame or a picture that a
-// capture must conceal. The set keeps room for its pool of areas, so that
-// clearing and refilling it every frame allocates nothing.
+// A run-time set of mosaic areas: those of a display object's picture, or of a frame that a
+// capture must conceal. Cleared nodes go back to a pool of free ones, so a set refilled every
+// frame allocates nothing while the pool covers the frame's areas.
 
-#include <vector>
+#include <list>
 
+#include "Lib/app/MosaicArea.h"
 #include "Platform/Win32Types.h"
 
 struct EsMosaicAreaRecord {
-    BYTE kind;  // 0: in use for concealment
-    LONG x;     // centre, screen pixels
+    BYTE kind;
+    LONG x;       // centre (kind 0) or left (kind 1)
     LONG y;
-    LONG radius;
+    LONG width;   // half width (kind 0) or width (kind 1)
+    LONG height;
+    float rotation;  // radians
 };
 
 class CEsMosaicArea {
 public:
+    using const_iterator = std::list<EsMosaicAreaRecord>::const_iterator;
+
     CEsMosaicArea() = default;
     virtual ~CEsMosaicArea() = default;
     CEsMosaicArea(const CEsMosaicArea&) = delete;
     CEsMosaicArea& operator=(const CEsMosaicArea&) = delete;
 
-    // Empties the set and sets its pool and bounds: 0, 3 for a negative size, 2 out of memory.
+    // Rebuilds the set with poolCount free nodes and its bounds: 3 for a negative size, 2 out of memory.
     int Create(UINT poolCount, LONG width, LONG height);
     // Appends an area; one wholly outside the bounds is dropped (still 0).
-    // 3 for a null area, 11 for a set that was never created.
+    // 3 for a null area, 11 for a set not created.
     int Add(const EsMosaicAreaRecord* area);
-    // Removes every area; the set stays usable.
+    // The pool takes back nodes up to its capacity; the rest are freed.
     void Clear();
-    // Replaces the areas with those of the source that meet the clip (all when null).
-    // 3 for a null source or this set itself, 11 for a source never created.
+    void Release();
+    int SetBounds(LONG width, LONG height);
+    // Replace the areas with those of the source that are not outside the clip (all when null).
+    int SetFromMosaicArea(const CMosaicArea* source, const RECT* clip);
+    // 3 for this set itself or null, 11 for a source not created.
     int CopyFrom(const CEsMosaicArea* source, const RECT* clip);
 
     bool IsCreated() const { return m_created; }
-    const std::vector<EsMosaicAreaRecord>& Areas() const { return m_areas; }
+    bool IsEmpty() const { return m_areas.empty(); }
+    size_t Count() const { return m_areas.size(); }
+    size_t PooledCount() const { return m_pool.size(); }
+    const_iterator begin() const { return m_areas.begin(); }
+    const_iterator end() const { return m_areas.end(); }
 
 private:
     bool m_created = false;
+    std::list<EsMosaicAreaRecord> m_areas;
+    std::list<EsMosaicAreaRecord> m_pool;
+    size_t m_poolCapacity = 0;
     LONG m_width = 0;
     LONG m_height = 0;
-    std::vector<EsMosaicAreaRecord> m_areas;
 };
+
+// Append the kind-0 areas of source to dest, moved by (dx, dy), skipping those outside the clip.
+bool AppendMovedMosaicAreas(CEsMosaicArea* dest, const CEsMosaicArea* source, const RECT* clip, LONG dx, LONG dy);
+// The same, moved, scaled and rotated about the pivot as a sprite is drawn; half sizes grow
+// by the larger scale.
+bool AppendTransformedMosaicAreas(CEsMosaicArea* dest, const CEsMosaicArea* source, const RECT* clip, LONG dx,
+                                  LONG dy, float pivotX, float pivotY, float scaleX, float scaleY, float rotation);

@@ -2,38 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <memory>
-#include <mutex>
 
-namespace {
-
-struct FontTable {
-    std::mutex lock;
-    std::map<HGDIOBJ, LOGFONTA> fonts;
-    uintptr_t next = 0x20000;
-};
-
-FontTable& Fonts()
-{
-    static FontTable table;
-    return table;
-}
-
-}  // namespace
+#include "Platform/Gdi/GdiObjectTable.h"
 
 HFONT CreateFontIndirectA(const LOGFONTA* font)
 {
     if (font == nullptr)
         return nullptr;
-    FontTable& table = Fonts();
-    const std::lock_guard<std::mutex> guard(table.lock);
-    const HFONT handle = reinterpret_cast<HFONT>(table.next);
-    table.next += 4;
     LOGFONTA stored = *font;
     stored.lfFaceName[LF_FACESIZE - 1] = '\0';
-    table.fonts.emplace(handle, stored);
-    return handle;
+    return static_cast<HFONT>(AddGdiObject(stored));
 }
 
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
@@ -59,23 +37,25 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
     return CreateFontIndirectA(&font);
 }
 
-BOOL DeleteObject(HGDIOBJ object)
+namespace {
+
+template <class Description>
+int CopyDescription(const Description& description, int size, LPVOID buffer)
 {
-    FontTable& table = Fonts();
-    const std::lock_guard<std::mutex> guard(table.lock);
-    return table.fonts.erase(object) != 0;
+    if (buffer == nullptr)
+        return static_cast<int>(sizeof(Description));
+    const size_t copied = std::min(static_cast<size_t>(std::max(size, 0)), sizeof(Description));
+    std::memcpy(buffer, &description, copied);
+    return static_cast<int>(copied);
 }
+
+}  // namespace
 
 int GetObjectA(HGDIOBJ object, int size, LPVOID buffer)
 {
-    FontTable& table = Fonts();
-    const std::lock_guard<std::mutex> guard(table.lock);
-    const auto found = table.fonts.find(object);
-    if (found == table.fonts.end())
-        return 0;
-    if (buffer == nullptr)
-        return static_cast<int>(sizeof(LOGFONTA));
-    const size_t copied = std::min(static_cast<size_t>(std::max(size, 0)), sizeof(LOGFONTA));
-    std::memcpy(buffer, &found->second, copied);
-    return static_cast<int>(copied);
+    if (const std::optional<LOGFONTA> font = FindGdiObjectOf<LOGFONTA>(object))
+        return CopyDescription(*font, size, buffer);
+    if (const std::optional<GdiBrush> brush = FindGdiObjectOf<GdiBrush>(object))
+        return CopyDescription(LOGBRUSH{brush->hollow ? BS_NULL : BS_SOLID, brush->colour, 0}, size, buffer);
+    return 0;
 }

@@ -1,14 +1,8 @@
 #pragma once
-// GDI font objects: what a font was asked to be (height, weight, face). The
-// glyphs are the text layer's; dialogs and their views read the description.
+// GDI font objects: what a font was asked to be (height, weight, face). Text
+// drawn on a device context and the dialog views read the description.
 
-#include "Platform/Win32Types.h"
-
-struct HDC__;
-using HDC = HDC__*;
-struct HGDIOBJ__;
-using HGDIOBJ = HGDIOBJ__*;
-using HFONT = HGDIOBJ;
+#include "Platform/Gdi/GdiObjects.h"
 
 constexpr int LF_FACESIZE = 32;
 constexpr int FW_NORMAL = 400;
@@ -41,6 +35,6 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
                   DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
 HFONT CreateFontIndirectA(const LOGFONTA* font);
-BOOL DeleteObject(HGDIOBJ object);
-// Copies the font's description; answers the bytes copied, 0 for an unknown object.
+// Copies a font's LOGFONTA or a brush's LOGBRUSH; answers the bytes copied, 0 for
+// an object of another kind.
 int GetObjectA(HGDIOBJ object, int size, LPVOID buffer);

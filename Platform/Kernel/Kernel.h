@@ -132,8 +132,21 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime);
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 
+// ---- error texts ----
+constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;
+constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
+// Only the system's texts (FORMAT_MESSAGE_FROM_SYSTEM), in English, each
+// ending in "\r\n"; a code without its own text gets a generic one. Answers
+// the characters stored, 0 with ERROR_INSUFFICIENT_BUFFER when the text and
+// its terminator do not fit, or ERROR_INVALID_PARAMETER for other sources.
+DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer, DWORD size,
+                     void* arguments);
+
 // ---- debugger output ----
+// There is no debugger: the text goes to the hook a test installs, if any.
 void OutputDebugStringA(LPCSTR text);
+using DebugOutputHook = void (*)(LPCSTR text);
+void SetDebugOutputHook(DebugOutputHook hook);
 
 // ---- the C runtime's random numbers as the game knows them ----
 // 15-bit results (RAND_MAX 32767), one state per thread that starts at seed 1,

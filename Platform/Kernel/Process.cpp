@@ -1,4 +1,5 @@
 // The process: its id, the executable's path and the debugger output.
+#include <atomic>
 #include <filesystem>
 #include <unistd.h>
 
@@ -34,5 +35,20 @@ DWORD GetCurrentProcessId()
     return static_cast<DWORD>(getpid());
 }
 
-// There is no debugger to receive the text.
-void OutputDebugStringA(LPCSTR) {}
+namespace {
+
+std::atomic<DebugOutputHook> debugOutputHook{nullptr};
+
+}  // namespace
+
+void OutputDebugStringA(LPCSTR text)
+{
+    const DebugOutputHook hook = debugOutputHook.load();
+    if (hook != nullptr && text != nullptr)
+        hook(text);
+}
+
+void SetDebugOutputHook(DebugOutputHook hook)
+{
+    debugOutputHook.store(hook);
+}

@@ -481,6 +481,17 @@ int GetClassNameA(HWND window, LPSTR name, int capacity)
     return static_cast<int>(length);
 }
 
+ULONG_PTR GetClassLongPtrA(HWND window, int index)
+{
+    if (index != GCL_HBRBACKGROUND) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    return WithWindowRecord(window, ULONG_PTR{0}, [](const WindowRecord& record) {
+        return reinterpret_cast<ULONG_PTR>(record.windowClass->background);
+    });
+}
+
 LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return procedure ? procedure(window, message, wParam, lParam) : 0;

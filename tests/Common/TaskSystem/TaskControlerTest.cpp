@@ -255,14 +255,14 @@ TEST_F(TaskControlerTest, FrameMosaicAreasStartEmptyInEveryPass)
     size_t seen = 1;
     Work(task)->onDraw = [&seen](CTaskInfo*) {
         CEsMosaicArea* const frame = GetTaskMosaicArea();
-        seen = frame->Areas().size();
-        const EsMosaicAreaRecord area{0, 400, 300, 50};
+        seen = frame->Count();
+        const EsMosaicAreaRecord area{0, 400, 300, 50, 50, 0.0f};
         frame->Add(&area);
         return TaskContinue;
     };
     RunFrames(2);
     EXPECT_EQ(seen, 0u);
-    EXPECT_EQ(GetTaskMosaicArea()->Areas().size(), 1u);
+    EXPECT_EQ(GetTaskMosaicArea()->Count(), 1u);
 }
 
 TEST_F(TaskControlerTest, SurfaceCapturesGetAnExtraPassOnce)

@@ -13,6 +13,32 @@
 
 namespace {
 
+std::string g_debugOutput;
+
+void CollectDebugOutput(LPCSTR text)
+{
+    g_debugOutput += text;
+}
+
+TEST(DebugPrintSystemErrorTest, WritesTheSystemTextAndALineFeed)
+{
+    SetDebugOutputHook(&CollectDebugOutput);
+    const struct {
+        DWORD code;
+        const char* expected;
+    } cases[] = {
+        {ERROR_FILE_NOT_FOUND, "The system cannot find the file specified.\r\n\n"},
+        {ERROR_SHARING_VIOLATION, "The process cannot access the file because it is being used by another process.\r\n\n"},
+        {0xDEAD, "Unknown error (0xDEAD).\r\n\n"},
+    };
+    for (const auto& c : cases) {
+        g_debugOutput.clear();
+        DebugPrintSystemError(c.code);
+        EXPECT_EQ(g_debugOutput, c.expected);
+    }
+    SetDebugOutputHook(nullptr);
+}
+
 class MainWindowMessageBoxTest : public ::testing::Test {
 protected:
     void SetUp() override

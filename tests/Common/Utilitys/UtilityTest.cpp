@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Common/Utilitys/DebugOutput.h"
 #include "Common/SaveControl/SystemInf.h"
@@ -11,6 +12,8 @@
 #include "Lib/app/GameResult.h"
 #include "Lib/app/Report.h"
 #include "Lib/app/Zpak.h"
+#include "Platform/Gdi/DeviceContext.h"
+#include "Platform/Gdi/MemoryDC.h"
 #include "Platform/Window/Message.h"
 #include "Platform/Window/MessageBox.h"
 #include "fixtures/LogReader.h"
@@ -64,6 +67,25 @@ TEST_F(ResolveDefinitionFileTest, StemsUpTo260Characters)
     EXPECT_EQ(path, stem + ".bin");
     EXPECT_EQ(ResolveDefinitionFile(path, (stem + "n").c_str(), &compiled), E_INVALIDARG);
     EXPECT_EQ(ResolveDefinitionFile(path, nullptr, &compiled), E_INVALIDARG);
+}
+
+TEST(DrawRectOutline, TheOutlineEndsOnePixelInsideTheRightAndBottomEdges)
+{
+    const MemoryDC dc(7, 6);
+    SelectObject(dc.Handle(), GetStockObject(WHITE_PEN));
+    const RECT rect{1, 1, 6, 5};
+    DrawRectOutline(&rect, dc.Handle());
+    const std::vector<std::string> expected{".......", ".#####.", ".#...#.", ".#...#.", ".#####.", "......."};
+    for (int y = 0; y < dc.Height(); ++y) {
+        std::string row;
+        for (int x = 0; x < dc.Width(); ++x)
+            row += dc.Pixel(x, y) != 0 ? '#' : '.';
+        EXPECT_EQ(row, expected[static_cast<size_t>(y)]) << "row " << y;
+    }
+    POINT end{};
+    MoveToEx(dc.Handle(), 0, 0, &end);
+    EXPECT_EQ(end.x, 1);
+    EXPECT_EQ(end.y, 1) << "the pen is back at the top-left corner";
 }
 
 TEST(ZpakErrorToHResult, DamageOpenAndUnknownNumbers)

@@ -168,6 +168,25 @@ TEST(WindowTest, ClassesAndCreationRefuseWhatIsWrong)
     EXPECT_NE(again, atom);
 }
 
+TEST(WindowTest, AWindowAnswersItsClassBrush)
+{
+    WNDCLASSA brushed{};
+    brushed.lpfnWndProc = DefWindowProcA;
+    brushed.hbrBackground = reinterpret_cast<HBRUSH>(0x1234);
+    brushed.lpszClassName = "BrushedWindow";
+    ASSERT_NE(RegisterClassA(&brushed), 0);
+    const HWND window =
+        CreateWindowExA(0, "BrushedWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(GetClassLongPtrA(window, GCL_HBRBACKGROUND), 0x1234u);
+    SetLastError(0);
+    EXPECT_EQ(GetClassLongPtrA(window, -12), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
+    DestroyWindow(window);
+    EXPECT_EQ(GetClassLongPtrA(window, GCL_HBRBACKGROUND), 0u);
+    UnregisterClassA("BrushedWindow", nullptr);
+}
+
 TEST(WindowTest, ChildrenBelongToTheirParentInCreationOrderAndHaveNoSdlWindow)
 {
     RecordingWindow parent;

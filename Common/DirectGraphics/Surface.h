@@ -1,0 +1,96 @@
+#pragma once
+// Holders of Direct3D surfaces: CSurface owns one surface and its description,
+// CSSurface lives in system memory, CVSurface in video memory under the
+// graphics object, which releases it before a device reset and restores it
+// (cleared) afterwards.
+
+#include "Common/DirectGraphics/ResourceLock.h"
+#include "Lib/app/DebugHierarchy.h"
+#include "Platform/D3D9/D3D9.h"
+
+class CGraphics;
+
+class CSurface : public virtual CDebugHierarchy {
+public:
+    CSurface();
+    ~CSurface() override;
+    CSurface(const CSurface&) = delete;
+    CSurface& operator=(const CSurface&) = delete;
+
+    // Releases what the object held first. A render target must be in D3DPOOL_DEFAULT.
+    HRESULT Create(IDirect3DDevice9* device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                   bool renderTarget, bool lockable);
+    virtual void Release();
+    // Device-object release and re-creation for a reset: the description stays.
+    // They run under the device lock and take no resource lock.
+    virtual bool ReleaseDeviceObject(IDirect3DDevice9* device);
+    virtual bool CreateDeviceObject(IDirect3DDevice9* device);
+
+    HRESULT GetDesc(D3DSURFACE_DESC* desc);
+    HRESULT LockRect(const RECT* rect, DWORD flags, void** bits, INT* pitch);
+    HRESULT UnlockRect();
+    // A video-memory surface is filled by the device, any other through a lock.
+    HRESULT FillColor(D3DCOLOR argb);
+    HRESULT FillColorRef(COLORREF color, BYTE alpha);
+
+    IDirect3DSurface9* GetSurface() const { return m_surface; }
+    UINT GetWidth() const { return m_width; }
+    UINT GetHeight() const { return m_height; }
+    D3DFORMAT GetFormat() const { return m_format; }
+    D3DPOOL GetPool() const { return m_pool; }
+    bool IsRenderTarget() const { return m_renderTarget; }
+    bool IsLockable() const { return m_lockable; }
+
+protected:
+    CResourceLock& ResourceLock() { return m_lock; }
+    // The description follows the back-buffer format after a reset.
+    void SetDescFormat(D3DFORMAT format) { m_format = format; }
+    void ReleaseSurfaceObject();
+
+private:
+    HRESULT MakeSurface(IDirect3DDevice9* device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                        bool renderTarget, bool lockable);
+    HRESULT FillByLock(D3DCOLOR argb);
+
+    IDirect3DSurface9* m_surface = nullptr;
+    UINT m_width = 0;
+    UINT m_height = 0;
+    D3DFORMAT m_format = D3DFMT_UNKNOWN;
+    D3DPOOL m_pool = D3DPOOL_DEFAULT;
+    bool m_renderTarget = false;
+    bool m_lockable = false;
+    CResourceLock m_lock;
+};
+
+class CSSurface : public CSurface {
+public:
+    // Format 0 or -1: the back-buffer format of the graphics object.
+    HRESULT Create(CGraphics* graphics, UINT width, UINT height, D3DFORMAT format);
+};
+
+class CVSurface : public CSurface {
+public:
+    ~CVSurface() override;
+
+    // Format 0 or -1 follows the back-buffer format, also across resets.
+    HRESULT Create(CGraphics* graphics, UINT width, UINT height, D3DFORMAT format, bool renderTarget, bool lockable);
+    void Release() override;
+
+    bool OnDeviceLost();
+    // Comes back cleared unless it is temporarily released.
+    bool OnDeviceReset();
+    HRESULT TempRelease();
+
+    CGraphics* GetGraphics() const { return m_graphics; }
+    bool IsTempReleased() const { return m_tempReleased; }
+    bool IsReleasePending() const { return m_releasePending; }
+    D3DFORMAT GetRequestedFormat() const { return m_requestedFormat; }
+
+private:
+    void Forget();
+
+    CGraphics* m_graphics = nullptr;
+    bool m_tempReleased = false;
+    bool m_releasePending = false;
+    D3DFORMAT m_requestedFormat = D3DFMT_UNKNOWN;
+};
