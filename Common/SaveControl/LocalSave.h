@@ -11,3 +11,6 @@ extern bool g_PlayTimeCounting;
 
 // Adds to the play time, clamped to the limit; answers the new total.
 ULONGLONG AddPlayTime(DWORD milliseconds);
+
+// Forgets the automatic saves' ring position and situation.
+void ResetAutoSaveState();
