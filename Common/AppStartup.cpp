@@ -22,6 +22,7 @@
 #include "Common/TextControl/EudcLoader.h"
 #include "Common/TextControl/FontTable.h"
 #include "Common/Utilitys/ArchiveContent.h"
+#include "Common/Utilitys/WinUtil.h"
 #include "Common/main.h"
 #include "Lib/app/CRC.h"
 #include "Lib/app/File.h"
@@ -112,7 +113,7 @@ bool InitLogAndPaths()
     std::string logPath = modulePath;
     logPath.erase(logPath.find_last_of('\\') + 1);
     OpenLog((logPath + kProgramName + ".log").c_str());
-    if (!InitExecutableFolder(modulePath))
+    if (!InitExecutableFolder(modulePath) || GetOwnVersion(modulePath) < 0)
         return false;
     LogBootLines();
     SetPlainReportSink(nullptr);

@@ -1,11 +1,13 @@
 #include "Common/main.h"
 
 #include "Common/AppStartup.h"
+#include "Common/GameConstString.h"
 #include "Common/Initial.h"
 #include "Common/InitialTask.h"
 #include "Common/MainLoop.h"
 #include "Common/MainWindow.h"
 #include "Common/TaskSystem/TaskControler.h"
+#include "Common/Utilitys/WinUtil.h"
 #include "Lib/app/Report.h"
 #include "Platform/Entry/WinMain.h"
 #include "Platform/Kernel/Kernel.h"
@@ -48,6 +50,10 @@ void RequestQuit()
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showMode)
 {
+    // A second start only brings the running instance to the front.
+    const char* const instanceKey = GetGameConstString(GCS_INSTANCE_KEY);
+    if (!CheckSingleInstance(instanceKey, instanceKey, nullptr))
+        return 0;
     int exitCode = 0;
     if (InitApplication(instance, commandLine, showMode)) {
         g_TaskController->Root()->SetMoveFunc(Initial_Start, nullptr);

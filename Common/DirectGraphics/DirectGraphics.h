@@ -140,7 +140,7 @@ private:
     void ReleaseStateBlock();
     HRESULT SetSamplerStates(DWORD stage, DWORD mag, DWORD min, DWORD maxAnisotropy);
     template <class T>
-    HRESULT ListResource(ResourceList<T>& list, T* resource);
+    HRESULT NewListedResource(ResourceList<T>& list, const void* out, T** made);
     template <class T>
     bool ReleaseListed(ResourceList<T>& list, T* resource);
     template <class T>

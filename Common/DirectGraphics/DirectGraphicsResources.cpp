@@ -20,14 +20,21 @@ LPCSTR YesNo(bool value)
 
 }  // namespace
 
+// A new member of the list, registered after the others.
 template <class T>
-HRESULT CGraphics::ListResource(ResourceList<T>& list, T* resource)
+HRESULT CGraphics::NewListedResource(ResourceList<T>& list, const void* out, T** made)
 {
-    if (!list.Insert(reinterpret_cast<uintptr_t>(resource), resource)) {
+    if (!out) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        return E_INVALIDARG;
+    }
+    std::unique_ptr<T> resource(m_device ? new (std::nothrow) T : nullptr);
+    if (!resource || !list.Insert(reinterpret_cast<uintptr_t>(resource.get()), resource.get())) {
         ReportMessage(SRC_LOC, REPORT_ERROR, "error");
         return E_FAIL;
     }
-    m_registrations.push_back(resource);
+    m_registrations.push_back(resource.get());
+    *made = resource.release();
     return S_OK;
 }
 
@@ -78,23 +85,10 @@ HRESULT CGraphics::CreateTexture(CVTexture** texture, UINT size, UINT levels, D3
                                  LPCSTR name)
 {
     const CResourceLockGuard guard(m_lock);
-    if (!texture) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
-    if (!m_device) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FAIL;
-    }
-    std::unique_ptr<CVTexture> made(new (std::nothrow) CVTexture);
-    if (!made) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FAIL;
-    }
-    HRESULT hr = ListResource(m_textures, made.get());
+    CVTexture* listed = nullptr;
+    HRESULT hr = NewListedResource(m_textures, texture, &listed);
     if (FAILED(hr))
         return hr;
-    CVTexture* const listed = made.release();
     hr = listed->Create(this, size, levels, format, renderTarget);
     if (FAILED(hr)) {
         ReportErrorHResult(SRC_LOC, hr);
@@ -114,23 +108,10 @@ HRESULT CGraphics::CreateSurface(CVSurface** surface, UINT width, UINT height, D
                                  bool lockable, LPCSTR name)
 {
     const CResourceLockGuard guard(m_lock);
-    if (!surface) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
-    if (!m_device) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FAIL;
-    }
-    std::unique_ptr<CVSurface> made(new (std::nothrow) CVSurface);
-    if (!made) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FAIL;
-    }
-    HRESULT hr = ListResource(m_surfaces, made.get());
+    CVSurface* listed = nullptr;
+    HRESULT hr = NewListedResource(m_surfaces, surface, &listed);
     if (FAILED(hr))
         return hr;
-    CVSurface* const listed = made.release();
     hr = listed->Create(this, width, height, format, renderTarget, lockable);
     if (FAILED(hr)) {
         ReportErrorHResult(SRC_LOC, hr);

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/DirectGraphics/PixelFormatInfo.h"
+#include "Common/DirectGraphics/Surface.h"
+#include "Common/DirectGraphics/Texture.h"
 #include "Lib/app/Report.h"
+#include "Platform/D3D9/D3DX9.h"
 
 namespace {
 
@@ -275,13 +279,10 @@ HRESULT GsCopyTexture(IDirect3DTexture9* const dest, const LONG x, const LONG y,
         ReportMessage(SRC_LOC, REPORT_ERROR, "error");
         return E_INVALIDARG;
     }
-    const SurfaceLevel0 destLevel(dest);
-    if (FAILED(destLevel.Result()))
-        return destLevel.Result();
     const SurfaceLevel0 sourceLevel(source);
     if (FAILED(sourceLevel.Result()))
         return sourceLevel.Result();
-    return GsCopySurface(destLevel.Get(), x, y, sourceLevel.Get(), sourceRect);
+    return GsCopySurfaceToTexture(dest, x, y, sourceLevel.Get(), sourceRect);
 }
 
 HRESULT GsCopySurfaceToTexture(IDirect3DTexture9* const dest, const LONG x, const LONG y,
@@ -345,4 +346,67 @@ HRESULT GsFillSurfaceRect(IDirect3DSurface9* const surface, const COLORREF color
          static_cast<UINT>(area.bottom - area.top));
     surface->UnlockRect();
     return S_OK;
+}
+
+HRESULT GsFillTextureRect(CTexture* const texture, const COLORREF color, const DWORD alpha, const RECT* const rect)
+{
+    if (!texture || !texture->GetTexture()) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        return E_INVALIDARG;
+    }
+    const SurfaceLevel0 level(texture->GetTexture());
+    if (FAILED(level.Result()))
+        return level.Result();
+    const HRESULT hr = GsFillSurfaceRect(level.Get(), color, alpha, rect);
+    if (FAILED(hr))
+        ReportErrorHResult(SRC_LOC, hr);
+    return hr;
+}
+
+HRESULT GsCopyBackBuffer(IDirect3DSurface9* const dest, const LONG x, const LONG y, IDirect3DDevice9* const device,
+                         const RECT* const backBufferRect)
+{
+    if (!dest || !device) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        return E_INVALIDARG;
+    }
+    IDirect3DSurface9* backBuffer = nullptr;
+    HRESULT hr = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    if (FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    // Render targets cannot be locked here, so the pixels go through system memory.
+    D3DSURFACE_DESC desc;
+    CSSurface copy;
+    hr = GetDescription(backBuffer, &desc);
+    if (SUCCEEDED(hr))
+        hr = copy.CSurface::Create(device, desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, false, false);
+    if (FAILED(hr)) {
+        ReportErrorHResult(SRC_LOC, hr);
+    } else {
+        hr = D3DXLoadSurfaceFromSurface(copy.GetSurface(), nullptr, nullptr, backBuffer, nullptr, nullptr,
+                                        D3DX_FILTER_NONE, 0);
+        if (FAILED(hr))
+            ReportErrorHResult(SRC_LOC, hr);
+        else
+            hr = GsCopySurface(dest, x, y, copy.GetSurface(), backBufferRect);
+    }
+    backBuffer->Release();
+    return hr;
+}
+
+HRESULT GsCopyBackBufferToTexture(CTexture* const dest, const LONG x, const LONG y, CGraphics* const graphics,
+                                  const RECT* const backBufferRect)
+{
+    if (!dest || !graphics) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        return E_INVALIDARG;
+    }
+    if (!dest->GetTexture()) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        return E_FAIL;
+    }
+    const SurfaceLevel0 level(dest->GetTexture());
+    if (FAILED(level.Result()))
+        return level.Result();
+    return GsCopyBackBuffer(level.Get(), x, y, graphics->GetDevice(), backBufferRect);
 }

@@ -5,6 +5,9 @@
 
 #include "Platform/D3D9/D3D9.h"
 
+class CGraphics;
+class CTexture;
+
 // Placement of one channel mask in a pixel of bytesPerPixel bytes (1 to 4): its lowest bit,
 // its width, and the shift 8 - width that reduces an 8-bit value to it. An 8-bit value v is
 // stored as (v >> shift) << position. A mask wider than 8 bits, or an empty one, gives shift
@@ -35,6 +38,14 @@ HRESULT GsCopyTexture(IDirect3DTexture9* dest, LONG x, LONG y, IDirect3DTexture9
 HRESULT GsCopySurfaceToTexture(IDirect3DTexture9* dest, LONG x, LONG y, IDirect3DSurface9* source,
                                const RECT* sourceRect);
 
+// Copies the back-buffer rectangle (null: all) of the device's first swap chain to (x, y) of the
+// destination, through a system-memory copy of the whole back buffer made for the call.
+HRESULT GsCopyBackBuffer(IDirect3DSurface9* dest, LONG x, LONG y, IDirect3DDevice9* device, const RECT* backBufferRect);
+// The same from the graphics object's device to level 0 of the texture.
+HRESULT GsCopyBackBufferToTexture(CTexture* dest, LONG x, LONG y, CGraphics* graphics, const RECT* backBufferRect);
+
 // Fills the rectangle (null: all), cut to the surface, with a COLORREF colour and alpha;
 // an empty rectangle fills nothing and succeeds.
 HRESULT GsFillSurfaceRect(IDirect3DSurface9* surface, COLORREF color, DWORD alpha, const RECT* rect);
+// The same on level 0 of the texture.
+HRESULT GsFillTextureRect(CTexture* texture, COLORREF color, DWORD alpha, const RECT* rect);

@@ -138,17 +138,9 @@ int CEsMosaicArea::SetFromMosaicArea(const CMosaicArea* const source, const RECT
         return Failed(SRC_LOC, MOSAIC_E_ARGUMENT);
     if (!m_created)
         return Failed(SRC_LOC, MOSAIC_E_NOT_CREATED);
-    Clear();
-    for (const MosaicAreaEntry& entry : source->Entries()) {
-        const EsMosaicAreaRecord area{entry.kind,      entry.values[0], entry.values[1],
-                                      entry.values[2], entry.values[3], 0.0f};
-        if (IsOutside(area, clip))
-            continue;
-        const int code = Add(&area);
-        if (code != MOSAIC_OK)
-            return Failed(SRC_LOC, code);
-    }
-    return MOSAIC_OK;
+    return Refill(source->Entries(), clip, [](const MosaicAreaEntry& entry) {
+        return EsMosaicAreaRecord{entry.kind, entry.values[0], entry.values[1], entry.values[2], entry.values[3], 0.0f};
+    });
 }
 
 int CEsMosaicArea::CopyFrom(const CEsMosaicArea* const source, const RECT* const clip)
@@ -157,8 +149,15 @@ int CEsMosaicArea::CopyFrom(const CEsMosaicArea* const source, const RECT* const
         return Failed(SRC_LOC, MOSAIC_E_ARGUMENT);
     if (!source->m_created)
         return Failed(SRC_LOC, MOSAIC_E_NOT_CREATED);
+    return Refill(source->m_areas, clip, [](const EsMosaicAreaRecord& area) { return area; });
+}
+
+template <class Range, class ToArea>
+int CEsMosaicArea::Refill(const Range& areas, const RECT* const clip, const ToArea& toArea)
+{
     Clear();
-    for (const EsMosaicAreaRecord& area : source->m_areas) {
+    for (const auto& item : areas) {
+        const EsMosaicAreaRecord area = toArea(item);
         if (IsOutside(area, clip))
             continue;
         const int code = Add(&area);

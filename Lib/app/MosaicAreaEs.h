@@ -48,6 +48,10 @@ public:
     const_iterator end() const { return m_areas.end(); }
 
 private:
+    // Clear, then Add each area not outside the clip; the first failing Add ends it.
+    template <class Range, class ToArea>
+    int Refill(const Range& areas, const RECT* clip, const ToArea& toArea);
+
     bool m_created = false;
     std::list<EsMosaicAreaRecord> m_areas;
     std::list<EsMosaicAreaRecord> m_pool;

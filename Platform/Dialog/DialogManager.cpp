@@ -11,6 +11,7 @@
 #include "Platform/Dialog/Controls.h"
 #include "Platform/Dialog/DialogManager.h"
 #include "Platform/Dialog/DialogView.h"
+#include "Platform/Dialog/ModalOwner.h"
 #include "Platform/Dialog/UserInput.h"
 #include "Platform/Gdi/Font.h"
 #include "Platform/Kernel/Kernel.h"
@@ -294,20 +295,19 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DL
     const HWND dialog = CreateFromTemplate(instance, templateName, parent, procedure, parameter, true);
     if (dialog == nullptr)
         return -1;
-    const bool disableOwner = parent != nullptr && IsWindowEnabled(parent);
-    if (disableOwner)
-        EnableWindow(parent, FALSE);
-    DialogState* state = StateOf(dialog);
-    if (!state->ended) {
-        ShowWindow(dialog, SW_SHOWNORMAL);
-        if (IDialogView* view = ActiveDialogView())
-            view->RunModal(dialog);
-        else
-            RunHeadless(dialog, *state);
+    INT_PTR result = 0;
+    {
+        const ModalOwner owner(parent);
+        DialogState* state = StateOf(dialog);
+        if (!state->ended) {
+            ShowWindow(dialog, SW_SHOWNORMAL);
+            if (IDialogView* view = ActiveDialogView())
+                view->RunModal(dialog);
+            else
+                RunHeadless(dialog, *state);
+        }
+        result = state->result;
     }
-    const INT_PTR result = state->result;
-    if (disableOwner)
-        EnableWindow(parent, TRUE);
     DestroyWindow(dialog);
     return result;
 }

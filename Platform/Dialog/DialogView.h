@@ -3,10 +3,13 @@
 // display and feeds their actions back as the model's user input. It is
 // opened only where a display exists; without one nothing here touches GTK.
 
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "Platform/Dialog/CommonDialogs.h"
 #include "Platform/Window/Window.h"
 
 class IDialogView {
@@ -38,6 +41,8 @@ bool CaptureDialogView(HWND dialog, DialogViewCapture* capture, const char* pngP
 bool GetDialogViewRect(HWND control, RECT* rect);
 // A left click over the control's centre, injected through the display.
 bool ClickDialogViewControl(HWND control);
+// The tip (UTF-8, empty for none) the view shows on a list view column's header.
+bool GetDialogViewHeaderTip(HWND list, int column, std::string* tip);
 
 // A message box on the display: texts in UTF-8, buttons in their order with
 // their answers; nothing when no display is open.
@@ -48,3 +53,16 @@ struct MessageBoxButtonLabel {
 std::optional<int> ShowMessageBoxOnDisplay(const std::string& text, const std::string& caption, UINT type,
                                            const std::vector<MessageBoxButtonLabel>& buttons, size_t defaultIndex,
                                            std::optional<int> escapeAnswer);
+
+// The display's colour chooser and file chooser, modal to the request's owner;
+// nothing when the person cancels. Only while the view is open.
+std::optional<COLORREF> ShowColorChooserOnDisplay(const ColorChooserRequest& request);
+std::optional<FileDialogAnswer> ShowFileChooserOnDisplay(const FileDialogRequest& request);
+
+// Called each time a chooser of the display is shown and ready for input, so
+// that a test can act on it as a person would (an empty one: nothing).
+void SetDisplayChooserShownHook(std::function<void()> hook);
+// Keys pressed on the shown chooser through the display server: Enter, Escape,
+// Tab, Space, Backspace, the arrows, digits, letters (typed in lower case) and
+// the full stop.
+bool PressKeysOnDisplayChooser(std::span<const BYTE> virtualKeys);

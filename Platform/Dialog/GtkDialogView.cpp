@@ -1,5 +1,6 @@
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -13,7 +14,9 @@
 #include "Platform/Dialog/Dialog.h"
 #include "Platform/Dialog/DialogManager.h"
 #include "Platform/Dialog/DialogView.h"
+#include "Platform/Dialog/GtkDialogViewLinks.h"
 #include "Platform/Dialog/ListViewControl.h"
+#include "Platform/Dialog/OwnerDraw.h"
 #include "Platform/Dialog/ServerClick.h"
 #include "Platform/Dialog/ToolTipControl.h"
 #include "Platform/Dialog/UserInput.h"
@@ -122,6 +125,45 @@ ColumnInfo ColumnOf(HWND list, int column)
     return ColumnInfo{title, query.cx};
 }
 
+bool IsOwnerDrawnList(HWND window)
+{
+    return (StyleOf(window) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
+}
+
+bool IsOwnerDrawnButton(HWND window)
+{
+    return (StyleOf(window) & BS_TYPEMASK) == BS_OWNERDRAW;
+}
+
+// A new pixbuf of the picture; null for an empty one.
+GdkPixbuf* PixbufOf(const OwnerDrawnPicture& picture)
+{
+    if (picture.width <= 0 || picture.height <= 0)
+        return nullptr;
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, picture.width, picture.height);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    guchar* bytes = gdk_pixbuf_get_pixels(pixbuf);
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const DWORD pixel =
+                picture.pixels[static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)];
+            guchar* out = bytes + y * stride + x * 3;
+            out[0] = static_cast<guchar>(pixel >> 16);
+            out[1] = static_cast<guchar>(pixel >> 8);
+            out[2] = static_cast<guchar>(pixel);
+        }
+    }
+    return pixbuf;
+}
+
+// What a picture was drawn as, to tell whether it changed.
+std::string SignatureOf(const OwnerDrawnPicture& picture)
+{
+    std::string signature = std::to_string(picture.width) + 'x' + std::to_string(picture.height) + ':';
+    signature.append(reinterpret_cast<const char*>(picture.pixels.data()), picture.pixels.size() * sizeof(DWORD));
+    return signature;
+}
+
 bool IsTopLevelDialog(HWND window)
 {
     return IsDialogWindow(window) && (StyleOf(window) & WS_CHILD) == 0;
@@ -141,6 +183,8 @@ public:
     bool Capture(HWND dialog, DialogViewCapture* capture, const char* pngPath);
     bool ControlRect(HWND control, RECT* rect);
     bool Click(HWND control);
+    GtkWindow* ToplevelOf(HWND window) const;
+    bool HeaderTip(HWND list, int column, std::string* tip);
 
 private:
     struct Item {
@@ -159,8 +203,11 @@ private:
     Item Build(HWND window);
     void Update(HWND window, Item& item);
     void UpdateListBox(HWND window, Item& item);
+    void UpdateOwnerDrawnList(HWND window, Item& item);
+    void UpdateOwnerDrawnButton(HWND window, Item& item);
     void UpdateListView(HWND window, Item& item);
     void UpdateTreeView(HWND window, Item& item);
+    static void ShowHeaderTips(GtkTreeView* view, HWND header, const std::vector<int>& order);
     void ScheduleSync();
     void Connect(GtkWidget* widget, const char* signal, GCallback callback, HWND window);
     void ApplyFont(HWND dialog, GtkWidget* toplevel);
@@ -178,7 +225,6 @@ private:
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data);
     static gboolean OnKey(GtkWidget* widget, GdkEventKey* event, gpointer data);
     static gboolean OnIdleSync(gpointer self);
-    static gboolean OnPumpTick(gpointer);
 
     std::map<HWND, Item> m_items;
     std::map<HWND, GtkWidget*> m_toplevels;
@@ -208,7 +254,7 @@ void GtkView::RunModal(HWND dialog)
     Present(dialog);
     if (const auto shown = m_toplevels.find(dialog); shown != m_toplevels.end())
         gtk_window_set_modal(GTK_WINDOW(shown->second), TRUE);
-    const guint tick = g_timeout_add(kPumpIntervalMs, &GtkView::OnPumpTick, nullptr);
+    const guint tick = StartDialogViewPump();
     while (IsWindow(dialog) && !IsDialogEnded(dialog))
         g_main_context_iteration(nullptr, TRUE);
     g_source_remove(tick);
@@ -246,7 +292,7 @@ void GtkView::WindowDestroyed(HWND window)
 void GtkView::Pump()
 {
     SyncAll();
-    const guint tick = g_timeout_add(kPumpIntervalMs, &GtkView::OnPumpTick, nullptr);
+    const guint tick = StartDialogViewPump();
     g_main_context_iteration(nullptr, TRUE);
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
@@ -303,7 +349,9 @@ void GtkView::ApplyFont(HWND dialog, GtkWidget* toplevel)
         " { min-height: 0; min-width: 0; }\n"
         "button, combobox button { padding: 0 4px; }\n"
         "entry { padding: 0 2px; }\n"
-        "checkbutton, radiobutton { padding: 0; }\n";
+        "checkbutton, radiobutton { padding: 0; }\n"
+        "button.hz-owner-drawn { padding: 0; border-width: 0; }\n"
+        "treeview.hz-owner-drawn { -GtkTreeView-vertical-separator: 0; -GtkTreeView-horizontal-separator: 0; }\n";
     for (int size : m_fontSizes) {
         char rule[96];
         wsprintfA(rule, "window.hz-font-%d * { font-size: %dpx; }\n", size, size);
@@ -381,7 +429,12 @@ GtkView::Item GtkView::Build(HWND window)
             item.outer = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
             gtk_box_pack_start(GTK_BOX(item.outer), item.widget, TRUE, TRUE, 0);
             gtk_box_pack_start(GTK_BOX(item.outer), item.none, FALSE, FALSE, 0);
-        } else if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW) {
+        } else if (type == BS_OWNERDRAW) {
+            item.widget = gtk_button_new();
+            gtk_button_set_relief(GTK_BUTTON(item.widget), GTK_RELIEF_NONE);
+            gtk_style_context_add_class(gtk_widget_get_style_context(item.widget), "hz-owner-drawn");
+            gtk_container_add(GTK_CONTAINER(item.widget), gtk_image_new());
+        } else if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
             item.widget = gtk_button_new();
         } else {
             item.widget = gtk_check_button_new();
@@ -408,6 +461,8 @@ GtkView::Item GtkView::Build(HWND window)
         GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(item.widget));
         if (kind == WC_LISTBOXA) {
             gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(item.widget), FALSE);
+            if (IsOwnerDrawnList(window))
+                gtk_style_context_add_class(gtk_widget_get_style_context(item.widget), "hz-owner-drawn");
             g_signal_connect(selection, "changed", G_CALLBACK(&GtkView::OnListSelection), window);
             Connect(item.widget, "row-activated", G_CALLBACK(&GtkView::OnListActivated), window);
         } else if (kind == WC_LISTVIEWA) {
@@ -437,6 +492,10 @@ void GtkView::Update(HWND window, Item& item)
         const std::string label = MnemonicLabel(TextOf(window));
         if (GTK_IS_FRAME(item.widget)) {
             gtk_frame_set_label(GTK_FRAME(item.widget), Cp932ToUtf8(TextOf(window)).c_str());
+            return;
+        }
+        if (IsOwnerDrawnButton(window)) {
+            UpdateOwnerDrawnButton(window, item);
             return;
         }
         if (label != (gtk_button_get_label(GTK_BUTTON(item.widget)) ? gtk_button_get_label(GTK_BUTTON(item.widget)) : "")) {
@@ -480,25 +539,72 @@ void GtkView::Update(HWND window, Item& item)
     }
 }
 
+void GtkView::UpdateOwnerDrawnButton(HWND window, Item& item)
+{
+    const OwnerDrawnPicture picture = DrawOwnerDrawnButton(window);
+    std::string signature = SignatureOf(picture);
+    if (signature == item.signature)
+        return;
+    item.signature = std::move(signature);
+    GdkPixbuf* pixbuf = PixbufOf(picture);
+    gtk_image_set_from_pixbuf(GTK_IMAGE(gtk_bin_get_child(GTK_BIN(item.widget))), pixbuf);
+    if (pixbuf != nullptr)
+        g_object_unref(pixbuf);
+}
+
+// The owner draws every item whenever the view brings the list up to date.
+void GtkView::UpdateOwnerDrawnList(HWND window, Item& item)
+{
+    GtkTreeView* view = GTK_TREE_VIEW(item.widget);
+    if (item.list == nullptr) {
+        item.list = gtk_list_store_new(1, GDK_TYPE_PIXBUF);
+        gtk_tree_view_set_model(view, GTK_TREE_MODEL(item.list));
+        GtkCellRenderer* cell = gtk_cell_renderer_pixbuf_new();
+        gtk_cell_renderer_set_padding(cell, 0, 0);
+        gtk_cell_renderer_set_alignment(cell, 0.0F, 0.0F);
+        gtk_tree_view_insert_column_with_attributes(view, -1, "", cell, "pixbuf", 0, nullptr);
+    }
+    const int count = static_cast<int>(SendMessageA(window, LB_GETCOUNT, 0, 0));
+    std::vector<OwnerDrawnPicture> pictures;
+    std::string signature;
+    for (int i = 0; i < count; ++i) {
+        pictures.push_back(DrawOwnerDrawnListItem(window, i));
+        signature += SignatureOf(pictures.back());
+    }
+    if (signature != item.signature) {
+        item.signature = std::move(signature);
+        gtk_list_store_clear(item.list);
+        for (const OwnerDrawnPicture& picture : pictures) {
+            GdkPixbuf* pixbuf = PixbufOf(picture);
+            gtk_list_store_insert_with_values(item.list, nullptr, -1, 0, pixbuf, -1);
+            if (pixbuf != nullptr)
+                g_object_unref(pixbuf);
+        }
+    }
+    SelectRow(view, static_cast<int>(SendMessageA(window, LB_GETCURSEL, 0, 0)));
+}
+
 void GtkView::UpdateListBox(HWND window, Item& item)
 {
+    if (IsOwnerDrawnList(window)) {
+        UpdateOwnerDrawnList(window, item);
+        return;
+    }
     GtkTreeView* view = GTK_TREE_VIEW(item.widget);
     if (item.list == nullptr) {
         item.list = gtk_list_store_new(1, G_TYPE_STRING);
         gtk_tree_view_set_model(view, GTK_TREE_MODEL(item.list));
         gtk_tree_view_insert_column_with_attributes(view, -1, "", gtk_cell_renderer_text_new(), "text", 0, nullptr);
     }
-    const bool strings = (StyleOf(window) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) == 0 ||
-                         (StyleOf(window) & LBS_HASSTRINGS) != 0;
     std::string signature;
     const int count = static_cast<int>(SendMessageA(window, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i)
-        signature += (strings ? ItemText(window, LB_GETTEXTLEN, LB_GETTEXT, i) : std::string()) + '\n';
+        signature += ItemText(window, LB_GETTEXTLEN, LB_GETTEXT, i) + '\n';
     if (signature != item.signature) {
         item.signature = signature;
         gtk_list_store_clear(item.list);
         for (int i = 0; i < count; ++i) {
-            const std::string text = strings ? Cp932ToUtf8(ItemText(window, LB_GETTEXTLEN, LB_GETTEXT, i)) : "";
+            const std::string text = Cp932ToUtf8(ItemText(window, LB_GETTEXTLEN, LB_GETTEXT, i));
             gtk_list_store_insert_with_values(item.list, nullptr, -1, 0, text.c_str(), -1);
         }
     }
@@ -539,6 +645,7 @@ void GtkView::UpdateListView(HWND window, Item& item)
             gtk_tree_view_append_column(view, shown);
         }
     }
+    ShowHeaderTips(view, header, order);
     gtk_list_store_clear(item.list);
     const int rows = static_cast<int>(SendMessageA(window, LVM_GETITEMCOUNT, 0, 0));
     ListViewControl* control = ControlOf<ListViewControl>(window, WC_LISTVIEWA);
@@ -558,6 +665,20 @@ void GtkView::UpdateListView(HWND window, Item& item)
         }
     }
     SelectRow(view, static_cast<int>(SendMessageA(window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)));
+}
+
+// The tips the program registered for rectangles of the header, on the column buttons they cover.
+void GtkView::ShowHeaderTips(GtkTreeView* view, HWND header, const std::vector<int>& order)
+{
+    for (size_t position = 0; position < order.size(); ++position) {
+        RECT rect{};
+        SendMessageA(header, HDM_GETITEMRECT, static_cast<WPARAM>(order[position]), reinterpret_cast<LPARAM>(&rect));
+        const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        const std::string tip = Cp932ToUtf8(ToolTipTextAt(header, centre));
+        GtkTreeViewColumn* column = gtk_tree_view_get_column(view, static_cast<gint>(position));
+        if (column != nullptr)
+            gtk_widget_set_tooltip_text(gtk_tree_view_column_get_button(column), tip.empty() ? nullptr : tip.c_str());
+    }
 }
 
 void GtkView::UpdateTreeView(HWND window, Item& item)
@@ -679,6 +800,34 @@ bool GtkView::Click(HWND control)
            gdk_test_simulate_button(window, x, y, 1, none, GDK_BUTTON_RELEASE);
 }
 
+GtkWindow* GtkView::ToplevelOf(HWND window) const
+{
+    while (window != nullptr && !m_toplevels.contains(window))
+        window = GetParent(window);
+    return window != nullptr ? GTK_WINDOW(m_toplevels.at(window)) : nullptr;
+}
+
+bool GtkView::HeaderTip(HWND list, int column, std::string* tip)
+{
+    const auto item = m_items.find(list);
+    if (tip == nullptr || item == m_items.end() || item->second.kind != WC_LISTVIEWA)
+        return false;
+    const HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    std::vector<int> order(static_cast<size_t>(std::max(0, static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)))));
+    SendMessageA(list, LVM_GETCOLUMNORDERARRAY, order.size(), reinterpret_cast<LPARAM>(order.data()));
+    const auto position = std::find(order.begin(), order.end(), column);
+    GtkTreeViewColumn* shown =
+        position != order.end()
+            ? gtk_tree_view_get_column(GTK_TREE_VIEW(item->second.widget), static_cast<gint>(position - order.begin()))
+            : nullptr;
+    if (shown == nullptr)
+        return false;
+    gchar* text = gtk_widget_get_tooltip_text(gtk_tree_view_column_get_button(shown));
+    *tip = text != nullptr ? text : "";
+    g_free(text);
+    return true;
+}
+
 void GtkView::OnClicked(GtkWidget*, gpointer data)
 {
     if (g_view != nullptr && !g_view->m_syncing)
@@ -781,13 +930,23 @@ gboolean GtkView::OnIdleSync(gpointer self)
     return G_SOURCE_REMOVE;
 }
 
-gboolean GtkView::OnPumpTick(gpointer)
+gboolean OnPumpTick(gpointer)
 {
     DispatchPostedMessages();
     return G_SOURCE_CONTINUE;
 }
 
 }  // namespace
+
+GtkWindow* DialogViewWindowOf(HWND window)
+{
+    return g_view != nullptr ? g_view->ToplevelOf(window) : nullptr;
+}
+
+guint StartDialogViewPump()
+{
+    return g_timeout_add(kPumpIntervalMs, &OnPumpTick, nullptr);
+}
 
 bool OpenDialogView(const char* displayName)
 {
@@ -834,6 +993,11 @@ bool GetDialogViewRect(HWND control, RECT* rect)
 bool ClickDialogViewControl(HWND control)
 {
     return g_view != nullptr && g_view->Click(control);
+}
+
+bool GetDialogViewHeaderTip(HWND list, int column, std::string* tip)
+{
+    return g_view != nullptr && g_view->HeaderTip(list, column, tip);
 }
 
 std::optional<int> ShowMessageBoxOnDisplay(const std::string& text, const std::string& caption, UINT type,

@@ -59,8 +59,10 @@ LRESULT ToolTipControl::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (info == nullptr)
             return 0;
         const auto tool = FindTool(*info);
-        if (tool != m_tools.end())
+        if (tool != m_tools.end()) {
             tool->rect = info->rect;
+            Changed();
+        }
         return 0;
     }
     case TTM_GETTOOLINFOA: {
@@ -122,6 +124,17 @@ std::string ToolTipTextFor(HWND window)
         for (const ToolTipControl::Tool& tool : tips->m_tools) {
             const bool byHandle = (tool.flags & TTF_IDISHWND) != 0 && reinterpret_cast<HWND>(tool.id) == window;
             if (byHandle || (tool.window == window && (tool.flags & TTF_IDISHWND) == 0))
+                return tool.text;
+        }
+    }
+    return {};
+}
+
+std::string ToolTipTextAt(HWND window, POINT point)
+{
+    for (const ToolTipControl* tips : AllToolTips()) {
+        for (const ToolTipControl::Tool& tool : tips->m_tools) {
+            if (tool.window == window && (tool.flags & TTF_IDISHWND) == 0 && PtInRect(&tool.rect, point))
                 return tool.text;
         }
     }

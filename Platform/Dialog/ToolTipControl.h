@@ -28,8 +28,12 @@ private:
     int m_maxTipWidth = -1;
 
     friend std::string ToolTipTextFor(HWND window);
+    friend std::string ToolTipTextAt(HWND window, POINT point);
 };
 
 // The text of the first tool of any tooltip window that covers this whole
 // window (a tool of the window itself, or a TTF_IDISHWND tool naming it).
 std::string ToolTipTextFor(HWND window);
+// The text of the first rectangle tool of the window that holds the point
+// (client coordinates), such as a column of a list view's header.
+std::string ToolTipTextAt(HWND window, POINT point);

@@ -49,6 +49,16 @@ std::optional<GdiBrush> BrushOf(HBRUSH brush)
     return FindGdiObjectOf<GdiBrush>(brush);
 }
 
+int PaintRect(HDC dc, const RECT* rect, HBRUSH brush, void (*paint)(HDC, int, int, int, int, DWORD))
+{
+    const std::optional<GdiBrush> fill = BrushOf(brush);
+    if (dc == nullptr || rect == nullptr || !fill)
+        return FALSE;
+    if (!fill->hollow)
+        paint(dc, rect->left, rect->top, rect->right, rect->bottom, PixelOf(fill->colour));
+    return TRUE;
+}
+
 GdiPen PenOf(HDC dc)
 {
     return FindGdiObjectOf<GdiPen>(dc->pen).value_or(GdiPen{PS_SOLID, 1, 0});
@@ -150,22 +160,12 @@ BOOL LineTo(HDC dc, int x, int y)
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
 {
-    const std::optional<GdiBrush> fill = BrushOf(brush);
-    if (dc == nullptr || rect == nullptr || !fill)
-        return FALSE;
-    if (!fill->hollow)
-        Fill(dc, rect->left, rect->top, rect->right, rect->bottom, PixelOf(fill->colour));
-    return TRUE;
+    return PaintRect(dc, rect, brush, &Fill);
 }
 
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush)
 {
-    const std::optional<GdiBrush> fill = BrushOf(brush);
-    if (dc == nullptr || rect == nullptr || !fill)
-        return FALSE;
-    if (!fill->hollow)
-        Frame(dc, rect->left, rect->top, rect->right, rect->bottom, PixelOf(fill->colour));
-    return TRUE;
+    return PaintRect(dc, rect, brush, &Frame);
 }
 
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)

@@ -111,6 +111,12 @@ constexpr DWORD WAIT_TIMEOUT = 258;
 constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
 
+// Only named mutexes, and only as a name held across processes: the first
+// creator holds it while its object lives; any later creation, in this process
+// or another, answers a handle with ERROR_ALREADY_EXISTS. They cannot be
+// waited on. A null or empty name fails with ERROR_NOT_SUPPORTED.
+HANDLE CreateMutexA(SECURITY_ATTRIBUTES* security, BOOL initialOwner, LPCSTR name);
+
 HANDLE CreateEventA(SECURITY_ATTRIBUTES* security, BOOL manualReset, BOOL initialState, LPCSTR name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);

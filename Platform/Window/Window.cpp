@@ -5,11 +5,13 @@
 
 #include "Platform/Dialog/ControlClasses.h"
 #include "Platform/Kernel/Kernel.h"
+#include "Platform/Kernel/NamedMutex.h"
 #include "Platform/Kernel/ThreadQueue.h"
 #include "Platform/Kernel/Waitable.h"
 #include "Platform/Text/Text.h"
 #include "Platform/Window/Cursor.h"
 #include "Platform/Window/HostEvents.h"
+#include "Platform/Window/PeerWindows.h"
 #include "Platform/Window/SdlWindow.h"
 #include "Platform/Window/SystemClass.h"
 #include "Platform/Window/TimerQueue.h"
@@ -30,11 +32,16 @@ bool SameClassName(const std::string& name, const char* other)
            });
 }
 
+bool ClassNamed(const WindowClass& windowClass, LPCSTR name)
+{
+    return IS_INTRESOURCE(name) ? windowClass.atom == ResourceIdOf(name) : SameClassName(windowClass.name, name);
+}
+
 // With the table lock held. A class is named by its name or by its atom.
 std::shared_ptr<WindowClass> FindClass(LPCSTR name)
 {
     for (const std::shared_ptr<WindowClass>& windowClass : Windows().classes) {
-        if (IS_INTRESOURCE(name) ? windowClass->atom == ResourceIdOf(name) : SameClassName(windowClass->name, name))
+        if (ClassNamed(*windowClass, name))
             return windowClass;
     }
     return nullptr;
@@ -277,6 +284,25 @@ WindowRecord* FindWindowOfSdlId(Uint32 sdlId)
     return nullptr;
 }
 
+HWND FindOwnWindow(LPCSTR className, LPCSTR windowName)
+{
+    WindowTable& table = Windows();
+    const std::lock_guard guard(table.lock);
+    for (const auto& [handle, record] : table.windows) {
+        if (record->IsChild() || record->destroying)
+            continue;
+        if ((!className || ClassNamed(*record->windowClass, className)) && (!windowName || record->text == windowName))
+            return handle;
+    }
+    return nullptr;
+}
+
+HWND FindWindowA(LPCSTR className, LPCSTR windowName)
+{
+    const HWND own = FindOwnWindow(className, windowName);
+    return own ? own : FindPeerWindow(className, windowName);
+}
+
 DWORD WindowThread(HWND window)
 {
     return WithWindowRecord(window, DWORD{0}, [](const WindowRecord& record) { return record.threadId; });
@@ -395,6 +421,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     }
     if (!IsWindow(window))
         return nullptr;
+    // The process that holds its single-instance guard lets a second one find its window.
+    if (record->sdl && HoldsNamedMutex())
+        OfferWindowsToPeers();
     SendPlacementMessages(window, true, true);
     NotifyWindowChanged(window);
     if ((style & (WS_VISIBLE | WS_CHILD)) == WS_VISIBLE)

@@ -132,6 +132,14 @@ BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 // A child's parent, a popup's owner, else null.
 HWND GetParent(HWND window);
+// A top-level window by class name (or atom) and title, either null for any:
+// one of this process first, else one that another process of ours offers
+// (Platform/Window/PeerWindows.h). IsIconic, ShowWindow, GetLastActivePopup
+// and SetForegroundWindow also take the handle of such a window.
+HWND FindWindowA(LPCSTR className, LPCSTR windowName);
+// The window's owned window that was activated last, when it is still shown
+// and enabled; else the window itself.
+HWND GetLastActivePopup(HWND window);
 // Whether the window is a child, grandchild ... of the parent.
 BOOL IsChild(HWND parent, HWND window);
 // Children in creation order: GW_CHILD gives the first, GW_HWNDNEXT the next sibling.
@@ -276,6 +284,9 @@ constexpr int SM_CYDLGFRAME = 8;
 constexpr int SM_CXHSCROLL = 21;
 constexpr int SM_CXFRAME = 32;
 constexpr int SM_CXEDGE = 45;
+// The largest window size: the display and a sizing frame around it.
+constexpr int SM_CXMAXTRACK = 59;
+constexpr int SM_CYMAXTRACK = 60;
 int GetSystemMetrics(int index);
 
 constexpr UINT SPI_GETWORKAREA = 0x0030;

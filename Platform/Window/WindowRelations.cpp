@@ -1,4 +1,5 @@
 // Parents, owners and children.
+#include "Platform/Window/PeerWindows.h"
 #include "Platform/Window/WindowTable.h"
 
 namespace {
@@ -54,4 +55,20 @@ HWND GetWindow(HWND window, UINT relation)
     default:
         return nullptr;
     }
+}
+
+HWND GetLastActivePopup(HWND window)
+{
+    if (IsPeerWindow(window))
+        return PeerGetLastActivePopup(window);
+    WindowTable& table = Windows();
+    const std::lock_guard guard(table.lock);
+    const WindowRecord* const record = FindWindowRecord(window);
+    if (!record)
+        return nullptr;
+    const auto popup = table.windows.find(record->lastActivePopup);
+    if (popup != table.windows.end() && !popup->second->IsChild() && popup->second->parent == window &&
+        popup->second->visible && (popup->second->style & WS_DISABLED) == 0)
+        return popup->first;
+    return window;
 }

@@ -7,6 +7,7 @@
 #include "Platform/Kernel/ThreadRequests.h"
 #include "Platform/Window/CursorState.h"
 #include "Platform/Window/HostEvents.h"
+#include "Platform/Window/PeerWindows.h"
 #include "Platform/Window/SdlWindow.h"
 #include "Platform/Window/WindowTable.h"
 #include "Platform/Window/WindowWatcher.h"
@@ -220,6 +221,13 @@ void ActivateWindow(HWND window)
             return;
         top = TopLevelOf(window);
         previous = std::exchange(table.foreground, top);
+        // An owned window is the one its owner brings back to the front.
+        const auto activated = table.windows.find(top);
+        if (activated != table.windows.end() && !activated->second->IsChild()) {
+            const auto owner = table.windows.find(activated->second->parent);
+            if (owner != table.windows.end())
+                owner->second->lastActivePopup = top;
+        }
         focused = HoldsFocus(top);
     }
     if (previous != top) {
@@ -272,6 +280,8 @@ void ChangeMinimised(HWND window, bool minimised)
 
 BOOL ShowWindow(HWND window, int command)
 {
+    if (IsPeerWindow(window))
+        return PeerShowWindow(window, command);
     BOOL forwarded = FALSE;
     if (RunOnOwnerThread(window, [=] { return ShowWindow(window, command); }, &forwarded))
         return forwarded;
@@ -350,6 +360,8 @@ BOOL OpenIcon(HWND window)
 
 BOOL IsIconic(HWND window)
 {
+    if (IsPeerWindow(window))
+        return PeerIsIconic(window);
     return WithWindowRecord(window, FALSE, [](const WindowRecord& record) { return record.minimised ? TRUE : FALSE; });
 }
 
@@ -588,6 +600,8 @@ HWND GetFocus()
 
 BOOL SetForegroundWindow(HWND window)
 {
+    if (IsPeerWindow(window))
+        return PeerSetForegroundWindow(window);
     if (!IsWindow(window))
         return FALSE;
     if (SDL_Window* const sdl = SdlWindowOf(window); sdl && IsVideoThread())
@@ -619,6 +633,10 @@ int GetSystemMetrics(int index)
         return kSizingFrame;
     case SM_CXEDGE:
         return kEdge;
+    case SM_CXMAXTRACK:
+        return DisplaySize().cx + 2 * kSizingFrame;
+    case SM_CYMAXTRACK:
+        return DisplaySize().cy + 2 * kSizingFrame;
     default:
         return 0;
     }

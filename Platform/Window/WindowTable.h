@@ -46,6 +46,7 @@ struct WindowRecord {
     SDL_Window* sdl = nullptr;
     Uint32 sdlId = 0;
     bool fullScreen = false;
+    HWND lastActivePopup = nullptr;  // of an owner: the owned window activated last
 
     bool IsChild() const { return (style & WS_CHILD) != 0; }
 };
@@ -89,6 +90,9 @@ SIZE ClientSize(const WindowRecord& record);
 // own, which differ when full screen scales the client area.
 POINT ClientFromSdl(const WindowRecord& record, float x, float y);
 SDL_FPoint SdlFromClient(const WindowRecord& record, POINT client);
+
+// A top-level window of this process by class name (or atom) and title, either null for any.
+HWND FindOwnWindow(LPCSTR className, LPCSTR windowName);
 
 // The thread that owns the window, 0 when there is none.
 DWORD WindowThread(HWND window);

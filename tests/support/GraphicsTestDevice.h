@@ -11,6 +11,7 @@
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Platform/Gdi/GdiObjects.h"
 #include "Platform/Window/Window.h"
+#include "support/D3D9TestDevice.h"
 
 struct GraphicsTestOptions {
     UINT width = 800;
@@ -48,16 +49,8 @@ public:
 
     HRESULT Create()
     {
-        parameters = D3DPRESENT_PARAMETERS{};
-        parameters.BackBufferWidth = m_options.width;
-        parameters.BackBufferHeight = m_options.height;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        parameters = D3D9TestDevice::GameParameters(m_options.width, m_options.height);
         parameters.hDeviceWindow = window;
-        parameters.Windowed = TRUE;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D16;
-        parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-        parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
         SCreateDeviceParam param;
         param.direct3d = direct3d;
         param.focusWindow = window;

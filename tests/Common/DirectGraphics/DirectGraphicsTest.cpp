@@ -275,6 +275,7 @@ TEST(DirectGraphicsTest, ResetReleasesBoundTexturesAndEveryVideoResource)
     EXPECT_NE(surface->GetSurface(), nullptr);
     EXPECT_EQ(surface->GetWidth(), 40u);
 
+    log.onLost = nullptr;
     EXPECT_TRUE(graphics.ReleaseTexture(first));
     EXPECT_TRUE(graphics.ReleaseSurface(surface));
     EXPECT_FALSE(graphics.ReleaseTexture(nullptr));

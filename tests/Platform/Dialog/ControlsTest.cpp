@@ -6,6 +6,7 @@
 #include "Platform/Dialog/ListViewControl.h"
 #include "Platform/Dialog/ToolTipControl.h"
 #include "Platform/Dialog/UserInput.h"
+#include "support/HeaderTool.h"
 
 namespace {
 
@@ -179,6 +180,30 @@ TEST_F(ControlsTest, ToolTipsTakeRecordsOfTheStatedSizesOnly)
     EXPECT_EQ(SendMessageA(tips, TTM_SETMAXTIPWIDTH, 0, 800), -1);
     DestroyWindow(tips);
     EXPECT_EQ(ToolTipTextFor(list), "");
+}
+
+// The debug windows register one rectangle tool per header column and move them when columns change.
+TEST_F(ControlsTest, HeaderColumnTipsAreFoundByTheirRectangles)
+{
+    const HWND tips = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, dialog, nullptr,
+                                      nullptr, nullptr);
+    const HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    char texts[3][16] = {"名前", "色", "音声"};
+    for (int column = 0; column < 3; ++column) {
+        TOOLINFOA tool = HeaderColumnTool(header, column, texts[column]);
+        ASSERT_TRUE(SendMessageA(tips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
+    }
+    EXPECT_EQ(ToolTipTextAt(header, POINT{75, 5}), "色");
+    EXPECT_EQ(ToolTipTextAt(header, POINT{149, 5}), "音声");
+    EXPECT_EQ(ToolTipTextAt(header, POINT{150, 5}), "") << "right of the last column";
+    EXPECT_EQ(ToolTipTextAt(list, POINT{75, 5}), "") << "the tools belong to the header";
+    SendMessageA(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(90, 0));
+    for (int column = 0; column < 3; ++column) {
+        TOOLINFOA tool = HeaderColumnTool(header, column, texts[column]);
+        SendMessageA(tips, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    EXPECT_EQ(ToolTipTextAt(header, POINT{75, 5}), "名前");
+    DestroyWindow(tips);
 }
 
 }  // namespace

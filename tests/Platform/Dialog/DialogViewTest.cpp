@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,9 +10,12 @@
 
 #include "Platform/Dialog/Dialog.h"
 #include "Platform/Dialog/DialogView.h"
+#include "Platform/Gdi/DeviceContext.h"
 #include "Platform/Dialog/UserInput.h"
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Window/MessageBox.h"
+#include "support/HeaderTool.h"
+#include "support/VirtualDisplay.h"
 
 // Once GTK has opened a display, fontconfig and GLib keep caches for the life
 // of the process; LeakSanitizer reads this list in a sanitizer build.
@@ -138,59 +142,151 @@ bool Uniform(const DialogViewCapture& capture, const RECT& rect)
     std::exit(g_failures == 0 ? 0 : 1);
 }
 
-class VirtualDisplay {
-public:
-    VirtualDisplay()
-    {
-        const std::filesystem::path folder = std::filesystem::temp_directory_path();
-        const std::string tag = std::to_string(GetCurrentProcessId());
-        m_numberFile = (folder / ("hoshizue-xvfb-" + tag + ".display")).string();
-        m_pidFile = (folder / ("hoshizue-xvfb-" + tag + ".pid")).string();
-        const std::string command = "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>'" + m_numberFile +
-                                    "' 2>/dev/null & echo $! >'" + m_pidFile + "'";
-        if (std::system(command.c_str()) != 0)
-            return;
-        // Xvfb writes its display number once it accepts clients.
-        for (int i = 0; i < 500 && m_display.empty(); ++i) {
-            std::ifstream in(m_numberFile);
-            std::string number;
-            if (std::getline(in, number) && !number.empty())
-                m_display = ":" + number;
-            else
-                Sleep(20);
-        }
-    }
-    ~VirtualDisplay()
-    {
-        std::ifstream in(m_pidFile);
-        std::string pid;
-        if (std::getline(in, pid) && !pid.empty())
-            std::system(("kill " + pid + " 2>/dev/null").c_str());
-        std::error_code ignored;
-        std::filesystem::remove(m_numberFile, ignored);
-        std::filesystem::remove(m_pidFile, ignored);
-    }
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-
-    const std::string& Name() const { return m_display; }
-
-private:
-    std::string m_numberFile;
-    std::string m_pidFile;
-    std::string m_display;
-};
-
-TEST(DialogViewTest, ATestDialogShowsOnAVirtualDisplayAndTakesAClick)
+// Runs the child in its own process on a virtual display of its own; the child's exit code counts its failed checks.
+void RunOnVirtualDisplay(void (*child)(const std::string& display, const std::string& picture), const char* pictureName)
 {
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "Xvfb is not installed (tools/debian-packages.txt lists it); the dialog view is not tested";
     const VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    const std::string picture = (std::filesystem::temp_directory_path() / "hoshizue-dialog-view.png").string();
+    const std::string picture = (std::filesystem::temp_directory_path() / pictureName).string();
     ::testing::FLAGS_gtest_death_test_style = "fast";
-    EXPECT_EXIT(ShowTestDialog(display.Name(), picture), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(child(display.Name(), picture), ::testing::ExitedWithCode(0), "");
     std::printf("picture of the dialog: %s\n", picture.c_str());
+}
+
+TEST(DialogViewTest, ATestDialogShowsOnAVirtualDisplayAndTakesAClick)
+{
+    RunOnVirtualDisplay(&ShowTestDialog, "hoshizue-dialog-view.png");
+}
+
+constexpr WORD kOwnerTemplate = 9402;
+constexpr int kOwnerList = 1187;
+constexpr int kOwnerButton = 1267;
+constexpr int kReport = 1266;
+constexpr int kOwnerItemHeight = 20;
+constexpr DialogItemTemplate kOwnerItems[] = {
+    {WC_LISTBOXA, "", kOwnerList, 7, 7, 100, 60, kChild | WS_TABSTOP | WS_BORDER | LBS_NOTIFY | LBS_OWNERDRAWFIXED},
+    {WC_BUTTONA, "", kOwnerButton, 120, 7, 40, 20, kChild | WS_TABSTOP | BS_OWNERDRAW},
+    {WC_LISTVIEWA, "", kReport, 7, 75, 150, 40, kChild | WS_BORDER | LVS_REPORT | LVS_SINGLESEL},
+};
+constexpr DialogTemplate kOwnerDialog{"オーナー描画", WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME | DS_SETFONT,
+                                      0, 20, 20, 170, 124, 9, "MS UI Gothic", kOwnerItems};
+constexpr COLORREF kItemColour = RGB(0, 160, 80);
+constexpr COLORREF kSelectedColour = RGB(200, 40, 40);
+constexpr COLORREF kButtonColour = RGB(40, 40, 200);
+
+void AddHeaderTips(HWND dialog)
+{
+    const HWND report = GetDlgItem(dialog, kReport);
+    static char titles[2][8] = {"名前", "色"};
+    static char tips[2][32] = {"話者の名前", "文字の色"};
+    for (int i = 0; i < 2; ++i) {
+        LVCOLUMNA column{LVCF_TEXT | LVCF_WIDTH, LVCFMT_LEFT, 70, titles[i], 0, 0};
+        SendMessageA(report, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
+    }
+    const HWND header = reinterpret_cast<HWND>(SendMessageA(report, LVM_GETHEADER, 0, 0));
+    const HWND tipWindow = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, dialog,
+                                           nullptr, nullptr, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        TOOLINFOA tool = HeaderColumnTool(header, i, tips[i]);
+        SendMessageA(tipWindow, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+// Items fill their rectangle, the selected one in its own colour, and carry a line of text.
+INT_PTR OwnerViewProc(HWND dialog, UINT message, WPARAM, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        for (const LPARAM data : {LPARAM{1}, LPARAM{2}})
+            SendDlgItemMessageA(dialog, kOwnerList, LB_ADDSTRING, 0, data);
+        SendDlgItemMessageA(dialog, kOwnerList, LB_SETCURSEL, 1, 0);
+        AddHeaderTips(dialog);
+        return TRUE;
+    }
+    if (message == WM_MEASUREITEM) {
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = kOwnerItemHeight;
+        return TRUE;
+    }
+    if (message != WM_DRAWITEM)
+        return FALSE;
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    const COLORREF colour = item->CtlType == ODT_BUTTON               ? kButtonColour
+                            : (item->itemState & ODS_SELECTED) != 0 ? kSelectedColour
+                                                                    : kItemColour;
+    const HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(item->hDC, &item->rcItem, brush);
+    DeleteObject(brush);
+    SetBkMode(item->hDC, TRANSPARENT);
+    SetTextColor(item->hDC, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    TextOutA(item->hDC, item->rcItem.left + 1, item->rcItem.top + 1, "空", 2);
+    return TRUE;
+}
+
+DWORD AsPixel(COLORREF colour)
+{
+    return (static_cast<DWORD>(GetRValue(colour)) << 16) | (static_cast<DWORD>(GetGValue(colour)) << 8) | GetBValue(colour);
+}
+
+int CountIn(const DialogViewCapture& capture, const RECT& rect, COLORREF colour)
+{
+    int count = 0;
+    for (LONG y = std::max(rect.top, LONG{0}); y < std::min(rect.bottom, static_cast<LONG>(capture.height)); ++y) {
+        for (LONG x = std::max(rect.left, LONG{0}); x < std::min(rect.right, static_cast<LONG>(capture.width)); ++x)
+            count += capture.pixels[static_cast<size_t>(y) * static_cast<size_t>(capture.width) + static_cast<size_t>(x)] ==
+                     AsPixel(colour);
+    }
+    return count;
+}
+
+[[noreturn]] void ShowOwnerDrawnDialog(const std::string& display, const std::string& picture)
+{
+    if (!OpenDialogView(display.c_str()))
+        std::exit(2);
+    RegisterDialogTemplate(kOwnerTemplate, &kOwnerDialog);
+    const HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kOwnerTemplate), nullptr, OwnerViewProc, 0);
+    Check(dialog != nullptr, "dialog made");
+    const HWND list = GetDlgItem(dialog, kOwnerList);
+    DialogViewCapture capture;
+    RECT listRect{};
+    bool drawn = false;
+    for (int i = 0; i < 400 && !drawn; ++i) {
+        PumpDialogView();
+        drawn = CaptureDialogView(dialog, &capture, nullptr) && GetDialogViewRect(list, &listRect) &&
+                CountIn(capture, listRect, kSelectedColour) > 0;
+    }
+    Check(drawn, "the owner-drawn list shows on the display");
+    if (drawn) {
+        CaptureDialogView(dialog, &capture, picture.c_str());
+        RECT client{};
+        GetClientRect(list, &client);
+        // Each item is the list's client width by its item height, less the glyph's pixels.
+        const int itemArea = client.right * kOwnerItemHeight;
+        const int plain = CountIn(capture, listRect, kItemColour);
+        const int selected = CountIn(capture, listRect, kSelectedColour);
+        Check(plain > itemArea * 3 / 4 && plain <= itemArea, "item 0 drawn whole: " + std::to_string(plain));
+        Check(selected > itemArea * 3 / 4 && selected <= itemArea, "item 1 drawn as selected: " + std::to_string(selected));
+        Check(CountIn(capture, listRect, GetSysColor(COLOR_HIGHLIGHTTEXT)) > 10, "the items' text is drawn");
+        RECT buttonRect{};
+        Check(GetDialogViewRect(GetDlgItem(dialog, kOwnerButton), &buttonRect), "button shown");
+        RECT buttonClient{};
+        GetClientRect(GetDlgItem(dialog, kOwnerButton), &buttonClient);
+        Check(CountIn(capture, buttonRect, kButtonColour) > buttonClient.right * buttonClient.bottom * 3 / 4,
+              "the owner-drawn button shows its drawing");
+    }
+    std::string tip;
+    Check(GetDialogViewHeaderTip(GetDlgItem(dialog, kReport), 1, &tip) && tip == reinterpret_cast<const char*>(u8"文字の色"),
+          "the second column's header shows its tip: " + tip);
+    Check(GetDialogViewHeaderTip(GetDlgItem(dialog, kReport), 0, &tip) && tip == reinterpret_cast<const char*>(u8"話者の名前"),
+          "the first column's header shows its tip: " + tip);
+    DestroyWindow(dialog);
+    PumpDialogView();
+    std::exit(g_failures == 0 ? 0 : 1);
+}
+
+TEST(DialogViewTest, OwnerDrawnItemsShowTheirOwnersDrawing)
+{
+    RunOnVirtualDisplay(&ShowOwnerDrawnDialog, "hoshizue-owner-drawn.png");
 }
 
 }  // namespace
