@@ -5,6 +5,7 @@
 #include "Common/AppStartup.h"
 #include "Common/BootDevice.h"
 #include "Common/DirectGraphics/DirectGraphics.h"
+#include "Common/DirectGraphics/DrawSprite.h"
 #include "Common/DirectGraphics/Texture.h"
 #include "Common/EffectControl/TransManager.h"
 #include "Common/GameConstString.h"
@@ -107,6 +108,7 @@ void ShutdownApplication(HWND window)
 
     g_SharedRenderTexture.Release();
     ReleaseBloomTextures();
+    ReleaseSpriteVertexBuffer();
     g_Graphics.DestroyDevice();
     if (g_Direct3D) {
         g_Direct3D->Release();

@@ -6,6 +6,7 @@
 #include "Common/AppFolders.h"
 #include "Common/BackLogControl/TextRecord.h"
 #include "Common/DirectGraphics/DirectGraphics.h"
+#include "Common/DirectGraphics/DrawSprite.h"
 #include "Common/DirectGraphics/Texture.h"
 #include "Common/EffectControl/TransManager.h"
 #include "Common/Initial.h"
@@ -94,6 +95,12 @@ DWORD CThreadJob_Initial::Run(IThreadJobHandlerInterface& handler)
             return LoadSaveLoadSkins(IsJobCancelled, const_cast<bool*>(&job.m_cancel));
         },
         [](CThreadJob_Initial&, LPCSTR) { return GsMenu::LoadMenuBase(); },
+        [](CThreadJob_Initial&, LPCSTR) {
+            if (CreateSpriteVertexBuffer(&g_Graphics))
+                return S_OK;
+            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+            return E_FAIL;
+        },
         [](CThreadJob_Initial&, LPCSTR folder) { return InitMessageDialogSkin(folder); },
         [](CThreadJob_Initial&, LPCSTR folder) { return InitQueryDialogSkin(folder); },
         [](CThreadJob_Initial&, LPCSTR) {
