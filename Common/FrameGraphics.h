@@ -23,6 +23,6 @@ public:
     virtual void SetWindowedPosition(LONG left, LONG top) = 0;
 };
 
-// The program's graphics object unless a test installed its own (null restores it).
+// g_Graphics unless a test installed its own (null restores it).
 IFrameDevice& FrameDevice();
 void SetFrameDevice(IFrameDevice* device);

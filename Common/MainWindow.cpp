@@ -12,6 +12,7 @@
 #include "Lib/app/InputPlus.h"
 #include "Lib/app/Report.h"
 #include "Platform/D3D9/D3D9Types.h"
+#include "Platform/Gdi/GdiObjects.h"
 #include "Platform/Window/Cursor.h"
 #include "Platform/Window/Keyboard.h"
 #include "Platform/Window/MessageBox.h"
@@ -170,8 +171,7 @@ ATOM RegisterMainWindowClass(HINSTANCE instance)
     windowClass.hInstance = instance;
     // The host draws the window's icon; the program carries no icon resource.
     windowClass.hCursor = g_classCursor;
-    // The device clears the window to black itself: the platform has no stock brushes.
-    windowClass.hbrBackground = nullptr;
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = GetGameConstString(GCS_INSTANCE_KEY);
     const ATOM atom = RegisterClassExA(&windowClass);
     if (atom == 0)

@@ -29,6 +29,12 @@ void D3D9FailNextResets(IDirect3DDevice9* device, UINT count, HRESULT hr)
         ours->FailNextResets(count, hr);
 }
 
+UINT D3D9ResetCallCount(IDirect3DDevice9* device)
+{
+    Device* ours = AsDevice(device);
+    return ours ? ours->ResetCalls() : 0;
+}
+
 void D3D9SetVideoMemory(IDirect3DDevice9* device, ULONGLONG bytes)
 {
     if (Device* ours = AsDevice(device))

@@ -15,6 +15,8 @@ void D3D9AllowReset(IDirect3DDevice9* device);
 // The next `count` calls of Reset fail with `hr`, leaving the device lost (but resettable
 // unless `hr` is D3DERR_DEVICELOST).
 void D3D9FailNextResets(IDirect3DDevice9* device, UINT count, HRESULT hr);
+// How many times Reset was called on the device.
+UINT D3D9ResetCallCount(IDirect3DDevice9* device);
 // The video memory the device has in all; resources in D3DPOOL_DEFAULT beyond it
 // fail with D3DERR_OUTOFVIDEOMEMORY.
 void D3D9SetVideoMemory(IDirect3DDevice9* device, ULONGLONG bytes);

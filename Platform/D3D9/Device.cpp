@@ -269,6 +269,7 @@ HRESULT Device::GetDeviceCaps(D3DCAPS9* caps)
 HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters)
 {
     std::lock_guard lock(m_mutex);
+    ++m_resetCalls;
     if (!OnDeviceThread() || !parameters)
         return D3DERR_INVALIDCALL;
     if (m_health == Health::Lost)
@@ -433,6 +434,12 @@ void Device::FailNextResets(UINT count, HRESULT hr)
     std::lock_guard lock(m_mutex);
     m_failingResets = count;
     m_resetFailure = hr;
+}
+
+UINT Device::ResetCalls()
+{
+    std::lock_guard lock(m_mutex);
+    return m_resetCalls;
 }
 
 void Device::SetVideoMemory(ULONGLONG bytes)

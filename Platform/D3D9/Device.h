@@ -104,6 +104,7 @@ public:
     void Lose();
     void AllowReset();
     void FailNextResets(UINT count, HRESULT hr);
+    UINT ResetCalls();
     void SetVideoMemory(ULONGLONG bytes);
     void RecordCalls(bool on);
     std::vector<D3D9Call> TakeRecordedCalls();
@@ -160,6 +161,7 @@ private:
 
     Health m_health = Health::Operational;
     UINT m_failingResets = 0;
+    UINT m_resetCalls = 0;
     HRESULT m_resetFailure = D3D_OK;
     ULONGLONG m_videoMemory = 0;
     ULONGLONG m_videoMemoryUsed = 0;

@@ -3,6 +3,7 @@
 #include "Common/GameConstString.h"
 #include "Common/ScenarioControl/SkipMode.h"
 #include "Common/Tasks/WaitScreen.h"
+#include "Lib/app/ThreadWorker.h"
 #include "Platform/Window/ScreenSaver.h"
 #include "support/MainWindowTest.h"
 
@@ -102,6 +103,49 @@ TEST_F(MainLoopTest, WhileLoadingOnlyVerticalSyncCounts)
     device.verticalSync = true;
     Frames(1);
     EXPECT_EQ(sleeps().back(), 4u);
+}
+
+// A job that holds the worker until the test lets it go.
+class HeldJob : public IThreadJob {
+public:
+    HeldJob(HANDLE started, HANDLE release) : m_started(started), m_release(release) {}
+    DWORD Run(IThreadJobHandlerInterface&) override
+    {
+        SetEvent(m_started);
+        WaitForSingleObject(m_release, INFINITE);
+        return 0;
+    }
+
+private:
+    const HANDLE m_started;
+    const HANDLE m_release;
+};
+
+TEST_F(MainLoopTest, WhileTheWorkerRunsAJobOnlyVerticalSyncCounts)
+{
+    const HANDLE started = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    const HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_EQ(g_ThreadWorker.Start(nullptr, 0), 0u);
+    std::unique_ptr<IThreadJob> job = std::make_unique<HeldJob>(started, release);
+    DWORD jobId = 0;
+    ASSERT_EQ(g_ThreadWorker.AddJob(&jobId, job, 1000), 0u);
+    ASSERT_EQ(WaitForSingleObject(started, 5000), WAIT_OBJECT_0);
+
+    g_SkipMode = 1;
+    Frames(1);
+    EXPECT_EQ(sleeps().back(), 23u);
+    device.verticalSync = true;
+    Frames(1);
+    EXPECT_EQ(sleeps().back(), 4u);
+
+    SetEvent(release);
+    g_ThreadWorker.WaitJob(jobId);
+    device.verticalSync = false;
+    Frames(1);
+    EXPECT_EQ(sleeps().back(), 4u);  // skip mode again, once the job is done
+    g_ThreadWorker.Stop();
+    CloseHandle(started);
+    CloseHandle(release);
 }
 
 TEST_F(MainLoopTest, LostDeviceSkipsFramesUntilItComesBack)

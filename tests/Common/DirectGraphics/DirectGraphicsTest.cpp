@@ -151,11 +151,13 @@ TEST(DirectGraphicsTest, ResetGivesUpWhileTheDeviceStaysLost)
     device.LoseDevice();
     // The first try loses the device again, so every further try fails too.
     D3D9FailNextResets(device.Device(), 1, D3DERR_DEVICELOST);
+    const UINT resetsBefore = D3D9ResetCallCount(device.Device());
     {
         ReportRecorder reports;
         EXPECT_EQ(graphics.RestoreLostDevice(true), D3DERR_DEVICELOST);
         EXPECT_GE(reports.Count("hr=0x88760868"), 1u);
     }
+    EXPECT_EQ(D3D9ResetCallCount(device.Device()) - resetsBefore, 10u);
     EXPECT_EQ(graphics.GetStateFlags(), CGraphics::STATE_LOST);
     EXPECT_EQ(log.events, std::vector<std::string>{"lost"});
     // Until the device can be reset the recovery waits quietly.
