@@ -33,10 +33,16 @@ protected:
     }
     void TearDown() override
     {
-        for (HCURSOR cursor : table)
-            if (cursor != LoadCursorA(nullptr, IDC_ARROW))
-                DestroyCursor(cursor);
+        DestroyLoaded();
         LoggedFolderTest::TearDown();
+    }
+    // Only the cursors made from files are the test's to destroy.
+    void DestroyLoaded()
+    {
+        for (HCURSOR& cursor : table) {
+            DestroyCursor(cursor);
+            cursor = nullptr;
+        }
     }
 
     // Writes the three files and a list of the given digests (an empty one leaves the name out).
@@ -53,7 +59,11 @@ protected:
         data.WriteFile("cur/cur.def", list);
     }
 
-    HRESULT Load() { return LoadCursors(reinterpret_cast<HINSTANCE>(1), table); }
+    HRESULT Load()
+    {
+        DestroyLoaded();
+        return LoadCursors(reinterpret_cast<HINSTANCE>(1), table);
+    }
 
     DataFolder data;
     std::vector<std::vector<BYTE>> files;
