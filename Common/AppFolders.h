@@ -21,3 +21,16 @@ enum class AppFolder {
 LPCSTR GetAppFolder(AppFolder folder);
 // A null path or one longer than 210 characters is refused (false, nothing changed).
 bool SetAppFolder(AppFolder folder, LPCSTR path);
+
+// The start-up steps that set the folders; each shows its own box when a path
+// is too long or a folder cannot be made, and answers false.
+// The executable folder is the program path up to its last backslash.
+bool InitExecutableFolder(LPCSTR programPath);
+// Install, data and voice folders from the executable folder.
+bool InitDataFolders();
+bool InitSaveFolderPath();
+// The install folder must exist; the save folder is made when missing.
+bool PrepareSaveFolder();
+
+// Makes every missing folder along the path (split at "\" or "/").
+bool CreateFolderPath(LPCSTR path);

@@ -16,6 +16,7 @@ struct ExitErrorRecord {
 };
 
 ExitErrorRecord g_exitError;  // main thread only
+bool g_exitErrorShown = false;
 
 constexpr const char* kKindTexts[EXIT_ERROR_KIND_COUNT] = {
     "",
@@ -108,12 +109,18 @@ UINT HResultToExitErrorKind(HRESULT hr)
     }
 }
 
+bool WasExitErrorShown()
+{
+    return g_exitErrorShown;
+}
+
 void ShowExitError(HWND owner)
 {
     if (g_exitError.kind == EXIT_ERROR_NONE)
         return;
     const ExitErrorRecord shown = g_exitError;
     g_exitError = {};
+    g_exitErrorShown = true;
     const char* text = shown.kind < EXIT_ERROR_KIND_COUNT ? kKindTexts[shown.kind] : kKindTexts[EXIT_ERROR_GENERAL];
     const char* prefix = shown.type < 4 ? kTypePrefixes[shown.type] : "";
     MessageBoxFormat(owner, MB_ICONERROR, nullptr, "%s [ %s%08x ]\n\nアプリケーションを終了します。", text, prefix,

@@ -42,6 +42,9 @@ int SetExitErrorHr(const SourceLocation& where, HRESULT hr);
 int SetExitErrorHrSave(const SourceLocation& where, HRESULT hr);
 UINT HResultToExitErrorKind(HRESULT hr);
 
+// Whether the run showed a fatal error.
+bool WasExitErrorShown();
+
 // Shows the recorded error, if any, and clears the record.
 void ShowExitError(HWND owner);
 

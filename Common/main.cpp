@@ -1,16 +1,17 @@
 #include "Common/main.h"
 
-#include <string>
-
+#include "Common/AppStartup.h"
 #include "Common/GameConstString.h"
 #include "Common/Initial.h"
+#include "Common/InitialTask.h"
+#include "Common/MainLoop.h"
+#include "Common/MainWindow.h"
+#include "Common/TaskSystem/TaskControler.h"
 #include "Common/Utilitys/WinUtil.h"
-#include "Lib/app/CRC.h"
 #include "Lib/app/Report.h"
 #include "Platform/Entry/WinMain.h"
-#include "Common/MainWindow.h"
 #include "Platform/Kernel/Kernel.h"
-#include "Platform/Window/Timer.h"
+#include "Platform/Kernel/SystemInfo.h"
 
 FrameTimer g_FrameTimer;
 HWND g_MainWindow = nullptr;
@@ -23,16 +24,6 @@ bool g_FocusGained = false;
 namespace {
 
 DWORD g_mainThreadId = 0;
-
-// The log lives beside the executable: the program path with its file name replaced.
-std::string LogPathBesideExecutable()
-{
-    char path[MAX_PATH + 1] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, length);
-    folder.erase(folder.find_last_of('\\') + 1);
-    return folder + kProgramName + ".log";
-}
 
 }  // namespace
 
@@ -57,31 +48,27 @@ void RequestQuit()
     PostMessageA(g_MainWindow, WM_APP_DESTROY, 0, 0);
 }
 
-void ShutdownApplication(HWND window)
-{
-    KillTimer(window, MAIN_WINDOW_TIMER);
-    g_WindowState = 0;
-    g_MainWindow = nullptr;
-    PostQuitMessage(0);
-}
-
-int WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showMode)
 {
     // A second start only brings the running instance to the front.
     const char* const instanceKey = GetGameConstString(GCS_INSTANCE_KEY);
     if (!CheckSingleInstance(instanceKey, instanceKey, nullptr))
         return 0;
-    InitLog();
-    SetMainThreadId(GetCurrentThreadId());
-    OpenLog(LogPathBesideExecutable().c_str());
-    ReportMessage(SRC_LOC, REPORT_INFO, "\"%s\" boot.", kProgramName);
-    ReportMessage(SRC_LOC, REPORT_INFO, "%s : release build", GetGameConstString(GCS_PROGRAM_NAME));
-    ReportMessage(SRC_LOC, REPORT_INFO, "ExeEdition:Trial:CD");
-    ReportMessage(SRC_LOC, REPORT_INFO, "Main Thread ID : 0x%x", GetCurrentThreadId());
-    SetPlainReportSink(nullptr);
-    SetReportSink(nullptr);
-    ProbeCpuFeatures(&g_CpuFeatures);
+    int exitCode = 0;
+    if (InitApplication(instance, commandLine, showMode)) {
+        g_TaskController->Root()->SetMoveFunc(Initial_Start, nullptr);
+        g_WindowState |= WINDOW_STATE_STARTED | WINDOW_STATE_DEVICE_USABLE;
+        ReportMessage(SRC_LOC, REPORT_INFO, "main massage loop - enter");
+        timeBeginPeriod(1);
+        exitCode = RunMessageLoop();
+        timeEndPeriod(1);
+        ReportMessage(SRC_LOC, REPORT_INFO, "main massage loop - leave");
+    }
     ShowExitError(nullptr);
+    // A run that ends on a fatal error tells its caller so.
+    if (WasExitErrorShown() && exitCode == 0)
+        exitCode = 1;
+    CoUninitialize();
     EndLog();
-    return 0;
+    return exitCode;
 }

@@ -8,3 +8,14 @@ bool PlayRequestedSystemSound()
     SystemSoundRequest = -1;
     return true;
 }
+
+// The sound-effect lists come with the sound output; nothing is held yet.
+bool LoadStaticSe()
+{
+    return true;
+}
+
+void ReleaseStaticSe()
+{
+    SystemSoundRequest = -1;
+}

@@ -7,3 +7,7 @@ extern int SystemSoundRequest;
 
 // Once per frame after the task pass: plays the request and clears it.
 bool PlayRequestedSystemSound();
+
+// The five system sound-effect lists; false makes start-up fail.
+bool LoadStaticSe();
+void ReleaseStaticSe();

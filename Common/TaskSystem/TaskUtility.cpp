@@ -32,11 +32,6 @@ CTaskController* Controller(const SourceLocation& where)
     return controller;
 }
 
-int* Answer(int* result, int code)
-{
-    *result = code;
-    return result;
-}
 
 }  // namespace
 
@@ -249,10 +244,16 @@ ITaskWork* CreateTaskWork(CTaskInfo* task, TaskFunction release, const ITaskWork
     return work;
 }
 
+int* TaskAnswer(int* result, int code)
+{
+    *result = code;
+    return result;
+}
+
 int* GotoNextMoveFunc(int* result, CTaskInfo* task)
 {
     task->SetMoveFunc(nullptr, nullptr);
-    return Answer(result, TaskContinue);
+    return TaskAnswer(result, TaskContinue);
 }
 
 int* DeleteTaskWork(int* result, CTaskInfo* task)
@@ -261,23 +262,23 @@ int* DeleteTaskWork(int* result, CTaskInfo* task)
     const HRESULT hr = GetTaskWork(task, &work);
     if (hr < 0) {
         SetExitErrorHr(SRC_LOC, hr);
-        return Answer(result, TaskError);
+        return TaskAnswer(result, TaskError);
     }
     delete work;
     task->SetWork(nullptr);
-    return Answer(result, TaskContinue);
+    return TaskAnswer(result, TaskContinue);
 }
 
 int* ClearTaskWork(int* result, CTaskInfo* task)
 {
     if (task)
         task->SetWork(nullptr);
-    return Answer(result, TaskContinue);
+    return TaskAnswer(result, TaskContinue);
 }
 
 int* IdleTaskFunction(int* result, CTaskInfo*)
 {
-    return Answer(result, TaskContinue);
+    return TaskAnswer(result, TaskContinue);
 }
 
 UINT GetRootTaskDepth()

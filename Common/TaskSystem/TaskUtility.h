@@ -76,6 +76,9 @@ HRESULT GetTaskWorkAs(CTaskInfo* task, T** work)
     return S_OK;
 }
 
+// Stores the control code through `result` and returns `result`.
+int* TaskAnswer(int* result, int code);
+
 // Stock task functions.
 // Installs the stored follow-up as move function and clears it.
 int* GotoNextMoveFunc(int* result, CTaskInfo* task);

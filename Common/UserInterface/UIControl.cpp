@@ -1,5 +1,7 @@
 #include "Common/UserInterface/UIControl.h"
 
+#include <new>
+
 #include "Lib/app/Report.h"
 
 GsUIF::CControl g_UIControl;
@@ -13,6 +15,16 @@ bool CControl::Update(const CInputPlus* input, int, DWORD)
         return false;
     }
     // No item takes the focus yet: the control has no tree of items.
+    return true;
+}
+
+bool CControl::CreateRootItem(UINT width, UINT height)
+{
+    m_root.reset(new (std::nothrow) CItem(width, height));
+    if (!m_root) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        return false;
+    }
     return true;
 }
 

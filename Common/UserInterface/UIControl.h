@@ -5,9 +5,23 @@
 #include "Lib/app/DebugHierarchy.h"
 #include "Platform/Win32Types.h"
 
+#include <memory>
+
 class CInputPlus;
 
 namespace GsUIF {
+
+// One sprite control of the tree; the root item covers the screen.
+class CItem : public virtual CDebugHierarchy {
+public:
+    CItem(UINT width, UINT height) : m_width(width), m_height(height) {}
+    UINT Width() const { return m_width; }
+    UINT Height() const { return m_height; }
+
+private:
+    UINT m_width;
+    UINT m_height;
+};
 
 class CControl : public virtual CDebugHierarchy {
 public:
@@ -20,8 +34,14 @@ public:
     bool PopGroup();
     int CurrentGroup() const { return m_group; }
 
+    // Start-up makes the root item of the screen's size; false when it cannot be allocated.
+    bool CreateRootItem(UINT width, UINT height);
+    void DeleteRootItem() { m_root.reset(); }
+    CItem* RootItem() const { return m_root.get(); }
+
 private:
     int m_group = 0;
+    std::unique_ptr<CItem> m_root;
 };
 
 }  // namespace GsUIF

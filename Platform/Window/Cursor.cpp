@@ -1,6 +1,13 @@
 #include "Platform/Window/Cursor.h"
 
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <mutex>
+#include <vector>
+
+#include "Platform/Kernel/HostPath.h"
+#include "Platform/Window/AniCursor.h"
 
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Window/CursorState.h"
@@ -10,6 +17,7 @@
 // A cursor handle is one of these; SDL may have none to give without a display.
 struct HICON__ {
     SDL_Cursor* sdl;
+    bool fromFile = false;
 };
 
 namespace {
@@ -49,6 +57,46 @@ HCURSOR SystemCursor(SDL_SystemCursor id)
     return cursors[id];
 }
 
+std::mutex& ResourceLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<WORD, WORD>& CursorResources()
+{
+    static std::map<WORD, WORD> resources;
+    return resources;
+}
+
+HCURSOR SystemCursorById(WORD id)
+{
+    if (id == ResourceIdOf(IDC_ARROW))
+        return SystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    if (id == ResourceIdOf(IDC_WAIT))
+        return SystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+    if (id == ResourceIdOf(IDC_APPSTARTING))
+        return SystemCursor(SDL_SYSTEM_CURSOR_WAITARROW);
+    if (id == ResourceIdOf(IDC_HAND))
+        return SystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    return nullptr;
+}
+
+// SDL has no cursor to make without a display; the handle then stands alone.
+SDL_Cursor* MakeSdlCursor(const AniCursorFrame& frame)
+{
+    if (!StartVideo())
+        return nullptr;
+    std::vector<DWORD> pixels = frame.pixels;
+    SDL_Surface* const surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        pixels.data(), frame.width, frame.height, 32, frame.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface)
+        return nullptr;
+    SDL_Cursor* const cursor = SDL_CreateColorCursor(surface, frame.hotX, frame.hotY);
+    SDL_FreeSurface(surface);
+    return cursor;
+}
+
 // Only the thread of the windows asks SDL, and only once they exist.
 bool UsesHostPointer()
 {
@@ -60,17 +108,58 @@ bool UsesHostPointer()
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
 {
-    if (!instance && IS_INTRESOURCE(name)) {
-        const WORD id = ResourceIdOf(name);
-        if (id == ResourceIdOf(IDC_ARROW))
-            return SystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-        if (id == ResourceIdOf(IDC_WAIT))
-            return SystemCursor(SDL_SYSTEM_CURSOR_WAIT);
-        if (id == ResourceIdOf(IDC_APPSTARTING))
-            return SystemCursor(SDL_SYSTEM_CURSOR_WAITARROW);
+    if (IS_INTRESOURCE(name)) {
+        WORD id = ResourceIdOf(name);
+        if (instance) {
+            const std::lock_guard guard(ResourceLock());
+            const auto found = CursorResources().find(id);
+            id = found != CursorResources().end() ? found->second : 0;
+        }
+        if (const HCURSOR cursor = SystemCursorById(id))
+            return cursor;
     }
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
+}
+
+void RegisterCursorResource(WORD id, LPCSTR systemCursor)
+{
+    const std::lock_guard guard(ResourceLock());
+    CursorResources()[id] = ResourceIdOf(systemCursor);
+}
+
+HCURSOR LoadCursorFromFileA(LPCSTR fileName)
+{
+    std::ifstream in(HostPathFromGamePath(fileName ? fileName : ""), std::ios::binary);
+    if (!fileName || !in) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return nullptr;
+    }
+    const std::vector<BYTE> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    AniCursor cursor;
+    if (!ReadAniCursor(bytes.data(), bytes.size(), &cursor)) {
+        SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
+    }
+    return new HICON__{MakeSdlCursor(cursor.frames[cursor.sequence.front()]), true};
+}
+
+BOOL DestroyCursor(HCURSOR cursor)
+{
+    if (!cursor || !cursor->fromFile) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    {
+        CursorState& state = Cursor();
+        const std::lock_guard guard(state.lock);
+        if (state.current == cursor)
+            state.current = nullptr;
+    }
+    if (cursor->sdl && IsVideoThread())
+        SDL_FreeCursor(cursor->sdl);
+    delete cursor;
+    return TRUE;
 }
 
 HCURSOR SetCursor(HCURSOR cursor)

@@ -12,6 +12,12 @@ struct Hold {
     DWORD until = 0;
 };
 Hold g_hold;
+EXECUTION_STATE g_executionState = ES_CONTINUOUS;
+
+bool DisplayKeptOn()
+{
+    return (g_executionState & (ES_CONTINUOUS | ES_DISPLAY_REQUIRED)) == (ES_CONTINUOUS | ES_DISPLAY_REQUIRED);
+}
 
 }  // namespace
 
@@ -33,8 +39,21 @@ bool IsScreenSaverHeldOff()
 
 void ReleaseExpiredScreenSaverHold()
 {
-    if (!g_hold.on || static_cast<LONG>(MessageClockNow() - g_hold.until) < 0)
+    if (!g_hold.on || DisplayKeptOn() || static_cast<LONG>(MessageClockNow() - g_hold.until) < 0)
         return;
     g_hold.on = false;
     SDL_EnableScreenSaver();
+}
+
+EXECUTION_STATE SetThreadExecutionState(EXECUTION_STATE flags)
+{
+    const EXECUTION_STATE previous = g_executionState;
+    if (!(flags & ES_CONTINUOUS) || !StartVideo() || !ClaimVideoThread())
+        return previous;
+    g_executionState = flags;
+    if (DisplayKeptOn())
+        SDL_DisableScreenSaver();
+    else if (!g_hold.on)
+        SDL_EnableScreenSaver();
+    return previous;
 }

@@ -10,3 +10,11 @@ void HoldOffScreenSaver(DWORD milliseconds);
 bool IsScreenSaverHeldOff();
 // The message calls of the video thread let a hold that ran out go.
 void ReleaseExpiredScreenSaverHold();
+
+using EXECUTION_STATE = DWORD;
+constexpr EXECUTION_STATE ES_SYSTEM_REQUIRED = 0x00000001;
+constexpr EXECUTION_STATE ES_DISPLAY_REQUIRED = 0x00000002;
+constexpr EXECUTION_STATE ES_CONTINUOUS = 0x80000000u;
+// With ES_CONTINUOUS the state lasts until the next continuous call: the
+// display required keeps the screen saver off throughout. Answers the previous state.
+EXECUTION_STATE SetThreadExecutionState(EXECUTION_STATE flags);

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "Common/AppFolders.h"
 #include "Common/CursorTable.h"
 #include "Common/FrameGraphics.h"
 #include "Common/MainLoop.h"
 #include "Common/MainWindow.h"
+#include "Common/SaveControl/GlobalSave.h"
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/main.h"
 #include "Lib/app/InputPlus.h"
@@ -22,6 +24,7 @@
 #include "Platform/Window/Timer.h"
 #include "Platform/Window/VirtualKeys.h"
 #include "support/TaskTreeTest.h"
+#include "support/TempFolder.h"
 
 // A device whose loss and results the test sets, and that notes what it was asked.
 class ScriptedDevice : public IFrameDevice {
@@ -82,6 +85,10 @@ protected:
             return boxAnswer;
         });
 
+        // Destroying the window saves the settings and the global save there.
+        SetAppFolder(AppFolder::Save, saveFolder.Game("").c_str());
+        ASSERT_EQ(CreateGlobalVariables(20), S_OK);
+        ASSERT_EQ(DefineGlobalVariable("clear", 0), S_OK);
         g_SystemInf = CSystemInf{};
         g_SystemInf.SetWindowed(true);
         g_SystemInf.SetWindowPosition(120, 80);
@@ -125,6 +132,8 @@ protected:
         SetMainLoopHost(nullptr);
         SetMessageClock(nullptr);
         g_SystemInf = CSystemInf{};
+        ReleaseGlobalVariables();
+        SetAppFolder(AppFolder::Save, "");
         TaskTreeTest::TearDown();
     }
 
@@ -171,6 +180,7 @@ protected:
 
 public:
     ScriptedDevice device;
+    TempFolder saveFolder;
     std::vector<std::string> boxes;
     int boxAnswer = IDOK;
 

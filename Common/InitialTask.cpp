@@ -1,0 +1,254 @@
+#include "Common/InitialTask.h"
+
+#include <memory>
+
+#include "Common/AdvObject/AdvObjectManager.h"
+#include "Common/AppFolders.h"
+#include "Common/BackLogControl/TextRecord.h"
+#include "Common/DirectGraphics/DirectGraphics.h"
+#include "Common/DirectGraphics/DrawSprite.h"
+#include "Common/DirectGraphics/Texture.h"
+#include "Common/EffectControl/TransManager.h"
+#include "Common/Initial.h"
+#include "Common/Menu/MenuBase.h"
+#include "Common/SoundControl/SndManager.h"
+#include "Common/SystemOption/SaveLoadSkins.h"
+#include "Common/TaskSystem/TaskControler.h"
+#include "Common/TaskSystem/TaskInfo.h"
+#include "Common/TaskSystem/TaskUtility.h"
+#include "Common/Tasks/WaitScreen.h"
+#include "Common/Utilitys/DebugOutput.h"
+#include "Common/Utilitys/WorkerUtility.h"
+#include "Common/WindowControl/WindowSkin.h"
+#include "Common/main.h"
+#include "Game/LogoPart/LogoPart.h"
+#include "Game/datachara/GameDataTable.h"
+#include "Game/slgpart/BloomTexture.h"
+#include "Game/slgpart/SLGSaveDefault.h"
+#include "Lib/app/GameResult.h"
+
+CVTexture g_SharedRenderTexture;
+
+namespace {
+
+constexpr UINT kSharedRenderTextureEdge = 1024;
+constexpr DWORD kStartupJobBoost = 1000;
+constexpr DWORD kJobFailed = 13;
+constexpr UINT kTextHistoryTrim = 500;
+constexpr UINT kTextHistoryLimit = 72;
+constexpr UINT kObjectManagerLayers = 10;
+
+const CTaskWorkAlloc<CTWork_Initial> kInitialWorkAlloc;
+
+int* Fail(int* result, const SourceLocation& where, HRESULT hr)
+{
+    SetExitErrorHr(where, hr);
+    return TaskAnswer(result, TaskError);
+}
+
+// The next step, installed for the next frame.
+int* Next(int* result, CTaskInfo* task, TaskFunction step, TaskFunction followUp = nullptr)
+{
+    task->SetMoveFunc(step, followUp);
+    return TaskAnswer(result, TaskContinue);
+}
+
+CTWork_Initial* WorkOf(CTaskInfo* task)
+{
+    CTWork_Initial* work = nullptr;
+    return SUCCEEDED(GetTaskWorkAs(task, &work)) ? work : nullptr;
+}
+
+bool IsJobCancelled(void* job)
+{
+    return *static_cast<volatile bool*>(job);
+}
+
+// A table that failed to load is logged ("error", the code, then the
+// arguments) and the fatal error recorded.
+template <class... Args>
+bool TableLoaded(HRESULT hr, const SourceLocation& where, const char* format, Args... arguments)
+{
+    if (SUCCEEDED(hr))
+        return true;
+    ReportMessage(where, REPORT_ERROR, format, "error", static_cast<DWORD>(hr), arguments...);
+    SetExitErrorHr(where, hr);
+    return false;
+}
+
+}  // namespace
+
+CTWork_Initial::~CTWork_Initial()
+{
+    if (jobId != 0) {
+        g_ThreadWorker.CancelJob(jobId);
+        g_ThreadWorker.Resume();
+        jobId = 0;
+    }
+}
+
+DWORD CThreadJob_Initial::Run(IThreadJobHandlerInterface& handler)
+{
+    const LPCSTR data = GetAppFolder(AppFolder::HdData);
+    HRESULT (*const steps[])(CThreadJob_Initial&, LPCSTR) = {
+        [](CThreadJob_Initial& job, LPCSTR) {
+            return LoadSaveLoadSkins(IsJobCancelled, const_cast<bool*>(&job.m_cancel));
+        },
+        [](CThreadJob_Initial&, LPCSTR) { return GsMenu::LoadMenuBase(); },
+        [](CThreadJob_Initial&, LPCSTR) {
+            if (CreateSpriteVertexBuffer(&g_Graphics))
+                return S_OK;
+            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+            return E_FAIL;
+        },
+        [](CThreadJob_Initial&, LPCSTR folder) { return InitMessageDialogSkin(folder); },
+        [](CThreadJob_Initial&, LPCSTR folder) { return InitQueryDialogSkin(folder); },
+        [](CThreadJob_Initial&, LPCSTR) {
+            return g_AdvObjectManager.Initialize(g_Graphics.GetBackBufferWidth(), g_Graphics.GetBackBufferHeight(),
+                                                 g_TaskController.get(), &g_Graphics, kObjectManagerLayers);
+        },
+        [](CThreadJob_Initial&, LPCSTR) { return g_SndManager.Initialize(g_TaskController.get(), 1); },
+        [](CThreadJob_Initial&, LPCSTR) { return RegisterSoundTypes() && RegisterSoundBanks() ? S_OK : E_FAIL; },
+        [](CThreadJob_Initial&, LPCSTR) {
+            g_TextRecord.TrimTo(kTextHistoryTrim);
+            g_TextRecord.SetLimit(kTextHistoryLimit);
+            return S_OK;
+        },
+    };
+    for (const auto step : steps) {
+        if (handler.IsCancelRequested()) {
+            ReportMessage(SRC_LOC, REPORT_NOTICE, "cancel");
+            return THREAD_JOB_CANCELLED;
+        }
+        const HRESULT hr = step(*this, data);
+        if (FAILED(hr)) {
+            ReportErrorHResult(SRC_LOC, hr);
+            handler.SetResult(static_cast<DWORD>(hr));
+            return kJobFailed;
+        }
+    }
+    return THREAD_JOB_SUCCESS;
+}
+
+int* Initial_Start(int* result, CTaskInfo* task)
+{
+    SetPartLevel(1);
+    if (task->Work()) {
+        DebugMessageBox(SRC_LOC, nullptr, 0, nullptr, "タスクのワークが設定されたままです。");
+        return TaskAnswer(result, TaskError);
+    }
+    ITaskWork* const made = CreateTaskWork(task, DeleteTaskWork, &kInitialWorkAlloc, "CTWork_Initial");
+    CTWork_Initial* const work = dynamic_cast<CTWork_Initial*>(made);
+    if (!work)
+        return Fail(result, SRC_LOC, E_OUTOFMEMORY);
+    HRESULT hr = g_SharedRenderTexture.Create(&g_Graphics, kSharedRenderTextureEdge, 1, kFormatDefault, true);
+    if (SUCCEEDED(hr))
+        hr = CreateBloomTextures();
+    if (SUCCEEDED(hr))
+        hr = CreateWaitScreen();
+    if (SUCCEEDED(hr))
+        hr = ShowWaitScreen(0);
+    if (SUCCEEDED(hr))
+        hr = InitTransManager();
+    if (FAILED(hr))
+        return Fail(result, SRC_LOC, hr);
+    work->startTime = g_FrameTimer.totalRaw;
+    return Next(result, task, Initial_InitSound);
+}
+
+int* Initial_InitSound(int* result, CTaskInfo* task)
+{
+    const HRESULT hr = g_SoundStack.Initialize(&g_SndManager);
+    if (FAILED(hr))
+        return Fail(result, SRC_LOC, hr);
+    return Next(result, task, Initial_StartSkinInit);
+}
+
+int* Initial_StartSkinInit(int* result, CTaskInfo* task)
+{
+    CTWork_Initial* const work = WorkOf(task);
+    if (!work)
+        return Fail(result, SRC_LOC, E_OBJECT_MISSING);
+    const HRESULT hr = StartWindowSkinInit(&work->jobId);
+    if (FAILED(hr))
+        return Fail(result, SRC_LOC, hr);
+    return Next(result, task, Initial_WaitJob, Initial_QueueJob);
+}
+
+int* Initial_QueueJob(int* result, CTaskInfo* task)
+{
+    CTWork_Initial* const work = WorkOf(task);
+    if (!work)
+        return Fail(result, SRC_LOC, E_OBJECT_MISSING);
+    std::unique_ptr<IThreadJob> job = std::make_unique<CThreadJob_Initial>();
+    const HRESULT hr = QueueWorkerJob(&work->jobId, job, kStartupJobBoost);
+    if (FAILED(hr))
+        return Fail(result, SRC_LOC, hr);
+    return Next(result, task, Initial_WaitJob, Initial_LoadTables);
+}
+
+int* Initial_WaitJob(int* result, CTaskInfo* task)
+{
+    CTWork_Initial* const work = WorkOf(task);
+    if (!work)
+        return Fail(result, SRC_LOC, E_OBJECT_MISSING);
+    const HRESULT hr = PollWorkerJob(work->jobId);
+    if (hr == S_FALSE)
+        return TaskAnswer(result, TaskContinue);
+    work->jobId = 0;
+    if (FAILED(hr))
+        return Fail(result, SRC_LOC, hr);
+    return GotoNextMoveFunc(result, task);
+}
+
+int* Initial_LoadTables(int* result, CTaskInfo* task)
+{
+    HRESULT hr = CreateMessageDialogTextures();
+    if (FAILED(hr))
+        return Fail(result, SRC_LOC, hr);
+    if (!TableLoaded(g_FilterIndexArray.LoadFromArchive("FilterIndex.bin", 0), SRC_LOC, "FilterIndex: %s %08X") ||
+        !TableLoaded(g_ChargeManaArray.LoadFromArchive("ChargeMana.bin", 0), SRC_LOC, "ChargeMana: %s %08X"))
+        return TaskAnswer(result, TaskError);
+    for (UINT n = 0; n < SKILL_TABLE_COUNT; ++n)
+        if (!TableLoaded(g_SkillArrays[n].LoadFromArchiveByIndex(n, 0), SRC_LOC, "%s %08X: index1=%d",
+                         static_cast<int>(n)))
+            return TaskAnswer(result, TaskError);
+    for (UINT n = 0; n < PERMANENT_WILL_SKILL_LIST_COUNT; ++n)
+        if (!TableLoaded(g_SkillPermanentWillLists[n].LoadFromArchiveByIndex(SKILL_TABLE_COUNT + n, 0), SRC_LOC,
+                         "%s %08X: index2=%d", static_cast<int>(n)))
+            return TaskAnswer(result, TaskError);
+    // The party table records its own failure.
+    if (FAILED(LoadMissonEMPartyInfo(1)))
+        return TaskAnswer(result, TaskError);
+    HRESULT (*const loads[])() = {
+        [] { return g_OrihalconNameBinany.LoadFromArchive("OrihalconName.bin", 0); },
+        LoadArchitectTables,
+        LoadBuildingTables,
+        LoadPermanentWillTable,
+    };
+    for (const auto load : loads)
+        if (FAILED(hr = load()))
+            return Fail(result, SRC_LOC, hr);
+    return Next(result, task, Initial_ResetGame);
+}
+
+int* Initial_ResetGame(int* result, CTaskInfo* task)
+{
+    const HRESULT hr = TaskLocalSaveDefault();
+    if (FAILED(hr))
+        return Fail(result, SRC_LOC, hr);
+    return Next(result, task, Initial_End);
+}
+
+int* Initial_End(int* result, CTaskInfo* task)
+{
+    CTWork_Initial* const work = WorkOf(task);
+    if (!work)
+        return Fail(result, SRC_LOC, E_OBJECT_MISSING);
+    if (g_FrameTimer.totalRaw - work->startTime <= INITIAL_MINIMUM_TIME)
+        return TaskAnswer(result, TaskContinue);
+    task->SetMoveFunc(TMakeLogoPart, nullptr);
+    ReleaseTaskWork(task);
+    SetPartLevel(0);
+    return TaskAnswer(result, TaskContinue);
+}

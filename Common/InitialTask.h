@@ -1,0 +1,48 @@
+#pragma once
+// The first part of the game on the root task: it finishes start-up inside
+// the main loop, and hands the root task to the logo part no sooner than one
+// second after it began. The restart steps that start a new game or continue
+// from a slot live here too.
+
+#include "Common/TaskSystem/TaskWork.h"
+#include "Lib/app/ThreadWorker.h"
+
+class CTaskInfo;
+class CVTexture;
+
+class CTWork_Initial : public ITaskWork {
+public:
+    CTWork_Initial() = default;
+    // Cancels a job still queued or running and resumes the worker.
+    ~CTWork_Initial() override;
+
+    DWORD jobId = 0;
+    DWORD startTime = 0;
+};
+
+// The start-up job on the worker thread: skins, menu texture, dialog skins,
+// the display-object and sound managers and the text history.
+class CThreadJob_Initial final : public IThreadJob {
+public:
+    DWORD Run(IThreadJobHandlerInterface& handler) override;
+    void Cancel() override { m_cancel = true; }
+
+private:
+    volatile bool m_cancel = false;
+};
+
+// The steps of the first part, in order.
+int* Initial_Start(int* result, CTaskInfo* task);
+int* Initial_InitSound(int* result, CTaskInfo* task);
+int* Initial_StartSkinInit(int* result, CTaskInfo* task);
+int* Initial_QueueJob(int* result, CTaskInfo* task);
+int* Initial_WaitJob(int* result, CTaskInfo* task);
+int* Initial_LoadTables(int* result, CTaskInfo* task);
+int* Initial_ResetGame(int* result, CTaskInfo* task);
+int* Initial_End(int* result, CTaskInfo* task);
+
+// The first part waits this long from its start before the logo.
+constexpr DWORD INITIAL_MINIMUM_TIME = 1000;
+
+// Made by the first part and kept until shutdown.
+extern CVTexture g_SharedRenderTexture;

@@ -1,0 +1,14 @@
+#include "Common/SystemOption/SettingListProp.h"
+
+#include "Lib/app/Report.h"
+
+// The sheet's pages are not built yet: it closes as cancelled and changes nothing.
+bool RunSettingListProp(HWND, CSystemInf* settings, CKeyAssignInfo* keyMap, bool, bool)
+{
+    if (!settings || !keyMap) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        return false;
+    }
+    ReportMessage(SRC_LOC, REPORT_INFO, "setting sheet : cancel");
+    return false;
+}

@@ -1,0 +1,26 @@
+#include "Game/LogoPart/LogoPart.h"
+
+#include "Common/TaskSystem/TaskInfo.h"
+#include "Common/TaskSystem/TaskUtility.h"
+#include "Common/Utilitys/DebugOutput.h"
+
+namespace {
+
+const CTaskWorkAlloc<CTWork_LogoPart> kLogoWorkAlloc;
+
+}  // namespace
+
+// The logo's own steps are not built yet: the part makes its work and then waits.
+int* TMakeLogoPart(int* result, CTaskInfo* task)
+{
+    SetPartLevel(0);
+    if (task->Work()) {
+        DebugMessageBox(SRC_LOC, nullptr, 0, nullptr, "タスクのワークが設定されたままです。");
+        return TaskAnswer(result, TaskError);
+    }
+    if (!CreateTaskWork(task, DeleteTaskWork, &kLogoWorkAlloc, "CTWork_LogoPart"))
+        return TaskAnswer(result, TaskError);
+    ReportMessage(SRC_LOC, REPORT_INFO, "logo part : start");
+    task->SetMoveFunc(IdleTaskFunction, nullptr);
+    return TaskAnswer(result, TaskContinue);
+}

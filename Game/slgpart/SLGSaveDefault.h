@@ -1,0 +1,7 @@
+#pragma once
+// The strategy model's state for a new game.
+
+#include "Platform/Win32Types.h"
+
+// Resets the strategy model and creates the default player unit.
+HRESULT TaskLocalSaveDefault();
