@@ -12,7 +12,9 @@
 #include "Common/TextControl/AdvTextInfoPack.h"
 #include "Game/AdvPart/AdvPart.h"
 #include "Game/LogoPart/LogoPart.h"
+#include "Common/MainLoop.h"
 #include "support/GraphicsTestDevice.h"
+#include "support/MainWindowTest.h"
 #include "support/TaskTreeTest.h"
 #include "support/TempFolder.h"
 
@@ -182,6 +184,36 @@ TEST_F(InitialTaskTest, LogoWaitsForMoreThanOneSecondOfRunTime)
         EXPECT_EQ(Root()->Work() == nullptr, c.handsOver);
         ReleaseTaskWork(Root());
     }
+}
+
+class InitialGateTest : public MainWindowTest {};
+
+// Time spent minimised does not count: the run time only grows with frames.
+TEST_F(InitialGateTest, MinimisedWindowHoldsTheLogoBack)
+{
+    ReleaseTaskWork(Root());
+    auto* const work =
+        dynamic_cast<CTWork_Initial*>(CreateTaskWork(Root(), DeleteTaskWork, &kInitialWork, "CTWork_Initial"));
+    ASSERT_NE(work, nullptr);
+    const DWORD start = g_FrameTimer.totalRaw;
+    work->startTime = start;
+    Root()->SetMoveFunc(Initial_End, nullptr);
+
+    CloseWindow(g_MainWindow);
+    PumpMessages();
+    EXPECT_TRUE(ShouldWaitForMessage());
+    Step(5000);
+    OpenIcon(g_MainWindow);
+    PumpMessages();
+
+    int frames = 0;
+    while (Root()->Function() == Initial_End && frames < 100) {
+        ASSERT_TRUE(RunFrame());
+        ++frames;
+    }
+    EXPECT_EQ(Root()->Function(), TMakeLogoPart);
+    EXPECT_GT(frames, 10);
+    EXPECT_GT(g_FrameTimer.totalRaw - start, INITIAL_MINIMUM_TIME);
 }
 
 }  // namespace
