@@ -20,7 +20,6 @@
 #include "Common/TaskSystem/TaskInfo.h"
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Common/Tasks/WaitScreen.h"
-#include "Common/Utilitys/DebugOutput.h"
 #include "Common/Utilitys/WorkerUtility.h"
 #include "Common/WindowControl/WindowSkin.h"
 #include "Common/main.h"
@@ -61,16 +60,6 @@ CTWork_Initial* WorkOf(CTaskInfo* task)
 {
     CTWork_Initial* work = nullptr;
     return SUCCEEDED(GetTaskWorkAs(task, &work)) ? work : nullptr;
-}
-
-// Part level 1; a part's work still attached is refused.
-bool BeginPart(CTaskInfo* task)
-{
-    SetPartLevel(1);
-    if (!task->Work())
-        return true;
-    DebugMessageBox(SRC_LOC, nullptr, 0, nullptr, "タスクのワークが設定されたままです。");
-    return false;
 }
 
 bool IsJobCancelled(void* job)
@@ -146,7 +135,7 @@ DWORD CThreadJob_Initial::Run(IThreadJobHandlerInterface& handler)
 
 int* Initial_Start(int* result, CTaskInfo* task)
 {
-    if (!BeginPart(task))
+    if (!EnterPart(task, 1))
         return TaskAnswer(result, TaskError);
     ITaskWork* const made = CreateTaskWork(task, DeleteTaskWork, &kInitialWorkAlloc, "CTWork_Initial");
     CTWork_Initial* const work = dynamic_cast<CTWork_Initial*>(made);
@@ -266,7 +255,7 @@ int* Initial_End(int* result, CTaskInfo* task)
 
 int* Initial_Restart(int* result, CTaskInfo* task)
 {
-    if (!BeginPart(task))
+    if (!EnterPart(task, 1))
         return TaskAnswer(result, TaskError);
     ResetAutoSaveState();
     ResetLocalGameState();

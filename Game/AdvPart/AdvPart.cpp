@@ -3,7 +3,7 @@
 #include "Common/SaveControl/LocalSave.h"
 #include "Common/TaskSystem/TaskInfo.h"
 #include "Common/TaskSystem/TaskUtility.h"
-#include "Common/Utilitys/DebugOutput.h"
+#include "Lib/app/Report.h"
 
 namespace {
 
@@ -14,11 +14,8 @@ const CTaskWorkAlloc<CTWork_AdvPart> kAdvPartWorkAlloc;
 // The adventure itself is not built yet: the part makes its work, counts play time and waits.
 int* TMakeAdvPart(int* result, CTaskInfo* task)
 {
-    SetPartLevel(4);
-    if (task->Work()) {
-        DebugMessageBox(SRC_LOC, nullptr, 0, nullptr, "タスクのワークが設定されたままです。");
+    if (!EnterPart(task, 4))
         return TaskAnswer(result, TaskError);
-    }
     if (!CreateTaskWork(task, DeleteTaskWork, &kAdvPartWorkAlloc, "CTWork_AdvPart"))
         return TaskAnswer(result, TaskError);
     ReportMessage(SRC_LOC, REPORT_INFO, "adventure part : start");
