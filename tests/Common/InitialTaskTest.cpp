@@ -13,8 +13,12 @@
 #include "Game/AdvPart/AdvPart.h"
 #include "Game/LogoPart/LogoPart.h"
 #include "Common/MainLoop.h"
+#include "Common/Utilitys/WorkerUtility.h"
+#include "Lib/app/ThreadWorker.h"
 #include "support/GraphicsTestDevice.h"
+#include "support/Event.h"
 #include "support/MainWindowTest.h"
+#include "support/TestJob.h"
 #include "support/TaskTreeTest.h"
 #include "support/TempFolder.h"
 
@@ -158,6 +162,50 @@ TEST_F(InitialTaskTest, PartWorkStillAttachedRefusesBothStarts)
         ReleaseTaskWork(Root());
     }
     EXPECT_EQ(reports.Count("タスクのワークが設定されたままです。"), 2u);
+}
+
+TEST_F(InitialTaskTest, WaitStepGoesOnOnlyOnceTheJobIsDone)
+{
+    ASSERT_EQ(g_ThreadWorker.Start(nullptr, 0), TWR_OK);
+    auto* const work =
+        dynamic_cast<CTWork_Initial*>(CreateTaskWork(Root(), DeleteTaskWork, &kInitialWork, "CTWork_Initial"));
+    ASSERT_NE(work, nullptr);
+    JobTrace trace;
+    Event release;
+    const auto queue = [&](DWORD result, HRESULT stored) {
+        std::unique_ptr<IThreadJob> job = MakeJob(
+            trace,
+            [&release, result, stored](IThreadJobHandlerInterface& handler) {
+                WaitForSingleObject(release.handle, INFINITE);
+                handler.SetResult(static_cast<DWORD>(stored));
+                return result;
+            },
+            [&release] { SetEvent(release.handle); });
+        ASSERT_EQ(QueueWorkerJob(&work->jobId, job, 1000), S_OK);
+        Root()->SetMoveFunc(Initial_WaitJob, Initial_LoadTables);
+    };
+
+    queue(THREAD_JOB_SUCCESS, S_OK);
+    EXPECT_EQ(Step(), TaskContinue);
+    EXPECT_EQ(Root()->Function(), Initial_WaitJob);
+    SetEvent(release.handle);
+    ASSERT_EQ(g_ThreadWorker.WaitJob(work->jobId), TWR_OK);
+    EXPECT_EQ(Step(), TaskContinue);
+    EXPECT_EQ(Root()->Function(), Initial_LoadTables);
+    EXPECT_EQ(work->jobId, 0u);
+
+    queue(13, E_ACCESSDENIED);
+    ASSERT_EQ(g_ThreadWorker.WaitJob(work->jobId), TWR_OK);
+    EXPECT_EQ(Step(), TaskError);
+    EXPECT_EQ(reports.Count("code=0x80070005"), 1u);
+
+    // Ending the part cancels a job still queued or running: it is gone at once.
+    ResetEvent(release.handle);
+    queue(THREAD_JOB_SUCCESS, S_OK);
+    const int deletions = trace.deletions;
+    ReleaseTaskWork(Root());
+    EXPECT_EQ(trace.deletions, deletions + 1);
+    g_ThreadWorker.Stop();
 }
 
 // The logo starts only once more than one second of run time has passed,
