@@ -11,16 +11,19 @@
 #include "Common/EffectControl/TransManager.h"
 #include "Common/Initial.h"
 #include "Common/Menu/MenuBase.h"
+#include "Common/SaveControl/AutoSave.h"
+#include "Common/SaveControl/LocalSave.h"
+#include "Common/ScenarioControl/AdvTextAccess.h"
 #include "Common/SoundControl/SndManager.h"
 #include "Common/SystemOption/SaveLoadSkins.h"
 #include "Common/TaskSystem/TaskControler.h"
 #include "Common/TaskSystem/TaskInfo.h"
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Common/Tasks/WaitScreen.h"
-#include "Common/Utilitys/DebugOutput.h"
 #include "Common/Utilitys/WorkerUtility.h"
 #include "Common/WindowControl/WindowSkin.h"
 #include "Common/main.h"
+#include "Game/AdvPart/AdvPart.h"
 #include "Game/LogoPart/LogoPart.h"
 #include "Game/datachara/GameDataTable.h"
 #include "Game/slgpart/BloomTexture.h"
@@ -132,11 +135,8 @@ DWORD CThreadJob_Initial::Run(IThreadJobHandlerInterface& handler)
 
 int* Initial_Start(int* result, CTaskInfo* task)
 {
-    SetPartLevel(1);
-    if (task->Work()) {
-        DebugMessageBox(SRC_LOC, nullptr, 0, nullptr, "タスクのワークが設定されたままです。");
+    if (!EnterPart(task, 1))
         return TaskAnswer(result, TaskError);
-    }
     ITaskWork* const made = CreateTaskWork(task, DeleteTaskWork, &kInitialWorkAlloc, "CTWork_Initial");
     CTWork_Initial* const work = dynamic_cast<CTWork_Initial*>(made);
     if (!work)
@@ -251,4 +251,56 @@ int* Initial_End(int* result, CTaskInfo* task)
     ReleaseTaskWork(task);
     SetPartLevel(0);
     return TaskAnswer(result, TaskContinue);
+}
+
+int* Initial_Restart(int* result, CTaskInfo* task)
+{
+    if (!EnterPart(task, 1))
+        return TaskAnswer(result, TaskError);
+    ResetAutoSaveState();
+    ResetLocalGameState();
+    ClearTextHistory();
+    g_AdvObjectManager.DeleteAllObjects();
+    g_AdvObjectManager.DeleteAllPresets();
+    g_SndManager.DeleteAllObjects();
+    g_SndManager.DeleteAllPresets();
+    g_SoundStack.Release();
+    ClearAdvText(-1);
+    const HRESULT hr = TaskLocalSaveDefault();
+    if (FAILED(hr))
+        return Fail(result, SRC_LOC, hr);
+    return Next(result, task, g_StartSlot != 0 ? SaveDataRestore : SaveDataNew);
+}
+
+int* SaveDataRestore(int* result, CTaskInfo* task)
+{
+    const HRESULT hr = LoadLocalSave(g_StartSlot);
+    if (FAILED(hr)) {
+        SetExitErrorHrSave(SRC_LOC, hr);
+        return TaskAnswer(result, TaskError);
+    }
+    // The retry point that belonged to the slot comes back with it.
+    if (g_StartSlot != LOCAL_SAVE_WORKING_SLOT) {
+        const HRESULT copied = CopyCompanionToWorkingSave(g_StartSlot);
+        if (FAILED(copied))
+            ReportErrorHResult(SRC_LOC, copied);
+    }
+    return Next(result, task, Initial_RestartWait);
+}
+
+int* SaveDataNew(int* result, CTaskInfo* task)
+{
+    DeleteWorkingSave();
+    return Next(result, task, Initial_RestartEnd);
+}
+
+int* Initial_RestartWait(int* result, CTaskInfo* task)
+{
+    return Next(result, task, Initial_RestartEnd);
+}
+
+int* Initial_RestartEnd(int* result, CTaskInfo* task)
+{
+    SetPartLevel(0);
+    return Next(result, task, TMakeAdvPart);
 }

@@ -41,6 +41,14 @@ int* Initial_LoadTables(int* result, CTaskInfo* task);
 int* Initial_ResetGame(int* result, CTaskInfo* task);
 int* Initial_End(int* result, CTaskInfo* task);
 
+// The restart steps: the game state forgotten, then a slot read (g_StartSlot)
+// or a new game, and the adventure part.
+int* Initial_Restart(int* result, CTaskInfo* task);
+int* SaveDataRestore(int* result, CTaskInfo* task);
+int* SaveDataNew(int* result, CTaskInfo* task);
+int* Initial_RestartWait(int* result, CTaskInfo* task);
+int* Initial_RestartEnd(int* result, CTaskInfo* task);
+
 // The first part waits this long from its start before the logo.
 constexpr DWORD INITIAL_MINIMUM_TIME = 1000;
 

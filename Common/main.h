@@ -31,6 +31,8 @@ extern bool g_ForcedFullScreen;
 extern bool g_HasFocus;
 // Set when the window gains the focus, cleared at the end of every frame.
 extern bool g_FocusGained;
+// The slot a restart continues from; 0 starts a new game.
+extern UINT g_StartSlot;
 
 // Ends the program through the main window after showing a pending fatal error.
 void RequestQuit();

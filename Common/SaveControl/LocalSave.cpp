@@ -12,6 +12,7 @@
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/ScenarioControl/ScenarioVariable.h"
 #include "Common/ScenarioControl/ScenarioVariables.h"
+#include "Common/TextControl/AdvTextInfoPack.h"
 #include "Lib/app/File.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/Report.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr UINT kCopyAttempts = 3;
 constexpr DWORD kCopyRetryDelay = 100;
+constexpr char kNewGameSkin[] = "Normal";
 
 bool Refuse(const SourceLocation& where)
 {
@@ -266,5 +268,7 @@ void ResetLocalGameState()
 {
     g_LocalSceneParam.Reset();
     g_LocalScenarioVariable.Clear();
+    g_AdvTextInfoPack.Reset();
+    g_AdvTextInfoPack.SetSkinName(kNewGameSkin);
     g_SaveDataHeader = SaveDataHeader{};
 }

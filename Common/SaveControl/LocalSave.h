@@ -61,5 +61,5 @@ ULONGLONG AddPlayTime(ULONGLONG milliseconds);
 // Values of 3 and above store 2.
 void SetAutoSaveSituation(UINT situation);
 UINT GetAutoSaveSituation();
-// A new game: scene parameters, local variables and the description cleared.
+// A new game: scene parameters, local variables, the text state (skin "Normal") and the description cleared.
 void ResetLocalGameState();

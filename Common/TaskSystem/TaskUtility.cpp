@@ -303,6 +303,15 @@ bool SetPartLevel(UINT level)
     return true;
 }
 
+bool EnterPart(CTaskInfo* task, const UINT level)
+{
+    SetPartLevel(level);
+    if (!task->Work())
+        return true;
+    DebugMessageBox(SRC_LOC, nullptr, 0, nullptr, "タスクのワークが設定されたままです。");
+    return false;
+}
+
 void SetControllerFrameFlag(BYTE flag)
 {
     if (CTaskController* const controller = g_TaskController.get())

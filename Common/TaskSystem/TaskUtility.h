@@ -97,6 +97,9 @@ UINT GetDrawPassMode();
 // controller clears every frame.
 bool SetPartLevel(UINT level);
 void SetControllerFrameFlag(BYTE flag);
+// A part's first step on the root task: the part level, and a refusal
+// (logged) while the previous part's work is still attached.
+bool EnterPart(CTaskInfo* task, UINT level);
 
 // The smallest power of two from 1 to 2^31 not below n; 0xFFFFFFFF above 2^31.
 DWORD RoundUpPowerOfTwo(DWORD n);

@@ -2,7 +2,7 @@
 
 #include "Common/TaskSystem/TaskInfo.h"
 #include "Common/TaskSystem/TaskUtility.h"
-#include "Common/Utilitys/DebugOutput.h"
+#include "Lib/app/Report.h"
 
 namespace {
 
@@ -13,11 +13,8 @@ const CTaskWorkAlloc<CTWork_LogoPart> kLogoWorkAlloc;
 // The logo's own steps are not built yet: the part makes its work and then waits.
 int* TMakeLogoPart(int* result, CTaskInfo* task)
 {
-    SetPartLevel(0);
-    if (task->Work()) {
-        DebugMessageBox(SRC_LOC, nullptr, 0, nullptr, "タスクのワークが設定されたままです。");
+    if (!EnterPart(task, 0))
         return TaskAnswer(result, TaskError);
-    }
     if (!CreateTaskWork(task, DeleteTaskWork, &kLogoWorkAlloc, "CTWork_LogoPart"))
         return TaskAnswer(result, TaskError);
     ReportMessage(SRC_LOC, REPORT_INFO, "logo part : start");
