@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ struct ShutdownCase {
     bool settingsSaved;
     bool globalSaved;
 };
+
+void PrintTo(const ShutdownCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class AppShutdownTest : public MainWindowTest, public ::testing::WithParamInterface<ShutdownCase> {
 protected:
