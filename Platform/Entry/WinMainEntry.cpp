@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Platform/Entry/WinMain.h"
+#include "Platform/Kernel/Kernel.h"
 #include "Platform/Text/Text.h"
 
 int main(int argc, char** argv)
@@ -14,5 +15,5 @@ int main(int argc, char** argv)
         commandLine += Utf8ToCp932(argv[i]);
     }
     constexpr int SW_SHOWNORMAL = 1;
-    return WinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
+    return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWNORMAL);
 }

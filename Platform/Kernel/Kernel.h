@@ -73,6 +73,9 @@ DWORD GetFileAttributesA(LPCSTR fileName);
 
 // The executable's own path in the game's form (backslashes, CP932).
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+// The program's own module for a null name (a fixed, non-null handle); other
+// modules are not loaded: null with ERROR_MOD_NOT_FOUND.
+HMODULE GetModuleHandleA(LPCSTR moduleName);
 
 // ---- processes and threads ----
 DWORD GetCurrentThreadId();

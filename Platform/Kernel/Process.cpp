@@ -7,6 +7,16 @@
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Kernel/Win32Error.h"
 
+HMODULE GetModuleHandleA(LPCSTR moduleName)
+{
+    static char programModule;
+    if (moduleName) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    return reinterpret_cast<HMODULE>(&programModule);
+}
+
 DWORD GetModuleFileNameA(HMODULE, LPSTR fileName, DWORD size)
 {
     std::error_code error;

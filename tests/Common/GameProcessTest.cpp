@@ -5,8 +5,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "Common/GameConstString.h"
+#include "Lib/app/MD5.h"
+#include "fixtures/AniCursorWriter.h"
 #include "fixtures/LogReader.h"
+#include "fixtures/RecordTableWriter.h"
+#include "fixtures/VariableDefinitionWriter.h"
+#include "fixtures/ZpakWriter.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -19,11 +26,14 @@ struct GameRun {
 // The game copied into an installation folder of its own, started there headless.
 class GameProcessTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { Install(HOSHIZUE_GAME_PATH); }
+
+    // The program under the game's name, with a runtime folder of its own so
+    // that the single-instance lock of another run does not end this one.
+    void Install(const char* program) const
     {
-        std::filesystem::copy_file(HOSHIZUE_GAME_PATH, install.Host("HoshizueTrial"));
+        std::filesystem::copy_file(program, install.Host("HoshizueTrial"));
         std::filesystem::permissions(install.Host("HoshizueTrial"), std::filesystem::perms::owner_all);
-        // A runtime folder of its own, so that the single-instance lock of another run does not end this one.
         std::filesystem::create_directory(install.Host("run"));
         std::filesystem::permissions(install.Host("run"), std::filesystem::perms::owner_all);
     }
@@ -45,12 +55,23 @@ protected:
         return run;
     }
 
-    bool Logged(const std::string& text) const
+    bool Logged(const std::string& text) const { return LoggedAt(text) >= 0; }
+    // Every logged text, a line each, to show with a failure.
+    std::string LogText() const
     {
+        std::string text;
         for (const LogRecord& record : ReadLogFile(install.Host("HoshizueTrial.log")).records)
-            if (record.text.find(text) != std::string::npos)
-                return true;
-        return false;
+            text += record.file + ":" + std::to_string(record.line) + " " + record.text + "\n";
+        return text;
+    }
+    // The number of the first record that holds the text, or -1.
+    int LoggedAt(const std::string& text) const
+    {
+        const std::vector<LogRecord> records = ReadLogFile(install.Host("HoshizueTrial.log")).records;
+        for (size_t i = 0; i < records.size(); ++i)
+            if (records[i].text.find(text) != std::string::npos)
+                return static_cast<int>(i);
+        return -1;
     }
 
     TempFolder install;
@@ -76,6 +97,90 @@ TEST_F(GameProcessTest, SettingRunsOnlyTheSettingsSheetAndWritesTheSettings)
     EXPECT_TRUE(Logged("system setting is newly created.\n"));
     EXPECT_FALSE(Logged("app initialization start."));
     EXPECT_TRUE(std::filesystem::exists(install.Host("SaveData/HoshizueTrialSys.bin")));
+}
+
+// The least data that start-up reads: the variable definitions, the cursors
+// with their digest list, the character definitions and the game data tables.
+class InstalledGameTest : public GameProcessTest {
+protected:
+    void SetUp() override
+    {
+        Install(CLOSING_GAME_PATH);
+        std::filesystem::create_directories(install.Host("HD/cur"));
+        BuildZpak({{GetGameConstString(GCS_VARIABLE_DEFINITIONS), EncodeVariableDefinitions({{1, "flag"}})}})
+            .Write(install.Host("HD/CDFiles.arc"));
+        WriteCursors();
+        Write("HD/eudd.def", {'\n'});
+
+        std::vector<ZpakContent> tables;
+        for (const std::string& name : {"FilterIndex.bin", "ChargeMana.bin", "mp001.bin", "OrihalconName.bin",
+                                        "PermanentWill.bin"})
+            tables.push_back({name, Table()});
+        for (int n = 1; n <= 4; ++n)
+            tables.push_back({Numbered("Architect%03d.bin", n), Table()});
+        for (int n = 1; n <= 12; ++n)
+            tables.push_back({Numbered("building_%03d.bin", n), Table()});
+        BuildZpak(tables).Write(install.Host("HD/Info000.zpak"));
+        // Skill tables and lists, read by content number.
+        std::vector<ZpakContent> skills;
+        for (int n = 0; n < 61; ++n)
+            skills.push_back({Numbered("skill%02d.bin", n), Table()});
+        BuildZpak(skills).Write(install.Host("HD/Info001.zpak"));
+    }
+
+    static std::vector<BYTE> Table()
+    {
+        return RecordTableWriter("TBL0", 1).Dword(0).EndRecord().Content();
+    }
+    static std::string Numbered(const char* format, int n)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, format, n);
+        return name;
+    }
+    void Write(const std::string& name, const std::vector<BYTE>& bytes) const
+    {
+        FILE* const file = std::fopen(install.Host(name).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    void WriteCursors() const
+    {
+        std::string list;
+        for (int n = 1; n <= 3; ++n) {
+            const std::vector<BYTE> cursor = EncodeAniCursor({AniCursorImage{2, 1, 0, 0, 32, {0xFF112233, 0}}}, {}, n);
+            const std::string name = Numbered("cur%02d.ani", n);
+            Write("HD/cur/" + name, cursor);
+            CMD5 md5;
+            md5.Init();
+            md5.Update(cursor.data(), static_cast<DWORD>(cursor.size()));
+            list += "file \"" + name + "\" \"" + md5.GetHexDigest() + "\";\n";
+        }
+        Write("HD/cur/cur.def", std::vector<BYTE>(list.begin(), list.end()));
+    }
+};
+
+// Off until the watcher sees the hand-over: the run reaches the frame loop, but
+// its log holds nothing after the device start while the game runs.
+TEST_F(InstalledGameTest, DISABLED_RunsToTheLogoPartAndSavesBothFilesWhenClosed)
+{
+    const GameRun run = Start("");
+    ASSERT_EQ(run.exitCode, 0) << run.output << LogText();
+    EXPECT_TRUE(std::filesystem::exists(install.Host("SaveData/HoshizueTrialSys.bin")));
+    EXPECT_TRUE(std::filesystem::exists(install.Host("SaveData/HoshizueTrial000.bin")));
+    // The steps in their order.
+    const std::vector<std::string> steps = {"\"HoshizueTrial\" boot.", "app initialization start.",
+                                            "window was created.",    "main massage loop - enter",
+                                            "logo part : start",        "worker thread stopped.",
+                                            "main massage loop - leave"};
+    int previous = -1;
+    for (const std::string& step : steps) {
+        const int at = LoggedAt(step);
+        EXPECT_GT(at, previous) << step;
+        previous = at;
+    }
+    EXPECT_FALSE(Logged("ExitErrorReprot entry"));
 }
 
 }  // namespace

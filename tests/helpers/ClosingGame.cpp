@@ -1,0 +1,45 @@
+// The game as a player runs it, with a watcher thread: once the game's log shows
+// the hand-over to the logo part, the watcher closes the main window as the
+// window's close button does. It gives up after thirty seconds.
+#include <string>
+#include <thread>
+
+#include "Common/GameConstString.h"
+#include "Common/main.h"
+#include "Platform/Entry/WinMain.h"
+#include "Platform/Kernel/Kernel.h"
+#include "Platform/Window/Message.h"
+#include "Platform/Window/Window.h"
+#include "fixtures/LogReader.h"
+
+namespace {
+
+constexpr DWORD kLookEvery = 50;
+constexpr int kLooks = 600;
+
+bool HandedOver(const std::string& logPath)
+{
+    for (const LogRecord& record : ReadLogFile(logPath).records)
+        if (record.text.find("logo part : start") != std::string::npos)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+int main()
+{
+    // The program starts in its installation folder, where its log is written.
+    std::thread watcher([logPath = std::string(kProgramName) + ".log"] {
+        for (int look = 0; look < kLooks; ++look) {
+            Sleep(kLookEvery);
+            if (HandedOver(logPath)) {
+                PostMessageA(g_MainWindow, WM_CLOSE, 0, 0);
+                return;
+            }
+        }
+    });
+    watcher.detach();
+    char commandLine[] = "";
+    return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWNORMAL);
+}
