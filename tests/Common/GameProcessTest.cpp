@@ -161,9 +161,7 @@ protected:
     }
 };
 
-// Off until the watcher sees the hand-over: the run reaches the frame loop, but
-// its log holds nothing after the device start while the game runs.
-TEST_F(InstalledGameTest, DISABLED_RunsToTheLogoPartAndSavesBothFilesWhenClosed)
+TEST_F(InstalledGameTest, RunsToTheLogoPartAndSavesBothFilesWhenClosed)
 {
     const GameRun run = Start("");
     ASSERT_EQ(run.exitCode, 0) << run.output << LogText();
@@ -181,6 +179,18 @@ TEST_F(InstalledGameTest, DISABLED_RunsToTheLogoPartAndSavesBothFilesWhenClosed)
         previous = at;
     }
     EXPECT_FALSE(Logged("ExitErrorReprot entry"));
+
+    // The logo part comes no sooner than a second after the boot line.
+    const std::vector<LogRecord> records = ReadLogFile(install.Host("HoshizueTrial.log")).records;
+    const auto milliseconds = [&records](const int at) {
+        const SYSTEMTIME& t = records[static_cast<size_t>(at)].time;
+        return ((t.wHour * 60 + t.wMinute) * 60 + t.wSecond) * 1000 + t.wMilliseconds;
+    };
+    const int boot = LoggedAt("\"HoshizueTrial\" boot.");
+    const int logo = LoggedAt("logo part : start");
+    ASSERT_GE(boot, 0);
+    ASSERT_GE(logo, 0);
+    EXPECT_GE((milliseconds(logo) - milliseconds(boot) + 86400000) % 86400000, 1000);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The game as a player runs it, with a watcher thread: once the game's log shows
 // the hand-over to the logo part, the watcher closes the main window as the
-// window's close button does. It gives up after thirty seconds.
+// window's close button does, and answers the quit question with Yes. It gives up
+// after thirty seconds.
 #include <string>
 #include <thread>
 
@@ -9,6 +10,7 @@
 #include "Platform/Entry/WinMain.h"
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Window/Message.h"
+#include "Platform/Window/MessageBox.h"
 #include "Platform/Window/Window.h"
 #include "fixtures/LogReader.h"
 
@@ -29,6 +31,10 @@ bool HandedOver(const std::string& logPath)
 
 int main()
 {
+    // Headless, a box answers its default button, and the quit question's is No.
+    SetMessageBoxHook([](const MessageBoxRequest& request) {
+        return (request.type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
+    });
     // The program starts in its installation folder, where its log is written.
     std::thread watcher([logPath = std::string(kProgramName) + ".log"] {
         for (int look = 0; look < kLooks; ++look) {
