@@ -193,4 +193,13 @@ TEST_F(InstalledGameTest, RunsToTheLogoPartAndSavesBothFilesWhenClosed)
     EXPECT_GE((milliseconds(logo) - milliseconds(boot) + 86400000) % 86400000, 1000);
 }
 
+TEST_F(InstalledGameTest, BootForcesTheBootSettingsAndStillReachesTheLogoPart)
+{
+    const GameRun run = Start("boot");
+    ASSERT_EQ(run.exitCode, 0) << run.output << LogText();
+    EXPECT_GT(LoggedAt("logo part : start"), LoggedAt("command line option : boot"));
+    EXPECT_GT(LoggedAt("command line option : boot"), -1);
+    EXPECT_FALSE(Logged("command line option : setting"));
+}
+
 }  // namespace

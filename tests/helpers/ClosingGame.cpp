@@ -29,7 +29,7 @@ bool HandedOver(const std::string& logPath)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     // Headless, a box answers its default button, and the quit question's is No.
     SetMessageBoxHook([](const MessageBoxRequest& request) {
@@ -46,6 +46,8 @@ int main()
         }
     });
     watcher.detach();
-    char commandLine[] = "";
-    return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWNORMAL);
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i)
+        commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+    return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWNORMAL);
 }
