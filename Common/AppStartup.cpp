@@ -62,7 +62,7 @@ void LogBootLines()
     SYSTEM_INFO info;
     GetSystemInfo(&info);
     ReportMessage(SRC_LOC, REPORT_INFO,
-                  "pc spec.\n  active processor mask = 0x%08x \n  number of processer = %u \n"
+                  "pc hardware.\n  active processor mask = 0x%08x \n  number of processer = %u \n"
                   "  processer architecture = %u \n  processer type = %u \n  processer level = 0x%08x \n"
                   "  processer revision = 0x%08x \n",
                   static_cast<DWORD>(info.dwActiveProcessorMask), info.dwNumberOfProcessors,
