@@ -4,7 +4,7 @@
 #include "Platform/Dialog/CommonDialogError.h"
 #include "Platform/Dialog/CommonDialogs.h"
 #include "Platform/Dialog/DialogView.h"
-#include "Platform/Dialog/HookSlot.h"
+#include "Platform/Window/HookSlot.h"
 #include "Platform/Dialog/ModalOwner.h"
 #include "Platform/Text/Text.h"
 

@@ -1,7 +1,6 @@
 #include "Platform/Window/MessageBox.h"
 
 #include <cstdio>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,6 +9,7 @@
 #include "Platform/Dialog/DialogView.h"
 #include "Platform/Text/Text.h"
 #include "Platform/Window/Display.h"
+#include "Platform/Window/HookSlot.h"
 
 namespace {
 
@@ -79,14 +79,9 @@ std::optional<int> ShowOnDisplay(const std::string& text, const std::string& cap
     return ShowMessageBoxOnDisplay(text, caption, type, buttons, DefaultIndex(type), EscapeAnswer(type));
 }
 
-struct HookSlot {
-    std::mutex lock;
-    MessageBoxHook hook;
-};
-
-HookSlot& Hook()
+HookSlot<MessageBoxHook>& Hook()
 {
-    static HookSlot slot;
+    static HookSlot<MessageBoxHook> slot;
     return slot;
 }
 
@@ -99,19 +94,12 @@ int DefaultMessageBoxButton(UINT type)
 
 void SetMessageBoxHook(MessageBoxHook hook)
 {
-    HookSlot& slot = Hook();
-    const std::lock_guard<std::mutex> guard(slot.lock);
-    slot.hook = std::move(hook);
+    Hook().Set(std::move(hook));
 }
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
-    MessageBoxHook hook;
-    {
-        HookSlot& slot = Hook();
-        const std::lock_guard<std::mutex> guard(slot.lock);
-        hook = slot.hook;
-    }
+    const MessageBoxHook hook = Hook().Get();
     if (hook)
         return hook(MessageBoxRequest{owner, text != nullptr ? text : "", caption != nullptr ? caption : "", type});
 

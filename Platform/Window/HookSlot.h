@@ -1,5 +1,5 @@
 #pragma once
-// A test hook that any thread may install while dialogs read it.
+// A test hook that any thread may install while the boxes and dialogs read it.
 
 #include <mutex>
 #include <utility>
