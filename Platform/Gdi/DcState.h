@@ -1,6 +1,7 @@
 #pragma once
 // What a device context holds, for the drawing calls of this folder.
 
+#include <memory>
 #include <vector>
 
 #include "Platform/Gdi/DeviceContext.h"
@@ -18,6 +19,9 @@ struct HDC__ {
     int backMode = OPAQUE;
     POINT position{0, 0};
 };
+
+// A context on a black bitmap of its own with the stock black pen, white brush and system font.
+std::unique_ptr<HDC__> NewDcState(int width, int height);
 
 // COLORREF (0x00BBGGRR) as a pixel (0x00RRGGBB).
 constexpr DWORD PixelOf(COLORREF colour)

@@ -2,19 +2,12 @@
 
 #include <SDL.h>
 
+#include "Platform/Gdi/DcState.h"
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Window/HostEvents.h"
 #include "Platform/Window/Window.h"
 
 namespace {
-
-// Every memory context of the desktop is the same one: it only answers questions.
-char g_desktopMemoryContext;
-
-HDC DesktopMemoryContext()
-{
-    return reinterpret_cast<HDC>(&g_desktopMemoryContext);
-}
 
 // A display driver that does not tell its depth (the headless one) counts as true colour.
 int DesktopBitsPerPixel()
@@ -34,17 +27,21 @@ HDC CreateCompatibleDC(HDC dc)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return DesktopMemoryContext();
+    // A new memory context holds a 1x1 bitmap until another is selected.
+    return NewDcState(1, 1).release();
 }
 
 BOOL DeleteDC(HDC dc)
 {
-    return dc == DesktopMemoryContext();
+    if (!dc)
+        return FALSE;
+    delete dc;
+    return TRUE;
 }
 
 int GetDeviceCaps(HDC dc, int index)
 {
-    if (dc != DesktopMemoryContext())
+    if (!dc)
         return 0;
     switch (index) {
     case HORZRES:

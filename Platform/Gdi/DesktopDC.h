@@ -1,14 +1,14 @@
 #pragma once
-// Memory device contexts compatible with the desktop, as far as the game asks
-// them: the desktop's size and colour depth.
+// Memory device contexts compatible with the desktop, and what the game asks of
+// the desktop through them: its size and colour depth.
 
-#include "Platform/Gdi/Font.h"
+#include "Platform/Gdi/GdiObjects.h"
 
 constexpr int HORZRES = 8;
 constexpr int VERTRES = 10;
 constexpr int BITSPIXEL = 12;
 
-// Only the desktop's (a null context) is known; another gives null.
+// Only contexts compatible with the desktop (a null context) are made; another gives null.
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
 // HORZRES, VERTRES and BITSPIXEL of the display; 0 for anything else.

@@ -4,14 +4,16 @@
 
 #include "Platform/Gdi/DcState.h"
 
-MemoryDC::MemoryDC(int width, int height)
+std::unique_ptr<HDC__> NewDcState(int width, int height)
 {
     const int w = std::max(width, 0);
     const int h = std::max(height, 0);
-    m_dc = std::make_unique<HDC__>(HDC__{w, h, std::vector<DWORD>(static_cast<size_t>(w) * static_cast<size_t>(h), 0),
+    return std::make_unique<HDC__>(HDC__{w, h, std::vector<DWORD>(static_cast<size_t>(w) * static_cast<size_t>(h), 0),
                                          GetStockObject(SYSTEM_FONT), GetStockObject(BLACK_PEN),
                                          GetStockObject(WHITE_BRUSH)});
 }
+
+MemoryDC::MemoryDC(int width, int height) : m_dc(NewDcState(width, height)) {}
 
 MemoryDC::~MemoryDC() = default;
 
