@@ -24,3 +24,6 @@ constexpr HRESULT E_INVALID_DATA = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);  // 0
 constexpr HRESULT E_NOT_FOUND = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);        // 0x80070490
 constexpr HRESULT E_NO_MORE_ITEMS = HRESULT_FROM_WIN32(ERROR_NO_MORE_ITEMS);  // 0x80070103: an empty stack
 constexpr HRESULT E_OBJECT_EXISTS = HRESULT_FROM_WIN32(5010);                // 0x80071392: a name already present
+
+// The calling thread's last Win32 error as an HRESULT (zero and negative values unchanged).
+HRESULT HResultFromLastError();

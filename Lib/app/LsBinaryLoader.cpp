@@ -48,11 +48,6 @@ private:
 
 }  // namespace
 
-HRESULT HResultFromLastError()
-{
-    return HRESULT_FROM_WIN32(GetLastError());
-}
-
 bool ILsBinaryLoader::CheckTag(DWORD) const
 {
     return true;

@@ -6,14 +6,12 @@
 #include <cstddef>
 
 #include "Lib/app/File.h"
+#include "Lib/app/GameResult.h"
 #include "Platform/Win32Types.h"
 
 // The window over one archive content, opened by the content opener
 // (Common/Utilitys/ArchiveContent.h) and closed by its destructor.
 class CArchiveReader : public CPartialFile {};
-
-// The calling thread's last Win32 error as an HRESULT (zero and negative values unchanged).
-HRESULT HResultFromLastError();
 
 class ILsBinaryLoader {
 public:

@@ -137,6 +137,12 @@ HRESULT ReportHResult(HRESULT hr, const SourceLocation& where, UINT level, const
     return hr;
 }
 
+HRESULT ReportError(const SourceLocation& where, HRESULT hr)
+{
+    ReportMessage(where, REPORT_ERROR, "error");
+    return hr;
+}
+
 HRESULT ReportErrorHResult(const SourceLocation& where, HRESULT hr)
 {
     ReportMessage(where, REPORT_ERROR, "error : hr=0x%08x [%s]", static_cast<DWORD>(hr), DXGetErrorStringA(hr));

@@ -25,6 +25,8 @@ int ReportMessage(const SourceLocation& where, UINT level, const char* format, .
 // Returns the HRESULT it was given.
 HRESULT ReportHResult(HRESULT hr, const SourceLocation& where, UINT level, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
+// Reports "error" at the place of the failure; returns hr so the caller can return it.
+HRESULT ReportError(const SourceLocation& where, HRESULT hr);
 // "error : hr=0x%08x [%s]" with the DirectX error name; returns hr.
 HRESULT ReportErrorHResult(const SourceLocation& where, HRESULT hr);
 // The older form used by the definition-file parser.

@@ -1,0 +1,8 @@
+#include "Lib/app/GameResult.h"
+
+#include "Platform/Kernel/Kernel.h"
+
+HRESULT HResultFromLastError()
+{
+    return HRESULT_FROM_WIN32(GetLastError());
+}
