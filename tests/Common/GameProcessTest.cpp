@@ -12,6 +12,7 @@
 #include "fixtures/AniCursorWriter.h"
 #include "fixtures/LogReader.h"
 #include "fixtures/RecordTableWriter.h"
+#include "fixtures/SoundPackWriter.h"
 #include "fixtures/VariableDefinitionWriter.h"
 #include "fixtures/ZpakWriter.h"
 #include "support/TempFolder.h"
@@ -111,6 +112,7 @@ protected:
             .Write(install.Host("HD/CDFiles.arc"));
         WriteCursors();
         Write("HD/eudd.def", {'\n'});
+        WriteSoundPack(install.Host("HD/silent.bin"), {{EncodeTone({44100, 2, 88200, 0.0, 0.0})}});
 
         std::vector<ZpakContent> tables;
         for (const std::string& name : {"FilterIndex.bin", "ChargeMana.bin", "mp001.bin", "OrihalconName.bin",
@@ -179,6 +181,9 @@ TEST_F(InstalledGameTest, RunsToTheLogoPartAndSavesBothFilesWhenClosed)
         previous = at;
     }
     EXPECT_FALSE(Logged("ExitErrorReprot entry"));
+    // Sound through SDL's dummy driver, with the silent stream looping.
+    EXPECT_TRUE(Logged("サウンドの再生が可能です。"));
+    EXPECT_FALSE(Logged("警告: 無音を"));
 
     // The logo part comes no sooner than a second after the boot line.
     const std::vector<LogRecord> records = ReadLogFile(install.Host("HoshizueTrial.log")).records;
