@@ -5,7 +5,9 @@
 
 #include "Platform/D3D9/Buffers.h"
 #include "Platform/D3D9/Device.h"
+#include "Platform/D3D9/FinitePrimitives.h"
 #include "Platform/D3D9/Texture.h"
+#include "Platform/D3D9/VertexDeclaration.h"
 
 namespace {
 
@@ -75,7 +77,8 @@ HRESULT Device::Draw(const DrawCall& call, UINT primitiveCount)
 {
     if (!OnDeviceThread() || !m_inScene || !call.vertices)
         return D3DERR_INVALIDCALL;
-    const VertexLayout layout = DecodeFvf(m_state.fvf);
+    const VertexDeclaration* declaration = AsVertexDeclaration(m_state.declaration);
+    const VertexLayout layout = declaration ? declaration->Layout() : DecodeFvf(m_state.fvf);
     if (!layout.valid || call.stride < layout.stride)
         return D3DERR_INVALIDCALL;
     if (m_recording) {
@@ -83,6 +86,7 @@ HRESULT Device::Draw(const DrawCall& call, UINT primitiveCount)
         record.primitive = call.type;
         record.primitiveCount = primitiveCount;
         record.fvf = m_state.fvf;
+        record.object = m_state.declaration;
         record.stride = call.stride;
         const UINT first = call.indices ? call.minIndex : 0;
         const UINT end = call.indices ? call.maxIndex + 1 : call.vertexCount;
@@ -96,7 +100,17 @@ HRESULT Device::Draw(const DrawCall& call, UINT primitiveCount)
     }
     if (primitiveCount == 0)
         return D3D_OK;
-    return WithGl(D3D_OK, [&] { m_renderer->Draw(m_state, CurrentTarget(), layout, call); });
+    if (PositionsFinite(layout, call))
+        return WithGl(D3D_OK, [&] { m_renderer->Draw(m_state, CurrentTarget(), layout, call); });
+    const FiniteList finite = FinitePrimitives(layout, call);
+    if (finite.indices.empty())
+        return D3D_OK;
+    DrawCall kept{finite.type, static_cast<UINT>(finite.indices.size()), call.vertices, call.stride};
+    kept.indices = finite.indices.data();
+    kept.indexFormat = D3DFMT_INDEX32;
+    kept.minIndex = *std::min_element(finite.indices.begin(), finite.indices.end());
+    kept.maxIndex = *std::max_element(finite.indices.begin(), finite.indices.end());
+    return WithGl(D3D_OK, [&] { m_renderer->Draw(m_state, CurrentTarget(), layout, kept); });
 }
 
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride)
@@ -106,7 +120,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
     if (count == 0 && primitiveCount > 0)
         return D3DERR_INVALIDCALL;
     // Drawing from client memory unbinds the stream source, as on Direct3D 9.
-    SetStreamSource(0, nullptr, 0, 0);
+    BindStreamSource(nullptr, 0, 0);
     return Draw(DrawCall{type, count, static_cast<const BYTE*>(vertices), stride}, primitiveCount);
 }
 
@@ -124,8 +138,8 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
         if (index < minVertexIndex || index >= minVertexIndex + numVertices)
             return D3DERR_INVALIDCALL;
     }
-    SetStreamSource(0, nullptr, 0, 0);
-    SetIndices(nullptr);
+    BindStreamSource(nullptr, 0, 0);
+    BindIndices(nullptr);
     DrawCall call{type, count, static_cast<const BYTE*>(vertices), stride};
     call.indices = indices;
     call.indexFormat = indexFormat;

@@ -1,5 +1,8 @@
 // The device's state setters and getters, and state blocks' access to them.
+#include <algorithm>
+
 #include "Platform/D3D9/Device.h"
+#include "Platform/D3D9/VertexDeclaration.h"
 
 HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
 {
@@ -56,6 +59,9 @@ HRESULT Device::SetMaterial(const D3DMATERIAL9* material)
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
     m_state.material = *material;
+    D3D9Call call{D3D9CallKind::SetMaterial};
+    call.material = *material;
+    Record(std::move(call));
     return D3D_OK;
 }
 
@@ -166,6 +172,9 @@ HRESULT Device::SetFVF(DWORD fvf)
 {
     std::lock_guard lock(m_mutex);
     m_state.fvf = fvf;
+    if (m_state.declaration)
+        m_state.declaration->Release();
+    m_state.declaration = nullptr;
     D3D9Call call{D3D9CallKind::SetFVF};
     call.value = fvf;
     Record(std::move(call));
@@ -181,6 +190,29 @@ HRESULT Device::GetFVF(DWORD* fvf)
     return D3D_OK;
 }
 
+HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration)
+{
+    if (declaration && !AsVertexDeclaration(declaration))
+        return D3DERR_INVALIDCALL;
+    std::lock_guard lock(m_mutex);
+    if (declaration)
+        declaration->AddRef();
+    if (m_state.declaration)
+        m_state.declaration->Release();
+    m_state.declaration = declaration;
+    m_state.fvf = 0;
+    D3D9Call call{D3D9CallKind::SetVertexDeclaration};
+    call.object = declaration;
+    Record(std::move(call));
+    return D3D_OK;
+}
+
+HRESULT Device::GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration)
+{
+    std::lock_guard lock(m_mutex);
+    return HandOut(m_state.declaration, declaration);
+}
+
 HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader)
 {
     if (shader)
@@ -190,11 +222,60 @@ HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader)
     return D3D_OK;
 }
 
+HRESULT Device::SetVertexShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount)
+{
+    if (startRegister > kVertexShaderConstants || vector4fCount > kVertexShaderConstants - startRegister ||
+        (!data && vector4fCount > 0))
+        return D3DERR_INVALIDCALL;
+    std::lock_guard lock(m_mutex);
+    for (UINT i = 0; i < vector4fCount; ++i)
+        std::copy_n(data + 4 * i, 4, m_state.vertexConstants[startRegister + i].begin());
+    D3D9Call call{D3D9CallKind::SetVertexShaderConstantF};
+    call.state = startRegister;
+    call.value = vector4fCount;
+    call.constants.assign(data, data + 4 * vector4fCount);
+    Record(std::move(call));
+    return D3D_OK;
+}
+
+HRESULT Device::GetVertexShaderConstantF(UINT startRegister, float* data, UINT vector4fCount)
+{
+    if (startRegister > kVertexShaderConstants || vector4fCount > kVertexShaderConstants - startRegister ||
+        (!data && vector4fCount > 0))
+        return D3DERR_INVALIDCALL;
+    std::lock_guard lock(m_mutex);
+    for (UINT i = 0; i < vector4fCount; ++i)
+        std::copy_n(m_state.vertexConstants[startRegister + i].begin(), 4, data + 4 * i);
+    return D3D_OK;
+}
+
 HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
 {
     if (stream != 0)
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
+    BindStreamSource(buffer, offset, stride);
+    D3D9Call call{D3D9CallKind::SetStreamSource};
+    call.stage = stream;
+    call.state = offset;
+    call.value = stride;
+    call.object = buffer;
+    Record(std::move(call));
+    return D3D_OK;
+}
+
+HRESULT Device::SetIndices(IDirect3DIndexBuffer9* buffer)
+{
+    std::lock_guard lock(m_mutex);
+    BindIndices(buffer);
+    D3D9Call call{D3D9CallKind::SetIndices};
+    call.object = buffer;
+    Record(std::move(call));
+    return D3D_OK;
+}
+
+void Device::BindStreamSource(IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
+{
     if (buffer)
         buffer->AddRef();
     if (m_state.streamSource)
@@ -202,18 +283,15 @@ HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UIN
     m_state.streamSource = buffer;
     m_state.streamOffset = offset;
     m_state.streamStride = stride;
-    return D3D_OK;
 }
 
-HRESULT Device::SetIndices(IDirect3DIndexBuffer9* buffer)
+void Device::BindIndices(IDirect3DIndexBuffer9* buffer)
 {
-    std::lock_guard lock(m_mutex);
     if (buffer)
         buffer->AddRef();
     if (m_state.indices)
         m_state.indices->Release();
     m_state.indices = buffer;
-    return D3D_OK;
 }
 
 DeviceState Device::CurrentState()

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Platform/D3D9/D3D9.h"
-#include "Platform/Window/Window.h"
+#include "bench/Platform/D3D9/BenchDevice.h"
 
 namespace {
 
@@ -23,59 +23,17 @@ struct Vertex {
     float u, v;
 };
 
-HWND CreateBenchWindow()
-{
-    static const ATOM atom = [] {
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = WNDCLASSEXA_SIZE;
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.lpszClassName = "DeviceBench";
-        return RegisterClassExA(&windowClass);
-    }();
-    (void)atom;
-    return CreateWindowExA(0, "DeviceBench", "DeviceBench", WS_POPUP, 0, 0, kWidth, kHeight, nullptr, nullptr,
-                           nullptr, nullptr);
-}
-
 class Scene {
 public:
-    Scene()
+    Scene() : m_device("DeviceBench", kWidth, kHeight)
     {
-        m_window = CreateBenchWindow();
-        m_direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = kWidth;
-        parameters.BackBufferHeight = kHeight;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.hDeviceWindow = m_window;
-        parameters.Windowed = TRUE;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D16;
-        parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-        parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        if (!m_window || !m_direct3d ||
-            FAILED(m_direct3d->CreateDevice(0, D3DDEVTYPE_HAL, m_window,
-                                            D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED,
-                                            &parameters, &m_device)))
+        if (!m_device.Get())
             return;
-
-        IDirect3DTexture9* source = nullptr;
-        m_device->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &source, nullptr);
-        m_device->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &m_sprite, nullptr);
         std::mt19937 random(3);
-        D3DLOCKED_RECT locked{};
-        source->LockRect(0, &locked, nullptr, 0);
-        for (UINT y = 0; y < 64; ++y) {
-            for (UINT x = 0; x < 64; ++x)
-                reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] = random();
-        }
-        source->UnlockRect(0);
-        m_device->UpdateTexture(source, m_sprite);
-        source->Release();
+        m_sprite = m_device.MakeTexture(64, 3);
         m_device->CreateTexture(1024, 1024, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &m_capture,
                                 nullptr);
         m_capture->GetSurfaceLevel(0, &m_captureLevel);
-        m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &m_backBuffer);
 
         for (UINT i = 0; i < kQuads; ++i) {
             const float x = static_cast<float>(random() % (kWidth - 64)) - 0.5f;
@@ -93,29 +51,21 @@ public:
 
     ~Scene()
     {
-        if (m_backBuffer)
-            m_backBuffer->Release();
         if (m_captureLevel)
             m_captureLevel->Release();
         if (m_capture)
             m_capture->Release();
         if (m_sprite)
             m_sprite->Release();
-        if (m_device)
-            m_device->Release();
-        if (m_direct3d)
-            m_direct3d->Release();
-        if (m_window)
-            DestroyWindow(m_window);
     }
 
-    bool Ready() const { return m_device != nullptr; }
+    bool Ready() const { return m_sprite != nullptr; }
 
     // One frame: clear, the quads with the Normal sprite states, the capture, present,
     // and a one-pixel read that waits for the frame to be drawn.
     void Frame(bool batched)
     {
-        IDirect3DDevice9* d = m_device;
+        IDirect3DDevice9* d = m_device.Get();
         d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF203040, 1.0f, 0);
         d->BeginScene();
         d->SetVertexShader(nullptr);
@@ -146,24 +96,15 @@ public:
         d->SetTexture(0, nullptr);
         d->EndScene();
         const RECT screen{0, 0, kWidth, kHeight};
-        d->StretchRect(m_backBuffer, &screen, m_captureLevel, &screen, D3DTEXF_NONE);
-        d->Present(nullptr, nullptr, nullptr, nullptr);
-        const RECT pixel{0, 0, 1, 1};
-        D3DLOCKED_RECT locked{};
-        if (SUCCEEDED(m_backBuffer->LockRect(&locked, &pixel, D3DLOCK_READONLY))) {
-            benchmark::DoNotOptimize(*static_cast<DWORD*>(locked.pBits));
-            m_backBuffer->UnlockRect();
-        }
+        d->StretchRect(m_device.BackBuffer(), &screen, m_captureLevel, &screen, D3DTEXF_NONE);
+        benchmark::DoNotOptimize(m_device.PresentAndWait());
     }
 
 private:
-    HWND m_window = nullptr;
-    IDirect3D9* m_direct3d = nullptr;
-    IDirect3DDevice9* m_device = nullptr;
+    BenchDevice m_device;
     IDirect3DTexture9* m_sprite = nullptr;
     IDirect3DTexture9* m_capture = nullptr;
     IDirect3DSurface9* m_captureLevel = nullptr;
-    IDirect3DSurface9* m_backBuffer = nullptr;
     std::vector<Vertex> m_vertices;
 };
 
