@@ -157,6 +157,7 @@ HRESULT Device::BuildSwapChain(const D3DPRESENT_PARAMETERS& parameters)
 
 void Device::ReleaseSwapChain()
 {
+    m_pending.vertexCount = 0;
     SetRenderTargetSurface(nullptr);
     m_backBuffer.reset();
     if (m_depth) {

@@ -105,6 +105,9 @@ public:
     void RemoveResetBlocker();
     DeviceState CurrentState();
     void ApplyState(const DeviceState& state);
+    // Draws the triangle lists waiting to be drawn as one; before anything that changes what they
+    // draw with or reads what they draw. On the device's thread only; elsewhere they keep waiting.
+    void FlushDraws();
 
     // For tests (D3D9Testing.h).
     void Lose();
@@ -148,6 +151,8 @@ private:
     void BindIndices(IDirect3DIndexBuffer9* buffer);
     RenderTarget CurrentTarget();
     HRESULT Draw(const DrawCall& call, UINT primitiveCount);
+    // Successive triangle lists from memory under the same states and stride join one OpenGL draw.
+    void QueueDraw(const VertexLayout& layout, const DrawCall& call);
     void Record(D3D9Call call);
     D3DVIEWPORT9 FullViewport(const Image& image) const;
 
@@ -167,6 +172,15 @@ private:
     DeviceState m_state;
     bool m_inScene = false;
     std::vector<GLuint> m_discarded;
+    struct PendingDraws {
+        VertexLayout layout;
+        UINT stride = 0;
+        UINT vertexCount = 0;
+        std::vector<BYTE> vertices;
+    };
+    PendingDraws m_pending;
+    // The vertices being drawn while the next batch gathers (keeps both allocations).
+    std::vector<BYTE> m_drawing;
 
     Health m_health = Health::Operational;
     UINT m_failingResets = 0;

@@ -49,6 +49,7 @@ HRESULT Device::EndScene()
     std::lock_guard lock(m_mutex);
     if (!m_inScene)
         return D3DERR_INVALIDCALL;
+    FlushDraws();
     m_inScene = false;
     Record(D3D9Call{D3D9CallKind::EndScene});
     return D3D_OK;
@@ -70,6 +71,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     call.state = flags;
     call.value = color;
     Record(std::move(call));
+    FlushDraws();
     return WithGl(D3D_OK, [&] { m_renderer->Clear(CurrentTarget(), m_state.viewport, count, rects, flags, color, z); });
 }
 
@@ -100,7 +102,14 @@ HRESULT Device::Draw(const DrawCall& call, UINT primitiveCount)
     }
     if (primitiveCount == 0)
         return D3D_OK;
-    if (PositionsFinite(layout, call))
+    const bool finiteDraw = PositionsFinite(layout, call);
+    if (finiteDraw && call.type == D3DPT_TRIANGLELIST && !call.indices) {
+        if (m_health == Health::Operational)
+            QueueDraw(layout, call);
+        return D3D_OK;
+    }
+    FlushDraws();
+    if (finiteDraw)
         return WithGl(D3D_OK, [&] { m_renderer->Draw(m_state, CurrentTarget(), layout, call); });
     const FiniteList finite = FinitePrimitives(layout, call);
     if (finite.indices.empty())
@@ -111,6 +120,33 @@ HRESULT Device::Draw(const DrawCall& call, UINT primitiveCount)
     kept.minIndex = *std::min_element(finite.indices.begin(), finite.indices.end());
     kept.maxIndex = *std::max_element(finite.indices.begin(), finite.indices.end());
     return WithGl(D3D_OK, [&] { m_renderer->Draw(m_state, CurrentTarget(), layout, kept); });
+}
+
+void Device::QueueDraw(const VertexLayout& layout, const DrawCall& call)
+{
+    if (m_pending.vertexCount > 0 && m_pending.stride != call.stride)
+        FlushDraws();
+    if (m_pending.vertexCount == 0) {
+        m_pending.layout = layout;
+        m_pending.stride = call.stride;
+        m_pending.vertices.clear();
+    }
+    m_pending.vertices.insert(m_pending.vertices.end(), call.vertices,
+                              call.vertices + static_cast<size_t>(call.vertexCount) * call.stride);
+    m_pending.vertexCount += call.vertexCount;
+}
+
+void Device::FlushDraws()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_pending.vertexCount == 0 || !OnDeviceThread())
+        return;
+    // Taken out first: uploads the draw makes flush again and find nothing.
+    const UINT count = m_pending.vertexCount;
+    m_pending.vertexCount = 0;
+    m_drawing.swap(m_pending.vertices);
+    const DrawCall call{D3DPT_TRIANGLELIST, count, m_drawing.data(), m_pending.stride};
+    WithGl(D3D_OK, [&] { m_renderer->Draw(m_state, CurrentTarget(), m_pending.layout, call); });
 }
 
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride)
@@ -212,6 +248,7 @@ HRESULT Device::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
     if (index != 0 || !target || !target->IsRenderTarget() || target->Pool() != D3DPOOL_DEFAULT)
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
+    FlushDraws();
     SetRenderTargetSurface(target);
     // A new render target brings a viewport of its whole size.
     m_state.viewport = FullViewport(target->GetImage());
@@ -242,6 +279,7 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, I
     if (!from->GetImage().Contains(fromRect) || !to->GetImage().Contains(toRect))
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
+    FlushDraws();
     return WithGl(D3D_OK, [&] {
         m_renderer->Blit(from->GetImage(), fromRect, to->GetImage(), toRect, filter == D3DTEXF_LINEAR);
     });
@@ -256,6 +294,7 @@ HRESULT Device::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR
     if (!target->GetImage().Contains(area))
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
+    FlushDraws();
     return WithGl(D3D_OK, [&] { m_renderer->Fill(target->GetImage(), area, color); });
 }
 

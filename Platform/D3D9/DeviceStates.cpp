@@ -1,5 +1,6 @@
 // The device's state setters and getters, and state blocks' access to them.
 #include <algorithm>
+#include <cstring>
 
 #include "Platform/D3D9/Device.h"
 #include "Platform/D3D9/VertexDeclaration.h"
@@ -10,7 +11,10 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matri
     if (slot < 0 || !matrix)
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
-    m_state.transforms[static_cast<size_t>(slot)] = *matrix;
+    D3DMATRIX& stored = m_state.transforms[static_cast<size_t>(slot)];
+    if (std::memcmp(&stored, matrix, sizeof stored) != 0)
+        FlushDraws();
+    stored = *matrix;
     D3D9Call call{D3D9CallKind::SetTransform};
     call.state = state;
     call.matrix = *matrix;
@@ -37,6 +41,8 @@ HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport)
     if (viewport->Width == 0 || viewport->Height == 0 || viewport->X + viewport->Width > target.Width() ||
         viewport->Y + viewport->Height > target.Height())
         return D3DERR_INVALIDCALL;
+    if (std::memcmp(&m_state.viewport, viewport, sizeof *viewport) != 0)
+        FlushDraws();
     m_state.viewport = *viewport;
     D3D9Call call{D3D9CallKind::SetViewport};
     call.viewport = *viewport;
@@ -58,6 +64,8 @@ HRESULT Device::SetMaterial(const D3DMATERIAL9* material)
     if (!material)
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
+    if (std::memcmp(&m_state.material, material, sizeof *material) != 0)
+        FlushDraws();
     m_state.material = *material;
     D3D9Call call{D3D9CallKind::SetMaterial};
     call.material = *material;
@@ -79,6 +87,8 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
     if (!IsRenderState(state))
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
+    if (m_state.renderStates[state] != value)
+        FlushDraws();
     m_state.renderStates[state] = value;
     D3D9Call call{D3D9CallKind::SetRenderState};
     call.state = state;
@@ -102,6 +112,8 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
     IDirect3DBaseTexture9*& bound = m_state.textures[stage];
+    if (bound != texture)
+        FlushDraws();
     if (texture)
         texture->AddRef();
     if (bound)
@@ -127,6 +139,8 @@ HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
     if (stage >= kStageCount || !IsStageState(type))
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
+    if (m_state.stageStates[stage][type] != value)
+        FlushDraws();
     m_state.stageStates[stage][type] = value;
     D3D9Call call{D3D9CallKind::SetTextureStageState};
     call.stage = stage;
@@ -150,6 +164,8 @@ HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD v
     if (sampler >= kSamplerCount || type < D3DSAMP_ADDRESSU || type >= kSamplerStateCount)
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
+    if (m_state.samplerStates[sampler][type] != value)
+        FlushDraws();
     m_state.samplerStates[sampler][type] = value;
     D3D9Call call{D3D9CallKind::SetSamplerState};
     call.stage = sampler;
@@ -171,6 +187,8 @@ HRESULT Device::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* 
 HRESULT Device::SetFVF(DWORD fvf)
 {
     std::lock_guard lock(m_mutex);
+    if (m_state.fvf != fvf || m_state.declaration)
+        FlushDraws();
     m_state.fvf = fvf;
     if (m_state.declaration)
         m_state.declaration->Release();
@@ -195,6 +213,8 @@ HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration)
     if (declaration && !AsVertexDeclaration(declaration))
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
+    if (m_state.declaration != declaration || m_state.fvf != 0)
+        FlushDraws();
     if (declaration)
         declaration->AddRef();
     if (m_state.declaration)
@@ -303,6 +323,7 @@ DeviceState Device::CurrentState()
 void Device::ApplyState(const DeviceState& state)
 {
     std::lock_guard lock(m_mutex);
+    FlushDraws();
     AddRefBindings(state);
     ReleaseBindings(m_state);
     m_state = state;

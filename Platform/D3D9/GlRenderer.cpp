@@ -189,6 +189,8 @@ GlRenderer::GlRenderer()
     glGenFramebuffers(1, &m_drawFramebuffer);
     glGenFramebuffers(1, &m_readFramebuffer);
     glGenSamplers(static_cast<GLsizei>(kBlendStages), m_samplers);
+    for (DWORD stage = 0; stage < kBlendStages; ++stage)
+        glBindSampler(stage, m_samplers[stage]);
 
     const DWORD white = 0xFFFFFFFF;
     glGenTextures(1, &m_white);
@@ -242,6 +244,10 @@ void GlRenderer::ForgetTexture(GLuint texture)
         AttachDrawTarget(0, 0, m_drawDepth);
     if (m_readColor == texture)
         BindReadTarget(0, 0);
+    for (GLuint& bound : m_boundTextures) {
+        if (bound == texture)
+            bound = 0;
+    }
 }
 
 void GlRenderer::ForgetRenderbuffer(GLuint renderbuffer)
@@ -354,10 +360,17 @@ void GlRenderer::BindStageTextures(const DeviceState& state)
                 gl.UpdateMips();
             name = gl.Name();
         }
-        glActiveTexture(GL_TEXTURE0 + stage);
-        glBindTexture(GL_TEXTURE_2D, name);
-        ApplySampler(stage, state.samplerStates[stage]);
-        glBindSampler(stage, m_samplers[stage]);
+        if (name != m_boundTextures[stage]) {
+            glActiveTexture(GL_TEXTURE0 + stage);
+            glBindTexture(GL_TEXTURE_2D, name);
+            m_boundTextures[stage] = name;
+        }
+        // Setting the border colour costs even when it is the same.
+        if (!m_samplerKnown[stage] || state.samplerStates[stage] != m_samplerStates[stage]) {
+            ApplySampler(stage, state.samplerStates[stage]);
+            m_samplerStates[stage] = state.samplerStates[stage];
+            m_samplerKnown[stage] = true;
+        }
     }
 }
 

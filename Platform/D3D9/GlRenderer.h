@@ -42,7 +42,7 @@ public:
 
     void BindForUpload(GLuint texture);
     void BindReadTarget(GLuint texture, UINT level);
-    // A texture about to be deleted leaves the framebuffers that hold it.
+    // A texture about to be deleted leaves the framebuffers and the units that hold it.
     void ForgetTexture(GLuint texture);
     void ForgetRenderbuffer(GLuint renderbuffer);
 
@@ -85,6 +85,10 @@ private:
     GLuint m_readFramebuffer = 0;
     GLuint m_white = 0;
     GLuint m_samplers[kBlendStages] = {};
+    // What each stage's unit and sampler hold now: OpenGL is called only for a change.
+    GLuint m_boundTextures[kBlendStages] = {};
+    std::array<DWORD, kSamplerStateCount> m_samplerStates[kBlendStages] = {};
+    bool m_samplerKnown[kBlendStages] = {};
     // What the draw framebuffer holds now.
     GLuint m_drawColor = 0;
     UINT m_drawLevel = 0;

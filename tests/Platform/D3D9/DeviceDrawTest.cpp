@@ -300,4 +300,56 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(info.param) == D3DFMT_INDEX32 ? "_Index32" : "_Index16");
     });
 
+// Successive draws under the same states may become one OpenGL draw: each still
+// sees the texture, the states and the pixels as they were when it was made.
+TEST(MergedDrawTest, EachDrawSeesWhatWasThereWhenItWasMade)
+{
+    D3D9TestDevice device(kScreen, kScreen);
+    ASSERT_EQ(device.Result(), D3D_OK);
+    IDirect3DTexture9* texture = MakeTestTexture(device.Get(), 1, {0xFFFF0000});
+    IDirect3DTexture9* green = nullptr;
+    ASSERT_EQ(device->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &green, nullptr), D3D_OK);
+    WriteTexels(green, RECT{0, 0, 1, 1}, [](UINT, UINT) { return 0xFF00FF00u; });
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetTexture(0, texture);
+    device->SetFVF(kTestVertexFvf);
+    const auto quad = [&](float x, DWORD diffuse) {
+        const TestVertex vertices[6] = {{x, 0, 0, 1, diffuse, 0, 0},     {x + 4, 0, 0, 1, diffuse, 1, 0},
+                                        {x, 16, 0, 1, diffuse, 0, 1},    {x + 4, 0, 0, 1, diffuse, 1, 0},
+                                        {x + 4, 16, 0, 1, diffuse, 1, 1}, {x, 16, 0, 1, diffuse, 0, 1}};
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, vertices, sizeof(TestVertex)), D3D_OK);
+    };
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->BeginScene();
+    quad(0, 0xFFFFFFFF);
+    // The texture changes under the next draw.
+    ASSERT_EQ(device->UpdateTexture(green, texture), D3D_OK);
+    quad(4, 0xFFFFFFFF);
+    // A state set to the value it has changes nothing; another value does.
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    quad(8, 0xFF808080);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    quad(12, 0xFF0000FF);
+    // A read of the back buffer in the middle of the scene sees the draws before it.
+    IDirect3DSurface9* backBuffer = nullptr;
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    const RECT pixel{13, 5, 14, 6};
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(backBuffer->LockRect(&locked, &pixel, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(*static_cast<DWORD*>(locked.pBits) & 0xFFFFFF, 0x0000FFu);
+    backBuffer->UnlockRect();
+    backBuffer->Release();
+    device->EndScene();
+    const Pixels pixels = device.BackBuffer();
+    ExpectColour(pixels, 1, 8, 0xFFFF0000, "before the update");
+    ExpectColour(pixels, 5, 8, 0xFF00FF00, "after the update");
+    ExpectColour(pixels, 9, 8, 0xFF008000, "modulated");
+    ExpectColour(pixels, 13, 8, 0xFF0000FF, "diffuse only");
+    device->SetTexture(0, nullptr);
+    green->Release();
+    texture->Release();
+}
+
 }  // namespace
