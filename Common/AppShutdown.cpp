@@ -19,7 +19,7 @@
 #include "Common/SaveControl/SystemInfFile.h"
 #include "Common/ScenarioControl/ScenarioVariables.h"
 #include "Common/SoundControl/SndManager.h"
-#include "Common/SoundControl/SoundSystem.h"
+#include "Common/SoundControl/Make01_Sound.h"
 #include "Common/SoundControl/StaticSe.h"
 #include "Common/SystemOption/SaveLoadSkins.h"
 #include "Common/TaskSystem/TaskControler.h"

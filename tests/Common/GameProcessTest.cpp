@@ -13,6 +13,7 @@
 #include "fixtures/EudcFontFiles.h"
 #include "fixtures/LogReader.h"
 #include "fixtures/RecordTableWriter.h"
+#include "fixtures/SoundPackWriter.h"
 #include "fixtures/VariableDefinitionWriter.h"
 #include "fixtures/ZpakWriter.h"
 #include "support/TempFolder.h"
@@ -123,6 +124,7 @@ protected:
             .Write(install.Host("HD/CDFiles.arc"));
         WriteCursors();
         WriteEudcFontFiles(install.Host("HD"), GamePrivateFonts());
+        WriteSoundPack(install.Host("HD/silent.bin"), {{EncodeTone({44100, 2, 88200, 0.0, 0.0})}});
 
         std::vector<ZpakContent> tables;
         for (const std::string& name : {"FilterIndex.bin", "ChargeMana.bin", "mp001.bin", "OrihalconName.bin",
@@ -192,6 +194,9 @@ TEST_F(InstalledGameTest, RunsToTheLogoPartAndSavesBothFilesWhenClosed)
     }
     EXPECT_FALSE(Logged("ExitErrorReprot entry"));
     EXPECT_FALSE(Logged(kFontTableWarning)) << "every font row registered";
+    // Sound through SDL's dummy driver, with the silent stream looping.
+    EXPECT_TRUE(Logged("サウンドの再生が可能です。"));
+    EXPECT_FALSE(Logged("警告: 無音を"));
 
     // The logo part comes no sooner than a second after the boot line.
     const std::vector<LogRecord> records = ReadLogFile(install.Host("HoshizueTrial.log")).records;
