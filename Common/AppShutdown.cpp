@@ -23,7 +23,7 @@
 #include "Common/SoundControl/StaticSe.h"
 #include "Common/SystemOption/SaveLoadSkins.h"
 #include "Common/TaskSystem/TaskControler.h"
-#include "Common/TextControl/EudcLoader.h"
+#include "Common/TextControl/Eudc.h"
 #include "Common/TextControl/FontTable.h"
 #include "Common/UserInterface/UIControl.h"
 #include "Common/WindowControl/WindowSkin.h"
@@ -116,8 +116,8 @@ void ShutdownApplication(HWND window)
         g_Direct3D = nullptr;
     }
     ShutdownSound();
-    ReleaseFontTable();
-    ReleaseEudcDatabase();
+    ReleaseFonts();
+    ReleaseEudc();
     g_InputPlus.ClearAssignments();
     for (CJoyStick& pad : g_JoySticks)
         pad.Release();
