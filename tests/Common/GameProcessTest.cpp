@@ -10,7 +10,9 @@
 #include "Common/GameConstString.h"
 #include "Lib/app/MD5.h"
 #include "fixtures/AniCursorWriter.h"
+#include "fixtures/Gaf004Writer.h"
 #include "fixtures/LogReader.h"
+#include "fixtures/PictureStreams.h"
 #include "fixtures/RecordTableWriter.h"
 #include "fixtures/SoundPackWriter.h"
 #include "fixtures/VariableDefinitionWriter.h"
@@ -101,7 +103,8 @@ TEST_F(GameProcessTest, SettingRunsOnlyTheSettingsSheetAndWritesTheSettings)
 }
 
 // The least data that start-up reads: the variable definitions, the cursors
-// with their digest list, the character definitions and the game data tables.
+// with their digest list, the character definitions, the window skins with
+// their image set and the game data tables.
 class InstalledGameTest : public GameProcessTest {
 protected:
     void SetUp() override
@@ -113,6 +116,7 @@ protected:
         WriteCursors();
         Write("HD/eudd.def", {'\n'});
         WriteSoundPack(install.Host("HD/silent.bin"), {{EncodeTone({44100, 2, 88200, 0.0, 0.0})}});
+        WriteSkins();
 
         std::vector<ZpakContent> tables;
         for (const std::string& name : {"FilterIndex.bin", "ChargeMana.bin", "mp001.bin", "OrihalconName.bin",
@@ -146,6 +150,21 @@ protected:
         ASSERT_NE(file, nullptr);
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
+    }
+    void WriteSkins() const
+    {
+        const std::string skins = "Skin \"Normal\" { ImageSet \"Window.4ag\"; MessageWindow { DefaultSize 640 160; } }\n";
+        Write("HD/skin.def", std::vector<BYTE>(skins.begin(), skins.end()));
+        TestPng frame;
+        frame.width = 4;
+        frame.height = 4;
+        frame.colorType = 2;
+        frame.samples.assign(4 * 4 * 3, 0x80);
+        GafPicture picture;
+        picture.chunks = {GafPlaneChunk("PICT", EncodePng(frame), GafPlaneWord(GAF_PLANE_PNG))};
+        GafContainer container;
+        container.pictures = {picture};
+        BuildZpak({{"Window.4ag", WriteGafContainer(container, "Window.4ag").bytes}}).Write(install.Host("HD/wnd.arc"));
     }
     void WriteCursors() const
     {
