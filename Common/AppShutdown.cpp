@@ -18,8 +18,8 @@
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/SaveControl/SystemInfFile.h"
 #include "Common/ScenarioControl/ScenarioVariables.h"
-#include "Common/SoundControl/SndManager.h"
 #include "Common/SoundControl/Make01_Sound.h"
+#include "Common/SoundControl/SoundManager.h"
 #include "Common/SoundControl/StaticSe.h"
 #include "Common/SystemOption/SaveLoadSkins.h"
 #include "Common/TaskSystem/TaskControler.h"
@@ -80,7 +80,7 @@ void ShutdownApplication(HWND window)
 
     g_WindowState = 0;
     g_AdvObjectManager.DeleteAllObjects();
-    g_SndManager.DeleteAllObjects();
+    GlobalSoundManager.DeleteAllObjects();
     g_TaskController.reset();
     g_ThreadWorker.Stop();
     ReportMessage(SRC_LOC, REPORT_INFO, "worker thread stopped.");
@@ -90,8 +90,7 @@ void ShutdownApplication(HWND window)
     SaveWithRetry([save] { return SaveSystemSettings(save); }, GCS_SETTINGS_WRITE_RETRY);
     SaveWithRetry([save] { return SaveGlobalSave(save); }, GCS_GLOBAL_SAVE_WRITE_RETRY);
 
-    DeleteAllSoundObjects();
-    g_SndManager.Release();
+    GlobalSoundManager.Release();
     g_AdvObjectManager.Release();
     g_UIControl.DeleteRootItem();
     UnloadScenarioVariables();

@@ -1,6 +1,7 @@
 #pragma once
 // Sound start-up and shutdown: whether the machine plays sound at all, the
-// device, the primary buffer and the silent stream that keeps the output open.
+// device, the primary buffer and the silent stream that keeps the output open;
+// and the sound commands the rest of the game calls, on GlobalSoundManager.
 
 #include "Lib/dx/OV.h"
 
@@ -13,3 +14,18 @@ extern COV SilentPlayer;
 bool InitSound(HWND window);
 // Stops the silent stream and waits for its thread, then releases the device.
 void ShutdownSound();
+
+// Operation 0 stop (number 0 or below: the whole kind), 1 play, 2 fade or set
+// the volume of an existing object; time in milliseconds, volume 0..256.
+HRESULT SoundCommand(int operation, int number, DWORD param, bool loop, DWORD time, LONG volume, DWORD kind);
+HRESULT BgmCommand(int operation, int number, bool loop, DWORD time, LONG volume);
+HRESULT SeCommand(int operation, int number, bool loop, DWORD time, LONG volume);
+HRESULT VoiceCommand(int operation, int number, DWORD speaker, bool loop, DWORD time);
+
+// 0 none, 1 stopped, 2 playing, 3 fading; number 0 asks the whole kind (2 or 1).
+int GetSoundState(int number, DWORD kind);
+bool IsBgmPlaying(int number);
+bool IsSePlaying(int number);
+bool IsVoicePlaying(int number);
+// Stops every voice but the one whose number is `keep` (0 spares none).
+HRESULT StopOtherVoices(int keep, DWORD time);

@@ -76,6 +76,7 @@ COV::~COV()
 
 int COV::Open(LPCSTR path, DWORD index)
 {
+    Release();
     m_window.file = CrtFopen(path, "rb");
     if (!m_window.file)
         return -1;
