@@ -25,7 +25,7 @@
 #include "Common/TaskSystem/TaskControler.h"
 #include "Common/TextControl/EudcLoader.h"
 #include "Common/TextControl/FontTable.h"
-#include "Common/UserInterface/UIControl.h"
+#include "Common/UserInterface/UIFControl.h"
 #include "Common/WindowControl/WindowSkin.h"
 #include "Common/main.h"
 #include "Game/slgpart/BloomTexture.h"
@@ -93,7 +93,7 @@ void ShutdownApplication(HWND window)
     DeleteAllSoundObjects();
     g_SndManager.Release();
     g_AdvObjectManager.Release();
-    g_UIControl.DeleteRootItem();
+    g_UIControl.DestroyRoot();
     UnloadScenarioVariables();
     ResetAutoSaveState();
     for (CBitSwitchDynamic& memory : g_ReadTextMemory)
