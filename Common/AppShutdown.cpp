@@ -25,7 +25,7 @@
 #include "Common/TaskSystem/TaskControler.h"
 #include "Common/TextControl/Eudc.h"
 #include "Common/TextControl/FontTable.h"
-#include "Common/UserInterface/UIControl.h"
+#include "Common/UserInterface/UIFControl.h"
 #include "Common/WindowControl/WindowSkin.h"
 #include "Common/main.h"
 #include "Game/slgpart/BloomTexture.h"
@@ -92,7 +92,7 @@ void ShutdownApplication(HWND window)
 
     GlobalSoundManager.Release();
     g_AdvObjectManager.Release();
-    g_UIControl.DeleteRootItem();
+    g_UIControl.DestroyRoot();
     UnloadScenarioVariables();
     ResetAutoSaveState();
     for (CBitSwitchDynamic& memory : g_ReadTextMemory)
