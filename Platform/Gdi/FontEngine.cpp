@@ -171,8 +171,9 @@ bool FontInstance::Draw(UINT code, const FT_Matrix& matrix, bool mono, GlyphImag
     FT_Outline_Transform(&slot->outline, &matrix);
     FT_Vector increment{static_cast<FT_Pos>(image->advance) * 64, 0};
     FT_Vector_Transform(&increment, &matrix);
+    // The pen moves in device space, y down.
     image->cellIncX = PixelsOf(increment.x);
-    image->cellIncY = PixelsOf(increment.y);
+    image->cellIncY = -PixelsOf(increment.y);
     if (slot->outline.n_contours == 0)
         return true;
     if (FT_Render_Glyph(slot, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)

@@ -35,7 +35,7 @@ bool IsPrivateFontFile(const std::string& hostPath);
 std::string CanonicalFontPath(const std::string& hostPath);
 
 // One glyph turned by a matrix: its coverage (0..255; 0 or 255 when mono),
-// black box, origin (y up) and cell increments.
+// black box, origin (y up) and cell increments (y down).
 struct GlyphImage {
     int width = 0;
     int rows = 0;

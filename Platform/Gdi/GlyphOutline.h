@@ -26,7 +26,7 @@ struct MAT2 {
 };
 
 // The black box, its top-left corner from the pen position with y up from the
-// base line, and the pen's move to the next glyph.
+// base line, and the pen's move to the next glyph (y down, as on the device).
 struct GLYPHMETRICS {
     UINT gmBlackBoxX;
     UINT gmBlackBoxY;

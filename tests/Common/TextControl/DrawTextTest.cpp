@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "Platform/Gdi/FontResource.h"
-#include "fixtures/TrueTypeWriter.h"
+#include "support/BoxFontFile.h"
 #include "support/FontContext.h"
 #include "support/ReportRecorder.h"
-#include "support/TempFolder.h"
 
 namespace {
 
@@ -19,13 +17,6 @@ constexpr UINT kBox = 0xE000;
 // A box font at an em of 20 pixels: the box is 16 x 14 from x 2, whole pixels.
 class DrawTextTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder.WriteBytes("box.ttf", BuildBoxFont(kFamily, {kBox, kBlankCodePoint}));
-        ASSERT_EQ(AddFontResourceExA(folder.Game("box.ttf").c_str(), FR_PRIVATE, nullptr), 1);
-    }
-    void TearDown() override { RemoveFontResourceA(folder.Game("box.ttf").c_str()); }
-
     struct Rendered {
         bool ok;
         SGlyphMetrics metrics;
@@ -44,7 +35,7 @@ protected:
 
     static constexpr int kPitch = 40;
     static constexpr int kRows = 40;
-    TempFolder folder;
+    const BoxFontFile font{kFamily, {kBox, kBlankCodePoint}};
 };
 
 TEST_F(DrawTextTest, LevelTableSpotValues)
@@ -154,7 +145,7 @@ TEST_F(DrawTextTest, TheRotationFlagSetsAVerticalFaceUpright)
         const Rendered turned = Render(vertical.Dc(), kBox, quality, GLYPH_ROTATE);
         EXPECT_EQ(turned.plane, upright.plane) << quality;
         EXPECT_EQ(turned.metrics.blackBoxWidth, 16);
-        EXPECT_EQ(turned.metrics.cellIncY, -20);
+        EXPECT_EQ(turned.metrics.cellIncY, 20);
         const Rendered side = Render(plain.Dc(), kBox, quality, GLYPH_ROTATE);
         EXPECT_EQ(side.metrics.blackBoxWidth, 14) << "the plain face lies on its side";
         EXPECT_EQ(side.metrics.blackBoxHeight, 16);

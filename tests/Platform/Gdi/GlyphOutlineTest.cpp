@@ -139,7 +139,7 @@ TEST_F(GlyphOutlineTest, MatricesScaleAndTurn)
     EXPECT_EQ(turned.metrics.gmBlackBoxX, plain.metrics.gmBlackBoxY);
     EXPECT_EQ(turned.metrics.gmBlackBoxY, plain.metrics.gmBlackBoxX);
     EXPECT_EQ(turned.metrics.gmCellIncX, 0);
-    EXPECT_EQ(turned.metrics.gmCellIncY, -plain.metrics.gmCellIncX);
+    EXPECT_EQ(turned.metrics.gmCellIncY, plain.metrics.gmCellIncX) << "the pen moves down";
 
     // The vertical face lies a quarter turn to the left: the same turn sets it upright.
     const FontContext vertical((std::string("@") + kMincho.faceName).c_str(), 24);
