@@ -21,7 +21,6 @@ public:
     HRESULT Draw() const;
 
     DWORD CurrentAlpha() const { return m_alpha; }
-    UINT PhaseCount() const { return m_phaseCount; }
 
 private:
     struct Phase {

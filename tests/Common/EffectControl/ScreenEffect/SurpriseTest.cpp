@@ -53,16 +53,19 @@ TEST_F(SurpriseTest, EnvelopePeaksAtHalfTime)
     ASSERT_EQ(TMakeSurprise(&slot, nullptr, 5, 5, 66, 0.5f, 0.25f, 200, 0, 3, 0, 255, 0), S_OK);
     Arrive();
     std::vector<DWORD> amounts;
-    std::vector<float> steps;
+    std::vector<float> stepsX;
+    std::vector<float> stepsY;
     EXPECT_EQ(RunUntilEnded<CTaskWork_Surprise>(slot, 5,
                                                 [&](const CTaskWork_Surprise& work) {
                                                     amounts.push_back(work.CurrentAmount());
-                                                    steps.push_back(work.StepY());
+                                                    stepsX.push_back(work.StepX());
+                                                    stepsY.push_back(work.StepY());
                                                 }),
               3);
     // The first frame only moves on to the pulse.
     EXPECT_EQ(amounts, (std::vector<DWORD>{0, 200}));
-    EXPECT_EQ(steps, (std::vector<float>{0.0f, 0.25f}));
+    EXPECT_EQ(stepsX, (std::vector<float>{0.0f, 0.5f}));
+    EXPECT_EQ(stepsY, (std::vector<float>{0.0f, 0.25f}));
 }
 
 class SurprisePixelTest : public ScreenEffectPixelTest {
