@@ -17,7 +17,7 @@
 #include "Common/ScenarioControl/ScenarioVariables.h"
 #include "Common/TaskSystem/TaskControler.h"
 #include "Common/TaskSystem/TaskUtility.h"
-#include "Common/UserInterface/UIControl.h"
+#include "Common/UserInterface/UIFControl.h"
 #include "Common/main.h"
 #include "Game/ScriptHandlers.h"
 #include "Lib/app/Report.h"
