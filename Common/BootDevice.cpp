@@ -7,10 +7,10 @@
 #include "Common/SaveControl/AutoSave.h"
 #include "Common/SaveControl/KeyAssignInfo.h"
 #include "Common/SaveControl/SystemInf.h"
-#include "Common/SoundControl/SoundSystem.h"
+#include "Common/SoundControl/Make01_Sound.h"
 #include "Common/SoundControl/StaticSe.h"
 #include "Common/TaskSystem/TaskControler.h"
-#include "Common/UserInterface/UIControl.h"
+#include "Common/UserInterface/UIFControl.h"
 #include "Common/Utilitys/StringUtility.h"
 #include "Common/Utilitys/WorkerUtility.h"
 #include "Common/main.h"
@@ -153,7 +153,7 @@ HRESULT BootDevice(HINSTANCE instance, IDirect3D9* direct3d, const BootSetting& 
     if (FAILED(hr))
         return hr;
     StoreBootRecordInSettings(boot, &g_SystemInf);
-    if (!g_UIControl.CreateRootItem(BOOT_SCREEN_WIDTH, BOOT_SCREEN_HEIGHT)) {
+    if (!g_UIControl.InitRoot()) {
         ReportMessage(SRC_LOC, REPORT_ERROR, "error");
         return E_FAIL;
     }

@@ -7,7 +7,7 @@
 #include "Common/Initial.h"
 #include "Common/TaskSystem/TaskControlerGraphics.h"
 #include "Common/TaskSystem/TaskUtility.h"
-#include "Common/UserInterface/UIControl.h"
+#include "Common/UserInterface/UIFControl.h"
 #include "Common/Utilitys/DebugOutput.h"
 #include "Common/main.h"
 #include "Lib/app/GameResult.h"
@@ -121,8 +121,10 @@ bool CTaskController::Run()
         return false;
     }
     m_frameFlag = 0;
-    if (m_control)
-        m_control->Update(&g_InputPlus, GetWheelNotches(), g_FrameTimer.timeStep);
+    if (m_control) {
+        const GsUIF::ItemWheelInfo wheel{GetWheelNotches(), GetWheelScrollLines()};
+        m_control->Update(&g_InputPlus, &wheel);
+    }
     if (!MoveAll())
         return false;
     if (!m_surfaceCaptures.empty()) {

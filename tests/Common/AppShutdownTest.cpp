@@ -7,6 +7,7 @@
 
 #include "Common/GameConstString.h"
 #include "Common/SaveControl/SaveFileReplace.h"
+#include "Common/UserInterface/UIFControl.h"
 #include "Lib/app/Report.h"
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Kernel/KernelFaults.h"
@@ -81,10 +82,12 @@ TEST_P(AppShutdownTest, FailedWritesAreRetriedWhileTheAnswerIsYes)
     FailWrites(settings, c.settingsFaults);
     FailWrites(global, c.globalFaults);
     answers = c.answers;
+    ASSERT_TRUE(g_UIControl.InitRoot());
 
     InjectClose(g_MainWindow);
     PumpMessages();
     EXPECT_FALSE(IsWindow(g_MainWindow));
+    EXPECT_EQ(g_UIControl.RootItem(), nullptr);
     MSG quit{};
     EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
 

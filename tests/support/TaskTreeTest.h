@@ -13,7 +13,7 @@
 #include "Common/Initial.h"
 #include "Common/TaskSystem/TaskControler.h"
 #include "Common/TaskSystem/TaskUtility.h"
-#include "Common/UserInterface/UIControl.h"
+#include "Common/UserInterface/UIFControl.h"
 #include "Common/main.h"
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Window/MessageBox.h"
