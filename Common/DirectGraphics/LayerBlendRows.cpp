@@ -1,4 +1,4 @@
-#include "Common/DirectGraphics/LayerBlendNormalRows.h"
+#include "Common/DirectGraphics/LayerBlendRows.h"
 
 #include <immintrin.h>
 
@@ -81,76 +81,137 @@ inline __m128i AlphaWeights4(const BYTE* alpha, __m128i opacity)
     return _mm_srli_epi16(_mm_mullo_epi16(a16, opacity), 8);
 }
 
-void SrcAlpha4Sse2(BYTE* out, const BYTE* src, const BYTE* alpha, const BYTE* base, LONG width, UINT opacity)
+// The mode's result M(s, b) of 16 or 32 bytes at once; Byte (the pixel kernels' own) for the rest.
+template <class Mode>
+struct Arithmetic;
+
+template <>
+struct Arithmetic<BlendChannel::Normal> : BlendChannel::Normal {
+    static __m128i Of(__m128i s, __m128i) { return s; }
+    __attribute__((target("avx2"))) static __m256i Of(__m256i s, __m256i) { return s; }
+};
+
+template <>
+struct Arithmetic<BlendChannel::Add> : BlendChannel::Add {
+    static __m128i Of(__m128i s, __m128i b) { return _mm_adds_epu8(s, b); }
+    __attribute__((target("avx2"))) static __m256i Of(__m256i s, __m256i b) { return _mm256_adds_epu8(s, b); }
+};
+
+template <>
+struct Arithmetic<BlendChannel::Subtract> : BlendChannel::Subtract {
+    static __m128i Of(__m128i s, __m128i b) { return _mm_subs_epu8(b, s); }
+    __attribute__((target("avx2"))) static __m256i Of(__m256i s, __m256i b) { return _mm256_subs_epu8(b, s); }
+};
+
+template <>
+struct Arithmetic<BlendChannel::Darken> : BlendChannel::Darken {
+    static __m128i Of(__m128i s, __m128i b) { return _mm_min_epu8(s, b); }
+    __attribute__((target("avx2"))) static __m256i Of(__m256i s, __m256i b) { return _mm256_min_epu8(s, b); }
+};
+
+template <>
+struct Arithmetic<BlendChannel::Lighten> : BlendChannel::Lighten {
+    static __m128i Of(__m128i s, __m128i b) { return _mm_max_epu8(s, b); }
+    __attribute__((target("avx2"))) static __m256i Of(__m256i s, __m256i b) { return _mm256_max_epu8(s, b); }
+};
+
+template <>
+struct Arithmetic<BlendChannel::Difference> : BlendChannel::Difference {
+    static __m128i Of(__m128i s, __m128i b) { return _mm_or_si128(_mm_subs_epu8(s, b), _mm_subs_epu8(b, s)); }
+    __attribute__((target("avx2"))) static __m256i Of(__m256i s, __m256i b)
+    {
+        return _mm256_or_si256(_mm256_subs_epu8(s, b), _mm256_subs_epu8(b, s));
+    }
+};
+
+// (s * b) >> 8 of every byte.
+inline __m128i MultiplyBytes(__m128i s, __m128i b)
+{
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_packus_epi16(
+        _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(b, zero)), 8),
+        _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(b, zero)), 8));
+}
+
+__attribute__((target("avx2"))) inline __m256i MultiplyBytes(__m256i s, __m256i b)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_packus_epi16(
+        _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(b, zero)), 8),
+        _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(b, zero)), 8));
+}
+
+template <>
+struct Arithmetic<BlendChannel::Multiply> : BlendChannel::Multiply {
+    static __m128i Of(__m128i s, __m128i b) { return MultiplyBytes(s, b); }
+    __attribute__((target("avx2"))) static __m256i Of(__m256i s, __m256i b) { return MultiplyBytes(s, b); }
+};
+
+// 255 - (((255 - s) * (255 - b)) >> 8): the complement of the complements' product.
+template <>
+struct Arithmetic<BlendChannel::Screen> : BlendChannel::Screen {
+    static __m128i Of(__m128i s, __m128i b)
+    {
+        const __m128i ones = _mm_set1_epi8(-1);
+        return _mm_xor_si128(MultiplyBytes(_mm_xor_si128(s, ones), _mm_xor_si128(b, ones)), ones);
+    }
+    __attribute__((target("avx2"))) static __m256i Of(__m256i s, __m256i b)
+    {
+        const __m256i ones = _mm256_set1_epi8(-1);
+        return _mm256_xor_si256(MultiplyBytes(_mm256_xor_si256(s, ones), _mm256_xor_si256(b, ones)), ones);
+    }
+};
+
+// Four-byte pixels; weights per pixel from `alpha`, else `opacity` for all.
+template <class Mode>
+void Pixels4Sse2(BYTE* out, const BYTE* src, const BYTE* alpha, const BYTE* base, LONG width, UINT opacity)
 {
     const __m128i k = _mm_set1_epi16(short(opacity));
     LONG x = 0;
     for (; x + 4 <= width; x += 4) {
-        __m128i low, high;
-        PixelWeights(AlphaWeights4(alpha + x, k), low, high);
+        __m128i low = k, high = k;
+        if (alpha)
+            PixelWeights(AlphaWeights4(alpha + x, k), low, high);
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * x));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 4 * x));
         const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 4 * x));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), KeepByte3(Blend16(s, b, low, high), o));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x),
+                         KeepByte3(Blend16(Arithmetic<Mode>::Of(s, b), b, low, high), o));
     }
     for (; x < width; ++x) {
-        const int w = int((opacity * alpha[x]) >> 8);
+        const int w = alpha ? int((opacity * alpha[x]) >> 8) : int(opacity);
         for (int c = 0; c < 3; ++c)
-            out[4 * x + c] = Mix(src[4 * x + c], base[4 * x + c], w);
+            out[4 * x + c] = Mix(Mode::Byte(src[4 * x + c], base[4 * x + c]), base[4 * x + c], w);
     }
 }
 
-__attribute__((target("avx2"))) void SrcAlpha4Avx2(BYTE* out, const BYTE* src, const BYTE* alpha, const BYTE* base,
-                                                   LONG width, UINT opacity)
+template <class Mode>
+__attribute__((target("avx2"))) void Pixels4Avx2(BYTE* out, const BYTE* src, const BYTE* alpha, const BYTE* base,
+                                                 LONG width, UINT opacity)
 {
     const __m128i k = _mm_set1_epi16(short(opacity));
     LONG x = 0;
     for (; x + 8 <= width; x += 8) {
-        __m128i low0, high0, low1, high1;
-        PixelWeights(AlphaWeights4(alpha + x, k), low0, high0);
-        PixelWeights(AlphaWeights4(alpha + x + 4, k), low1, high1);
-        // The 256-bit unpacks work within each 128-bit half: pixels 0, 1 and 4, 5 low; 2, 3 and 6, 7 high.
-        const __m256i low = _mm256_set_m128i(low1, low0);
-        const __m256i high = _mm256_set_m128i(high1, high0);
+        __m256i low = _mm256_set1_epi16(short(opacity)), high = low;
+        if (alpha) {
+            __m128i low0, high0, low1, high1;
+            PixelWeights(AlphaWeights4(alpha + x, k), low0, high0);
+            PixelWeights(AlphaWeights4(alpha + x + 4, k), low1, high1);
+            // The 256-bit unpacks work within each 128-bit half: pixels 0, 1 and 4, 5 low; 2, 3 and 6, 7 high.
+            low = _mm256_set_m128i(low1, low0);
+            high = _mm256_set_m128i(high1, high0);
+        }
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * x));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + 4 * x));
         const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + 4 * x));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), KeepByte3(Blend32(s, b, low, high), o));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x),
+                            KeepByte3(Blend32(Arithmetic<Mode>::Of(s, b), b, low, high), o));
     }
-    SrcAlpha4Sse2(out + 4 * x, src + 4 * x, alpha + x, base + 4 * x, width - x, opacity);
+    Pixels4Sse2<Mode>(out + 4 * x, src + 4 * x, alpha ? alpha + x : nullptr, base + 4 * x, width - x, opacity);
 }
 
-void Opacity4Sse2(BYTE* out, const BYTE* src, const BYTE* base, LONG width, UINT opacity)
-{
-    const __m128i w = _mm_set1_epi16(short(opacity));
-    LONG x = 0;
-    for (; x + 4 <= width; x += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * x));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 4 * x));
-        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 4 * x));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), KeepByte3(Blend16(s, b, w, w), o));
-    }
-    for (; x < width; ++x) {
-        for (int c = 0; c < 3; ++c)
-            out[4 * x + c] = Mix(src[4 * x + c], base[4 * x + c], int(opacity));
-    }
-}
-
-__attribute__((target("avx2"))) void Opacity4Avx2(BYTE* out, const BYTE* src, const BYTE* base, LONG width,
-                                                  UINT opacity)
-{
-    const __m256i w = _mm256_set1_epi16(short(opacity));
-    LONG x = 0;
-    for (; x + 8 <= width; x += 8) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * x));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + 4 * x));
-        const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + 4 * x));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), KeepByte3(Blend32(s, b, w, w), o));
-    }
-    Opacity4Sse2(out + 4 * x, src + 4 * x, base + 4 * x, width - x, opacity);
-}
-
-// Three-byte pixels: every byte is a channel, so the row is a run of 3 * width bytes.
+// A run of channel bytes (three-byte pixels); byte weights, else `opacity` for all.
+template <class Mode>
 void BytesSse2(BYTE* out, const BYTE* src, const BYTE* base, const BYTE* weights, LONG bytes, UINT opacity)
 {
     const __m128i constant = _mm_set1_epi16(short(opacity));
@@ -165,12 +226,13 @@ void BytesSse2(BYTE* out, const BYTE* src, const BYTE* base, const BYTE* weights
         }
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), Blend16(s, b, low, high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), Blend16(Arithmetic<Mode>::Of(s, b), b, low, high));
     }
     for (; i < bytes; ++i)
-        out[i] = Mix(src[i], base[i], weights ? weights[i] : int(opacity));
+        out[i] = Mix(Mode::Byte(src[i], base[i]), base[i], weights ? weights[i] : int(opacity));
 }
 
+template <class Mode>
 __attribute__((target("avx2"))) void BytesAvx2(BYTE* out, const BYTE* src, const BYTE* base, const BYTE* weights,
                                                LONG bytes, UINT opacity)
 {
@@ -186,10 +248,18 @@ __attribute__((target("avx2"))) void BytesAvx2(BYTE* out, const BYTE* src, const
         }
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Blend32(s, b, low, high));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Blend32(Arithmetic<Mode>::Of(s, b), b, low, high));
     }
-    BytesSse2(out + i, src + i, base + i, weights ? weights + i : nullptr, bytes - i, opacity);
+    BytesSse2<Mode>(out + i, src + i, base + i, weights ? weights + i : nullptr, bytes - i, opacity);
 }
+
+bool HasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+const bool g_avx2 = HasAvx2();
 
 // One channel of eight 16-bit pixels. With the channel shifted down (D = s - b), d * w >> 8 is
 // (D * w) << (p - 8) for a shift p of 8 or more, else the full product shifted right by 8 - p;
@@ -250,53 +320,39 @@ inline int Weighted16(int S, int B, int w, const WORD (&masks)[3])
     return int(r);
 }
 
-using BytesFn = void (*)(BYTE*, const BYTE*, const BYTE*, const BYTE*, LONG, UINT);
-using SrcAlpha4Fn = void (*)(BYTE*, const BYTE*, const BYTE*, const BYTE*, LONG, UINT);
-using Opacity4Fn = void (*)(BYTE*, const BYTE*, const BYTE*, LONG, UINT);
-
-struct Rows {
-    BytesFn bytes;
-    SrcAlpha4Fn srcAlpha4;
-    Opacity4Fn opacity4;
-};
-
-Rows ChooseRows()
-{
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2"))
-        return {BytesAvx2, SrcAlpha4Avx2, Opacity4Avx2};
-    return {BytesSse2, SrcAlpha4Sse2, Opacity4Sse2};
-}
-
-const Rows g_rows = ChooseRows();
-
 }  // namespace
 
-void NormalRowSrcAlpha3(BYTE* out, const BYTE* src, const BYTE* alpha, const BYTE* base, LONG width, UINT opacity)
+template <class Mode>
+void BlendRowBytes(BYTE* out, const BYTE* src, const BYTE* alpha, const BYTE* base, LONG width, LONG bytesPerPixel,
+                   UINT opacity)
 {
+    if (bytesPerPixel == 4) {
+        (g_avx2 ? Pixels4Avx2<Mode> : Pixels4Sse2<Mode>)(out, src, alpha, base, width, opacity);
+        return;
+    }
+    const auto bytes = g_avx2 ? BytesAvx2<Mode> : BytesSse2<Mode>;
+    if (!alpha) {
+        bytes(out, src, base, nullptr, 3 * width, opacity);
+        return;
+    }
     constexpr LONG kChunk = 64;
     BYTE weights[3 * kChunk];
     for (LONG x = 0; x < width; x += kChunk) {
         const LONG count = width - x < kChunk ? width - x : kChunk;
         SpreadWeights3(weights, alpha + x, count, opacity);
-        g_rows.bytes(out + 3 * x, src + 3 * x, base + 3 * x, weights, 3 * count, 0);
+        bytes(out + 3 * x, src + 3 * x, base + 3 * x, weights, 3 * count, 0);
     }
 }
 
-void NormalRowSrcAlpha4(BYTE* out, const BYTE* src, const BYTE* alpha, const BYTE* base, LONG width, UINT opacity)
-{
-    g_rows.srcAlpha4(out, src, alpha, base, width, opacity);
-}
-
-void NormalRowOpacity3(BYTE* out, const BYTE* src, const BYTE* base, LONG width, UINT opacity)
-{
-    g_rows.bytes(out, src, base, nullptr, 3 * width, opacity);
-}
-
-void NormalRowOpacity4(BYTE* out, const BYTE* src, const BYTE* base, LONG width, UINT opacity)
-{
-    g_rows.opacity4(out, src, base, width, opacity);
-}
+template void BlendRowBytes<BlendChannel::Normal>(BYTE*, const BYTE*, const BYTE*, const BYTE*, LONG, LONG, UINT);
+template void BlendRowBytes<BlendChannel::Add>(BYTE*, const BYTE*, const BYTE*, const BYTE*, LONG, LONG, UINT);
+template void BlendRowBytes<BlendChannel::Subtract>(BYTE*, const BYTE*, const BYTE*, const BYTE*, LONG, LONG, UINT);
+template void BlendRowBytes<BlendChannel::Darken>(BYTE*, const BYTE*, const BYTE*, const BYTE*, LONG, LONG, UINT);
+template void BlendRowBytes<BlendChannel::Lighten>(BYTE*, const BYTE*, const BYTE*, const BYTE*, LONG, LONG, UINT);
+template void BlendRowBytes<BlendChannel::Difference>(BYTE*, const BYTE*, const BYTE*, const BYTE*, LONG, LONG,
+                                                      UINT);
+template void BlendRowBytes<BlendChannel::Multiply>(BYTE*, const BYTE*, const BYTE*, const BYTE*, LONG, LONG, UINT);
+template void BlendRowBytes<BlendChannel::Screen>(BYTE*, const BYTE*, const BYTE*, const BYTE*, LONG, LONG, UINT);
 
 void NormalRowSrcAlpha16(BYTE* out, const BYTE* src, const BYTE* alpha, const BYTE* base, LONG width, UINT opacity,
                          const WORD (&masks)[3])
