@@ -18,12 +18,12 @@
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/SaveControl/SystemInfFile.h"
 #include "Common/ScenarioControl/ScenarioVariables.h"
-#include "Common/SoundControl/SndManager.h"
-#include "Common/SoundControl/SoundSystem.h"
+#include "Common/SoundControl/Make01_Sound.h"
+#include "Common/SoundControl/SoundManager.h"
 #include "Common/SoundControl/StaticSe.h"
 #include "Common/SystemOption/SaveLoadSkins.h"
 #include "Common/TaskSystem/TaskControler.h"
-#include "Common/TextControl/EudcLoader.h"
+#include "Common/TextControl/Eudc.h"
 #include "Common/TextControl/FontTable.h"
 #include "Common/UserInterface/UIFControl.h"
 #include "Common/WindowControl/WindowSkin.h"
@@ -80,7 +80,7 @@ void ShutdownApplication(HWND window)
 
     g_WindowState = 0;
     g_AdvObjectManager.DeleteAllObjects();
-    g_SndManager.DeleteAllObjects();
+    GlobalSoundManager.DeleteAllObjects();
     g_TaskController.reset();
     g_ThreadWorker.Stop();
     ReportMessage(SRC_LOC, REPORT_INFO, "worker thread stopped.");
@@ -90,8 +90,7 @@ void ShutdownApplication(HWND window)
     SaveWithRetry([save] { return SaveSystemSettings(save); }, GCS_SETTINGS_WRITE_RETRY);
     SaveWithRetry([save] { return SaveGlobalSave(save); }, GCS_GLOBAL_SAVE_WRITE_RETRY);
 
-    DeleteAllSoundObjects();
-    g_SndManager.Release();
+    GlobalSoundManager.Release();
     g_AdvObjectManager.Release();
     g_UIControl.DestroyRoot();
     UnloadScenarioVariables();
@@ -116,8 +115,8 @@ void ShutdownApplication(HWND window)
         g_Direct3D = nullptr;
     }
     ShutdownSound();
-    ReleaseFontTable();
-    ReleaseEudcDatabase();
+    ReleaseFonts();
+    ReleaseEudc();
     g_InputPlus.ClearAssignments();
     for (CJoyStick& pad : g_JoySticks)
         pad.Release();

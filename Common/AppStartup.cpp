@@ -19,7 +19,7 @@
 #include "Common/ScenarioControl/ScenarioVariables.h"
 #include "Common/SystemOption/BootSettingDialog.h"
 #include "Common/SystemOption/SettingListProp.h"
-#include "Common/TextControl/EudcLoader.h"
+#include "Common/TextControl/Eudc.h"
 #include "Common/TextControl/FontTable.h"
 #include "Common/Utilitys/ArchiveContent.h"
 #include "Common/Utilitys/WinUtil.h"
@@ -167,12 +167,12 @@ HRESULT InitSettingsAndWindow(HINSTANCE instance, int)
     ReportMessage(SRC_LOC, REPORT_INFO, "window was created.\n");
 
     const LPCSTR data = GetAppFolder(AppFolder::HdData);
-    if (FAILED(hr = LoadEudcDatabase(data))) {
+    if (FAILED(hr = LoadEudcDefinitions(data))) {
         SetExitErrorHr(SRC_LOC, hr);
         return hr;
     }
-    hr = BuildFontTable(data);
-    if (hr == E_WRONG_THREAD) {
+    hr = RegisterFonts(data);
+    if (hr == E_FONT_ROW_FAILED) {
         MessageBoxFormat(nullptr, MB_ICONWARNING, nullptr,
                          "フォントテーブルの構築に失敗しました。\n一部の文字は正常に表示できません。");
     } else if (FAILED(hr)) {

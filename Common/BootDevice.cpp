@@ -7,7 +7,7 @@
 #include "Common/SaveControl/AutoSave.h"
 #include "Common/SaveControl/KeyAssignInfo.h"
 #include "Common/SaveControl/SystemInf.h"
-#include "Common/SoundControl/SoundSystem.h"
+#include "Common/SoundControl/Make01_Sound.h"
 #include "Common/SoundControl/StaticSe.h"
 #include "Common/TaskSystem/TaskControler.h"
 #include "Common/UserInterface/UIFControl.h"

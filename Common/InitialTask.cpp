@@ -14,7 +14,8 @@
 #include "Common/SaveControl/AutoSave.h"
 #include "Common/SaveControl/LocalSave.h"
 #include "Common/ScenarioControl/AdvTextAccess.h"
-#include "Common/SoundControl/SndManager.h"
+#include "Common/SoundControl/SoundManager.h"
+#include "Common/SoundControl/SoundObjectScript.h"
 #include "Common/SystemOption/SaveLoadSkins.h"
 #include "Common/TaskSystem/TaskControler.h"
 #include "Common/TaskSystem/TaskInfo.h"
@@ -110,8 +111,10 @@ DWORD CThreadJob_Initial::Run(IThreadJobHandlerInterface& handler)
             return g_AdvObjectManager.Initialize(g_Graphics.GetBackBufferWidth(), g_Graphics.GetBackBufferHeight(),
                                                  g_TaskController.get(), &g_Graphics, kObjectManagerLayers);
         },
-        [](CThreadJob_Initial&, LPCSTR) { return g_SndManager.Initialize(g_TaskController.get(), 1); },
-        [](CThreadJob_Initial&, LPCSTR) { return RegisterSoundTypes() && RegisterSoundBanks() ? S_OK : E_FAIL; },
+        [](CThreadJob_Initial&, LPCSTR) { return GlobalSoundManager.Initialize(g_TaskController.get(), true); },
+        [](CThreadJob_Initial&, LPCSTR) {
+            return RegisterSoundBanks(&GlobalSoundManager) && RegisterSoundTypes(&GlobalSoundManager) ? S_OK : E_FAIL;
+        },
         [](CThreadJob_Initial&, LPCSTR) {
             g_TextRecord.TrimTo(kTextHistoryTrim);
             g_TextRecord.SetLimit(kTextHistoryLimit);
@@ -158,7 +161,7 @@ int* Initial_Start(int* result, CTaskInfo* task)
 
 int* Initial_InitSound(int* result, CTaskInfo* task)
 {
-    const HRESULT hr = g_SoundStack.Initialize(&g_SndManager);
+    const HRESULT hr = g_SoundStack.Initialize(&GlobalSoundManager);
     if (FAILED(hr))
         return Fail(result, SRC_LOC, hr);
     return Next(result, task, Initial_StartSkinInit);
@@ -262,8 +265,8 @@ int* Initial_Restart(int* result, CTaskInfo* task)
     ClearTextHistory();
     g_AdvObjectManager.DeleteAllObjects();
     g_AdvObjectManager.DeleteAllPresets();
-    g_SndManager.DeleteAllObjects();
-    g_SndManager.DeleteAllPresets();
+    GlobalSoundManager.DeleteAllObjects();
+    GlobalSoundManager.DeleteAllPresets();
     g_SoundStack.Release();
     ClearAdvText(-1);
     const HRESULT hr = TaskLocalSaveDefault();

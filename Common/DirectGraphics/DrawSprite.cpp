@@ -119,7 +119,18 @@ void BuildFillQuad(GsFillVertex* const quad, const RECT& rect, const LONG pivotX
                  rotation);
 }
 
-// Pre-transformed quads need no clipping planes, light, depth or culling.
+// A video texture that gave back its memory for a while cannot be drawn.
+HRESULT RefuseTempReleased(const CTexture* const texture)
+{
+    const auto* const video = dynamic_cast<const CVTexture*>(texture);
+    if (!video || !video->IsTempReleased())
+        return S_OK;
+    return ReportHResult(E_WRONG_THREAD, SRC_LOC, REPORT_ERROR, "テクスチャ 0x%08x \"%s\" は一時開放中です。",
+                         static_cast<UINT>(reinterpret_cast<uintptr_t>(texture)), "");
+}
+
+}  // namespace
+
 void SetFixedSpriteStates(IDirect3DDevice9* const device)
 {
     device->SetRenderState(D3DRS_CLIPPING, TRUE);
@@ -141,18 +152,6 @@ HRESULT SetViewportRect(IDirect3DDevice9* const device, const RECT& rect)
     const HRESULT hr = device->SetViewport(&viewport);
     return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
 }
-
-// A video texture that gave back its memory for a while cannot be drawn.
-HRESULT RefuseTempReleased(const CTexture* const texture)
-{
-    const auto* const video = dynamic_cast<const CVTexture*>(texture);
-    if (!video || !video->IsTempReleased())
-        return S_OK;
-    return ReportHResult(E_WRONG_THREAD, SRC_LOC, REPORT_ERROR, "テクスチャ 0x%08x \"%s\" は一時開放中です。",
-                         static_cast<UINT>(reinterpret_cast<uintptr_t>(texture)), "");
-}
-
-}  // namespace
 
 template <class Policy>
 HRESULT GsDrawTextureWith(IDirect3DDevice9* const device, const RECT* const viewport, const LONG x, const LONG y,

@@ -24,6 +24,11 @@ constexpr UINT GS_BLEND_INDEX_COUNT = 7;
 // The shared functor of a blend index; null for 4 and 5, null (reported) above 6.
 const GsBlendFunc::IBlendFuncBase* GetBlendFuncByIndex(UINT index);
 
+// Pre-transformed quads need no clipping planes, light, depth or culling.
+void SetFixedSpriteStates(IDirect3DDevice9* device);
+// The viewport becomes the rectangle, depth 0 to 1; a failure is reported.
+HRESULT SetViewportRect(IDirect3DDevice9* device, const RECT& rect);
+
 struct GsSpriteVertex {
     float x;
     float y;

@@ -172,6 +172,11 @@ void InitGlobalSave()
     g_GlobalVariables.Clear();
 }
 
+CScenarioVariable* GetGlobalVariables()
+{
+    return &g_GlobalVariables;
+}
+
 HRESULT CreateGlobalVariables(DWORD count)
 {
     return g_GlobalVariables.Create(count);

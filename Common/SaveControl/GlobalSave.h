@@ -6,6 +6,8 @@
 
 #include "Platform/Win32Types.h"
 
+class CScenarioVariable;
+
 constexpr UINT GLOBAL_CG_FLAG_WORDS = 6;
 constexpr UINT GLOBAL_CG_COUNT = GLOBAL_CG_FLAG_WORDS * 32;
 constexpr UINT GLOBAL_SCENE_FLAG_WORDS = 2;
@@ -45,6 +47,7 @@ bool GetPlayerFamilyName(char* destination, bool pad);
 bool GetPlayerGivenName(char* destination, bool pad);
 
 // The global scenario variable space.
+CScenarioVariable* GetGlobalVariables();
 HRESULT CreateGlobalVariables(DWORD count);
 HRESULT DefineGlobalVariable(const char* name, DWORD index);
 void ReleaseGlobalVariables();

@@ -41,6 +41,8 @@ public:
     // -1 when the address is none of the space's slots.
     LONG IndexOfSlot(const LONG* slot) const;
     DWORD GetCount() const { return m_count; }
+    // The slot array (null before Create), for the script's variable references.
+    LONG* Slots() { return m_slots.get(); }
 
     // At the handle's position; the byte count, when asked for, is what the block took.
     HRESULT WriteSvarBlock(HANDLE file, DWORD* byteCount) const;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Common/SaveControl/SystemInf.h"
+#include "Common/ScenarioControl/SkipMode.h"
 #include "Lib/app/File.h"
 #include "Lib/app/InputPlus.h"
 #include "Lib/app/GameResult.h"
@@ -80,7 +81,7 @@ HRESULT FormatPlayTime(LPSTR text, size_t size, ULONGLONG milliseconds)
                             static_cast<UINT>(seconds / 60 % 60), static_cast<UINT>(seconds % 60));
 }
 
-BYTE SkipModeFlag = 0;
+BYTE& SkipModeFlag = g_SkipMode;
 BYTE AutoModeFlag = 0;
 
 namespace {

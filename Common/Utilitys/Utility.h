@@ -44,7 +44,8 @@ HRESULT FormatPlayTime(LPSTR text, size_t size, ULONGLONG milliseconds);
 
 // The adventure reader's modes (main thread): skip mode and auto mode, and
 // the one-frame skip request that the scenario's pre-command check sets.
-extern BYTE SkipModeFlag;
+// The skip mode is the one byte the frame pacing reads (g_SkipMode).
+extern BYTE& SkipModeFlag;
 extern BYTE AutoModeFlag;
 // Clears both modes; answers false.
 bool ResetSkipAutoMode();

@@ -2,28 +2,127 @@
 
 #include <atomic>
 #include <memory>
+#include <new>
+#include <vector>
 
+#include "Common/AppFolders.h"
+#include "Common/DirectGraphics/DirectGraphics.h"
+#include "Common/Utilitys/ArchiveContent.h"
+#include "Common/Utilitys/DebugOutput.h"
+#include "Common/Utilitys/Utility.h"
 #include "Common/Utilitys/WorkerUtility.h"
+#include "Common/WindowControl/SkinDatabase.h"
+#include "Common/WindowControl/SkinImageList.h"
+#include "Lib/app/File.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/Report.h"
-#include "Lib/app/ThreadWorker.h"
+#include "Platform/Text/Text.h"
 
 namespace {
 
-// The skins themselves come with the message windows; the job only marks them ready.
-class CThreadJob_WindowSkinInit final : public IThreadJob {
-public:
-    DWORD Run(IThreadJobHandlerInterface& handler) override
-    {
-        handler.SetResult(static_cast<DWORD>(S_OK));
-        return THREAD_JOB_SUCCESS;
-    }
-};
+constexpr DWORD kJobFailed = 13;
+constexpr DWORD kRequesterValue = 1000;
+constexpr char kSkinArchive[] = "wnd.arc";
+constexpr char kSkinDefinition[] = "skin";
 
-bool g_skinJobQueued = false;
+std::vector<std::unique_ptr<AdvWindow::CSkinImageList>> g_skinImageLists;
+std::atomic<bool> g_skinsLoaded{false};
 std::atomic<bool> g_messageDialogSkinReady{false};
 
+HRESULT ReadSkinDefinition()
+{
+    char stem[MAX_PATH + 1];
+    HRESULT hr = StringCchPrintfA(stem, sizeof stem, "%s%s", GetAppFolder(AppFolder::HdData), kSkinDefinition);
+    if (FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    char path[DEFINITION_FILE_PATH_SIZE];
+    bool compiled = false;
+    if (FAILED(hr = ResolveDefinitionFile(path, stem, &compiled)))
+        return ReportErrorHResult(SRC_LOC, hr);
+    CRWFile file;
+    DWORD size = 0;
+    hr = file.Open(path, true, false, false);
+    if (SUCCEEDED(hr))
+        hr = file.GetSize32(&size);
+    if (SUCCEEDED(hr))
+        hr = g_SkinDatabase.Load(file.GetHandle(), size, compiled);
+    if (FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    return S_OK;
+}
+
 }  // namespace
+
+DWORD CThreadJob_WindowSkinInit::Run(IThreadJobHandlerInterface& handler)
+{
+    m_handler = &handler;
+    const HRESULT hr = LoadSkins(handler);
+    m_handler = nullptr;
+    if (hr == E_USER_CANCELLED) {
+        DebugPrintf(SRC_LOC, "%s : cancel\n", "");
+        return THREAD_JOB_CANCELLED;
+    }
+    if (FAILED(hr)) {
+        handler.SetResult(static_cast<DWORD>(hr));
+        return kJobFailed;
+    }
+    return THREAD_JOB_SUCCESS;
+}
+
+HRESULT CThreadJob_WindowSkinInit::Describe(char* text, size_t size) const
+{
+    return StringCchCopyA(text, size, "CThreadJob_WindowSkinInit");
+}
+
+// The worker's cancel request is the job's own, asked once more.
+BOOL CThreadJob_WindowSkinInit::PollCancel(void* context)
+{
+    const auto* const job = static_cast<const CThreadJob_WindowSkinInit*>(context);
+    return job->m_cancel != 0 || (job->m_handler && job->m_handler->IsCancelRequested());
+}
+
+HRESULT CThreadJob_WindowSkinInit::LoadSkins(IThreadJobHandlerInterface& handler)
+{
+    if (PollCancel(this))
+        return E_USER_CANCELLED;
+    if (const HRESULT hr = ReadSkinDefinition(); FAILED(hr))
+        return hr;
+    if (PollCancel(this))
+        return E_USER_CANCELLED;
+    const UINT count = g_SkinDatabase.GetImageSetCount();
+    if (count == 0) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        return E_DAMAGED_DATA;
+    }
+    try {
+        g_skinImageLists.clear();
+        for (UINT i = 0; i < count; ++i)
+            g_skinImageLists.push_back(std::make_unique<AdvWindow::CSkinImageList>());
+    } catch (const std::bad_alloc&) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        return E_OUTOFMEMORY;
+    }
+    for (UINT i = 0; i < count; ++i) {
+        if (PollCancel(this))
+            return E_USER_CANCELLED;
+        const LPCSTR name = g_SkinDatabase.ImageSetName(static_cast<int>(i));
+        CPartialFile content;
+        HRESULT hr = OpenArchiveContent(&content, kSkinArchive, name, nullptr);
+        if (SUCCEEDED(hr))
+            hr = g_skinImageLists[i]->LoadContainer(&g_Graphics, nullptr, &content, name, PollCancel, this);
+        content.Close();
+        if (hr == E_USER_CANCELLED) {
+            ReportMessage(SRC_LOC, REPORT_NOTICE, "cancel");
+            return hr;
+        }
+        if (FAILED(hr))
+            return ReportErrorHResult(SRC_LOC, hr);
+    }
+    handler.Lock();
+    g_skinsLoaded = true;
+    handler.Unlock();
+    return S_OK;
+}
 
 HRESULT StartWindowSkinInit(DWORD* jobId)
 {
@@ -31,14 +130,29 @@ HRESULT StartWindowSkinInit(DWORD* jobId)
         ReportMessage(SRC_LOC, REPORT_ERROR, "error");
         return E_INVALIDARG;
     }
-    if (g_skinJobQueued)
+    if (g_skinsLoaded)
         return S_OK;
-    std::unique_ptr<IThreadJob> job = std::make_unique<CThreadJob_WindowSkinInit>();
-    const HRESULT hr = QueueWorkerJob(jobId, job, 0);
-    if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    g_skinJobQueued = true;
-    return S_OK;
+    std::unique_ptr<IThreadJob> job(new (std::nothrow) CThreadJob_WindowSkinInit);
+    if (!job) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        return E_OUTOFMEMORY;
+    }
+    return QueueWorkerJob(jobId, job, kRequesterValue);
+}
+
+bool AreWindowSkinsLoaded()
+{
+    return g_skinsLoaded;
+}
+
+AdvWindow::CSkinImageList* GetSkinImageList(LPCSTR imageSetName)
+{
+    const int index = imageSetName ? g_SkinDatabase.ImageSetIndex(imageSetName) : -1;
+    if (index < 0 || static_cast<size_t>(index) >= g_skinImageLists.size()) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        return nullptr;
+    }
+    return g_skinImageLists[static_cast<size_t>(index)].get();
 }
 
 HRESULT InitMessageDialogSkin(LPCSTR dataFolder)
@@ -78,7 +192,9 @@ void ReleaseSystemTrayTexture() {}
 
 void ReleaseWindowSkins()
 {
-    g_skinJobQueued = false;
+    g_SkinDatabase.Clear();
+    g_skinImageLists.clear();
+    g_skinsLoaded = false;
 }
 
 void ReleaseWaitIconTexture() {}

@@ -60,6 +60,13 @@ public:
     virtual HRESULT Apply() = 0;
 };
 
+class IDirect3DVertexDeclaration9 : public IUnknown {
+public:
+    virtual HRESULT GetDevice(IDirect3DDevice9** device) = 0;
+    // With null `elements` only the count (the end included) is given.
+    virtual HRESULT GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* count) = 0;
+};
+
 class IDirect3D9 : public IUnknown {
 public:
     virtual UINT GetAdapterCount() = 0;
@@ -102,6 +109,10 @@ public:
     virtual HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                                 IDirect3DSurface9** surface, HANDLE* sharedHandle) = 0;
     virtual HRESULT CreateStateBlock(D3DSTATEBLOCKTYPE type, IDirect3DStateBlock9** stateBlock) = 0;
+    // Stream 0 only: a position of three or four floats, the diffuse and specular
+    // colours, and texture coordinates 0 and 1 of one to four floats.
+    virtual HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                            IDirect3DVertexDeclaration9** declaration) = 0;
 
     virtual HRESULT UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* destination) = 0;
     virtual HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
@@ -130,8 +141,14 @@ public:
     virtual HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) = 0;
     virtual HRESULT SetFVF(DWORD fvf) = 0;
     virtual HRESULT GetFVF(DWORD* fvf) = 0;
+    // A declaration and a vertex format replace each other.
+    virtual HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) = 0;
+    virtual HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) = 0;
     // Only "no vertex shader" (null) is accepted: the game draws with the fixed pipeline.
     virtual HRESULT SetVertexShader(IDirect3DVertexShader9* shader) = 0;
+    // Kept for a shader, which the fixed pipeline never runs: 256 registers of four floats.
+    virtual HRESULT SetVertexShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) = 0;
+    virtual HRESULT GetVertexShaderConstantF(UINT startRegister, float* data, UINT vector4fCount) = 0;
     virtual HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) = 0;
     virtual HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) = 0;
 
@@ -153,6 +170,7 @@ using LPDIRECT3DSURFACE9 = IDirect3DSurface9*;
 using LPDIRECT3DVERTEXBUFFER9 = IDirect3DVertexBuffer9*;
 using LPDIRECT3DINDEXBUFFER9 = IDirect3DIndexBuffer9*;
 using LPDIRECT3DSTATEBLOCK9 = IDirect3DStateBlock9*;
+using LPDIRECT3DVERTEXDECLARATION9 = IDirect3DVertexDeclaration9*;
 
 // Null unless sdkVersion is D3D_SDK_VERSION.
 IDirect3D9* Direct3DCreate9(UINT sdkVersion);

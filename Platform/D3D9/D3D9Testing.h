@@ -29,7 +29,12 @@ enum class D3D9CallKind {
     SetTransform,
     SetViewport,
     SetFVF,
+    SetVertexDeclaration,
     SetVertexShader,
+    SetVertexShaderConstantF,
+    SetMaterial,
+    SetStreamSource,
+    SetIndices,
     SetRenderTarget,
     BeginScene,
     EndScene,
@@ -40,13 +45,17 @@ enum class D3D9CallKind {
 
 struct D3D9Call {
     D3D9CallKind kind;
-    // Stage or sampler; the state, transform or flags; its value or colour.
+    // Stage, sampler or stream; the state, transform, flags, first register or
+    // stream offset; its value, colour, register count or stride.
     DWORD stage = 0;
     DWORD state = 0;
     DWORD value = 0;
+    // The texture, render target, declaration or buffer set; for draws the declaration drawn with.
     const void* object = nullptr;
     D3DMATRIX matrix{};
     D3DVIEWPORT9 viewport{};
+    D3DMATERIAL9 material{};
+    std::vector<float> constants{};
     // Draws: primitive type and count, vertex format, stride and the vertices drawn
     // (those the indices reach, from the lowest), and the indices as 32-bit values.
     D3DPRIMITIVETYPE primitive{};

@@ -9,6 +9,7 @@
 #include "Platform/D3D9/Buffers.h"
 #include "Platform/D3D9/StateBlock.h"
 #include "Platform/D3D9/Texture.h"
+#include "Platform/D3D9/VertexDeclaration.h"
 #include "Platform/Window/SdlWindow.h"
 
 namespace {
@@ -156,6 +157,7 @@ HRESULT Device::BuildSwapChain(const D3DPRESENT_PARAMETERS& parameters)
 
 void Device::ReleaseSwapChain()
 {
+    m_pending.vertexCount = 0;
     SetRenderTargetSurface(nullptr);
     m_backBuffer.reset();
     if (m_depth) {
@@ -413,6 +415,17 @@ HRESULT Device::CreateStateBlock(D3DSTATEBLOCKTYPE type, IDirect3DStateBlock9** 
     if (type != D3DSBT_ALL || !stateBlock)
         return D3DERR_INVALIDCALL;
     *stateBlock = new StateBlock(*this);
+    return D3D_OK;
+}
+
+HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** declaration)
+{
+    if (!elements || !declaration)
+        return D3DERR_INVALIDCALL;
+    const VertexLayout layout = DecodeDeclaration(elements);
+    if (!layout.valid)
+        return D3DERR_INVALIDCALL;
+    *declaration = new VertexDeclaration(*this, elements, layout);
     return D3D_OK;
 }
 

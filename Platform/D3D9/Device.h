@@ -47,6 +47,8 @@ public:
     HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                         IDirect3DSurface9** surface, HANDLE* sharedHandle) override;
     HRESULT CreateStateBlock(D3DSTATEBLOCKTYPE type, IDirect3DStateBlock9** stateBlock) override;
+    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                    IDirect3DVertexDeclaration9** declaration) override;
 
     HRESULT UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* destination) override;
     HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
@@ -75,7 +77,11 @@ public:
     HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override;
     HRESULT SetFVF(DWORD fvf) override;
     HRESULT GetFVF(DWORD* fvf) override;
+    HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
+    HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) override;
     HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override;
+    HRESULT SetVertexShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) override;
+    HRESULT GetVertexShaderConstantF(UINT startRegister, float* data, UINT vector4fCount) override;
     HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
     HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
 
@@ -99,6 +105,9 @@ public:
     void RemoveResetBlocker();
     DeviceState CurrentState();
     void ApplyState(const DeviceState& state);
+    // Draws the triangle lists waiting to be drawn as one; before anything that changes what they
+    // draw with or reads what they draw. On the device's thread only; elsewhere they keep waiting.
+    void FlushDraws();
 
     // For tests (D3D9Testing.h).
     void Lose();
@@ -137,8 +146,13 @@ private:
         return D3D_OK;
     }
     void SetRenderTargetSurface(Surface* surface);
+    // The bindings without a record: draws from client memory unbind them.
+    void BindStreamSource(IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride);
+    void BindIndices(IDirect3DIndexBuffer9* buffer);
     RenderTarget CurrentTarget();
     HRESULT Draw(const DrawCall& call, UINT primitiveCount);
+    // Successive triangle lists from memory under the same states and stride join one OpenGL draw.
+    void QueueDraw(const VertexLayout& layout, const DrawCall& call);
     void Record(D3D9Call call);
     D3DVIEWPORT9 FullViewport(const Image& image) const;
 
@@ -158,6 +172,15 @@ private:
     DeviceState m_state;
     bool m_inScene = false;
     std::vector<GLuint> m_discarded;
+    struct PendingDraws {
+        VertexLayout layout;
+        UINT stride = 0;
+        UINT vertexCount = 0;
+        std::vector<BYTE> vertices;
+    };
+    PendingDraws m_pending;
+    // The vertices being drawn while the next batch gathers (keeps both allocations).
+    std::vector<BYTE> m_drawing;
 
     Health m_health = Health::Operational;
     UINT m_failingResets = 0;

@@ -5,7 +5,9 @@
 
 #include "Platform/D3D9/Buffers.h"
 #include "Platform/D3D9/Device.h"
+#include "Platform/D3D9/FinitePrimitives.h"
 #include "Platform/D3D9/Texture.h"
+#include "Platform/D3D9/VertexDeclaration.h"
 
 namespace {
 
@@ -47,6 +49,7 @@ HRESULT Device::EndScene()
     std::lock_guard lock(m_mutex);
     if (!m_inScene)
         return D3DERR_INVALIDCALL;
+    FlushDraws();
     m_inScene = false;
     Record(D3D9Call{D3D9CallKind::EndScene});
     return D3D_OK;
@@ -68,6 +71,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     call.state = flags;
     call.value = color;
     Record(std::move(call));
+    FlushDraws();
     return WithGl(D3D_OK, [&] { m_renderer->Clear(CurrentTarget(), m_state.viewport, count, rects, flags, color, z); });
 }
 
@@ -75,7 +79,8 @@ HRESULT Device::Draw(const DrawCall& call, UINT primitiveCount)
 {
     if (!OnDeviceThread() || !m_inScene || !call.vertices)
         return D3DERR_INVALIDCALL;
-    const VertexLayout layout = DecodeFvf(m_state.fvf);
+    const VertexDeclaration* declaration = AsVertexDeclaration(m_state.declaration);
+    const VertexLayout layout = declaration ? declaration->Layout() : DecodeFvf(m_state.fvf);
     if (!layout.valid || call.stride < layout.stride)
         return D3DERR_INVALIDCALL;
     if (m_recording) {
@@ -83,6 +88,7 @@ HRESULT Device::Draw(const DrawCall& call, UINT primitiveCount)
         record.primitive = call.type;
         record.primitiveCount = primitiveCount;
         record.fvf = m_state.fvf;
+        record.object = m_state.declaration;
         record.stride = call.stride;
         const UINT first = call.indices ? call.minIndex : 0;
         const UINT end = call.indices ? call.maxIndex + 1 : call.vertexCount;
@@ -96,7 +102,51 @@ HRESULT Device::Draw(const DrawCall& call, UINT primitiveCount)
     }
     if (primitiveCount == 0)
         return D3D_OK;
-    return WithGl(D3D_OK, [&] { m_renderer->Draw(m_state, CurrentTarget(), layout, call); });
+    const bool finiteDraw = PositionsFinite(layout, call);
+    if (finiteDraw && call.type == D3DPT_TRIANGLELIST && !call.indices) {
+        if (m_health == Health::Operational)
+            QueueDraw(layout, call);
+        return D3D_OK;
+    }
+    FlushDraws();
+    if (finiteDraw)
+        return WithGl(D3D_OK, [&] { m_renderer->Draw(m_state, CurrentTarget(), layout, call); });
+    const FiniteList finite = FinitePrimitives(layout, call);
+    if (finite.indices.empty())
+        return D3D_OK;
+    DrawCall kept{finite.type, static_cast<UINT>(finite.indices.size()), call.vertices, call.stride};
+    kept.indices = finite.indices.data();
+    kept.indexFormat = D3DFMT_INDEX32;
+    kept.minIndex = *std::min_element(finite.indices.begin(), finite.indices.end());
+    kept.maxIndex = *std::max_element(finite.indices.begin(), finite.indices.end());
+    return WithGl(D3D_OK, [&] { m_renderer->Draw(m_state, CurrentTarget(), layout, kept); });
+}
+
+void Device::QueueDraw(const VertexLayout& layout, const DrawCall& call)
+{
+    if (m_pending.vertexCount > 0 && m_pending.stride != call.stride)
+        FlushDraws();
+    if (m_pending.vertexCount == 0) {
+        m_pending.layout = layout;
+        m_pending.stride = call.stride;
+        m_pending.vertices.clear();
+    }
+    m_pending.vertices.insert(m_pending.vertices.end(), call.vertices,
+                              call.vertices + static_cast<size_t>(call.vertexCount) * call.stride);
+    m_pending.vertexCount += call.vertexCount;
+}
+
+void Device::FlushDraws()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_pending.vertexCount == 0 || !OnDeviceThread())
+        return;
+    // Taken out first: uploads the draw makes flush again and find nothing.
+    const UINT count = m_pending.vertexCount;
+    m_pending.vertexCount = 0;
+    m_drawing.swap(m_pending.vertices);
+    const DrawCall call{D3DPT_TRIANGLELIST, count, m_drawing.data(), m_pending.stride};
+    WithGl(D3D_OK, [&] { m_renderer->Draw(m_state, CurrentTarget(), m_pending.layout, call); });
 }
 
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride)
@@ -106,7 +156,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
     if (count == 0 && primitiveCount > 0)
         return D3DERR_INVALIDCALL;
     // Drawing from client memory unbinds the stream source, as on Direct3D 9.
-    SetStreamSource(0, nullptr, 0, 0);
+    BindStreamSource(nullptr, 0, 0);
     return Draw(DrawCall{type, count, static_cast<const BYTE*>(vertices), stride}, primitiveCount);
 }
 
@@ -124,8 +174,8 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
         if (index < minVertexIndex || index >= minVertexIndex + numVertices)
             return D3DERR_INVALIDCALL;
     }
-    SetStreamSource(0, nullptr, 0, 0);
-    SetIndices(nullptr);
+    BindStreamSource(nullptr, 0, 0);
+    BindIndices(nullptr);
     DrawCall call{type, count, static_cast<const BYTE*>(vertices), stride};
     call.indices = indices;
     call.indexFormat = indexFormat;
@@ -198,6 +248,7 @@ HRESULT Device::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
     if (index != 0 || !target || !target->IsRenderTarget() || target->Pool() != D3DPOOL_DEFAULT)
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
+    FlushDraws();
     SetRenderTargetSurface(target);
     // A new render target brings a viewport of its whole size.
     m_state.viewport = FullViewport(target->GetImage());
@@ -228,6 +279,7 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, I
     if (!from->GetImage().Contains(fromRect) || !to->GetImage().Contains(toRect))
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
+    FlushDraws();
     return WithGl(D3D_OK, [&] {
         m_renderer->Blit(from->GetImage(), fromRect, to->GetImage(), toRect, filter == D3DTEXF_LINEAR);
     });
@@ -242,6 +294,7 @@ HRESULT Device::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR
     if (!target->GetImage().Contains(area))
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
+    FlushDraws();
     return WithGl(D3D_OK, [&] { m_renderer->Fill(target->GetImage(), area, color); });
 }
 

@@ -223,6 +223,8 @@ void AddRefBindings(const DeviceState& state)
         state.streamSource->AddRef();
     if (state.indices)
         state.indices->AddRef();
+    if (state.declaration)
+        state.declaration->AddRef();
 }
 
 void ReleaseBindings(DeviceState& state)
@@ -238,4 +240,7 @@ void ReleaseBindings(DeviceState& state)
     if (state.indices)
         state.indices->Release();
     state.indices = nullptr;
+    if (state.declaration)
+        state.declaration->Release();
+    state.declaration = nullptr;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Every state a device holds and a state block of type ALL captures: render,
 // texture-stage and sampler states, bound textures and buffers, transforms,
-// viewport, material and vertex format.
+// viewport, material, vertex format or declaration and vertex-shader constants.
 
 #include <array>
 
@@ -12,6 +12,7 @@ constexpr DWORD kStageCount = 8;
 constexpr DWORD kStageStateCount = 33;
 constexpr DWORD kSamplerCount = 16;
 constexpr DWORD kSamplerStateCount = 14;
+constexpr UINT kVertexShaderConstants = 256;
 // Stages the fixed pipeline blends; the device reports two.
 constexpr DWORD kBlendStages = 2;
 
@@ -33,7 +34,10 @@ struct DeviceState {
     D3DVIEWPORT9 viewport{};
     D3DMATERIAL9 material{};
     DWORD fvf = 0;
+    std::array<std::array<float, 4>, kVertexShaderConstants> vertexConstants{};
     // References held by the state (AddRef'd by whoever stores them).
+    // A declaration replaces the vertex format while it is set.
+    IDirect3DVertexDeclaration9* declaration = nullptr;
     std::array<IDirect3DBaseTexture9*, kSamplerCount> textures{};
     IDirect3DVertexBuffer9* streamSource = nullptr;
     UINT streamOffset = 0;

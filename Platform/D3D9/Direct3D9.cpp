@@ -1,3 +1,7 @@
+#include <malloc.h>
+
+#include <mutex>
+
 #include "Platform/D3D9/AdapterCaps.h"
 #include "Platform/D3D9/ComObject.h"
 #include "Platform/D3D9/D3D9.h"
@@ -131,11 +135,25 @@ private:
     bool m_video = false;
 };
 
+// The software rasteriser takes and gives back some hundred blocks of 64 KB a
+// frame. Left to glibc, the heap top is trimmed after a large frame and the
+// blocks come back as fresh pages on every later frame, so that frame times
+// depend on what the first frames drew; fixed thresholds keep the blocks in the heap.
+void KeepRasterizerBlocksInTheHeap()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    });
+}
+
 }  // namespace
 
 IDirect3D9* Direct3DCreate9(UINT sdkVersion)
 {
     if (sdkVersion != D3D_SDK_VERSION)
         return nullptr;
+    KeepRasterizerBlocksInTheHeap();
     return new Direct3D9();
 }

@@ -189,6 +189,8 @@ GlRenderer::GlRenderer()
     glGenFramebuffers(1, &m_drawFramebuffer);
     glGenFramebuffers(1, &m_readFramebuffer);
     glGenSamplers(static_cast<GLsizei>(kBlendStages), m_samplers);
+    for (DWORD stage = 0; stage < kBlendStages; ++stage)
+        glBindSampler(stage, m_samplers[stage]);
 
     const DWORD white = 0xFFFFFFFF;
     glGenTextures(1, &m_white);
@@ -199,7 +201,6 @@ GlRenderer::GlRenderer()
     // Flat shading takes the first vertex of a triangle, as Direct3D does.
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     glDisable(GL_DITHER);
-    glEnable(GL_DEPTH_CLAMP);
 }
 
 GlRenderer::~GlRenderer()
@@ -243,6 +244,10 @@ void GlRenderer::ForgetTexture(GLuint texture)
         AttachDrawTarget(0, 0, m_drawDepth);
     if (m_readColor == texture)
         BindReadTarget(0, 0);
+    for (GLuint& bound : m_boundTextures) {
+        if (bound == texture)
+            bound = 0;
+    }
 }
 
 void GlRenderer::ForgetRenderbuffer(GLuint renderbuffer)
@@ -306,6 +311,11 @@ const GlRenderer::Program* GlRenderer::ProgramFor(const PipelineKey& key)
         program.textureFactor = glGetUniformLocation(program.name, "u_tfactor");
         program.constants = glGetUniformLocation(program.name, "u_constant");
         program.alphaRef = glGetUniformLocation(program.name, "u_alphaRef");
+        program.worldView = glGetUniformLocation(program.name, "u_worldView");
+        program.fog = glGetUniformLocation(program.name, "u_fog");
+        program.fogColor = glGetUniformLocation(program.name, "u_fogColor");
+        program.material = glGetUniformLocation(program.name, "u_material");
+        program.ambient = glGetUniformLocation(program.name, "u_ambient");
     }
     const Program& stored = m_programs.emplace(key, program).first->second;
     return stored.name ? &stored : nullptr;
@@ -350,10 +360,17 @@ void GlRenderer::BindStageTextures(const DeviceState& state)
                 gl.UpdateMips();
             name = gl.Name();
         }
-        glActiveTexture(GL_TEXTURE0 + stage);
-        glBindTexture(GL_TEXTURE_2D, name);
-        ApplySampler(stage, state.samplerStates[stage]);
-        glBindSampler(stage, m_samplers[stage]);
+        if (name != m_boundTextures[stage]) {
+            glActiveTexture(GL_TEXTURE0 + stage);
+            glBindTexture(GL_TEXTURE_2D, name);
+            m_boundTextures[stage] = name;
+        }
+        // Setting the border colour costs even when it is the same.
+        if (!m_samplerKnown[stage] || state.samplerStates[stage] != m_samplerStates[stage]) {
+            ApplySampler(stage, state.samplerStates[stage]);
+            m_samplerStates[stage] = state.samplerStates[stage];
+            m_samplerKnown[stage] = true;
+        }
     }
 }
 
@@ -410,7 +427,7 @@ void GlRenderer::BindVertices(const VertexLayout& layout, const BYTE* vertices, 
 {
     glEnableVertexAttribArray(kPosition);
     glVertexAttribPointer(kPosition, static_cast<GLint>(std::min(layout.positionFloats, 4u)), GL_FLOAT, GL_FALSE,
-                          static_cast<GLsizei>(stride), vertices);
+                          static_cast<GLsizei>(stride), vertices + layout.position);
 
     const auto colour = [&](GLuint attribute, int offset) {
         if (offset >= 0) {
@@ -437,6 +454,43 @@ void GlRenderer::BindVertices(const VertexLayout& layout, const BYTE* vertices, 
             glVertexAttrib4f(attribute, 0.0f, 0.0f, 0.0f, 1.0f);
         }
     }
+}
+
+void GlRenderer::SetTransformUniforms(const Program& program, const PipelineKey& key, const DeviceState& state)
+{
+    const auto& rs = state.renderStates;
+    const D3DMATRIX worldView =
+        Multiply(state.transforms[TransformSlot(D3DTS_WORLD)], state.transforms[TransformSlot(D3DTS_VIEW)]);
+    const D3DMATRIX matrix = Multiply(worldView, state.transforms[TransformSlot(D3DTS_PROJECTION)]);
+    glUniformMatrix4fv(program.worldViewProjection, 1, GL_FALSE, &matrix.m[0][0]);
+    if (key.vertexFog || key.tableFog) {
+        glUniformMatrix4fv(program.worldView, 1, GL_FALSE, &worldView.m[0][0]);
+        const float start = std::bit_cast<float>(rs[D3DRS_FOGSTART]);
+        const float end = std::bit_cast<float>(rs[D3DRS_FOGEND]);
+        // Equal distances fog everything from there on at once.
+        const float scale = end != start ? 1.0f / (end - start) : 3.0e38f;
+        glUniform4f(program.fog, start, end, std::bit_cast<float>(rs[D3DRS_FOGDENSITY]), scale);
+        const Rgba colour = ToRgba(rs[D3DRS_FOGCOLOR]);
+        glUniform4f(program.fogColor, colour.r, colour.g, colour.b, colour.a);
+    }
+    if (key.lighting) {
+        const D3DMATERIAL9& m = state.material;
+        const D3DCOLORVALUE colours[3] = {m.Diffuse, m.Ambient, m.Emissive};
+        glUniform4fv(program.material, 3, &colours[0].r);
+        const Rgba ambient = ToRgba(rs[D3DRS_AMBIENT]);
+        glUniform4f(program.ambient, ambient.r, ambient.g, ambient.b, ambient.a);
+    }
+}
+
+void GlRenderer::SetDepthClamp(bool on)
+{
+    if (on == m_depthClamp)
+        return;
+    if (on)
+        glEnable(GL_DEPTH_CLAMP);
+    else
+        glDisable(GL_DEPTH_CLAMP);
+    m_depthClamp = on;
 }
 
 void GlRenderer::Draw(const DeviceState& state, const RenderTarget& target, const VertexLayout& layout,
@@ -468,14 +522,11 @@ void GlRenderer::Draw(const DeviceState& state, const RenderTarget& target, cons
         glViewport(static_cast<GLint>(viewport.X), static_cast<GLint>(viewport.Y),
                    static_cast<GLsizei>(viewport.Width), static_cast<GLsizei>(viewport.Height));
         glDepthRange(viewport.MinZ, viewport.MaxZ);
-        const int world = TransformSlot(D3DTS_WORLD), view = TransformSlot(D3DTS_VIEW);
-        const int projection = TransformSlot(D3DTS_PROJECTION);
-        const D3DMATRIX matrix = Multiply(Multiply(state.transforms[world], state.transforms[view]),
-                                          state.transforms[projection]);
-        glUniformMatrix4fv(program->worldViewProjection, 1, GL_FALSE, &matrix.m[0][0]);
         glUniform2f(program->pixel, 1.0f / static_cast<float>(std::max<DWORD>(viewport.Width, 1)),
                     1.0f / static_cast<float>(std::max<DWORD>(viewport.Height, 1)));
+        SetTransformUniforms(*program, key, state);
     }
+    SetDepthClamp(key.pretransformed);
     glEnable(GL_SCISSOR_TEST);
     if (!ScissorBox(static_cast<LONG>(viewport.X), static_cast<LONG>(viewport.Y),
                     static_cast<LONG>(viewport.X + viewport.Width), static_cast<LONG>(viewport.Y + viewport.Height),

@@ -42,7 +42,7 @@ public:
 
     void BindForUpload(GLuint texture);
     void BindReadTarget(GLuint texture, UINT level);
-    // A texture about to be deleted leaves the framebuffers that hold it.
+    // A texture about to be deleted leaves the framebuffers and the units that hold it.
     void ForgetTexture(GLuint texture);
     void ForgetRenderbuffer(GLuint renderbuffer);
 
@@ -63,6 +63,11 @@ private:
         GLint textureFactor = -1;
         GLint constants = -1;
         GLint alphaRef = -1;
+        GLint worldView = -1;
+        GLint fog = -1;
+        GLint fogColor = -1;
+        GLint material = -1;
+        GLint ambient = -1;
     };
 
     const Program* ProgramFor(const PipelineKey& key);
@@ -71,16 +76,24 @@ private:
     void ApplySampler(DWORD stage, const std::array<DWORD, kSamplerStateCount>& states);
     void ApplyOutputStates(const DeviceState& state, bool hasDepth);
     void BindVertices(const VertexLayout& layout, const BYTE* vertices, UINT stride);
+    void SetTransformUniforms(const Program& program, const PipelineKey& key, const DeviceState& state);
+    // Pre-transformed vertices keep their depth inside the depth range; the others are clipped at z = 0 and w.
+    void SetDepthClamp(bool on);
 
     std::unordered_map<PipelineKey, Program, PipelineKeyHash> m_programs;
     GLuint m_drawFramebuffer = 0;
     GLuint m_readFramebuffer = 0;
     GLuint m_white = 0;
     GLuint m_samplers[kBlendStages] = {};
+    // What each stage's unit and sampler hold now: OpenGL is called only for a change.
+    GLuint m_boundTextures[kBlendStages] = {};
+    std::array<DWORD, kSamplerStateCount> m_samplerStates[kBlendStages] = {};
+    bool m_samplerKnown[kBlendStages] = {};
     // What the draw framebuffer holds now.
     GLuint m_drawColor = 0;
     UINT m_drawLevel = 0;
     GLuint m_drawDepth = 0;
     GLuint m_readColor = 0;
     UINT m_readLevel = 0;
+    bool m_depthClamp = false;
 };

@@ -152,6 +152,7 @@ HRESULT Image::Read(const RECT& rect, BYTE* pixels, UINT pitch)
     }
     if (!m_device.OnDeviceThread())
         return D3DERR_INVALIDCALL;
+    m_device.FlushDraws();
     m_device.MakeCurrent();
     Prepare();
     Download(rect, pixels, pitch);
@@ -176,6 +177,8 @@ HRESULT Image::Write(const RECT& rect, const BYTE* pixels, UINT pitch)
         m_pending.push_back(std::move(write));
         return D3D_OK;
     }
+    // Draws waiting to be drawn see the image as it was.
+    m_device.FlushDraws();
     m_device.MakeCurrent();
     Prepare();
     Upload(rect, pixels, pitch);

@@ -124,6 +124,34 @@ const char* Comparison(BYTE func)
     return nullptr;
 }
 
+bool IsFogMode(DWORD mode)
+{
+    return mode == D3DFOG_EXP || mode == D3DFOG_EXP2 || mode == D3DFOG_LINEAR;
+}
+
+// The fog factor of depth `d` as GLSL; u_fog holds start, end, density and 1 / (end - start).
+std::string FogFactor(BYTE mode, const char* d)
+{
+    const std::string depth(d);
+    switch (mode) {
+    case D3DFOG_EXP:
+        return "exp(-" + depth + " * u_fog.z)";
+    case D3DFOG_EXP2:
+        return "exp(-(" + depth + " * u_fog.z) * (" + depth + " * u_fog.z))";
+    }
+    return "(u_fog.y - " + depth + ") * u_fog.w";
+}
+
+// A material colour from its resolved source.
+const char* MaterialColour(BYTE source, const char* material)
+{
+    if (source == D3DMCS_COLOR1)
+        return "a_diffuse";
+    if (source == D3DMCS_COLOR2)
+        return "a_specular";
+    return material;
+}
+
 }  // namespace
 
 size_t PipelineKeyHash::operator()(const PipelineKey& key) const
@@ -137,7 +165,9 @@ size_t PipelineKeyHash::operator()(const PipelineKey& key) const
             mix(b);
     }
     for (BYTE b : {key.stageCount, key.alphaFunc, static_cast<BYTE>(key.pretransformed),
-                   static_cast<BYTE>(key.flat), static_cast<BYTE>(key.specularAdd)})
+                   static_cast<BYTE>(key.flat), static_cast<BYTE>(key.specularAdd), key.vertexFog, key.tableFog,
+                   static_cast<BYTE>(key.rangeFog), static_cast<BYTE>(key.lighting), key.diffuseSource,
+                   key.ambientSource, key.emissiveSource})
         mix(b);
     return hash;
 }
@@ -157,6 +187,30 @@ PipelineKey MakePipelineKey(const DeviceState& state, const VertexLayout& layout
     key.pretransformed = layout.pretransformed;
     key.flat = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
     key.specularAdd = rs[D3DRS_SPECULARENABLE] && layout.specular >= 0;
+    if (layout.pretransformed)
+        return key;
+    // Table fog wins over vertex fog.
+    if (rs[D3DRS_FOGENABLE]) {
+        if (IsFogMode(rs[D3DRS_FOGTABLEMODE])) {
+            key.tableFog = static_cast<BYTE>(rs[D3DRS_FOGTABLEMODE]);
+        } else if (IsFogMode(rs[D3DRS_FOGVERTEXMODE])) {
+            key.vertexFog = static_cast<BYTE>(rs[D3DRS_FOGVERTEXMODE]);
+            key.rangeFog = rs[D3DRS_RANGEFOGENABLE] != FALSE;
+        }
+    }
+    if (rs[D3DRS_LIGHTING]) {
+        key.lighting = true;
+        const auto source = [&](D3DRENDERSTATETYPE state) -> BYTE {
+            const DWORD wanted = rs[state];
+            if (rs[D3DRS_COLORVERTEX] && ((wanted == D3DMCS_COLOR1 && layout.diffuse >= 0) ||
+                                          (wanted == D3DMCS_COLOR2 && layout.specular >= 0)))
+                return static_cast<BYTE>(wanted);
+            return D3DMCS_MATERIAL;
+        };
+        key.diffuseSource = source(D3DRS_DIFFUSEMATERIALSOURCE);
+        key.ambientSource = source(D3DRS_AMBIENTMATERIALSOURCE);
+        key.emissiveSource = source(D3DRS_EMISSIVEMATERIALSOURCE);
+    }
     return key;
 }
 
@@ -176,13 +230,38 @@ std::string VertexShaderSource(const PipelineKey& key)
                   " (a_position.z * 2.0 - 1.0) * w, w);\n";
     } else {
         // Direct3D clip space (row vectors, z from 0 to w) to OpenGL's, half a pixel over.
-        source += "uniform mat4 u_worldViewProjection;\nuniform vec2 u_pixel;\n"
-                  "void main() {\n"
+        source += "uniform mat4 u_worldViewProjection;\nuniform vec2 u_pixel;\n";
+        if (key.vertexFog || key.tableFog)
+            source += "uniform mat4 u_worldView;\nuniform vec4 u_fog;\n";
+        if (key.vertexFog)
+            source += "out float v_fog;\n";
+        if (key.tableFog)
+            source += "out float v_depth;\n";
+        if (key.lighting)
+            source += "uniform vec4 u_material[3];\nuniform vec4 u_ambient;\n";
+        source += "void main() {\n"
                   "    vec4 p = u_worldViewProjection * vec4(a_position.xyz, 1.0);\n"
                   "    gl_Position = vec4(p.x + p.w * u_pixel.x, p.w * u_pixel.y - p.y, 2.0 * p.z - p.w, p.w);\n";
+        if (key.vertexFog || key.tableFog) {
+            source += "    vec4 eye = u_worldView * vec4(a_position.xyz, 1.0);\n";
+            source += key.rangeFog ? "    float d = length(eye.xyz);\n" : "    float d = eye.z;\n";
+        }
+        if (key.vertexFog)
+            source += "    v_fog = clamp(" + FogFactor(key.vertexFog, "d") + ", 0.0, 1.0);\n";
+        if (key.tableFog)
+            source += "    v_depth = d;\n";
     }
-    source += "    v_diffuse = a_diffuse;\n    v_specular = a_specular;\n"
-              "    v_tex0 = a_tex0.xy;\n    v_tex1 = a_tex1.xy;\n}\n";
+    if (key.lighting) {
+        // No lights shine: the emissive colour and the ambient light, with the diffuse alpha.
+        source += "    vec4 emissive = " + std::string(MaterialColour(key.emissiveSource, "u_material[2]")) + ";\n";
+        source += "    vec4 ambient = " + std::string(MaterialColour(key.ambientSource, "u_material[1]")) + ";\n";
+        source += "    v_diffuse = vec4(clamp(emissive.rgb + u_ambient.rgb * ambient.rgb, 0.0, 1.0), " +
+                  std::string(MaterialColour(key.diffuseSource, "u_material[0]")) + ".a);\n";
+        source += "    v_specular = vec4(0.0);\n";
+    } else {
+        source += "    v_diffuse = a_diffuse;\n    v_specular = a_specular;\n";
+    }
+    source += "    v_tex0 = a_tex0.xy;\n    v_tex1 = a_tex1.xy;\n}\n";
     return source;
 }
 
@@ -193,8 +272,12 @@ std::string FragmentShaderSource(const PipelineKey& key)
     source += std::string(qualifier) + "in vec4 v_diffuse;\n" + qualifier + "in vec4 v_specular;\n";
     source += "in vec2 v_tex0;\nin vec2 v_tex1;\n"
               "uniform sampler2D u_texture[2];\nuniform vec4 u_tfactor;\nuniform vec4 u_constant[2];\n"
-              "uniform float u_alphaRef;\n"
-              "void main() {\n    vec4 current = v_diffuse;\n    vec4 temp = vec4(0.0);\n    vec4 tex;\n";
+              "uniform float u_alphaRef;\n";
+    if (key.vertexFog)
+        source += "in float v_fog;\nuniform vec4 u_fogColor;\n";
+    if (key.tableFog)
+        source += "in float v_depth;\nuniform vec4 u_fog;\nuniform vec4 u_fogColor;\n";
+    source += "void main() {\n    vec4 current = v_diffuse;\n    vec4 temp = vec4(0.0);\n    vec4 tex;\n";
     for (size_t i = 0; i < key.stageCount; ++i) {
         const StageKey& stage = key.stages[i];
         const std::string n = std::to_string(i);
@@ -213,6 +296,12 @@ std::string FragmentShaderSource(const PipelineKey& key)
     }
     if (key.specularAdd)
         source += "    current.rgb = clamp(current.rgb + v_specular.rgb, 0.0, 1.0);\n";
+    // Fog takes the colour towards the fog colour and leaves the alpha.
+    if (key.vertexFog)
+        source += "    current.rgb = mix(u_fogColor.rgb, current.rgb, v_fog);\n";
+    if (key.tableFog)
+        source += "    current.rgb = mix(u_fogColor.rgb, current.rgb, clamp(" + FogFactor(key.tableFog, "v_depth") +
+                  ", 0.0, 1.0));\n";
     if (key.alphaFunc == D3DCMP_NEVER) {
         source += "    discard;\n";
     } else if (const char* comparison = Comparison(key.alphaFunc)) {

@@ -25,6 +25,17 @@ struct PipelineKey {
     bool pretransformed = false;
     bool flat = false;
     bool specularAdd = false;
+    // D3DFOG_ of the fog per vertex or per pixel (table fog), 0 when off; range
+    // fog measures the distance from the eye instead of the depth.
+    BYTE vertexFog = 0;
+    BYTE tableFog = 0;
+    bool rangeFog = false;
+    // Lighting without lights: where the diffuse, ambient and emissive colours come
+    // from (D3DMCS_, resolved against the vertex's colours).
+    bool lighting = false;
+    BYTE diffuseSource = 0;
+    BYTE ambientSource = 0;
+    BYTE emissiveSource = 0;
 
     bool operator==(const PipelineKey&) const = default;
 };

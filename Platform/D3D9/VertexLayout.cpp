@@ -1,5 +1,7 @@
 #include "Platform/D3D9/VertexLayout.h"
 
+#include <algorithm>
+
 namespace {
 
 // Floats of texture coordinate set i, from its two size bits (0 means two).
@@ -9,7 +11,63 @@ UINT TexCoordFloats(DWORD fvf, UINT set)
     return kFloats[(fvf >> (16 + 2 * set)) & 3];
 }
 
+bool IsEnd(const D3DVERTEXELEMENT9& element)
+{
+    return element.Stream == 0xFF && element.Type == D3DDECLTYPE_UNUSED;
+}
+
 }  // namespace
+
+UINT DeclarationLength(const D3DVERTEXELEMENT9* elements)
+{
+    for (UINT i = 0; i <= MAXD3DDECLLENGTH; ++i) {
+        if (IsEnd(elements[i]))
+            return i;
+    }
+    return 0;
+}
+
+VertexLayout DecodeDeclaration(const D3DVERTEXELEMENT9* elements)
+{
+    VertexLayout layout;
+    bool hasPosition = false;
+    UINT i = 0;
+    for (; i <= MAXD3DDECLLENGTH && !IsEnd(elements[i]); ++i) {
+        const D3DVERTEXELEMENT9& element = elements[i];
+        if (element.Stream != 0 || element.Method != D3DDECLMETHOD_DEFAULT)
+            return VertexLayout{};
+        const int offset = element.Offset;
+        const bool isFloats = element.Type <= D3DDECLTYPE_FLOAT4;
+        const UINT floats = isFloats ? element.Type + 1u : 0;
+        UINT size = 0;
+        if (element.Usage == D3DDECLUSAGE_POSITION && element.UsageIndex == 0 &&
+            (element.Type == D3DDECLTYPE_FLOAT3 || element.Type == D3DDECLTYPE_FLOAT4) && !hasPosition) {
+            hasPosition = true;
+            layout.position = offset;
+            layout.positionFloats = floats;
+            size = floats * 4;
+        } else if (element.Usage == D3DDECLUSAGE_COLOR && element.UsageIndex < 2 &&
+                   element.Type == D3DDECLTYPE_D3DCOLOR) {
+            int& colour = element.UsageIndex == 0 ? layout.diffuse : layout.specular;
+            if (colour >= 0)
+                return VertexLayout{};
+            colour = offset;
+            size = 4;
+        } else if (element.Usage == D3DDECLUSAGE_TEXCOORD && element.UsageIndex < 2 && isFloats &&
+                   layout.texCoords[element.UsageIndex] < 0) {
+            layout.texCoords[element.UsageIndex] = offset;
+            layout.texCoordFloats[element.UsageIndex] = floats;
+            size = floats * 4;
+        } else {
+            return VertexLayout{};
+        }
+        layout.stride = std::max(layout.stride, static_cast<UINT>(offset) + size);
+    }
+    if (i > MAXD3DDECLLENGTH || !hasPosition)
+        return VertexLayout{};
+    layout.valid = true;
+    return layout;
+}
 
 VertexLayout DecodeFvf(DWORD fvf)
 {

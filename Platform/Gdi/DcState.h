@@ -18,6 +18,7 @@ struct HDC__ {
     COLORREF backColour = 0xFFFFFF;
     int backMode = OPAQUE;
     POINT position{0, 0};
+    bool fromGetDc = false;  // given by GetDC: ReleaseDC ends it
 };
 
 // A context on a black bitmap of its own with the stock black pen, white brush and system font.

@@ -39,6 +39,25 @@ BOOL DeleteDC(HDC dc)
     return TRUE;
 }
 
+HDC GetDC(HWND window)
+{
+    if (window != nullptr && !IsWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    std::unique_ptr<HDC__> dc = NewDcState(0, 0);
+    dc->fromGetDc = true;
+    return dc.release();
+}
+
+int ReleaseDC(HWND, HDC dc)
+{
+    if (dc == nullptr || !dc->fromGetDc)
+        return 0;
+    delete dc;
+    return 1;
+}
+
 int GetDeviceCaps(HDC dc, int index)
 {
     if (!dc)

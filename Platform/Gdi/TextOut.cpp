@@ -3,16 +3,14 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "Platform/Gdi/DcState.h"
+#include "Platform/Gdi/FontEngine.h"
 #include "Platform/Text/Text.h"
 
 namespace {
-
-constexpr int kDefaultHeight = 12;
 
 template <class Object, void (*Release)(Object*)>
 struct Releaser {
@@ -28,17 +26,16 @@ void UnrefLayout(PangoLayout* layout)
 }
 using Layout = std::unique_ptr<PangoLayout, Releaser<PangoLayout, UnrefLayout>>;
 
-// The face asked for first; fontconfig fills in what it lacks (Japanese
-// glyphs come from the installed Japanese fonts).
+// The face the glyph calls choose for the font, at its em height.
 FontDescription DescriptionOf(const LOGFONTA& font)
 {
-    std::string family = Cp932ToUtf8(font.lfFaceName);
-    const bool fixed = (font.lfPitchAndFamily & 0x03) == FIXED_PITCH || (font.lfPitchAndFamily & 0xF0) == FF_MODERN;
-    family += fixed ? ",monospace" : ",sans-serif";
+    const auto lock = LockFontEngine();
+    const std::shared_ptr<FontInstance> chosen = FontFor(font);
     FontDescription description(pango_font_description_new());
-    pango_font_description_set_family(description.get(), family.c_str());
-    const int height = font.lfHeight != 0 ? std::abs(static_cast<int>(font.lfHeight)) : kDefaultHeight;
-    pango_font_description_set_absolute_size(description.get(), static_cast<double>(height) * PANGO_SCALE);
+    if (chosen) {
+        pango_font_description_set_family(description.get(), chosen->Family().c_str());
+        pango_font_description_set_absolute_size(description.get(), chosen->EmPixels() * PANGO_SCALE);
+    }
     if (font.lfWeight != 0)
         pango_font_description_set_weight(description.get(), static_cast<PangoWeight>(font.lfWeight));
     if (font.lfItalic != 0)

@@ -73,9 +73,14 @@ DWORD GetFileAttributesA(LPCSTR fileName);
 
 // The executable's own path in the game's form (backslashes, CP932).
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
-// The program's own module for a null name (a fixed, non-null handle); other
-// modules are not loaded: null with ERROR_MOD_NOT_FOUND.
+// The program's own module for a null name (a fixed, non-null handle) and the
+// graphics module "gdi32" (".dll" may follow, any case); other modules are not
+// loaded: null with ERROR_MOD_NOT_FOUND.
 HMODULE GetModuleHandleA(LPCSTR moduleName);
+using FARPROC = INT_PTR (*)();
+// Of the graphics module only "AddFontResourceExA" is looked up; anything else
+// is null with ERROR_PROC_NOT_FOUND.
+FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 
 // ---- processes and threads ----
 DWORD GetCurrentThreadId();

@@ -1,20 +1,38 @@
-// The process: its id, the executable's path and the debugger output.
+// The process: its id, its modules, the executable's path and the debugger output.
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
+#include "Platform/Gdi/FontResource.h"
 #include "Platform/Kernel/HostPath.h"
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Kernel/Win32Error.h"
 
+namespace {
+
+char programModule;
+char graphicsModule;
+
+}  // namespace
+
 HMODULE GetModuleHandleA(LPCSTR moduleName)
 {
-    static char programModule;
-    if (moduleName) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
-        return nullptr;
-    }
-    return reinterpret_cast<HMODULE>(&programModule);
+    if (!moduleName)
+        return reinterpret_cast<HMODULE>(&programModule);
+    if (HostPathsMatch(moduleName, "gdi32") || HostPathsMatch(moduleName, "gdi32.dll"))
+        return reinterpret_cast<HMODULE>(&graphicsModule);
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+}
+
+FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
+{
+    if (module == reinterpret_cast<HMODULE>(&graphicsModule) && procName &&
+        std::strcmp(procName, "AddFontResourceExA") == 0)
+        return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&AddFontResourceExA));
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
 }
 
 DWORD GetModuleFileNameA(HMODULE, LPSTR fileName, DWORD size)

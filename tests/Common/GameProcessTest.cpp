@@ -10,13 +10,19 @@
 #include "Common/GameConstString.h"
 #include "Lib/app/MD5.h"
 #include "fixtures/AniCursorWriter.h"
+#include "fixtures/EudcFontFiles.h"
+#include "fixtures/Gaf004Writer.h"
 #include "fixtures/LogReader.h"
+#include "fixtures/PictureStreams.h"
 #include "fixtures/RecordTableWriter.h"
+#include "fixtures/SoundPackWriter.h"
 #include "fixtures/VariableDefinitionWriter.h"
 #include "fixtures/ZpakWriter.h"
 #include "support/TempFolder.h"
 
 namespace {
+
+constexpr char kFontTableWarning[] = "フォントテーブルの構築に失敗しました。";
 
 struct GameRun {
     int exitCode;
@@ -41,7 +47,8 @@ protected:
     GameRun Start(const std::string& arguments) const
     {
         const std::string command = "cd '" + install.Path().string() +
-                                    "' && XDG_RUNTIME_DIR='" + install.Host("run") + "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ./HoshizueTrial " +
+                                    "' && XDG_RUNTIME_DIR='" + install.Host("run") + "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                                    "LSAN_OPTIONS=suppressions='" HOSHIZUE_SOURCE_DIR "/tests/support/GameLeaks.supp' ./HoshizueTrial " +
                                     arguments + " 2>&1";
         GameRun run{-1, {}};
         FILE* const pipe = popen(command.c_str(), "r");
@@ -56,6 +63,13 @@ protected:
     }
 
     bool Logged(const std::string& text) const { return LoggedAt(text) >= 0; }
+    size_t LoggedCount(const std::string& text) const
+    {
+        size_t count = 0;
+        for (const LogRecord& record : ReadLogFile(install.Host("HoshizueTrial.log")).records)
+            count += record.text.find(text) != std::string::npos;
+        return count;
+    }
     // Every logged text, a line each, to show with a failure.
     std::string LogText() const
     {
@@ -100,7 +114,8 @@ TEST_F(GameProcessTest, SettingRunsOnlyTheSettingsSheetAndWritesTheSettings)
 }
 
 // The least data that start-up reads: the variable definitions, the cursors
-// with their digest list, the character definitions and the game data tables.
+// with their digest list, the private fonts with the character definitions,
+// the window skins with their image set and the game data tables.
 class InstalledGameTest : public GameProcessTest {
 protected:
     void SetUp() override
@@ -110,7 +125,9 @@ protected:
         BuildZpak({{GetGameConstString(GCS_VARIABLE_DEFINITIONS), EncodeVariableDefinitions({{1, "flag"}})}})
             .Write(install.Host("HD/CDFiles.arc"));
         WriteCursors();
-        Write("HD/eudd.def", {'\n'});
+        WriteEudcFontFiles(install.Host("HD"), GamePrivateFonts());
+        WriteSoundPack(install.Host("HD/silent.bin"), {{EncodeTone({44100, 2, 88200, 0.0, 0.0})}});
+        WriteSkins();
 
         std::vector<ZpakContent> tables;
         for (const std::string& name : {"FilterIndex.bin", "ChargeMana.bin", "mp001.bin", "OrihalconName.bin",
@@ -144,6 +161,21 @@ protected:
         ASSERT_NE(file, nullptr);
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
+    }
+    void WriteSkins() const
+    {
+        const std::string skins = "Skin \"Normal\" { ImageSet \"Window.4ag\"; MessageWindow { DefaultSize 640 160; } }\n";
+        Write("HD/skin.def", std::vector<BYTE>(skins.begin(), skins.end()));
+        TestPng frame;
+        frame.width = 4;
+        frame.height = 4;
+        frame.colorType = 2;
+        frame.samples.assign(4 * 4 * 3, 0x80);
+        GafPicture picture;
+        picture.chunks = {GafPlaneChunk("PICT", EncodePng(frame), GafPlaneWord(GAF_PLANE_PNG))};
+        GafContainer container;
+        container.pictures = {picture};
+        BuildZpak({{"Window.4ag", WriteGafContainer(container, "Window.4ag").bytes}}).Write(install.Host("HD/wnd.arc"));
     }
     void WriteCursors() const
     {
@@ -179,6 +211,10 @@ TEST_F(InstalledGameTest, RunsToTheLogoPartAndSavesBothFilesWhenClosed)
         previous = at;
     }
     EXPECT_FALSE(Logged("ExitErrorReprot entry"));
+    EXPECT_FALSE(Logged(kFontTableWarning)) << "every font row registered";
+    // Sound through SDL's dummy driver, with the silent stream looping.
+    EXPECT_TRUE(Logged("サウンドの再生が可能です。"));
+    EXPECT_FALSE(Logged("警告: 無音を"));
 
     // The logo part comes no sooner than a second after the boot line.
     const std::vector<LogRecord> records = ReadLogFile(install.Host("HoshizueTrial.log")).records;
@@ -191,6 +227,26 @@ TEST_F(InstalledGameTest, RunsToTheLogoPartAndSavesBothFilesWhenClosed)
     ASSERT_GE(boot, 0);
     ASSERT_GE(logo, 0);
     EXPECT_GE((milliseconds(logo) - milliseconds(boot) + 86400000) % 86400000, 1000);
+}
+
+TEST_F(InstalledGameTest, WithoutPrivateFontsItWarnsOnceAndGoesOn)
+{
+    Write("HD/eudd.def", {'\n'});
+    const GameRun run = Start("");
+    ASSERT_EQ(run.exitCode, 0) << run.output << LogText();
+    EXPECT_EQ(LoggedCount(kFontTableWarning), 1u);
+    EXPECT_GT(LoggedAt("logo part : start"), LoggedAt(kFontTableWarning));
+}
+
+TEST_F(InstalledGameTest, AMissingPrivateFontEndsStartUpWithTheExitReport)
+{
+    std::filesystem::remove(install.Host("HD/eudc2.bin"));
+    const GameRun run = Start("");
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_TRUE(Logged("ExitErrorReprot entry"));
+    EXPECT_FALSE(Logged("logo part : start"));
+    EXPECT_FALSE(Logged(kFontTableWarning));
+    EXPECT_TRUE(Logged("[ hr80070002 ]")) << LogText();
 }
 
 TEST_F(InstalledGameTest, BootForcesTheBootSettingsAndStillReachesTheLogoPart)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -76,6 +77,129 @@ TEST(D3DXMathTest, TransformCoordArrayKeepsStrides)
     EXPECT_FLOAT_EQ(vertices[1].position.y, 0.5f);
     EXPECT_FLOAT_EQ(vertices[2].position.x, 5.0f);
     EXPECT_EQ(vertices[2].colour, 3u);
+}
+
+D3DXMATRIX Product(const D3DXMATRIX& a, const D3DXMATRIX& b)
+{
+    D3DXMATRIX out;
+    D3DXMatrixMultiply(&out, &a, &b);
+    return out;
+}
+
+void ExpectSame(const D3DXMATRIX& m, const D3DXMATRIX& expected, float tolerance = 1e-5f)
+{
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(m.m[i / 4][i % 4], expected.m[i / 4][i % 4], tolerance) << "element " << i;
+}
+
+// The product taken in double, so that only the inverse's own error shows.
+void ExpectIdentity(const D3DXMATRIX& a, const D3DXMATRIX& b)
+{
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k)
+                sum += static_cast<double>(a.m[r][k]) * b.m[k][c];
+            EXPECT_NEAR(sum, r == c ? 1.0 : 0.0, 1e-5) << "element " << r * 4 + c;
+        }
+    }
+}
+
+TEST(D3DXMathTest, InverseTimesMatrixIsIdentity)
+{
+    D3DXMATRIX view, projection, turn, move;
+    const D3DXVECTOR3 eye(1.2f, 3.4f, -9.0f), at(0.1f, 0, 0.25f), up(0, 1, 0);
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(&projection, 0.75973684f, 4.0f / 3.0f, 0.5f, 60.0f);
+    D3DXMatrixRotationYawPitchRoll(&turn, 0.3f, -1.1f, 2.0f);
+    D3DXMatrixTranslation(&move, -7.5f, 3.0f, 11.0f);
+    for (const D3DXMATRIX& m : {view, Product(view, projection), Product(turn, move)}) {
+        D3DXMATRIX inverse;
+        float determinant = 0.0f;
+        ASSERT_EQ(D3DXMatrixInverse(&inverse, &determinant, &m), &inverse);
+        EXPECT_NE(determinant, 0.0f);
+        ExpectIdentity(inverse, m);
+        ExpectIdentity(m, inverse);
+    }
+    // A rotation's determinant is 1; out may be the input; the determinant is optional.
+    D3DXMATRIX inverse = turn;
+    float determinant = 0.0f;
+    ASSERT_NE(D3DXMatrixInverse(&inverse, &determinant, &inverse), nullptr);
+    EXPECT_NEAR(determinant, 1.0f, 1e-5f);
+    D3DXMATRIX transposed;
+    ExpectSame(inverse, *D3DXMatrixTranspose(&transposed, &turn));
+    ASSERT_NE(D3DXMatrixInverse(&inverse, nullptr, &move), nullptr);
+    EXPECT_FLOAT_EQ(inverse._41, 7.5f);
+}
+
+TEST(D3DXMathTest, SingularMatrixHasNoInverse)
+{
+    D3DXMATRIX flat;
+    D3DXMatrixScaling(&flat, 2.0f, 0.0f, 1.0f);
+    D3DXMATRIX out;
+    D3DXMatrixIdentity(&out);
+    float determinant = 5.0f;
+    EXPECT_EQ(D3DXMatrixInverse(&out, &determinant, &flat), nullptr);
+    EXPECT_EQ(determinant, 0.0f);
+    EXPECT_EQ(out._11, 1.0f);
+    // Two equal rows.
+    D3DXMATRIX rows{};
+    for (int c = 0; c < 4; ++c)
+        rows.m[0][c] = rows.m[2][c] = static_cast<float>(c + 1);
+    rows._22 = rows._44 = 1.0f;
+    EXPECT_EQ(D3DXMatrixInverse(&out, nullptr, &rows), nullptr);
+}
+
+TEST(D3DXMathTest, TransposeAndTranslation)
+{
+    D3DXMATRIX m;
+    for (int i = 0; i < 16; ++i)
+        m.m[i / 4][i % 4] = static_cast<float>(i);
+    D3DXMatrixTranspose(&m, &m);
+    ExpectMatrix(m, {0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15});
+    D3DXMATRIX move;
+    D3DXMatrixTranslation(&move, 1, 2, 3);
+    const D3DXVECTOR3 point(10, 20, 30);
+    D3DXVECTOR3 out;
+    D3DXVec3TransformCoord(&out, &point, &move);
+    EXPECT_FLOAT_EQ(out.x, 11.0f);
+    EXPECT_FLOAT_EQ(out.y, 22.0f);
+    EXPECT_FLOAT_EQ(out.z, 33.0f);
+}
+
+// Left-handed turns: a quarter about x takes +y to +z, about y takes +z to +x, about z takes +x to +y.
+TEST(D3DXMathTest, RotationsTurnAxesLeftHanded)
+{
+    const float quarter = std::numbers::pi_v<float> / 2;
+    struct Case {
+        D3DXMATRIX* (*rotation)(D3DXMATRIX*, float);
+        D3DXVECTOR3 from, to;
+    };
+    const Case cases[] = {{D3DXMatrixRotationX, D3DXVECTOR3(0, 1, 0), D3DXVECTOR3(0, 0, 1)},
+                          {D3DXMatrixRotationY, D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(1, 0, 0)},
+                          {D3DXMatrixRotationZ, D3DXVECTOR3(1, 0, 0), D3DXVECTOR3(0, 1, 0)}};
+    for (const Case& c : cases) {
+        D3DXMATRIX m;
+        c.rotation(&m, quarter);
+        D3DXVECTOR3 out;
+        D3DXVec3TransformCoord(&out, &c.from, &m);
+        EXPECT_NEAR(out.x, c.to.x, 1e-6f);
+        EXPECT_NEAR(out.y, c.to.y, 1e-6f);
+        EXPECT_NEAR(out.z, c.to.z, 1e-6f);
+    }
+}
+
+TEST(D3DXMathTest, YawPitchRollIsRollThenPitchThenYaw)
+{
+    for (const auto& angles : {std::array{0.4f, 0.0f, 0.0f}, std::array{0.0f, -0.7f, 0.0f},
+                               std::array{0.0f, 0.0f, 1.3f}, std::array{0.5f, 1.2f, -2.1f}}) {
+        D3DXMATRIX yaw, pitch, roll, combined;
+        D3DXMatrixRotationY(&yaw, angles[0]);
+        D3DXMatrixRotationX(&pitch, angles[1]);
+        D3DXMatrixRotationZ(&roll, angles[2]);
+        D3DXMatrixRotationYawPitchRoll(&combined, angles[0], angles[1], angles[2]);
+        ExpectSame(combined, Product(Product(roll, pitch), yaw));
+    }
 }
 
 }  // namespace

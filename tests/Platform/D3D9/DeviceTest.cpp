@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "support/D3D9TestDevice.h"
 
@@ -15,32 +17,75 @@ struct StateDefault {
     DWORD value;
 };
 
+// The 103 render states of Direct3D 9 with their documented defaults.
 const StateDefault kRenderDefaults[] = {
-    {D3DRS_ZENABLE, D3DZB_TRUE},
-    {D3DRS_FILLMODE, D3DFILL_SOLID},
-    {D3DRS_SHADEMODE, D3DSHADE_GOURAUD},
-    {D3DRS_ZWRITEENABLE, TRUE},
-    {D3DRS_ALPHATESTENABLE, FALSE},
-    {D3DRS_SRCBLEND, D3DBLEND_ONE},
-    {D3DRS_DESTBLEND, D3DBLEND_ZERO},
-    {D3DRS_CULLMODE, D3DCULL_CCW},
-    {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
-    {D3DRS_ALPHAREF, 0},
-    {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
-    {D3DRS_ALPHABLENDENABLE, FALSE},
-    {D3DRS_FOGENABLE, FALSE},
-    {D3DRS_FOGEND, std::bit_cast<DWORD>(1.0f)},
-    {D3DRS_FOGDENSITY, std::bit_cast<DWORD>(1.0f)},
-    {D3DRS_TEXTUREFACTOR, 0xFFFFFFFF},
-    {D3DRS_WRAP0, 0},
-    {D3DRS_CLIPPING, TRUE},
-    {D3DRS_LIGHTING, TRUE},
-    {D3DRS_COLORVERTEX, TRUE},
-    {D3DRS_POINTSIZE_MAX, std::bit_cast<DWORD>(64.0f)},
-    {D3DRS_COLORWRITEENABLE, 0xF},
-    {D3DRS_BLENDOP, D3DBLENDOP_ADD},
-    {D3DRS_BLENDFACTOR, 0xFFFFFFFF},
-    {D3DRS_BLENDOPALPHA, D3DBLENDOP_ADD},
+    {D3DRS_ZENABLE, D3DZB_TRUE}, {D3DRS_FILLMODE, D3DFILL_SOLID}, {D3DRS_SHADEMODE, D3DSHADE_GOURAUD},
+    {D3DRS_ZWRITEENABLE, TRUE}, {D3DRS_ALPHATESTENABLE, FALSE}, {D3DRS_LASTPIXEL, TRUE},
+    {D3DRS_SRCBLEND, D3DBLEND_ONE}, {D3DRS_DESTBLEND, D3DBLEND_ZERO}, {D3DRS_CULLMODE, D3DCULL_CCW},
+    {D3DRS_ZFUNC, D3DCMP_LESSEQUAL}, {D3DRS_ALPHAREF, 0}, {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
+    {D3DRS_DITHERENABLE, FALSE}, {D3DRS_ALPHABLENDENABLE, FALSE}, {D3DRS_FOGENABLE, FALSE},
+    {D3DRS_SPECULARENABLE, FALSE}, {D3DRS_FOGCOLOR, 0}, {D3DRS_FOGTABLEMODE, D3DFOG_NONE},
+    {D3DRS_FOGSTART, std::bit_cast<DWORD>(0.0f)}, {D3DRS_FOGEND, std::bit_cast<DWORD>(1.0f)},
+    {D3DRS_FOGDENSITY, std::bit_cast<DWORD>(1.0f)}, {D3DRS_RANGEFOGENABLE, FALSE}, {D3DRS_STENCILENABLE, FALSE},
+    {D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP}, {D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP},
+    {D3DRS_STENCILPASS, D3DSTENCILOP_KEEP}, {D3DRS_STENCILFUNC, D3DCMP_ALWAYS}, {D3DRS_STENCILREF, 0},
+    {D3DRS_STENCILMASK, 0xFFFFFFFF}, {D3DRS_STENCILWRITEMASK, 0xFFFFFFFF}, {D3DRS_TEXTUREFACTOR, 0xFFFFFFFF},
+    {D3DRS_WRAP0, 0}, {D3DRS_WRAP1, 0}, {D3DRS_WRAP2, 0}, {D3DRS_WRAP3, 0}, {D3DRS_WRAP4, 0}, {D3DRS_WRAP5, 0},
+    {D3DRS_WRAP6, 0}, {D3DRS_WRAP7, 0}, {D3DRS_CLIPPING, TRUE}, {D3DRS_LIGHTING, TRUE}, {D3DRS_AMBIENT, 0},
+    {D3DRS_FOGVERTEXMODE, D3DFOG_NONE}, {D3DRS_COLORVERTEX, TRUE}, {D3DRS_LOCALVIEWER, TRUE},
+    {D3DRS_NORMALIZENORMALS, FALSE}, {D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1},
+    {D3DRS_SPECULARMATERIALSOURCE, D3DMCS_COLOR2}, {D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_MATERIAL},
+    {D3DRS_EMISSIVEMATERIALSOURCE, D3DMCS_MATERIAL}, {D3DRS_VERTEXBLEND, 0}, {D3DRS_CLIPPLANEENABLE, 0},
+    {D3DRS_POINTSIZE, std::bit_cast<DWORD>(1.0f)}, {D3DRS_POINTSIZE_MIN, std::bit_cast<DWORD>(1.0f)},
+    {D3DRS_POINTSPRITEENABLE, FALSE}, {D3DRS_POINTSCALEENABLE, FALSE},
+    {D3DRS_POINTSCALE_A, std::bit_cast<DWORD>(1.0f)}, {D3DRS_POINTSCALE_B, 0}, {D3DRS_POINTSCALE_C, 0},
+    {D3DRS_MULTISAMPLEANTIALIAS, TRUE}, {D3DRS_MULTISAMPLEMASK, 0xFFFFFFFF}, {D3DRS_PATCHEDGESTYLE, 0},
+    {D3DRS_DEBUGMONITORTOKEN, 0}, {D3DRS_POINTSIZE_MAX, std::bit_cast<DWORD>(64.0f)},
+    {D3DRS_INDEXEDVERTEXBLENDENABLE, FALSE}, {D3DRS_COLORWRITEENABLE, 0xF}, {D3DRS_TWEENFACTOR, 0},
+    {D3DRS_BLENDOP, D3DBLENDOP_ADD}, {D3DRS_POSITIONDEGREE, 3}, {D3DRS_NORMALDEGREE, 1},
+    {D3DRS_SCISSORTESTENABLE, FALSE}, {D3DRS_SLOPESCALEDEPTHBIAS, 0}, {D3DRS_ANTIALIASEDLINEENABLE, FALSE},
+    {D3DRS_MINTESSELLATIONLEVEL, std::bit_cast<DWORD>(1.0f)}, {D3DRS_MAXTESSELLATIONLEVEL, std::bit_cast<DWORD>(1.0f)},
+    {D3DRS_ADAPTIVETESS_X, 0}, {D3DRS_ADAPTIVETESS_Y, 0}, {D3DRS_ADAPTIVETESS_Z, std::bit_cast<DWORD>(1.0f)},
+    {D3DRS_ADAPTIVETESS_W, 0}, {D3DRS_ENABLEADAPTIVETESSELLATION, FALSE}, {D3DRS_TWOSIDEDSTENCILMODE, FALSE},
+    {D3DRS_CCW_STENCILFAIL, D3DSTENCILOP_KEEP}, {D3DRS_CCW_STENCILZFAIL, D3DSTENCILOP_KEEP},
+    {D3DRS_CCW_STENCILPASS, D3DSTENCILOP_KEEP}, {D3DRS_CCW_STENCILFUNC, D3DCMP_ALWAYS},
+    {D3DRS_COLORWRITEENABLE1, 0xF}, {D3DRS_COLORWRITEENABLE2, 0xF}, {D3DRS_COLORWRITEENABLE3, 0xF},
+    {D3DRS_BLENDFACTOR, 0xFFFFFFFF}, {D3DRS_SRGBWRITEENABLE, 0}, {D3DRS_DEPTHBIAS, 0}, {D3DRS_WRAP8, 0},
+    {D3DRS_WRAP9, 0}, {D3DRS_WRAP10, 0}, {D3DRS_WRAP11, 0}, {D3DRS_WRAP12, 0}, {D3DRS_WRAP13, 0},
+    {D3DRS_WRAP14, 0}, {D3DRS_WRAP15, 0}, {D3DRS_SEPARATEALPHABLENDENABLE, FALSE},
+    {D3DRS_SRCBLENDALPHA, D3DBLEND_ONE}, {D3DRS_DESTBLENDALPHA, D3DBLEND_ZERO}, {D3DRS_BLENDOPALPHA, D3DBLENDOP_ADD},
+};
+
+// The render state numbers a 3D state cache reads back.
+std::vector<DWORD> CachedRenderStates()
+{
+    std::vector<DWORD> states;
+    const auto span = [&](DWORD first, DWORD last) {
+        for (DWORD state = first; state <= last; ++state)
+            states.push_back(state);
+    };
+    for (DWORD state : {7, 8, 9, 14, 15, 16, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 34, 35, 36, 37, 38, 48})
+        states.push_back(state);
+    span(52, 60), span(128, 137), span(139, 143), span(145, 148), states.push_back(151), states.push_back(152);
+    span(154, 163), span(165, 168), span(170, 176), span(178, 195), span(198, 209);
+    return states;
+}
+
+// The stage states it reads, with their defaults on stage 0 and on the other stages.
+struct StageDefault {
+    DWORD state;
+    DWORD first;
+    DWORD others;
+};
+const StageDefault kStageDefaults[] = {
+    {D3DTSS_COLOROP, D3DTOP_MODULATE, D3DTOP_DISABLE}, {D3DTSS_COLORARG1, D3DTA_TEXTURE, D3DTA_TEXTURE},
+    {D3DTSS_COLORARG2, D3DTA_CURRENT, D3DTA_CURRENT}, {D3DTSS_ALPHAOP, D3DTOP_SELECTARG1, D3DTOP_DISABLE},
+    {D3DTSS_ALPHAARG1, D3DTA_TEXTURE, D3DTA_TEXTURE}, {D3DTSS_ALPHAARG2, D3DTA_CURRENT, D3DTA_CURRENT},
+    {D3DTSS_BUMPENVMAT00, 0, 0}, {D3DTSS_BUMPENVMAT01, 0, 0}, {D3DTSS_BUMPENVMAT10, 0, 0},
+    {D3DTSS_BUMPENVMAT11, 0, 0}, {D3DTSS_BUMPENVLSCALE, 0, 0}, {D3DTSS_BUMPENVLOFFSET, 0, 0},
+    {D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE, D3DTTFF_DISABLE}, {D3DTSS_COLORARG0, D3DTA_CURRENT, D3DTA_CURRENT},
+    {D3DTSS_ALPHAARG0, D3DTA_CURRENT, D3DTA_CURRENT}, {D3DTSS_RESULTARG, D3DTA_CURRENT, D3DTA_CURRENT},
+    {D3DTSS_CONSTANT, 0xFFFFFFFF, 0xFFFFFFFF},
 };
 
 void ExpectDefaultStates(IDirect3DDevice9* device)
@@ -50,17 +95,27 @@ void ExpectDefaultStates(IDirect3DDevice9* device)
         ASSERT_EQ(device->GetRenderState(static_cast<D3DRENDERSTATETYPE>(d.state), &value), D3D_OK);
         EXPECT_EQ(value, d.value) << "render state " << d.state;
     }
-    const StateDefault stage0[] = {{D3DTSS_COLOROP, D3DTOP_MODULATE}, {D3DTSS_COLORARG1, D3DTA_TEXTURE},
-                                   {D3DTSS_COLORARG2, D3DTA_CURRENT}, {D3DTSS_ALPHAOP, D3DTOP_SELECTARG1},
-                                   {D3DTSS_ALPHAARG1, D3DTA_TEXTURE}, {D3DTSS_TEXCOORDINDEX, 0}};
-    for (const StateDefault& d : stage0) {
-        device->GetTextureStageState(0, static_cast<D3DTEXTURESTAGESTATETYPE>(d.state), &value);
-        EXPECT_EQ(value, d.value) << "stage 0 state " << d.state;
+    for (DWORD stage = 0; stage < 8; ++stage) {
+        for (const StageDefault& d : kStageDefaults) {
+            ASSERT_EQ(device->GetTextureStageState(stage, static_cast<D3DTEXTURESTAGESTATETYPE>(d.state), &value),
+                      D3D_OK);
+            EXPECT_EQ(value, stage == 0 ? d.first : d.others) << "stage " << stage << " state " << d.state;
+        }
+        device->GetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, &value);
+        EXPECT_EQ(value, stage);
     }
-    device->GetTextureStageState(1, D3DTSS_COLOROP, &value);
-    EXPECT_EQ(value, static_cast<DWORD>(D3DTOP_DISABLE));
-    device->GetTextureStageState(1, D3DTSS_TEXCOORDINDEX, &value);
-    EXPECT_EQ(value, 1u);
+    D3DMATERIAL9 material{};
+    material.Power = 9.0f;
+    device->GetMaterial(&material);
+    EXPECT_EQ(material.Power, 0.0f);
+    EXPECT_EQ(material.Diffuse.a, 0.0f);
+    IDirect3DVertexDeclaration9* declaration = reinterpret_cast<IDirect3DVertexDeclaration9*>(1);
+    device->GetVertexDeclaration(&declaration);
+    EXPECT_EQ(declaration, nullptr);
+    float constants[256 * 4];
+    std::fill(std::begin(constants), std::end(constants), 1.0f);
+    ASSERT_EQ(device->GetVertexShaderConstantF(0, constants, 256), D3D_OK);
+    EXPECT_EQ(std::count(std::begin(constants), std::end(constants), 0.0f), 256 * 4);
     const StateDefault sampler[] = {{D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP}, {D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP},
                                     {D3DSAMP_MAGFILTER, D3DTEXF_POINT},   {D3DSAMP_MINFILTER, D3DTEXF_POINT},
                                     {D3DSAMP_MIPFILTER, D3DTEXF_NONE},    {D3DSAMP_MAXANISOTROPY, 1}};
@@ -71,10 +126,23 @@ void ExpectDefaultStates(IDirect3DDevice9* device)
     IDirect3DBaseTexture9* texture = reinterpret_cast<IDirect3DBaseTexture9*>(1);
     device->GetTexture(0, &texture);
     EXPECT_EQ(texture, nullptr);
-    D3DMATRIX world{};
-    device->GetTransform(D3DTS_WORLD, &world);
-    EXPECT_EQ(world._11, 1.0f);
-    EXPECT_EQ(world._41, 0.0f);
+    for (D3DTRANSFORMSTATETYPE t : {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION, D3DTS_TEXTURE0, D3DTS_TEXTURE7}) {
+        D3DMATRIX m{};
+        device->GetTransform(t, &m);
+        EXPECT_EQ(m._11, 1.0f);
+        EXPECT_EQ(m._44, 1.0f);
+        EXPECT_EQ(m._41, 0.0f);
+    }
+}
+
+TEST(DeviceTest, TheStateTableIsEveryCachedRenderState)
+{
+    std::vector<DWORD> table;
+    for (const StateDefault& d : kRenderDefaults)
+        table.push_back(d.state);
+    std::sort(table.begin(), table.end());
+    EXPECT_EQ(table, CachedRenderStates());
+    EXPECT_EQ(table.size(), 103u);
 }
 
 TEST(DeviceTest, StartsWithTheDirect3DDefaults)
@@ -119,6 +187,12 @@ void ChangeEverything(IDirect3DDevice9* device, IDirect3DTexture9* texture)
     device->SetMaterial(&material);
     device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
     device->SetTexture(1, texture);
+    // The registers the scene objects' shader path writes.
+    float constants[64 * 4];
+    for (int i = 0; i < 64 * 4; ++i)
+        constants[i] = static_cast<float>(i) + 0.5f;
+    device->SetVertexShaderConstantF(0, constants, 8);
+    device->SetVertexShaderConstantF(32, constants + 8 * 4, 32);
 }
 
 TEST(DeviceTest, StateBlockCapturesAndRestoresEveryState)
@@ -177,11 +251,61 @@ TEST(DeviceTest, StateBlockCapturesAndRestoresEveryState)
     device->GetTexture(1, &bound);
     EXPECT_EQ(bound, texture);
     bound->Release();
+    float constants[256 * 4];
+    ASSERT_EQ(device->GetVertexShaderConstantF(0, constants, 256), D3D_OK);
+    for (int i = 0; i < 256 * 4; ++i) {
+        const int reg = i / 4;
+        const float expected = reg < 8 ? i + 0.5f : reg >= 32 && reg < 64 ? i - 24 * 4 + 0.5f : 0.0f;
+        EXPECT_EQ(constants[i], expected) << "register " << reg;
+    }
 
     defaults->Apply();
     changed->Release();
     defaults->Release();
     texture->Release();
+}
+
+TEST(DeviceTest, StateBlockCapturesTheDeclaration)
+{
+    D3D9TestDevice device(16, 16);
+    ASSERT_EQ(device.Result(), D3D_OK);
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END()};
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    device->SetVertexDeclaration(declaration);
+    IDirect3DStateBlock9* block = nullptr;
+    ASSERT_EQ(device->CreateStateBlock(D3DSBT_ALL, &block), D3D_OK);
+    device->SetFVF(D3DFVF_XYZRHW);
+    // The block keeps the declaration alive.
+    device->SetVertexDeclaration(nullptr);
+    EXPECT_EQ(declaration->Release(), 1u);
+    ASSERT_EQ(block->Apply(), D3D_OK);
+    IDirect3DVertexDeclaration9* current = nullptr;
+    device->GetVertexDeclaration(&current);
+    EXPECT_EQ(current, declaration);
+    DWORD fvf = 1;
+    device->GetFVF(&fvf);
+    EXPECT_EQ(fvf, 0u);
+    current->Release();
+    device->SetVertexDeclaration(nullptr);
+    block->Release();
+}
+
+TEST(DeviceTest, ShaderConstantsStayWithinTheirRegisters)
+{
+    D3D9TestDevice device(16, 16);
+    ASSERT_EQ(device.Result(), D3D_OK);
+    const float four[4] = {1, 2, 3, 4};
+    float out[8] = {};
+    EXPECT_EQ(device->SetVertexShaderConstantF(255, four, 1), D3D_OK);
+    EXPECT_EQ(device->SetVertexShaderConstantF(255, four, 2), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->SetVertexShaderConstantF(256, four, 1), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->SetVertexShaderConstantF(0, nullptr, 1), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->GetVertexShaderConstantF(255, out, 2), D3DERR_INVALIDCALL);
+    ASSERT_EQ(device->GetVertexShaderConstantF(254, out, 2), D3D_OK);
+    EXPECT_EQ(out[3], 0.0f);
+    EXPECT_EQ(out[7], 4.0f);
 }
 
 TEST(DeviceTest, LossAndResetBringBackTheDefaults)
@@ -300,6 +424,81 @@ TEST(DeviceTest, RecordsTheCallsItReceives)
     EXPECT_EQ(last.diffuse, 0x80FFFFFFu);
     EXPECT_EQ(calls[5].kind, D3D9CallKind::EndScene);
     D3D9RecordCalls(device.Get(), false);
+}
+
+TEST(DeviceTest, RecordsTheSceneCallsAndWhatBufferDrawsUse)
+{
+    D3D9TestDevice device(16, 16);
+    ASSERT_EQ(device.Result(), D3D_OK);
+    const TestVertex corners[4] = {{0, 0, 0, 1, 1, 0, 0}, {8, 0, 0, 1, 2, 0, 0}, {0, 8, 0, 1, 3, 0, 0},
+                                   {8, 8, 0, 1, 4, 0, 0}};
+    const UINT indices[6] = {1, 2, 3, 3, 2, 1};
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DIndexBuffer9* indexBuffer = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(sizeof corners, D3DUSAGE_DYNAMIC, kTestVertexFvf, D3DPOOL_SYSTEMMEM,
+                                         &vertices, nullptr),
+              D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(sizeof indices, 0, D3DFMT_INDEX32, D3DPOOL_SYSTEMMEM, &indexBuffer, nullptr),
+              D3D_OK);
+    void* data = nullptr;
+    vertices->Lock(0, 0, &data, 0);
+    std::memcpy(data, corners, sizeof corners);
+    vertices->Unlock();
+    indexBuffer->Lock(0, 0, &data, 0);
+    std::memcpy(data, indices, sizeof indices);
+    indexBuffer->Unlock();
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END()};
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+
+    D3D9RecordCalls(device.Get(), true);
+    D3DMATERIAL9 material{};
+    material.Emissive.g = 0.5f;
+    device->SetMaterial(&material);
+    device->SetVertexDeclaration(declaration);
+    const float constants[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    device->SetVertexShaderConstantF(32, constants, 2);
+    device->SetFVF(kTestVertexFvf);
+    device->SetStreamSource(0, vertices, 0, sizeof(TestVertex));
+    device->SetIndices(indexBuffer);
+    device->BeginScene();
+    ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 1, 3, 0, 2), D3D_OK);
+    // A draw from client memory unbinds the buffers without a call of the caller's.
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, corners, sizeof(TestVertex)), D3D_OK);
+    device->EndScene();
+    const std::vector<D3D9Call> calls = D3D9TakeRecordedCalls(device.Get());
+    D3D9RecordCalls(device.Get(), false);
+    ASSERT_EQ(calls.size(), 10u);
+    EXPECT_EQ(calls[0].kind, D3D9CallKind::SetMaterial);
+    EXPECT_EQ(calls[0].material.Emissive.g, 0.5f);
+    EXPECT_EQ(calls[1].kind, D3D9CallKind::SetVertexDeclaration);
+    EXPECT_EQ(calls[1].object, declaration);
+    EXPECT_EQ(calls[2].kind, D3D9CallKind::SetVertexShaderConstantF);
+    EXPECT_EQ(calls[2].state, 32u);
+    EXPECT_EQ(calls[2].value, 2u);
+    EXPECT_EQ(calls[2].constants, std::vector<float>(constants, constants + 8));
+    EXPECT_EQ(calls[4].kind, D3D9CallKind::SetStreamSource);
+    EXPECT_EQ(calls[4].object, vertices);
+    EXPECT_EQ(calls[4].value, sizeof(TestVertex));
+    EXPECT_EQ(calls[5].kind, D3D9CallKind::SetIndices);
+    EXPECT_EQ(calls[5].object, indexBuffer);
+    const D3D9Call& draw = calls[7];
+    ASSERT_EQ(draw.kind, D3D9CallKind::Draw);
+    EXPECT_EQ(draw.object, nullptr);
+    // The vertices from the lowest index on, and the indices drawn.
+    ASSERT_EQ(draw.vertices.size(), 3 * sizeof(TestVertex));
+    TestVertex firstUsed{};
+    std::memcpy(&firstUsed, draw.vertices.data(), sizeof firstUsed);
+    EXPECT_EQ(firstUsed.diffuse, 2u);
+    EXPECT_EQ(draw.indices, std::vector<UINT>(indices, indices + 6));
+    EXPECT_EQ(calls[8].kind, D3D9CallKind::Draw);
+    EXPECT_EQ(calls[9].kind, D3D9CallKind::EndScene);
+    // Only a draw of client indices unbinds the index buffer.
+    device->SetIndices(nullptr);
+    declaration->Release();
+    indexBuffer->Release();
+    vertices->Release();
 }
 
 TEST(DeviceTest, RenderTargetsViewportsAndCopies)

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <cmath>
+#include <limits>
 #include <random>
+#include <utility>
 
 #include "support/D3D9TestDevice.h"
 
@@ -436,6 +438,129 @@ TEST(GlRendererTest, SecondStageModulatesTheFirst)
     device->SetTexture(1, nullptr);
     second->Release();
     first->Release();
+}
+
+// Clipping as Direct3D clips untransformed vertices: only what lies between the
+// near and the far plane is drawn. The reference casts each pixel's ray at the
+// triangle; pixels whose corners disagree lie on an edge and are not compared.
+struct EyePoint {
+    double x, y, z;
+};
+
+// Whether the ray through (sx, sy) on the near-plane-free frustum (x / z = sx, y / z = sy)
+// meets the triangle between the depths `near` and `far`.
+bool RayHits(const EyePoint (&t)[3], double sx, double sy, double near, double far)
+{
+    const EyePoint u{t[1].x - t[0].x, t[1].y - t[0].y, t[1].z - t[0].z};
+    const EyePoint v{t[2].x - t[0].x, t[2].y - t[0].y, t[2].z - t[0].z};
+    const EyePoint n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+    const double along = n.x * sx + n.y * sy + n.z;
+    if (along == 0.0)
+        return false;
+    const double depth = (n.x * t[0].x + n.y * t[0].y + n.z * t[0].z) / along;
+    if (depth < near || depth > far)
+        return false;
+    const EyePoint q{sx * depth - t[0].x, sy * depth - t[0].y, depth - t[0].z};
+    // Barycentric coordinates of q in (u, v).
+    const auto dot = [](const EyePoint& a, const EyePoint& b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+    const double uu = dot(u, u), uv = dot(u, v), vv = dot(v, v), qu = dot(q, u), qv = dot(q, v);
+    const double det = uu * vv - uv * uv;
+    const double a = (vv * qu - uv * qv) / det, b = (uu * qv - uv * qu) / det;
+    return a >= 0 && b >= 0 && a + b <= 1;
+}
+
+TEST(GlRendererTest, UntransformedDrawsAreClippedAtTheNearAndFarPlanes)
+{
+    constexpr UINT kEdge = 64;
+    constexpr double kNear = 100.0, kFar = 5000.0;
+    struct Vertex {
+        float x, y, z;
+        DWORD diffuse;
+    };
+    D3D9TestDevice device(kEdge, kEdge);
+    ASSERT_EQ(device.Result(), D3D_OK);
+    D3DMATRIX projection{};
+    // A quarter-turn square field of view from 100 to 5000.
+    projection._11 = projection._22 = 1.0f;
+    projection._33 = static_cast<float>(kFar / (kFar - kNear));
+    projection._34 = 1.0f;
+    projection._43 = static_cast<float>(-kNear * kFar / (kFar - kNear));
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+
+    const EyePoint crossing[3] = {{-20, 20, 50}, {300, 200, 500}, {0, -300, 500}};
+    const EyePoint beyond[3] = {{-20000, 20000, 6000}, {20000, 20000, 6000}, {0, -30000, 6000}};
+    for (const auto* triangle : {&crossing, &beyond}) {
+        Vertex vertices[3];
+        for (int i = 0; i < 3; ++i)
+            vertices[i] = Vertex{static_cast<float>((*triangle)[i].x), static_cast<float>((*triangle)[i].y),
+                                 static_cast<float>((*triangle)[i].z), 0xFF00FF00};
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        device->BeginScene();
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, vertices, sizeof(Vertex)), D3D_OK);
+        device->EndScene();
+        const std::vector<DWORD> pixels = device.BackBuffer();
+        int drawn = 0, cut = 0;
+        for (UINT y = 0; y < kEdge; ++y) {
+            for (UINT x = 0; x < kEdge; ++x) {
+                // Direct3D samples pixel (x, y) at x / w * 2 - 1, 1 - y / h * 2; the centre and the corners
+                // half a pixel off must agree.
+                int hits = 0, unclipped = 0;
+                for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, std::pair{-0.5, -0.5}, std::pair{0.5, -0.5},
+                                             std::pair{-0.5, 0.5}, std::pair{0.5, 0.5}}) {
+                    const double sx = (x + dx) * 2.0 / kEdge - 1.0, sy = 1.0 - (y + dy) * 2.0 / kEdge;
+                    hits += RayHits(*triangle, sx, sy, kNear, kFar);
+                    unclipped += RayHits(*triangle, sx, sy, 0.0, 1e9);
+                }
+                cut += unclipped == 5 && hits == 0;
+                if (hits % 5 != 0)
+                    continue;
+                const bool inside = hits == 5;
+                drawn += inside;
+                EXPECT_EQ(pixels[y * kEdge + x], inside ? 0xFF00FF00u : 0xFF000000u) << "(" << x << ", " << y << ")";
+            }
+        }
+        if (triangle == &crossing) {
+            EXPECT_GT(drawn, 200);
+            EXPECT_GT(cut, 20) << "the near plane must cut the triangle on screen";
+        } else {
+            EXPECT_EQ(drawn, 0);
+        }
+    }
+}
+
+TEST(GlRendererTest, NonFinitePositionsDropTheirPrimitivesOnly)
+{
+    D3D9TestDevice device(16, 16);
+    ASSERT_EQ(device.Result(), D3D_OK);
+    SetSpriteRenderStates(device.Get());
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // Two triangles of a strip over the left half, then one with a broken vertex.
+    const TestVertex strip[5] = {{-0.5f, -0.5f, 0, 1, 0xFF0000FF, 0, 0},
+                                 {7.5f, -0.5f, 0, 1, 0xFF0000FF, 0, 0},
+                                 {-0.5f, 15.5f, 0, 1, 0xFF0000FF, 0, 0},
+                                 {7.5f, 15.5f, 0, 1, 0xFF0000FF, 0, 0},
+                                 {nan, 15.5f, 0, 1, 0xFF0000FF, 0, 0}};
+    const TestVertex broken[3] = {{8, 0, 0, 1, 0xFFFF0000, 0, 0}, {inf, 0, 0, 1, 0xFFFF0000, 0, 0},
+                                  {8, 16, 0, 1, 0xFFFF0000, 0, 0}};
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->SetFVF(kTestVertexFvf);
+    device->BeginScene();
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 3, strip, sizeof(TestVertex)), D3D_OK);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, broken, sizeof(TestVertex)), D3D_OK);
+    const WORD indices[6] = {0, 1, 4, 2, 1, 3};
+    ASSERT_EQ(device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 5, 2, indices, D3DFMT_INDEX16, strip,
+                                             sizeof(TestVertex)),
+              D3D_OK);
+    device->EndScene();
+    const std::vector<DWORD> pixels = device.BackBuffer();
+    for (UINT y = 0; y < 16; ++y) {
+        for (UINT x = 0; x < 16; ++x)
+            EXPECT_EQ(pixels[y * 16 + x], x < 8 ? 0xFF0000FFu : 0xFF000000u) << "(" << x << ", " << y << ")";
+    }
 }
 
 }  // namespace

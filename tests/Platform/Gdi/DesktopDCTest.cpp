@@ -4,6 +4,7 @@
 
 #include "Platform/Gdi/DeviceContext.h"
 #include "Platform/Window/Window.h"
+#include "support/RecordingWindow.h"
 
 TEST(DesktopDC, AMemoryContextOfTheDesktopTellsItsSizeAndDepthAndTakesObjects)
 {
@@ -19,4 +20,23 @@ TEST(DesktopDC, AMemoryContextOfTheDesktopTellsItsSizeAndDepthAndTakesObjects)
 
     EXPECT_FALSE(DeleteDC(nullptr));
     EXPECT_EQ(GetDeviceCaps(nullptr, HORZRES), 0);
+}
+
+TEST(DesktopDC, ScreenAndWindowContextsHoldTheirFontUntilReleased)
+{
+    const RecordingWindow window;
+    for (const HWND owner : {static_cast<HWND>(nullptr), window.handle}) {
+        const HDC dc = GetDC(owner);
+        ASSERT_NE(dc, nullptr);
+        const HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "Face");
+        const HGDIOBJ previous = SelectObject(dc, font);
+        EXPECT_EQ(previous, GetStockObject(SYSTEM_FONT));
+        EXPECT_EQ(SelectObject(dc, previous), font);
+        EXPECT_EQ(ReleaseDC(owner, dc), 1);
+        DeleteObject(font);
+    }
+    EXPECT_EQ(GetDC(reinterpret_cast<HWND>(0x1234)), nullptr);
+    const HDC memory = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(ReleaseDC(nullptr, memory), 0) << "only what GetDC gave";
+    EXPECT_TRUE(DeleteDC(memory));
 }

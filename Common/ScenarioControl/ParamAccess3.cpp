@@ -1,0 +1,430 @@
+#include "Common/ScenarioControl/ParamAccess3.h"
+
+#include <new>
+
+#include "Lib/app/CRC.h"
+#include "Lib/app/File.h"
+#include "Lib/app/GameResult.h"
+#include "Lib/app/LittleEndian.h"
+#include "Lib/app/Report.h"
+
+namespace {
+
+using namespace SnrOFormat;
+
+HRESULT Refuse(const SourceLocation& where)
+{
+    return ReportError(where, E_FAIL);
+}
+
+const ScriptParamItem* ItemAt(const SParamStackFactor* stack, DWORD index)
+{
+    return stack && index < stack->Count() ? &stack->items[index] : nullptr;
+}
+
+bool HasValue(DWORD kind)
+{
+    return kind == PARAM_INT || kind == PARAM_VARIABLE || kind == PARAM_FRAME || kind == PARAM_STORED;
+}
+
+// The body as stored, read through its running CRC with the bytes present as the bound.
+class MaskedReader {
+public:
+    explicit MaskedReader(HANDLE file) : m_file(file) {}
+
+    HRESULT Begin()
+    {
+        const HRESULT hr = GetHandleBytesLeft(m_file, &m_left);
+        return FAILED(hr) ? ReportError(SRC_LOC, hr) : S_OK;
+    }
+    HRESULT Bytes(void* buffer, DWORD count)
+    {
+        if (count > m_left)
+            return ReportError(SRC_LOC, E_DAMAGED_DATA);
+        if (!ReadFileCrc(m_file, buffer, count, &m_crc))
+            return ReportError(SRC_LOC, HResultFromLastError());
+        m_left -= count;
+        BYTE* const bytes = static_cast<BYTE*>(buffer);
+        for (DWORD i = 0; i < count; ++i)
+            bytes[i] ^= kMask;
+        return S_OK;
+    }
+    HRESULT Word(DWORD* value)
+    {
+        BYTE bytes[4];
+        const HRESULT hr = Bytes(bytes, sizeof bytes);
+        *value = LoadLe32(bytes);
+        return hr;
+    }
+    HRESULT Check()
+    {
+        BYTE stored[2];
+        if (!ReadFileCrc(m_file, stored, sizeof stored, &m_crc))
+            return ReportError(SRC_LOC, HResultFromLastError());
+        return m_crc == 0 ? S_OK : ReportError(SRC_LOC, E_DAMAGED_DATA);
+    }
+    ULONGLONG Left() const { return m_left; }
+
+private:
+    HANDLE m_file;
+    WORD m_crc = 0;
+    ULONGLONG m_left = 0;
+};
+
+HRESULT ReadSavedItem(MaskedReader& reader, ScriptParamItem* item)
+{
+    HRESULT hr = reader.Word(&item->kind);
+    if (FAILED(hr))
+        return hr;
+    if (item->kind == PARAM_STRING) {
+        DWORD length = 0;
+        hr = reader.Word(&length);
+        if (FAILED(hr))
+            return hr;
+        if (length > reader.Left())
+            return ReportError(SRC_LOC, E_DAMAGED_DATA);
+        item->text.assign(length, '\0');
+        return reader.Bytes(item->text.data(), length);
+    }
+    if (HasValue(item->kind)) {
+        DWORD value = 0;
+        hr = reader.Word(&value);
+        item->value = static_cast<LONG>(value);
+        return hr;
+    }
+    if (item->kind == PARAM_RECORD || item->kind == PARAM_DATA)
+        return S_OK;
+    return ReportError(SRC_LOC, E_DAMAGED_DATA);
+}
+
+}  // namespace
+
+void CParamAccess3::Init(LONG* globalSlots, DWORD globalCount, DWORD split, LONG* localSlots, DWORD localCount)
+{
+    m_frames.clear();
+    m_globalSlots = globalSlots;
+    m_globalCount = globalCount;
+    m_split = split;
+    m_localSlots = localSlots;
+    m_localCount = localCount;
+}
+
+HRESULT CParamAccess3::MakeItem(const CdRecord& record, ScriptParamItem* item)
+{
+    const WORD w = record.Word();
+    const DWORD v = record.Value();
+    switch (record.Kind()) {
+    case ARG_RECORD:
+        item->kind = PARAM_RECORD;
+        item->data = record.bytes + 2;
+        return S_OK;
+    case ARG_DATA:
+        if (!m_reader.SeekData(v))
+            return Refuse(SRC_LOC);
+        item->kind = PARAM_DATA;
+        item->data = m_reader.File()->Data() + v;
+        return S_OK;
+    case ARG_INT:
+        item->kind = PARAM_INT;
+        item->value = static_cast<LONG>(v);
+        return S_OK;
+    case ARG_STRING: {
+        if (v != ARG_AT_DATA_CURSOR && !m_reader.SeekData(v))
+            return Refuse(SRC_LOC);
+        item->kind = PARAM_STRING;
+        item->text.assign(w + 1u, '\0');
+        if (!m_reader.ReadString(item->text.data(), w))
+            return Refuse(SRC_LOC);
+        item->text.resize(w);
+        return S_OK;
+    }
+    case ARG_VARIABLE:
+        item->kind = PARAM_VARIABLE;
+        item->value = w;
+        return S_OK;
+    case ARG_FRAME:
+        item->kind = PARAM_FRAME;
+        item->value = static_cast<LONG>(v);
+        return S_OK;
+    case ARG_FRAME_COPY: {
+        const ScriptParamItem* const source = ItemAt(NewestFrame(), v);
+        if (!source)
+            return Refuse(SRC_LOC);
+        *item = *source;
+        return S_OK;
+    }
+    case ARG_STORED:
+        item->kind = PARAM_STORED;
+        item->value = static_cast<LONG>(v);
+        return S_OK;
+    default:
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error : argument record kind %u", record.Kind());
+        return E_FAIL;
+    }
+}
+
+HRESULT CParamAccess3::ParamSetup(std::unique_ptr<SParamStackFactor>* stack, DWORD n)
+{
+    stack->reset();
+    if (!m_reader.IsBound())
+        return Refuse(SRC_LOC);
+    std::unique_ptr<SParamStackFactor> made;
+    DWORD i = 0;
+    try {
+        made = std::make_unique<SParamStackFactor>();
+        made->items.reserve(n);
+        for (; i < n; ++i) {
+            m_reader.NextCommand();
+            made->items.emplace_back();
+            const HRESULT hr = MakeItem(m_reader.Current(), &made->items.back());
+            if (FAILED(hr))
+                return hr;
+        }
+    } catch (const std::bad_alloc&) {
+        ReportMessage(SRC_LOC, REPORT_ERROR,
+                      "第 %d 引数 : long __thiscall CParamAccess3::ParamSetup(struct SParamStackFactor ** ,int)",
+                      static_cast<int>(i + 1));
+        return E_OUTOFMEMORY;
+    }
+    *stack = std::move(made);
+    return S_OK;
+}
+
+LONG* CParamAccess3::VariableSlot(DWORD index)
+{
+    if (index < m_split) {
+        if (index < m_globalCount && m_globalSlots)
+            return m_globalSlots + index;
+    } else if (index - m_split < m_localCount && m_localSlots) {
+        return m_localSlots + (index - m_split);
+    }
+    ReportMessage(SRC_LOC, REPORT_ERROR, "error : variable index 0x%x", index);
+    return nullptr;
+}
+
+bool CParamAccess3::SpaceOfSlot(const LONG* slot, LONG** first, DWORD* count) const
+{
+    for (const auto& [slots, size] : {std::pair{m_globalSlots, m_globalCount}, std::pair{m_localSlots, m_localCount}})
+        if (slots && slot >= slots && slot < slots + size) {
+            *first = slots;
+            *count = size;
+            return true;
+        }
+    return false;
+}
+
+LONG* CParamAccess3::ResolveReference(size_t* framePosition, const ScriptParamItem* item)
+{
+    while (item) {
+        switch (item->kind) {
+        case PARAM_VARIABLE:
+            return VariableSlot(static_cast<DWORD>(item->value));
+        case PARAM_STORED:
+            return const_cast<LONG*>(&item->value);
+        case PARAM_FRAME: {
+            const SParamStackFactor* const frame =
+                *framePosition < m_frames.size() ? m_frames[*framePosition].get() : nullptr;
+            item = ItemAt(frame, static_cast<DWORD>(item->value));
+            ++*framePosition;
+            break;
+        }
+        default:
+            item = nullptr;
+            break;
+        }
+    }
+    ReportMessage(SRC_LOC, REPORT_ERROR, "error : the parameter names no storage");
+    return nullptr;
+}
+
+HRESULT CParamAccess3::GetInt(DWORD index, const SParamStackFactor* stack, LONG* value)
+{
+    const ScriptParamItem* const item = ItemAt(stack, index);
+    if (!item)
+        return Refuse(SRC_LOC);
+    if (item->kind == PARAM_INT || item->kind == PARAM_STORED) {
+        *value = item->value;
+        return S_OK;
+    }
+    if (item->kind == PARAM_VARIABLE || item->kind == PARAM_FRAME) {
+        size_t position = 0;
+        const LONG* const storage = ResolveReference(&position, item);
+        if (!storage)
+            return E_FAIL;
+        *value = *storage;
+        return S_OK;
+    }
+    ReportMessage(SRC_LOC, REPORT_ERROR, "error : argument %u of kind %u is no integer", index, item->kind);
+    return E_FAIL;
+}
+
+HRESULT CParamAccess3::GetString(DWORD index, const SParamStackFactor* stack, const char** text) const
+{
+    const ScriptParamItem* const item = ItemAt(stack, index);
+    if (item && item->kind == PARAM_STRING) {
+        *text = item->text.c_str();
+        return S_OK;
+    }
+    ReportMessage(SRC_LOC, REPORT_ERROR, "error : argument %u is no string", index);
+    return E_FAIL;
+}
+
+HRESULT CParamAccess3::PushFrame()
+{
+    if (!m_reader.IsBound())
+        return Refuse(SRC_LOC);
+    std::unique_ptr<SParamStackFactor> frame;
+    const HRESULT hr = ParamSetup(&frame, m_reader.Current().ArgumentCount());
+    if (FAILED(hr))
+        return hr;
+    try {
+        m_frames.push_front(std::move(frame));
+    } catch (const std::bad_alloc&) {
+        return ReportError(SRC_LOC, E_OUTOFMEMORY);
+    }
+    return S_OK;
+}
+
+void CParamAccess3::PopFrame()
+{
+    if (!m_frames.empty())
+        m_frames.pop_front();
+}
+
+void CParamAccess3::ForgetFilePointers()
+{
+    for (const auto& frame : m_frames)
+        for (ScriptParamItem& item : frame->items)
+            item.data = nullptr;
+}
+
+bool CParamAccess3::Seek(DWORD offset)
+{
+    return m_reader.SeekCode(offset);
+}
+
+bool CParamAccess3::JumpTo(CdLabelTable table, const char* name)
+{
+    const CCdReader3Factor* const file = m_reader.File();
+    if (!file)
+        return false;
+    const LONG offset = FindLabelOffset(file->Entries(table), file->EntryCount(table), name);
+    if (offset < 0)
+        return false;
+    if (!Seek(static_cast<DWORD>(offset)))
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error : label \"%s\" at 0x%08x lies outside the code", name,
+                      static_cast<DWORD>(offset));
+    return true;
+}
+
+HRESULT CParamAccess3::SaveState(HANDLE file) const
+{
+    std::vector<BYTE> body;
+    try {
+        AppendLe32(body, static_cast<DWORD>(m_frames.size()));
+        for (const auto& frame : m_frames) {
+            AppendLe32(body, frame->Count());
+            for (const ScriptParamItem& item : frame->items) {
+                AppendLe32(body, item.kind);
+                if (item.kind == PARAM_STRING) {
+                    AppendLe32(body, static_cast<DWORD>(item.text.size()));
+                    AppendBytes(body, item.text.data(), item.text.size());
+                } else if (HasValue(item.kind)) {
+                    AppendLe32(body, static_cast<DWORD>(item.value));
+                }
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return ReportError(SRC_LOC, E_OUTOFMEMORY);
+    }
+    WORD crc = 0;
+    BYTE chunk[kChunkSize];
+    for (size_t at = 0; at < body.size(); at += kChunkSize) {
+        const size_t size = body.size() - at < kChunkSize ? body.size() - at : kChunkSize;
+        for (size_t i = 0; i < size; ++i)
+            chunk[i] = body[at + i] ^ kMask;
+        if (!WriteFileCrc(file, chunk, static_cast<DWORD>(size), &crc))
+            return ReportError(SRC_LOC, HResultFromLastError());
+    }
+    const BYTE stored[2] = {static_cast<BYTE>(crc >> 8), static_cast<BYTE>(crc)};
+    if (!WriteFileCrc(file, stored, sizeof stored, nullptr))
+        return ReportError(SRC_LOC, HResultFromLastError());
+    return S_OK;
+}
+
+HRESULT CParamAccess3::ReadSavedata(HANDLE file)
+{
+    MaskedReader reader(file);
+    HRESULT hr = reader.Begin();
+    DWORD frameCount = 0;
+    if (SUCCEEDED(hr))
+        hr = reader.Word(&frameCount);
+    std::deque<std::unique_ptr<SParamStackFactor>> frames;
+    for (DWORD f = 0; SUCCEEDED(hr) && f < frameCount; ++f) {
+        DWORD itemCount = 0;
+        hr = reader.Word(&itemCount);
+        // Each item takes at least its kind word.
+        if (SUCCEEDED(hr) && itemCount > reader.Left() / 4)
+            hr = ReportError(SRC_LOC, E_DAMAGED_DATA);
+        DWORD i = 0;
+        try {
+            auto frame = std::make_unique<SParamStackFactor>();
+            frame->items.reserve(SUCCEEDED(hr) ? itemCount : 0);
+            for (; SUCCEEDED(hr) && i < itemCount; ++i) {
+                frame->items.emplace_back();
+                hr = ReadSavedItem(reader, &frame->items.back());
+            }
+            if (SUCCEEDED(hr))
+                frames.push_back(std::move(frame));
+        } catch (const std::bad_alloc&) {
+            ReportMessage(SRC_LOC, REPORT_ERROR, "第 %d 引数 : long __thiscall CParamAccess3::ReadSavedata(void *)",
+                          static_cast<int>(i + 1));
+            hr = E_OUTOFMEMORY;
+        }
+    }
+    if (SUCCEEDED(hr))
+        hr = reader.Check();
+    if (FAILED(hr))
+        return hr;
+    m_frames = std::move(frames);
+    return S_OK;
+}
+
+HRESULT CParamCtrl3::Setup(DWORD n)
+{
+    m_stack.reset();
+    return m_access->ParamSetup(&m_stack, n);
+}
+
+DWORD CParamCtrl3::Kind(DWORD index) const
+{
+    const ScriptParamItem* const item = ItemAt(m_stack.get(), index);
+    return item ? item->kind : 0;
+}
+
+HRESULT CParamCtrl3::GetInt(DWORD index, LONG* value) const
+{
+    return m_access->GetInt(index, m_stack.get(), value);
+}
+
+HRESULT CParamCtrl3::GetString(DWORD index, const char** text) const
+{
+    return m_access->GetString(index, m_stack.get(), text);
+}
+
+const char* CParamCtrl3::OptionalString(DWORD index) const
+{
+    const ScriptParamItem* const item = ItemAt(m_stack.get(), index);
+    return item && item->kind == PARAM_STRING ? item->text.c_str() : nullptr;
+}
+
+LONG* CParamCtrl3::Resolve(DWORD index) const
+{
+    const ScriptParamItem* const item = ItemAt(m_stack.get(), index);
+    if (!item) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error : no argument %u", index);
+        return nullptr;
+    }
+    size_t position = 0;
+    return m_access->ResolveReference(&position, item);
+}

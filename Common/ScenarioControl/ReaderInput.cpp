@@ -1,0 +1,68 @@
+#include "Common/ScenarioControl/ReaderInput.h"
+
+#include "Common/MouseWheel.h"
+#include "Common/SaveControl/SystemInf.h"
+#include "Common/Utilitys/Utility.h"
+#include "Lib/app/InputPlus.h"
+
+namespace {
+
+bool WheelCounts()
+{
+    return GetWheelNotches() != 0 && g_SystemInf.IsWheelAdvancesText();
+}
+
+bool FastForwardHeld()
+{
+    return (g_InputPlus.GetActionHeld() & READER_FAST_FORWARD_ACTION) != 0;
+}
+
+}  // namespace
+
+bool IsAdvanceInputPressed()
+{
+    return WheelCounts() || FastForwardHeld() || (g_InputPlus.GetActionPressed() & READER_ADVANCE_ACTIONS) != 0;
+}
+
+bool IsAnyAdvanceInput()
+{
+    return WheelCounts() || FastForwardHeld() || (g_InputPlus.GetActionPressed() & READER_ANY_ACTIONS) != 0;
+}
+
+bool IsTextFastForward()
+{
+    return (WheelCounts() && GetWheelNotches() < 0) || FastForwardHeld() ||
+           (g_InputPlus.GetActionPressed() & READER_SHOW_NOW_ACTIONS) != 0 || IsSkipping();
+}
+
+bool IsSkipping()
+{
+    return IsSkipRequested() || SkipModeFlag != 0;
+}
+
+bool PollWaitSkip()
+{
+    if (IsAdvanceInputPressed())
+        SetSkipRequested(true);
+    return IsSkipRequested();
+}
+
+bool PollCommandSkip()
+{
+    CancelAutoModesOnInput();
+    return PollWaitSkip();
+}
+
+void CancelAutoModesOnInput()
+{
+    if (IsAdvanceInputPressed())
+        CancelAutoModes();
+}
+
+void CancelAutoModes()
+{
+    if (AutoModeFlag && g_SystemInf.IsAutoCancelledByClick())
+        AutoModeFlag = 0;
+    if (SkipModeFlag && g_SystemInf.IsSkipCancelledByClick())
+        SkipModeFlag = 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// How script commands and waits see the reader: the inputs that advance the
+// text, the held fast-forward, the wheel (when the settings let it advance
+// text), the skip and auto modes and the one-frame skip request.
+
+#include "Platform/Win32Types.h"
+
+// Input-action sets.
+constexpr DWORD READER_ADVANCE_ACTIONS = 0x1E383;
+constexpr DWORD READER_ANY_ACTIONS = 0x963FB;
+constexpr DWORD READER_SHOW_NOW_ACTIONS = 0x81;
+constexpr DWORD READER_FAST_FORWARD_ACTION = 0x1000;
+
+// The wheel moved (with the wheel setting on), fast-forward is held, or an advance action was pressed.
+bool IsAdvanceInputPressed();
+// The same with the wider set of actions.
+bool IsAnyAdvanceInput();
+// Text is to appear at once: the wheel toward the reader (setting on),
+// fast-forward held, a left click or 決定, the skip mode or a skip request.
+bool IsTextFastForward();
+bool IsSkipping();
+// An advance input sets the skip request; answers the request.
+bool PollWaitSkip();
+// What every command does first: CancelAutoModesOnInput, then PollWaitSkip.
+bool PollCommandSkip();
+// On an advance input, CancelAutoModes.
+void CancelAutoModesOnInput();
+// Ends the auto mode and the skip mode where the settings say a click ends them.
+void CancelAutoModes();

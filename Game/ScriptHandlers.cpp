@@ -1,0 +1,74 @@
+#include "Game/ScriptHandlers.h"
+
+#include <array>
+
+#include "Common/ScenarioControl/ScriptStd.h"
+#include "Common/ScenarioControl/ScriptStd_Math.h"
+
+namespace {
+
+// The commands the program never implemented: reaching one ends it.
+HRESULT NotImplementedErrorHandler(CTaskInfo*, CTWork_Scenario*, bool*)
+{
+    return E_NOTIMPL;
+}
+
+using Table = std::array<ScriptCommandHandler, SCRIPT_COMMAND_COUNT>;
+
+// Rows whose families are not here yet hold the not-implemented notice.
+constexpr Table MakeTable()
+{
+    Table table{};
+    for (ScriptCommandHandler& row : table)
+        row = NotImplementedCommandHandler;
+
+    table[0] = NopHandler;
+    for (DWORD id : {2, 3, 4, 5, 6, 7, 8, 9, 11})
+        table[id] = PassHandler;
+    table[10] = ReturnHandler;
+    table[12] = CallWithParamsHandler;
+    table[13] = JumpHandler;
+    table[14] = table[24] = RvJumpHandler;
+    table[15] = table[25] = CondJumpHandler<CompareEqual>;
+    table[16] = table[26] = CondJumpHandler<CompareNotEqual>;
+    table[17] = table[27] = CondJumpHandler<CompareLess>;
+    table[18] = table[28] = CondJumpHandler<CompareGreater>;
+    table[19] = table[29] = CondJumpHandler<CompareLessEqual>;
+    table[20] = table[30] = CondJumpHandler<CompareGreaterEqual>;
+    table[21] = table[31] = NotImplementedCommandHandler;
+    table[22] = table[32] = SwitchJumpHandler;
+    table[23] = CallHandler;
+    table[54] = Pass54Handler;
+    table[102] = WaitHandler;
+    table[103] = YieldHandler;
+
+    using Op = ScriptMathOp;
+    const ScriptCommandHandler math[] = {
+        MathHandler<Op::Set>,   MathHandler<Op::Add>,   MathHandler<Op::Sub>,   MathHandler<Op::Mul>,
+        MathHandler<Op::Div>,   MathHandler<Op::And>,   MathHandler<Op::Or>,    MathHandler<Op::Xor>,
+        RvMathHandler<Op::Set>, RvMathHandler<Op::Add>, RvMathHandler<Op::Sub>, RvMathHandler<Op::Mul>,
+        RvMathHandler<Op::Div>, RvMathHandler<Op::And>, RvMathHandler<Op::Or>,  RvMathHandler<Op::Xor>,
+        BitSetHandler,          BitClearHandler,        BitTestAllHandler,      BitTestAnyHandler,
+        RandomHandler};
+    for (DWORD i = 0; i < std::size(math); ++i)
+        table[33 + i] = math[i];
+
+    for (DWORD id : {114, 122, 175, 176, 179, 260, 261})
+        table[id] = NotImplementedErrorHandler;
+    table[147] = nullptr;
+    return table;
+}
+
+constexpr Table kScriptCommandTable = MakeTable();
+
+}  // namespace
+
+const ScriptCommandHandler* ScriptCommandTable()
+{
+    return kScriptCommandTable.data();
+}
+
+DWORD ScriptCommandCount()
+{
+    return SCRIPT_COMMAND_COUNT;
+}

@@ -1,0 +1,159 @@
+#include "Platform/DSound/SoundMixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Platform/DSound/DSound.h"
+#include "Platform/Kernel/Kernel.h"
+
+namespace {
+
+SHORT SampleAt(const BYTE* bytes, size_t index)
+{
+    SHORT sample;
+    std::memcpy(&sample, bytes + index * 2, 2);
+    return sample;
+}
+
+SHORT Saturate(float sum)
+{
+    return static_cast<SHORT>(std::clamp(std::lrintf(sum), -32768L, 32767L));
+}
+
+struct MixerGains {
+    std::mutex lock;
+    float master[2] = {1.0f, 1.0f};
+    float wave[2] = {1.0f, 1.0f};
+};
+
+MixerGains& Gains()
+{
+    static MixerGains gains;
+    return gains;
+}
+
+}  // namespace
+
+void SetMixerGain(MixerGainTarget target, float left, float right)
+{
+    MixerGains& gains = Gains();
+    const std::lock_guard guard(gains.lock);
+    float* const gain = target == MixerGainTarget::Master ? gains.master : gains.wave;
+    gain[0] = left;
+    gain[1] = right;
+}
+
+float AttenuationGain(LONG hundredths)
+{
+    if (hundredths <= DSBVOLUME_MIN)
+        return 0.0f;
+    return static_cast<float>(std::pow(10.0, hundredths / 2000.0));
+}
+
+SoundSource::SoundSource(std::shared_ptr<std::vector<BYTE>> samples, WORD channels)
+    : samples(std::move(samples)), channels(channels)
+{
+}
+
+void SoundSource::StopLocked()
+{
+    if (!playing)
+        return;
+    playing = false;
+    SignalStop();
+}
+
+void SoundSource::MixLocked(float* sums, DWORD frames, const float gain[2])
+{
+    const float volumeGain = AttenuationGain(volume);
+    const float left = volumeGain * (pan > 0 ? AttenuationGain(-pan) : 1.0f) * gain[0];
+    const float right = volumeGain * (pan < 0 ? AttenuationGain(pan) : 1.0f) * gain[1];
+    const DWORD frameBytes = channels * 2u;
+    const BYTE* const bytes = samples->data();
+    DWORD done = 0;
+    while (playing && done < frames) {
+        const DWORD run = std::min((Size() - cursor) / frameBytes, frames - done);
+        const BYTE* const from = bytes + cursor;
+        float* const to = sums + done * 2;
+        if (channels == 2) {
+            for (DWORD i = 0; i < run; ++i) {
+                to[i * 2] += SampleAt(from, i * 2) * left;
+                to[i * 2 + 1] += SampleAt(from, i * 2 + 1) * right;
+            }
+        } else {
+            for (DWORD i = 0; i < run; ++i) {
+                const float sample = SampleAt(from, i);
+                to[i * 2] += sample * left;
+                to[i * 2 + 1] += sample * right;
+            }
+        }
+        const DWORD before = cursor;
+        cursor += run * frameBytes;
+        done += run;
+        SignalPassed(before, cursor);
+        if (cursor >= Size()) {
+            cursor = 0;
+            if (!looping)
+                StopLocked();
+        }
+    }
+}
+
+// An offset is passed when the cursor reaches it; offset 0 when the cursor wraps.
+void SoundSource::SignalPassed(DWORD from, DWORD to) const
+{
+    for (const SoundNotification& notification : notifications) {
+        if (notification.offset == DSBPN_OFFSETSTOP)
+            continue;
+        const DWORD offset = notification.offset == 0 ? Size() : notification.offset;
+        if (offset > from && offset <= to)
+            SetEvent(notification.event);
+    }
+}
+
+void SoundSource::SignalStop() const
+{
+    for (const SoundNotification& notification : notifications)
+        if (notification.offset == DSBPN_OFFSETSTOP)
+            SetEvent(notification.event);
+}
+
+void SoundMixer::Add(std::shared_ptr<SoundSource> source)
+{
+    const std::lock_guard guard(m_lock);
+    m_sources.push_back(std::move(source));
+}
+
+void SoundMixer::Remove(const SoundSource* source)
+{
+    const std::lock_guard guard(m_lock);
+    std::erase_if(m_sources, [source](const std::shared_ptr<SoundSource>& held) { return held.get() == source; });
+}
+
+void SoundMixer::Mix(SHORT* out, DWORD frames)
+{
+    const std::lock_guard guard(m_lock);
+    m_sums.assign(static_cast<size_t>(frames) * MIXER_CHANNELS, 0.0f);
+    float gain[2];
+    {
+        MixerGains& gains = Gains();
+        const std::lock_guard gainGuard(gains.lock);
+        gain[0] = gains.master[0] * gains.wave[0];
+        gain[1] = gains.master[1] * gains.wave[1];
+    }
+    for (const std::shared_ptr<SoundSource>& source : m_sources) {
+        const std::lock_guard sourceGuard(source->lock);
+        source->MixLocked(m_sums.data(), frames, gain);
+    }
+    std::transform(m_sums.begin(), m_sums.end(), out, Saturate);
+}
+
+void SoundMixer::StopAll()
+{
+    const std::lock_guard guard(m_lock);
+    for (const std::shared_ptr<SoundSource>& source : m_sources) {
+        const std::lock_guard sourceGuard(source->lock);
+        source->StopLocked();
+    }
+}

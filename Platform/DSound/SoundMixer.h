@@ -1,0 +1,70 @@
+#pragma once
+// The software mixer behind DirectSound: the samples of each secondary buffer
+// with its play state, summed with gain and pan into 16-bit stereo at 44,100 Hz.
+// Lock order: the mixer's list, then one source.
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "Platform/Win32Types.h"
+
+constexpr DWORD MIXER_RATE = 44100;
+constexpr WORD MIXER_CHANNELS = 2;
+
+// The amplitude of an attenuation in hundredths of a decibel: 10^(v/2000), and
+// silence from -10000 down.
+float AttenuationGain(LONG hundredths);
+
+// The gains the mixer API sets for every mixer of the process: the master
+// (the speakers) and the wave-out source (every secondary buffer), per channel.
+enum class MixerGainTarget { Master, Wave };
+void SetMixerGain(MixerGainTarget target, float left, float right);
+
+struct SoundNotification {
+    DWORD offset;
+    HANDLE event;
+};
+
+// One buffer's play state over samples that duplicates share.
+class SoundSource {
+public:
+    SoundSource(std::shared_ptr<std::vector<BYTE>> samples, WORD channels);
+
+    // Guards every field below; the mixer holds it while it reads the samples.
+    std::mutex lock;
+    const std::shared_ptr<std::vector<BYTE>> samples;
+    const WORD channels;
+    DWORD cursor = 0;
+    bool playing = false;
+    bool looping = false;
+    LONG volume = 0;
+    LONG pan = 0;
+    std::vector<SoundNotification> notifications;
+
+    DWORD Size() const { return static_cast<DWORD>(samples->size()); }
+    // With the lock held: stops playing and sets the stop events.
+    void StopLocked();
+    // With the lock held: adds `frames` frames from the cursor into the stereo
+    // sums, scaled by `gain` per channel, and sets the events of the offsets passed.
+    void MixLocked(float* sums, DWORD frames, const float gain[2]);
+
+private:
+    void SignalPassed(DWORD from, DWORD to) const;
+    void SignalStop() const;
+};
+
+class SoundMixer {
+public:
+    void Add(std::shared_ptr<SoundSource> source);
+    void Remove(const SoundSource* source);
+    // Mixes the next `frames` frames of every playing source into `out` (interleaved stereo).
+    void Mix(SHORT* out, DWORD frames);
+    // Stops every source (its stop events are set).
+    void StopAll();
+
+private:
+    std::mutex m_lock;
+    std::vector<std::shared_ptr<SoundSource>> m_sources;
+    std::vector<float> m_sums;
+};

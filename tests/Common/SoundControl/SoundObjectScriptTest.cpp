@@ -1,0 +1,153 @@
+#include "Common/SoundControl/SoundObjectScript.h"
+
+#include <gtest/gtest.h>
+
+#include "support/SoundSceneTest.h"
+
+namespace {
+
+using namespace AdvSound;
+
+class SoundObjectScriptTest : public SoundSceneTest {};
+
+TEST_F(SoundObjectScriptTest, ReplayingABgmWithoutLoopStopsAndRestartsIt)
+{
+    WritePack("BM0000.bin", {{}, {}, {44100, 2, 132300, 330.0, 0.5}});
+    ASSERT_EQ(BgmCommand(1, 3, true, 0, 256), S_OK);
+    CSndObject* const bgm = GlobalSoundManager.FindObject(MakeSoundId(SOUND_KIND_BGM, 3));
+    ASSERT_NE(bgm, nullptr);
+    EXPECT_TRUE(bgm->IsLoop());
+    EXPECT_TRUE(bgm->Player().IsThreadRunning());
+    EXPECT_STREQ(bgm->GetDescription(), (data.Game("BM0000.bin") + "(2)").c_str());
+    EXPECT_EQ(bgm->GetLabel(), "BGM-2");
+
+    ASSERT_EQ(BgmCommand(1, 3, false, 0, 256), S_OK);
+    EXPECT_EQ(GlobalSoundManager.FindObject(MakeSoundId(SOUND_KIND_BGM, 3)), bgm);
+    EXPECT_FALSE(bgm->IsLoop());
+    EXPECT_TRUE(bgm->Player().IsThreadRunning());
+    EXPECT_FALSE(bgm->Player().LoopFlag());
+}
+
+TEST_F(SoundObjectScriptTest, ASoundEffectNumberNamesItsPackAndEntry)
+{
+    WritePack("K0001.bin", {{}, {}, {}, {}, {44100, 1, 8000, 880.0, 0.5}});
+    ASSERT_EQ(SeCommand(1, 0x105, false, 0, 256), S_OK);
+    CSndObject* const se = GlobalSoundManager.FindObject(MakeSoundId(SOUND_KIND_SE, 0x105));
+    ASSERT_NE(se, nullptr);
+    EXPECT_STREQ(se->GetDescription(), (data.Game("K0001.bin") + "(1)").c_str());
+    EXPECT_TRUE(se->Player().IsWholeStream());
+    EXPECT_EQ(se->Player().BufferSize(), 16000u);
+}
+
+TEST_F(SoundObjectScriptTest, AVoiceOfASpeakerSwitchedOffRunsSilent)
+{
+    WriteSoundPack(voices.Host("BV0000"), {{EncodeTone({44100, 1, 20000, 440.0, 0.5})}});
+    g_SystemInf.SetCharacterVoiceEnabled(5, false);
+    ASSERT_EQ(VoiceCommand(1, 1, 5, false, 0), S_OK);
+    CSndObject* const voice = GlobalSoundManager.FindObject(MakeSoundId(SOUND_KIND_VOICE, 1));
+    ASSERT_NE(voice, nullptr);
+    EXPECT_TRUE(voice->Player().IsThreadRunning());
+    EXPECT_EQ(voice->GetAttenuation(), DSBVOLUME_MIN);
+}
+
+TEST_F(SoundObjectScriptTest, AFadeReachesHalfwayAtHalfTimeAndIsDeletedAtItsEnd)
+{
+    WritePack("BM0000.bin", {{44100, 2, 132300, 330.0, 0.5}});
+    ASSERT_EQ(BgmCommand(1, 1, true, 1000, 256), S_OK);
+    CSndObject* const bgm = GlobalSoundManager.FindObject(MakeSoundId(SOUND_KIND_BGM, 1));
+    ASSERT_NE(bgm, nullptr);
+    EXPECT_EQ(bgm->GetVolume(), 0);
+    EXPECT_EQ(GetSoundState(1, SOUND_KIND_BGM), 3);
+    // A task added during a frame runs from the next one on.
+    Frames(1);
+    Frames(5);
+    EXPECT_EQ(bgm->GetVolume(), 128);
+    EXPECT_EQ(bgm->GetAttenuation(), VolumeToDecibels(127));
+    Frames(5);
+    EXPECT_EQ(bgm->GetVolume(), 256);
+    EXPECT_EQ(bgm->FindModule(SOUND_FADE_KEY), nullptr);
+    EXPECT_EQ(GetSoundState(1, SOUND_KIND_BGM), 2);
+    EXPECT_TRUE(IsBgmPlaying(1));
+}
+
+TEST_F(SoundObjectScriptTest, AStopFadeAnswersThreeUntilTheSoundIsGone)
+{
+    WritePack("BM0000.bin", {{44100, 2, 132300, 330.0, 0.5}});
+    ASSERT_EQ(BgmCommand(1, 1, true, 0, 256), S_OK);
+    Frames(1);
+    ASSERT_EQ(BgmCommand(0, 1, false, 300, 0), 1);
+    EXPECT_EQ(GetSoundState(1, SOUND_KIND_BGM), 3);
+    Frames(2);
+    EXPECT_EQ(GetSoundState(1, SOUND_KIND_BGM), 3);
+    Frames(3);
+    EXPECT_EQ(GetSoundState(1, SOUND_KIND_BGM), 0);
+    EXPECT_EQ(GetSoundState(0, SOUND_KIND_BGM), 1);
+}
+
+TEST_F(SoundObjectScriptTest, AFinishedVoiceIsGoneTheNextFrame)
+{
+    WriteSoundPack(voices.Host("BV0000"), {{EncodeTone({44100, 1, 4410, 440.0, 0.5})}});
+    ASSERT_EQ(VoiceCommand(1, 1, 0, false, 0), S_OK);
+    CSndObject* const voice = GlobalSoundManager.FindObject(MakeSoundId(SOUND_KIND_VOICE, 1));
+    ASSERT_NE(voice, nullptr);
+    Frames(1);
+    EXPECT_NE(GlobalSoundManager.FindObject(MakeSoundId(SOUND_KIND_VOICE, 1)), nullptr);
+    ASSERT_TRUE(DSoundAdvance(4410));
+    const DWORD start = GetTickCount();
+    while (voice->Player().IsThreadRunning() && GetTickCount() - start < 10000)
+        Sleep(1);
+    Frames(1);
+    EXPECT_EQ(GlobalSoundManager.FindObject(MakeSoundId(SOUND_KIND_VOICE, 1)), nullptr);
+    EXPECT_FALSE(IsVoicePlaying(1));
+}
+
+TEST_F(SoundObjectScriptTest, ABgmThatDoesNotOpenShowsTwoBoxesOnceAndSwitchesBgmOff)
+{
+    ASSERT_EQ(BgmCommand(1, 1, true, 0, 256), S_FALSE);
+    const std::string description = data.Game("BM0000.bin") + "(0)";
+    ASSERT_EQ(exitBoxes.size(), 2u);
+    EXPECT_EQ(exitBoxes[0], "ファイル \"" + description + "\" を開けませんでした。\n");
+    EXPECT_EQ(exitBoxes[1], "BGM をミュートにします。\n");
+    EXPECT_FALSE(g_SystemInf.IsBgmEnabled());
+    EXPECT_NE(GlobalSoundManager.FindObject(MakeSoundId(SOUND_KIND_BGM, 1)), nullptr);
+    ASSERT_EQ(BgmCommand(1, 1, true, 0, 256), S_OK);
+    Frames(2);
+    EXPECT_EQ(exitBoxes.size(), 2u);
+    EXPECT_NE(GlobalSoundManager.FindObject(MakeSoundId(SOUND_KIND_BGM, 1)), nullptr);
+}
+
+TEST_F(SoundObjectScriptTest, AMissingEffectPackFailsAtOpen)
+{
+    ASSERT_EQ(SeCommand(1, 1, false, 0, 256), S_FALSE);
+    ASSERT_EQ(exitBoxes.size(), 2u);
+    EXPECT_NE(exitBoxes[0].find("を開けませんでした。"), std::string::npos);
+    EXPECT_FALSE(g_SystemInf.IsSeEnabled());
+}
+
+TEST_F(SoundObjectScriptTest, CommandsRefuseBadNumbersAndMissingObjects)
+{
+    EXPECT_EQ(SoundCommand(1, 0, 0, false, 0, 256, SOUND_KIND_SE), E_INVALIDARG);
+    EXPECT_EQ(SoundCommand(2, -1, 0, false, 0, 256, SOUND_KIND_SE), E_INVALIDARG);
+    EXPECT_EQ(SoundCommand(3, 1, 0, false, 0, 256, SOUND_KIND_SE), E_INVALIDARG);
+    EXPECT_EQ(SoundCommand(2, 4, 0, false, 0, 100, SOUND_KIND_SE), S_FALSE);
+    EXPECT_EQ(reports.Count("SoundObject 16777219 は存在していません。コマンドを無視します。"), 1u);
+    EXPECT_EQ(SoundCommand(0, 4, 0, false, 0, 0, SOUND_KIND_SE), 1);
+}
+
+TEST_F(SoundObjectScriptTest, StopOtherVoicesSparesOneVoiceAndTouchesNoOtherKind)
+{
+    WriteSoundPack(voices.Host("BV0000"), {{EncodeTone({44100, 1, 20000, 440.0, 0.5})},
+                                           {EncodeTone({44100, 1, 20000, 550.0, 0.5})}});
+    WritePack("BM0000.bin", {{44100, 2, 132300, 330.0, 0.5}, {44100, 2, 132300, 330.0, 0.5}});
+    ASSERT_EQ(VoiceCommand(1, 1, 0, false, 0), S_OK);
+    ASSERT_EQ(VoiceCommand(1, 2, 0, false, 0), S_OK);
+    ASSERT_EQ(BgmCommand(1, 1, true, 0, 256), S_OK);
+    ASSERT_EQ(StopOtherVoices(2, 0), S_OK);
+    EXPECT_FALSE(GlobalSoundManager.FindObject(MakeSoundId(SOUND_KIND_VOICE, 1))->IsPlayRequested());
+    EXPECT_TRUE(GlobalSoundManager.FindObject(MakeSoundId(SOUND_KIND_VOICE, 2))->IsPlayRequested());
+    EXPECT_TRUE(GlobalSoundManager.FindObject(MakeSoundId(SOUND_KIND_BGM, 1))->IsPlayRequested());
+    ASSERT_EQ(StopOtherVoices(1, 0), S_OK);
+    EXPECT_TRUE(GlobalSoundManager.FindObject(MakeSoundId(SOUND_KIND_BGM, 1))->IsPlayRequested());
+}
+
+}  // namespace
