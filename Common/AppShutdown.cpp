@@ -106,7 +106,7 @@ void ShutdownApplication(HWND window)
     ReleaseTransManager();
     Sleep(kShutdownPause);
 
-    g_SharedRenderTexture.Release();
+    g_ScreenWorkTexture.Release();
     ReleaseBloomTextures();
     ReleaseSpriteVertexBuffer();
     g_Graphics.DestroyDevice();

@@ -31,11 +31,11 @@
 #include "Game/slgpart/SLGSaveDefault.h"
 #include "Lib/app/GameResult.h"
 
-CVTexture g_SharedRenderTexture;
+CVTexture g_ScreenWorkTexture;
 
 namespace {
 
-constexpr UINT kSharedRenderTextureEdge = 1024;
+constexpr UINT kScreenWorkTextureEdge = 1024;
 constexpr DWORD kStartupJobBoost = 1000;
 constexpr DWORD kJobFailed = 13;
 constexpr UINT kTextHistoryTrim = 500;
@@ -144,7 +144,7 @@ int* Initial_Start(int* result, CTaskInfo* task)
     CTWork_Initial* const work = dynamic_cast<CTWork_Initial*>(made);
     if (!work)
         return Fail(result, SRC_LOC, E_OUTOFMEMORY);
-    HRESULT hr = g_SharedRenderTexture.Create(&g_Graphics, kSharedRenderTextureEdge, 1, kFormatDefault, true);
+    HRESULT hr = g_ScreenWorkTexture.Create(&g_Graphics, kScreenWorkTextureEdge, 1, kFormatDefault, true);
     if (SUCCEEDED(hr))
         hr = CreateBloomTextures();
     if (SUCCEEDED(hr))

@@ -53,4 +53,4 @@ int* Initial_RestartEnd(int* result, CTaskInfo* task);
 constexpr DWORD INITIAL_MINIMUM_TIME = 1000;
 
 // Made by the first part and kept until shutdown.
-extern CVTexture g_SharedRenderTexture;
+extern CVTexture g_ScreenWorkTexture;

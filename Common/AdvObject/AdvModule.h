@@ -32,6 +32,10 @@ constexpr DWORD MODULE_EFFECT_MOTION = 0x1;
 constexpr DWORD MODULE_EFFECT_NOT_SAVED = 0x2;
 constexpr DWORD MODULE_EFFECT_PAINT_ONLY = 0x4;
 
+// Option bits of the shake and the vibrate: what happens when their motion ends.
+constexpr DWORD TEMP_MOTION_DEACTIVATE_AT_END = 0x10000000;
+constexpr DWORD TEMP_MOTION_FINISH_AT_END = 0x20000000;
+
 // Answers of GetAffectedRect.
 constexpr UINT MODULE_AFFECTS_RECT = 0;
 constexpr UINT MODULE_AFFECTS_ALL = 1;
@@ -69,6 +73,14 @@ public:
     // Deletes the module through its creator; one without a creator stays.
     void Destroy();
 
+    // The saved "Modl" record: tag, id, apply key, update key, state, CRC.
+    static constexpr UINT kRecordHeadSize = 16;
+    UINT GetRecordSize() const { return GetStateSize() + kRecordHeadSize + 2; }
+    HRESULT WriteRecord(BYTE** cursor, DWORD* remaining) const;
+    HRESULT ReadRecord(const BYTE** cursor, DWORD* remaining);
+    HRESULT WriteKeys(BYTE** cursor, DWORD* remaining, WORD* crc) const;
+    HRESULT ReadKeys(const BYTE** cursor, DWORD* remaining, WORD* crc);
+
     DWORD State() const { return m_state; }
     void SetState(DWORD state) { m_state = state; }
     DWORD Id() const { return m_id; }
@@ -82,6 +94,10 @@ public:
     CObject* Owner() const { return m_owner; }
     void SetOwner(CObject* owner) { m_owner = owner; }
 
+protected:
+    // The end of a shake or vibrate: the owner's task deactivated, or the module finished, as the options say.
+    void EndTempMotion(DWORD options);
+
 private:
     DWORD m_state = 0;
     DWORD m_id = 0;
@@ -90,6 +106,32 @@ private:
     ModuleCreator m_creator = nullptr;
     CObject* m_owner = nullptr;
 };
+
+// A CRC-16 word, high byte first, closing a record in memory; the check folds
+// the stored word into the running CRC and requires 0 (0x8007049C otherwise).
+HRESULT WriteCrcWord(BYTE** cursor, DWORD* remaining, WORD crc);
+HRESULT CheckCrcWord(const BYTE** cursor, DWORD* remaining, WORD* crc);
+
+// A parameter block must be there and have the module's size exactly ("error" otherwise).
+bool CheckParameterBlock(const void* block, UINT size, UINT expected);
+
+template <class T>
+bool CopyParametersIn(T* params, const void* block, UINT size, UINT expected)
+{
+    if (!CheckParameterBlock(block, size, expected))
+        return false;
+    *params = *static_cast<const T*>(block);
+    return true;
+}
+
+template <class T>
+bool CopyParametersOut(const T& params, void* block, UINT size, UINT expected)
+{
+    if (!CheckParameterBlock(block, size, expected))
+        return false;
+    *static_cast<T*>(block) = params;
+    return true;
+}
 
 // Makes and deletes modules of class T.
 template <class T>

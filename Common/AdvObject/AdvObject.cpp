@@ -302,6 +302,9 @@ bool CObject::RemoveModule(CModule* module)
 
 bool CObject::DeleteModule(CModule* module)
 {
+    // A module deleted while it runs is put on its end first.
+    if (module && module->Owner() == this && module->IsRunning())
+        module->Finish();
     if (!RemoveModule(module))
         return false;
     module->Destroy();

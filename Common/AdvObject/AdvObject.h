@@ -184,6 +184,16 @@ public:
     HRESULT Rebuild();
     HRESULT RestoreRuntime();
 
+    // ---- saved state ----
+    static constexpr UINT kObjcRecordSize = 137;
+    static constexpr UINT kModulePartHead = 7;
+    UINT GetSaveSize() const;
+    bool IsSaved() const;
+    HRESULT WriteObjcRecord(BYTE** cursor, DWORD* remaining) const;
+    HRESULT WriteModules(BYTE** cursor, DWORD* remaining) const;
+    HRESULT ReadObjcRecord(const BYTE** cursor, DWORD* remaining, DWORD* moduleCount);
+    HRESULT LoadModules(const BYTE** cursor, DWORD* remaining, DWORD count);
+
     DWORD StateFlags() const { return m_state; }
     void SetStateFlags(DWORD bits) { m_state |= bits; }
     void ClearStateFlags(DWORD bits) { m_state &= ~bits; }

@@ -4,6 +4,10 @@
 #include <new>
 
 #include "Common/AdvObject/AdvImageBuffer.h"
+#include "Common/AdvObject/AdvModuleFilter.h"
+#include "Common/AdvObject/AdvModuleKeyFrame.h"
+#include "Common/AdvObject/AdvModuleShake.h"
+#include "Common/AdvObject/AdvModuleVibrate.h"
 #include "Common/AdvObject/AdvObject.h"
 #include "Common/AdvObject/AdvPresetModule.h"
 #include "Common/GameConstString.h"
@@ -28,6 +32,10 @@ struct BuiltInCreator {
 constexpr BuiltInCreator kBuiltInCreators[] = {
     {0, CreateModuleOf<CModule_Null>},
     {1, CreateModuleOf<CModule_Preset>},
+    {'f', CreateModuleOf<CModule_Filter_Color>},
+    {'g', CreateModuleOf<CModule_Animation_KeyFrameMotion>},
+    {'h', CreateModuleOf<CModule_TempMotion_Vibrate>},
+    {'i', CreateModuleOf<CModule_TempMotion_Shake>},
 };
 
 void FormatTaskName(char (&name)[64], const CObject& object)

@@ -80,11 +80,19 @@ public:
             visit(node->Value());
     }
 
+    // ---- saved state ----
+    HRESULT CaptureState(std::vector<BYTE>* blob);
+    HRESULT RestoreState(const std::vector<BYTE>* blob);
+    HRESULT ClearSavedState();
+    HRESULT TransferState(CManager* other);
+    HRESULT WriteAdvmBlock(HANDLE file);
+    HRESULT ReadAdvmBlock(HANDLE file);
+
     bool IsLive() const { return m_graphics != nullptr; }
     CTaskController* Controller() const { return m_controller; }
     CGraphics* Graphics() const { return m_graphics; }
     UINT Capacity() const { return m_capacity; }
-    std::vector<BYTE>& SavedState() { return m_blob; }
+    const std::vector<BYTE>& SavedState() const { return m_blob; }
 
 private:
     CObject* FindIn(ObjectList& list, DWORD id);

@@ -158,15 +158,12 @@ HRESULT CCdReader3Factor::ReadContents(HANDLE file)
     ULONGLONG total = 0;
     for (const DWORD size : sizes)
         total += size;
-    ULONGLONG fileSize = 0;
-    ULONGLONG position = 0;
-    hr = GetHandleFileSize(file, &fileSize);
-    if (SUCCEEDED(hr))
-        hr = GetHandleFilePosition(file, &position);
+    ULONGLONG left = 0;
+    hr = GetHandleBytesLeft(file, &left);
     if (FAILED(hr))
         return ReportError(SRC_LOC, hr);
     // Every block must be present, and the code block must hold whole records.
-    if (total > kMaxContentSize || position > fileSize || total + kBlockCount * kCrcSize > fileSize - position)
+    if (total > kMaxContentSize || total + kBlockCount * kCrcSize > left)
         return Damaged(SRC_LOC);
     const DWORD codeSize = words[kWordCodeSize];
     if (codeSize == 0 || codeSize % kRecordSize != 0)

@@ -34,15 +34,8 @@ public:
 
     HRESULT Begin()
     {
-        ULONGLONG size = 0;
-        ULONGLONG position = 0;
-        HRESULT hr = GetHandleFileSize(m_file, &size);
-        if (SUCCEEDED(hr))
-            hr = GetHandleFilePosition(m_file, &position);
-        if (FAILED(hr))
-            return ReportError(SRC_LOC, hr);
-        m_left = position <= size ? size - position : 0;
-        return S_OK;
+        const HRESULT hr = GetHandleBytesLeft(m_file, &m_left);
+        return FAILED(hr) ? ReportError(SRC_LOC, hr) : S_OK;
     }
     HRESULT Bytes(void* buffer, DWORD count)
     {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Common/SoundControl/Make01_Sound.h"
+#include "Common/SoundControl/SoundObjectScript.h"
 #include "Common/TaskSystem/TaskControler.h"
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Common/Utilitys/MemoryCursor.h"
@@ -35,15 +36,22 @@ bool CopyName(char* out, const char* name, const char* pattern, DWORD kind)
     return true;
 }
 
+// A tag, a count and the CRC of both, high byte first: the head of every section and block.
+constexpr DWORD kHeaderSize = 10;
+void MakeHeader(BYTE* out, const BYTE tag[4], DWORD count)
+{
+    std::memcpy(out, tag, 4);
+    StoreLe32(out + 4, count);
+    const WORD crc = Crc16(out, 8, nullptr);
+    out[8] = static_cast<BYTE>(crc >> 8);
+    out[9] = static_cast<BYTE>(crc);
+}
+
 bool WriteHeader(ImageWriter& image, const BYTE tag[4], DWORD count)
 {
-    BYTE bytes[10];
-    std::memcpy(bytes, tag, 4);
-    StoreLe32(bytes + 4, count);
-    const WORD crc = Crc16(bytes, 8, nullptr);
-    bytes[8] = static_cast<BYTE>(crc >> 8);
-    bytes[9] = static_cast<BYTE>(crc);
-    return WriteToMemory(&image.cursor, &image.remaining, bytes, 10, nullptr);
+    BYTE bytes[kHeaderSize];
+    MakeHeader(bytes, tag, count);
+    return WriteToMemory(&image.cursor, &image.remaining, bytes, kHeaderSize, nullptr);
 }
 
 // The release of a task whose work is gone already.
@@ -538,13 +546,9 @@ HRESULT CSndManager::WriteAdvmBlock(IRWFile* file)
     HRESULT hr = SaveImage(&image);
     if (FAILED(hr))
         return hr;
-    BYTE header[10];
-    std::memcpy(header, kBlockTag, 4);
-    StoreLe32(header + 4, static_cast<DWORD>(image.size()));
-    WORD crc = Crc16(header, 8, nullptr);
-    header[8] = static_cast<BYTE>(crc >> 8);
-    header[9] = static_cast<BYTE>(crc);
-    crc = 0;
+    BYTE header[kHeaderSize];
+    MakeHeader(header, kBlockTag, static_cast<DWORD>(image.size()));
+    WORD crc = 0;
     Crc16(kBlockTag, 4, &crc);
     Crc16(image.data(), image.size(), &crc);
     const BYTE tail[2] = {static_cast<BYTE>(crc >> 8), static_cast<BYTE>(crc)};
@@ -562,7 +566,7 @@ HRESULT CSndManager::ReadAdvmBlock(IRFile* file, RestoreFilter filter, void* use
 {
     if (!m_controller && filter)
         return ReportError(SRC_LOC, E_FAIL);
-    BYTE header[10];
+    BYTE header[kHeaderSize];
     HRESULT hr = file->Read(header, sizeof header);
     if (FAILED(hr))
         return ReportError(SRC_LOC, hr);
@@ -602,23 +606,175 @@ HRESULT CSndManager::ReadAdvmBlock(IRFile* file, RestoreFilter filter, void* use
     return ApplyImage(parsed, filter, user);
 }
 
+void CSndManager::ReleaseImage()
+{
+    m_image.clear();
+    m_image.shrink_to_fit();
+}
+
 void CSndManager::Release()
 {
     DeleteAllPresets();
     DeleteAllObjects();
-    m_image.clear();
-    m_image.shrink_to_fit();
+    ReleaseImage();
     m_types.clear();
     m_banks.clear();
     m_creators.clear();
     m_controller = nullptr;
 }
 
+namespace {
+
+constexpr BYTE kStackTag[4] = {'A', 'S', 'S', 'k'};
+
+CSndObject* SoundRestoreChoose(DWORD time, CSndManager* manager, CSndObject* live, CSndObject* stored, DWORD keep)
+{
+    if (live) {
+        if (!stored && !keep) {
+            // Without a time the sound stops at once rather than playing on.
+            if (time == 0 || FAILED(FadeSoundTo(manager, live, time, 0, true)))
+                live->Stop(false);
+        }
+        return live;
+    }
+    if (stored) {
+        // Without a time the restored sound starts at the full level.
+        if (time == 0 || FAILED(FadeSoundTo(manager, stored, time, 256, false)))
+            stored->SetVolume(256);
+        return stored;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+CSndObject* SoundRestoreFilter(CSndManager* manager, int section, CSndObject* live, CSndObject* stored, void* user)
+{
+    if (!live && !stored) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        return nullptr;
+    }
+    if (section != 1)
+        return nullptr;
+    const auto* const request = static_cast<const SoundRestoreRequest*>(user);
+    const DWORD kind = (live ? live : stored)->GetKind();
+    if (kind == SOUND_KIND_BGM && (request->flags & (SOUND_RESTORE_BGM | SOUND_RESTORE_BOTH)))
+        return SoundRestoreChoose(request->time, manager, live, stored,
+                                  request->flags & (SOUND_KEEP_BGM | SOUND_KEEP_BOTH));
+    if (kind == SOUND_KIND_SE && (request->flags & (SOUND_RESTORE_SE | SOUND_RESTORE_BOTH)))
+        return SoundRestoreChoose(request->time, manager, live, stored,
+                                  request->flags & (SOUND_KEEP_SE | SOUND_KEEP_BOTH));
+    if (request->flags & SOUND_RESTORE_BOTH)
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+    return nullptr;
+}
+
+CSoundStack::CSoundStack()
+{
+    for (std::unique_ptr<CSndManager>& level : m_levels)
+        level = std::make_unique<CSndManager>();
+}
+
+CSoundStack::~CSoundStack()
+{
+    Release();
+}
+
 HRESULT CSoundStack::Initialize(CSndManager* manager)
 {
     if (!manager)
         return ReportError(SRC_LOC, E_INVALIDARG);
+    for (std::unique_ptr<CSndManager>& level : m_levels) {
+        const HRESULT hr = level->Initialize(nullptr, false);
+        if (FAILED(hr))
+            return ReportError(SRC_LOC, hr);
+    }
+    m_depth = 0;
     m_manager = manager;
+    return S_OK;
+}
+
+HRESULT CSoundStack::Push()
+{
+    if (!m_manager)
+        return ReportError(SRC_LOC, E_OBJECT_MISSING);
+    if (m_depth >= MAX_DEPTH)
+        return ReportError(SRC_LOC, E_FAIL);
+    const HRESULT hr = m_levels[m_depth]->TransferState(m_manager, nullptr, nullptr);
+    if (FAILED(hr))
+        return ReportError(SRC_LOC, hr);
+    ++m_depth;
+    return S_OK;
+}
+
+HRESULT CSoundStack::Pop(DWORD flags, DWORD time)
+{
+    if (!m_manager)
+        return E_OBJECT_MISSING;
+    if (m_depth == 0)
+        return ReportError(SRC_LOC, E_NO_MORE_ITEMS);
+    SoundRestoreRequest request{flags, time};
+    HRESULT hr = m_manager->TransferState(m_levels[m_depth - 1].get(), SoundRestoreFilter, &request);
+    if (FAILED(hr))
+        return ReportError(SRC_LOC, hr);
+    --m_depth;
+    if (m_manager->IsLive()) {
+        hr = m_manager->ResumeAll();
+        if (FAILED(hr))
+            return ReportError(SRC_LOC, hr);
+    }
+    return S_OK;
+}
+
+void CSoundStack::Clear()
+{
+    for (std::unique_ptr<CSndManager>& level : m_levels) {
+        level->DeleteAllPresets();
+        level->DeleteAllObjects();
+        level->ReleaseImage();
+    }
+    m_depth = 0;
+}
+
+void CSoundStack::Release()
+{
+    Clear();
+}
+
+HRESULT CSoundStack::Write(HANDLE handle)
+{
+    CRWFile file(handle);
+    BYTE header[kHeaderSize];
+    MakeHeader(header, kStackTag, m_depth);
+    HRESULT hr = file.Write(header, sizeof header);
+    for (DWORD i = 0; SUCCEEDED(hr) && i < m_depth; ++i)
+        hr = m_levels[i]->WriteAdvmBlock(&file);
+    if (FAILED(hr))
+        return ReportError(SRC_LOC, hr);
+    return S_OK;
+}
+
+HRESULT CSoundStack::Read(HANDLE handle)
+{
+    CRWFile file(handle);
+    BYTE header[kHeaderSize];
+    HRESULT hr = file.Read(header, sizeof header);
+    if (FAILED(hr))
+        return ReportError(SRC_LOC, hr);
+    const DWORD depth = LoadLe32(header + 4);
+    if (std::memcmp(header, kStackTag, 4) != 0 || depth > MAX_DEPTH || Crc16(header, sizeof header, nullptr) != 0)
+        return ReportError(SRC_LOC, E_DAMAGED_DATA);
+    // The levels are read aside and swapped in whole, so that a damaged level changes nothing.
+    std::unique_ptr<CSndManager> levels[MAX_DEPTH];
+    for (DWORD i = 0; i < MAX_DEPTH; ++i) {
+        levels[i] = std::make_unique<CSndManager>();
+        levels[i]->Initialize(nullptr, false);
+        if (i < depth && FAILED(levels[i]->ReadAdvmBlock(&file, nullptr, nullptr)))
+            return ReportError(SRC_LOC, E_DAMAGED_DATA);
+    }
+    for (DWORD i = 0; i < MAX_DEPTH; ++i)
+        m_levels[i] = std::move(levels[i]);
+    m_depth = depth;
     return S_OK;
 }
 

@@ -93,6 +93,8 @@ public:
     HRESULT WriteAdvmBlock(IRWFile* file);
     HRESULT ReadAdvmBlock(IRFile* file, RestoreFilter filter, void* user);
     void Release();
+    // Frees the stored image: the manager holds no image until it is given one.
+    void ReleaseImage();
 
     // A stored manager's image; empty when it was never given one.
     const std::vector<BYTE>& StoredImage() const { return m_image; }
@@ -122,15 +124,49 @@ private:
     DWORD m_cursor = 0;
 };
 
+// What a pop restores, per kind: bits 0x01 BGM, 0x02 SE, 0x04 both (other kinds
+// met are then reported); 0x10, 0x20, 0x40 keep a live BGM, SE, or both that
+// has no stored twin playing instead of fading it out.
+constexpr DWORD SOUND_RESTORE_BGM = 0x01;
+constexpr DWORD SOUND_RESTORE_SE = 0x02;
+constexpr DWORD SOUND_RESTORE_BOTH = 0x04;
+constexpr DWORD SOUND_KEEP_BGM = 0x10;
+constexpr DWORD SOUND_KEEP_SE = 0x20;
+constexpr DWORD SOUND_KEEP_BOTH = 0x40;
+
+// The user data of SoundRestoreFilter.
+struct SoundRestoreRequest {
+    DWORD flags;
+    DWORD time;
+};
+CSndObject* SoundRestoreFilter(CSndManager* manager, int section, CSndObject* live, CSndObject* stored, void* user);
+
+// Up to ten stored states of the live manager.
 class CSoundStack {
 public:
-    CSoundStack() = default;
-    // Every level gets the saved state of an empty manager.
+    static constexpr DWORD MAX_DEPTH = 10;
+
+    CSoundStack();
+    virtual ~CSoundStack();
+    CSoundStack(const CSoundStack&) = delete;
+    CSoundStack& operator=(const CSoundStack&) = delete;
+
+    // Every level gets the image of an empty manager; depth 0.
     HRESULT Initialize(CSndManager* manager);
-    void Release() { m_manager = nullptr; }
-    bool IsInitialized() const { return m_manager != nullptr; }
+    HRESULT Push();
+    HRESULT Pop(DWORD flags, DWORD time);
+    void Clear();
+    void Release();
+    // The "ASSk" block and its levels' "AdvM" blocks at the file's position.
+    HRESULT Write(HANDLE file);
+    HRESULT Read(HANDLE file);
+
+    DWORD Depth() const { return m_depth; }
+    const CSndManager& Level(DWORD index) const { return *m_levels[index]; }
 
 private:
+    std::unique_ptr<CSndManager> m_levels[MAX_DEPTH];
+    DWORD m_depth = 0;
     CSndManager* m_manager = nullptr;
 };
 

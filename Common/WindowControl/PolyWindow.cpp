@@ -20,6 +20,8 @@ constexpr UINT kIndicesPerQuad = 6;
 // 16-bit indices reach this many quads.
 constexpr ULONGLONG kMaxQuads = 0x10000 / kVerticesPerQuad;
 constexpr float kPixelCentre = 0.5f;
+// The largest extent a frame may have, so that positions plus extents stay in range.
+constexpr LONG kMaxExtent = 0x4000000;
 
 // Column (or row) of the frame: first (left, top), centre, last (right, bottom).
 enum Band : UINT { kFirst = 0, kMiddle = 1, kLast = 2 };
@@ -43,7 +45,7 @@ struct AxisSplit {
 AxisSplit SplitAxis(LONG origin, LONG extent, LONG first, LONG last, LONG middleSource)
 {
     AxisSplit split{};
-    if (extent < first + last) {
+    if (extent < static_cast<LONGLONG>(first) + last) {
         split.extent[kFirst] = extent / 2;
         split.extent[kLast] = extent - extent / 2;
         split.extent[kMiddle] = 0;
@@ -169,14 +171,18 @@ HRESULT CPolyWindow::SetSkin(const PolyWindowSkin* skin)
         if (part.x < 0 || part.y < 0)
             return Refuse(SRC_LOC);
     PolyWindowSkin copy = *skin;
-    const LONG naturalWidth = copy.sourceSizes[POLY_LEFT_WIDTH] + copy.sourceSizes[POLY_RIGHT_WIDTH] +
-                              copy.sourceSizes[POLY_CENTER_WIDTH];
-    const LONG naturalHeight = copy.sourceSizes[POLY_TOP_HEIGHT] + copy.sourceSizes[POLY_BOTTOM_HEIGHT] +
-                               copy.sourceSizes[POLY_CENTER_HEIGHT];
+    const LONGLONG naturalWidth = static_cast<LONGLONG>(copy.sourceSizes[POLY_LEFT_WIDTH]) +
+                                  copy.sourceSizes[POLY_RIGHT_WIDTH] + copy.sourceSizes[POLY_CENTER_WIDTH];
+    const LONGLONG naturalHeight = static_cast<LONGLONG>(copy.sourceSizes[POLY_TOP_HEIGHT]) +
+                                   copy.sourceSizes[POLY_BOTTOM_HEIGHT] + copy.sourceSizes[POLY_CENTER_HEIGHT];
+    // Sizes from skin data must stay countable in screen coordinates.
+    if (naturalWidth > kMaxExtent || naturalHeight > kMaxExtent || copy.maxSize.cx > kMaxExtent ||
+        copy.maxSize.cy > kMaxExtent)
+        return Refuse(SRC_LOC);
     if (copy.minSize.cx < 0)
-        copy.minSize.cx = naturalWidth;
+        copy.minSize.cx = static_cast<LONG>(naturalWidth);
     if (copy.minSize.cy < 0)
-        copy.minSize.cy = naturalHeight;
+        copy.minSize.cy = static_cast<LONG>(naturalHeight);
     if (copy.maxSize.cx < 0)
         copy.maxSize.cx = std::max(kScreenWidth, copy.minSize.cx);
     if (copy.maxSize.cy < 0)
@@ -197,8 +203,8 @@ HRESULT CPolyWindow::SetSkin(const PolyWindowSkin* skin)
     copy.statusOffsets = m_statusOffsets.empty() ? nullptr : m_statusOffsets.data();
     copy.statusCount = static_cast<UINT>(m_statusOffsets.size());
     m_skin = copy;
-    m_naturalWidth = naturalWidth;
-    m_naturalHeight = naturalHeight;
+    m_naturalWidth = static_cast<LONG>(naturalWidth);
+    m_naturalHeight = static_cast<LONG>(naturalHeight);
     m_status = 0;
     // A size kept from a larger skin would overrun the new buffers.
     m_size.cx = std::clamp(m_size.cx, m_skin.minSize.cx, m_skin.maxSize.cx);

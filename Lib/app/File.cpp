@@ -193,6 +193,19 @@ HRESULT GetHandleBytesSince(HANDLE handle, ULONGLONG start, DWORD* count)
     return S_OK;
 }
 
+HRESULT GetHandleBytesLeft(HANDLE handle, ULONGLONG* left)
+{
+    ULONGLONG size = 0;
+    ULONGLONG position = 0;
+    HRESULT hr = GetHandleFileSize(handle, &size);
+    if (SUCCEEDED(hr))
+        hr = GetHandleFilePosition(handle, &position);
+    if (FAILED(hr))
+        return hr;
+    *left = position <= size ? size - position : 0;
+    return S_OK;
+}
+
 // ---- CRWFile ----
 
 CRWFile::CRWFile() : m_handle(INVALID_HANDLE_VALUE)

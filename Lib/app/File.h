@@ -108,3 +108,6 @@ HRESULT SetHandleFilePosition(HANDLE handle, ULONGLONG position);
 // The bytes from `start` to the handle's position, for the byte counts of save
 // blocks; nothing is asked of the handle when count is null.
 HRESULT GetHandleBytesSince(HANDLE handle, ULONGLONG start, DWORD* count);
+// The bytes from the handle's position to the end of its file (0 past the end);
+// readers bound what a file's own sizes ask for by it.
+HRESULT GetHandleBytesLeft(HANDLE handle, ULONGLONG* left);

@@ -284,14 +284,11 @@ HRESULT CUbtsStream::Load(HANDLE file)
         return S_OK;
     }
     // The buffer is sized from the file only when the file can hold it.
-    ULONGLONG position = 0;
-    ULONGLONG size = 0;
-    HRESULT hr = GetHandleFilePosition(file, &position);
-    if (SUCCEEDED(hr))
-        hr = GetHandleFileSize(file, &size);
+    ULONGLONG left = 0;
+    HRESULT hr = GetHandleBytesLeft(file, &left);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
-    if (used < kCountSize || position > size || ULONGLONG{used} + kCrcSize > size - position)
+    if (used < kCountSize || ULONGLONG{used} + kCrcSize > left)
         return Refuse(SRC_LOC, E_DAMAGED_DATA);
     hr = Reserve(used);
     if (FAILED(hr))

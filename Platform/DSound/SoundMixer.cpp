@@ -21,7 +21,28 @@ SHORT Saturate(float sum)
     return static_cast<SHORT>(std::clamp(std::lrintf(sum), -32768L, 32767L));
 }
 
+struct MixerGains {
+    std::mutex lock;
+    float master[2] = {1.0f, 1.0f};
+    float wave[2] = {1.0f, 1.0f};
+};
+
+MixerGains& Gains()
+{
+    static MixerGains gains;
+    return gains;
+}
+
 }  // namespace
+
+void SetMixerGain(MixerGainTarget target, float left, float right)
+{
+    MixerGains& gains = Gains();
+    const std::lock_guard guard(gains.lock);
+    float* const gain = target == MixerGainTarget::Master ? gains.master : gains.wave;
+    gain[0] = left;
+    gain[1] = right;
+}
 
 float AttenuationGain(LONG hundredths)
 {
@@ -114,7 +135,13 @@ void SoundMixer::Mix(SHORT* out, DWORD frames)
 {
     const std::lock_guard guard(m_lock);
     m_sums.assign(static_cast<size_t>(frames) * MIXER_CHANNELS, 0.0f);
-    const float gain[2] = {1.0f, 1.0f};
+    float gain[2];
+    {
+        MixerGains& gains = Gains();
+        const std::lock_guard gainGuard(gains.lock);
+        gain[0] = gains.master[0] * gains.wave[0];
+        gain[1] = gains.master[1] * gains.wave[1];
+    }
     for (const std::shared_ptr<SoundSource>& source : m_sources) {
         const std::lock_guard sourceGuard(source->lock);
         source->MixLocked(m_sums.data(), frames, gain);

@@ -16,6 +16,11 @@ constexpr WORD MIXER_CHANNELS = 2;
 // silence from -10000 down.
 float AttenuationGain(LONG hundredths);
 
+// The gains the mixer API sets for every mixer of the process: the master
+// (the speakers) and the wave-out source (every secondary buffer), per channel.
+enum class MixerGainTarget { Master, Wave };
+void SetMixerGain(MixerGainTarget target, float left, float right);
+
 struct SoundNotification {
     DWORD offset;
     HANDLE event;

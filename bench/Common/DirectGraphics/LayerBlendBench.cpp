@@ -1,7 +1,12 @@
-// Megapixels per second of the layer-blend compositor families on an 800x600 layer.
+// Megapixels per second of the layer-blend compositor families on an 800x600 layer,
+// beside pixman's operators on the same pixels and a memcpy of the same bytes.
 
 #include <benchmark/benchmark.h>
+#include <pixman.h>
 
+#include <cstring>
+
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -133,6 +138,53 @@ void Color(benchmark::State& state, const Setup& s)
     Time(state, [&] { op(p); });
 }
 
+// pixman's counterparts of the Normal blend: OVER of premultiplied a8r8g8b8 (or through a
+// constant mask) onto x8r8g8b8 or r5g6b5, and SRC as the plain copy.
+struct PixmanCase {
+    const char* name;
+    pixman_op_t op;
+    pixman_format_code_t source;
+    pixman_format_code_t destination;
+    int maskAlpha;  // -1: no mask
+};
+
+const PixmanCase kPixmanCases[] = {
+    {"OVER/a8r8g8b8-x8r8g8b8", PIXMAN_OP_OVER, PIXMAN_a8r8g8b8, PIXMAN_x8r8g8b8, -1},
+    {"OVER-constant-mask/a8r8g8b8-x8r8g8b8", PIXMAN_OP_OVER, PIXMAN_a8r8g8b8, PIXMAN_x8r8g8b8, 160},
+    {"OVER/a8r8g8b8-r5g6b5", PIXMAN_OP_OVER, PIXMAN_a8r8g8b8, PIXMAN_r5g6b5, -1},
+    {"SRC/x8r8g8b8-x8r8g8b8", PIXMAN_OP_SRC, PIXMAN_x8r8g8b8, PIXMAN_x8r8g8b8, -1},
+};
+
+void Pixman(benchmark::State& state, const PixmanCase& c)
+{
+    const int bpp = PIXMAN_FORMAT_BPP(c.destination) / 8;
+    Layer source(4, 1), output(bpp, 3);
+    // Premultiplied: no channel above its alpha.
+    for (size_t i = 0; i < source.pixels.size(); i += 4)
+        for (int k = 0; k < 3; ++k)
+            source.pixels[i + k] = std::min(source.pixels[i + k], source.pixels[i + 3]);
+    pixman_image_t* src = pixman_image_create_bits(c.source, kWidth, kHeight,
+                                                   reinterpret_cast<uint32_t*>(source.pixels.data()), kWidth * 4);
+    pixman_image_t* dst = pixman_image_create_bits(c.destination, kWidth, kHeight,
+                                                   reinterpret_cast<uint32_t*>(output.pixels.data()), kWidth * bpp);
+    pixman_image_t* mask = nullptr;
+    if (c.maskAlpha >= 0) {
+        const pixman_color_t colour{0, 0, 0, uint16_t(c.maskAlpha * 257)};
+        mask = pixman_image_create_solid_fill(&colour);
+    }
+    Time(state, [&] { pixman_image_composite32(c.op, src, mask, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight); });
+    if (mask)
+        pixman_image_unref(mask);
+    pixman_image_unref(dst);
+    pixman_image_unref(src);
+}
+
+void Memcpy(benchmark::State& state, LONG bpp)
+{
+    Layer source(bpp, 1), output(bpp, 3);
+    Time(state, [&] { std::memcpy(output.pixels.data(), source.pixels.data(), source.pixels.size()); });
+}
+
 void Register(const char* family, void (*run)(benchmark::State&, const Setup&), const char* mode, const Setup& s)
 {
     const std::string name = std::string(family) + "/" + (s.mmx ? "mmx" : "plain") + "/" + mode + "/" +
@@ -144,7 +196,7 @@ void RegisterAll()
 {
     for (const bool mmx : {false, true})
         for (const Mode& m : kModes)
-            for (const LONG bpp : {2, 4})
+            for (const LONG bpp : {2, 3, 4})
                 for (const AlphaCase& c : kCases) {
                     const Setup s{mmx, m.mode, bpp, c};
                     // Copy reads neither alpha nor opacity; the affine set has no three-plane case.
@@ -156,6 +208,12 @@ void RegisterAll()
                     if (!mmx && m.mode != BLENDMODE_COPY)
                         Register("Color", Color, m.name, s);
                 }
+    for (const PixmanCase& c : kPixmanCases)
+        benchmark::RegisterBenchmark((std::string("Reference/pixman/") + c.name).c_str(),
+                                     [&c](benchmark::State& state) { Pixman(state, c); });
+    for (const LONG bpp : {2, 4})
+        benchmark::RegisterBenchmark(("Reference/memcpy/" + std::to_string(bpp) + "B").c_str(),
+                                     [bpp](benchmark::State& state) { Memcpy(state, bpp); });
     const char* const maskModes[4] = {"Normal", "Add", "Multiply", "Screen"};
     for (int mode = 0; mode < 4; ++mode)
         for (const LONG bpp : {2, 4})

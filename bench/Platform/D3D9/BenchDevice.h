@@ -2,8 +2,24 @@
 // The window and the Direct3D device the layer's benchmarks draw on: 800x600,
 // windowed, D16 depth, lockable back buffer, no vertical sync, as the game makes it.
 
+#include <benchmark/benchmark.h>
+
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/Window/Window.h"
+
+// Times frames after a first one that is not timed, and counts frames per second.
+template <class First, class Frame>
+void TimeFrames(benchmark::State& state, bool ready, First&& first, Frame&& frame)
+{
+    if (!ready) {
+        state.SkipWithError("no device or context");
+        return;
+    }
+    first();
+    for (auto _ : state)
+        frame();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
 
 // A hidden pop-up window of its own class.
 inline HWND CreateBenchWindow(const char* name, int width, int height)

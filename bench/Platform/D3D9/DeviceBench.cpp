@@ -218,15 +218,10 @@ enum class Drawing { QuadByQuad, Batched, QuadByQuadAfterBatch };
 void RunLayer(benchmark::State& state, Drawing drawing)
 {
     Scene scene;
-    if (!scene.Ready()) {
-        state.SkipWithError("no Direct3D device");
-        return;
-    }
     // The device's first frame, one large draw in the last case.
-    scene.Frame(drawing != Drawing::QuadByQuad);
-    for (auto _ : state)
-        scene.Frame(drawing == Drawing::Batched);
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    TimeFrames(
+        state, scene.Ready(), [&] { scene.Frame(drawing != Drawing::QuadByQuad); },
+        [&] { scene.Frame(drawing == Drawing::Batched); });
 }
 
 // Each quad drawn on its own, as the immediate sprite draws do.
@@ -254,14 +249,7 @@ BENCHMARK(BM_SpriteFrameQuadByQuadAfterBatch)->Unit(benchmark::kMillisecond)->Us
 void BM_SpriteFramePlainGl(benchmark::State& state)
 {
     GlFrame frame;
-    if (!frame.Ready()) {
-        state.SkipWithError("no OpenGL context");
-        return;
-    }
-    frame.Frame();
-    for (auto _ : state)
-        frame.Frame();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    TimeFrames(state, frame.Ready(), [&] { frame.Frame(); }, [&] { frame.Frame(); });
 }
 BENCHMARK(BM_SpriteFramePlainGl)->Unit(benchmark::kMillisecond)->UseRealTime();
 

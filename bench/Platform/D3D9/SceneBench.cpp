@@ -316,14 +316,7 @@ template <class Scene>
 void Run(benchmark::State& state)
 {
     Scene scene;
-    if (!scene.Ready()) {
-        state.SkipWithError("no OpenGL context");
-        return;
-    }
-    scene.Frame();
-    for (auto _ : state)
-        scene.Frame();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    TimeFrames(state, scene.Ready(), [&] { scene.Frame(); }, [&] { scene.Frame(); });
 }
 
 void BM_SceneFrameDirect3D(benchmark::State& state)

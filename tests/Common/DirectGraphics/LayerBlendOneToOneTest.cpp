@@ -128,6 +128,73 @@ TEST(LayerBlendOneToOne, BlendsOntoTheBaseInPlace)
         }
 }
 
+// Long rows go many pixels at a time: every row length, in place or not, keeps the model's result.
+TEST(LayerBlendOneToOne, LongRowsMatchTheModel)
+{
+    uint32_t seed = 12000;
+    for (int mode : {BLENDMODE_NORMAL, BLENDMODE_ADD, BLENDMODE_SUBTRACT, BLENDMODE_DARKEN, BLENDMODE_LIGHTEN,
+                     BLENDMODE_DIFFERENCE, BLENDMODE_MULTIPLY, BLENDMODE_SCREEN})
+        for (LONG bpp : {2, 3, 4})
+            for (const Ref::Format16& f : Ref::kFormats16)
+                for (LONG width : {1, 3, 4, 7, 8, 11, 16, 31, 32, 33, 64, 65, 130, 200})
+                    for (const Scenario& s : kScenarios)
+                        for (bool inPlace : {false, true}) {
+                            // In place, the output has the base's alpha plane.
+                            if ((bpp != 2 && &f != &Ref::kFormats16[0]) || (bpp == 2 && mode != BLENDMODE_NORMAL) ||
+                                (inPlace && s.baseAlpha != s.outputAlpha))
+                                continue;
+                            TestLayer source(width, 2, bpp, s.sourceAlpha, seed += 7);
+                            TestLayer base(width, 2, bpp, s.baseAlpha, seed + 1);
+                            TestLayer output(width, 2, bpp, s.outputAlpha, seed + 2);
+                            TestLayer& into = inPlace ? base : output;
+                            TestLayer want = into;
+                            const Case c = CaseOf(s);
+                            for (LONG y = 0; y < 2; ++y)
+                                for (LONG x = 0; x < width; ++x) {
+                                    if (Ref::ArithmeticMode(mode, false) == BLENDMODE_NORMAL && c == Case::Plain) {
+                                        std::memcpy(want.Pixel(x, y), source.Pixel(x, y), size_t(bpp));
+                                        continue;
+                                    }
+                                    Ref::ExpectPixel(mode, c, bpp, 3, false, source.Pixel(x, y),
+                                                     source.Alpha(x, y) ? *source.Alpha(x, y) : 0, base.Pixel(x, y),
+                                                     base.Alpha(x, y) ? *base.Alpha(x, y) : 0, int(s.opacity), f,
+                                                     want.Pixel(x, y), c == Case::ThreePlane ? want.Alpha(x, y) : nullptr);
+                                }
+                            const LayerBlendParams p{width, 2, bpp, source.Layer(), base.Layer(), into.Layer(),
+                                                     s.opacity, {f.masks[0], f.masks[1], f.masks[2]}};
+                            g_LayerBlendPlainOps[mode]->slot[bpp](p);
+                            SCOPED_TRACE(testing::Message() << "mode " << mode << " bpp " << bpp << " " << f.name
+                                                            << " width " << width << ", " << s.name
+                                                            << (inPlace ? ", in place" : ""));
+                            EXPECT_EQ(into.pixels, want.pixels);
+                            EXPECT_EQ(into.alpha, want.alpha);
+                        }
+}
+
+// An output one pixel past its base reads what the pixel before it wrote, as pixel after pixel does.
+TEST(LayerBlendOneToOne, OverlappingRowsOfNormalGoPixelByPixel)
+{
+    for (LONG bpp : {2, 3, 4})
+        for (const Scenario& s : {kScenarios[2], kScenarios[4]}) {
+            constexpr LONG kLong = 40;
+            const Ref::Format16& f = Ref::kFormats16[0];
+            TestLayer source(kLong, 1, bpp, s.sourceAlpha, 13000 + uint32_t(bpp));
+            TestLayer shared(kLong + 1, 1, bpp, false, 13100 + uint32_t(bpp));
+            TestLayer want = shared;
+            for (LONG x = 0; x < kLong; ++x)
+                Ref::ExpectPixel(BLENDMODE_NORMAL, CaseOf(s), bpp, 3, false, source.Pixel(x, 0),
+                                 source.Alpha(x, 0) ? *source.Alpha(x, 0) : 0, want.Pixel(x, 0), 0, int(s.opacity), f,
+                                 want.Pixel(x + 1, 0), nullptr);
+            const LayerBlendParams p{kLong, 1, bpp, source.Layer(),
+                                     {shared.Pixel(0, 0), shared.pitch, nullptr, 0},
+                                     {shared.Pixel(1, 0), shared.pitch, nullptr, 0}, s.opacity,
+                                     {f.masks[0], f.masks[1], f.masks[2]}};
+            g_LayerBlendPlainOps[BLENDMODE_NORMAL]->slot[bpp](p);
+            SCOPED_TRACE(testing::Message() << "bpp " << bpp << ", " << s.name);
+            EXPECT_EQ(shared.pixels, want.pixels);
+        }
+}
+
 TEST(LayerBlendOneToOne, OneAndZeroBytePixelsAreOnlyCopied)
 {
     for (int mode = 0; mode < BLENDMODE_COUNT; ++mode)

@@ -7,6 +7,7 @@
 #include "Common/ScenarioControl/CdReader3.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/LittleEndian.h"
+#include "fixtures/Cd3Source.h"
 #include "fixtures/Cd3Writer.h"
 #include "support/ReportRecorder.h"
 #include "support/ScenarioTaskTest.h"
@@ -199,6 +200,33 @@ TEST_F(CdReader3Test, TheCursorStaysInsideItsBlocks)
     EXPECT_FALSE(cursor.SeekData(4));
     EXPECT_TRUE(cursor.ReadString(text, 0));
     EXPECT_STREQ(text, "");
+}
+
+TEST_F(CdReader3Test, TheTextFormCompilesAsTheBuilderDoes)
+{
+    const Cd3Script compiled = CompileCd3Source(
+        "; a comment line\n"
+        "*start\n"
+        "7 1 \"abc\"   ; two arguments\n"
+        "@f\n"
+        "8\n"
+        "&r\n"
+        "9/2\n"
+        "\n"
+        "12/3/4 #1 v:0x8001 p:2 c:0 s:-7 d:1 r:3 ~\"q\\\"x\" -2147483648 raw:10:11:12\n");
+    Cd3Script built = SmallScript();
+    Cd3Command last;
+    last.id = 12;
+    last.mode = 3;
+    last.word3 = 4;
+    last.count = 1;
+    last.arguments = {A::Var(0x8001), A::Param(2), A::CopyParam(0), A::Stored(-7), A::Data(1), A::Record(3),
+                      A::NextStr("q\"x"), A::Int(-2147483648), A::Raw(10, 11, 12)};
+    built.Command(last);
+    EXPECT_EQ(compiled.Build().bytes, built.Build().bytes);
+
+    for (const char* bad : {"7 \"open", "7 zz", "7 v:70000", "x", "*", "*a b", "7/70000", "7 q:1", "7 99999999999"})
+        EXPECT_THROW(CompileCd3Source(bad), std::invalid_argument) << bad;
 }
 
 TEST_F(CdReader3Test, WritingIsNotSupported)

@@ -317,6 +317,10 @@ TEST_F(PolyWindowTest, RefusedSkinsKeepTheOneBefore)
     bad.parts[POLY_RIGHT].y = -1;
     EXPECT_EQ(frame.SetSkin(&bad), E_INVALIDARG);
     bad = good;
+    bad.sourceSizes[POLY_LEFT_WIDTH] = 0x7FFFFFFF;
+    bad.sourceSizes[POLY_RIGHT_WIDTH] = 0x7FFFFFFF;
+    EXPECT_EQ(frame.SetSkin(&bad), E_INVALIDARG) << "sizes beyond screen arithmetic";
+    bad = good;
     bad.minSize = SIZE{100, 0};
     bad.maxSize = SIZE{99, 600};
     EXPECT_EQ(frame.SetSkin(&bad), E_INVALIDARG);

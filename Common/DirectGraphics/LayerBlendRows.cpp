@@ -1,0 +1,396 @@
+#include "Common/DirectGraphics/LayerBlendRows.h"
+
+#include <immintrin.h>
+
+#include <cstring>
+
+namespace {
+
+// b + floor((s - b) w / 256) is floor((s w + b (256 - w)) / 256), whose sum fits 16 bits unsigned.
+inline BYTE Mix(int s, int b, int w)
+{
+    return BYTE((s * w + b * (256 - w)) >> 8);
+}
+
+// Byte weights of up to 16 three-byte pixels, one per channel byte.
+inline void SpreadWeights3(BYTE* weights, const BYTE* alpha, LONG count, UINT opacity)
+{
+    for (LONG x = 0; x < count; ++x) {
+        const BYTE w = BYTE((opacity * alpha[x]) >> 8);
+        weights[3 * x] = weights[3 * x + 1] = weights[3 * x + 2] = w;
+    }
+}
+
+// The blend of 16 bytes with 16-bit weights for the low and the high eight.
+inline __m128i Blend16(__m128i s, __m128i b, __m128i wLow, __m128i wHigh)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(256);
+    const __m128i low = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), wLow),
+                                                     _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero),
+                                                                     _mm_sub_epi16(full, wLow))),
+                                       8);
+    const __m128i high = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), wHigh),
+                                                      _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero),
+                                                                      _mm_sub_epi16(full, wHigh))),
+                                        8);
+    return _mm_packus_epi16(low, high);
+}
+
+__attribute__((target("avx2"))) inline __m256i Blend32(__m256i s, __m256i b, __m256i wLow, __m256i wHigh)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi16(256);
+    const __m256i low = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), wLow),
+                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), _mm256_sub_epi16(full, wLow))),
+        8);
+    const __m256i high = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), wHigh),
+                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), _mm256_sub_epi16(full, wHigh))),
+        8);
+    return _mm256_packus_epi16(low, high);
+}
+
+// Byte 3 of each four-byte pixel from the output, the rest from the blend.
+inline __m128i KeepByte3(__m128i blended, __m128i out)
+{
+    const __m128i channels = _mm_set1_epi32(0x00FFFFFF);
+    return _mm_or_si128(_mm_and_si128(channels, blended), _mm_andnot_si128(channels, out));
+}
+
+__attribute__((target("avx2"))) inline __m256i KeepByte3(__m256i blended, __m256i out)
+{
+    const __m256i channels = _mm256_set1_epi32(0x00FFFFFF);
+    return _mm256_or_si256(_mm256_and_si256(channels, blended), _mm256_andnot_si256(channels, out));
+}
+
+// Four pixels' weights (16-bit, in the low half) as the weights of their channels: pixels 0 and 1, 2 and 3.
+inline void PixelWeights(__m128i w, __m128i& low, __m128i& high)
+{
+    const __m128i pairs = _mm_unpacklo_epi16(w, w);
+    low = _mm_unpacklo_epi32(pairs, pairs);
+    high = _mm_unpackhi_epi32(pairs, pairs);
+}
+
+inline __m128i AlphaWeights4(const BYTE* alpha, __m128i opacity)
+{
+    int a;
+    std::memcpy(&a, alpha, sizeof a);
+    const __m128i a16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(a), _mm_setzero_si128());
+    return _mm_srli_epi16(_mm_mullo_epi16(a16, opacity), 8);
+}
+
+// The mode's result M(s, b) of 16 or 32 bytes at once; Byte (the pixel kernels' own) for the rest.
+template <class Mode>
+struct Arithmetic;
+
+template <>
+struct Arithmetic<BlendChannel::Normal> : BlendChannel::Normal {
+    static __m128i Of(__m128i s, __m128i) { return s; }
+    __attribute__((target("avx2"))) static __m256i Of(__m256i s, __m256i) { return s; }
+};
+
+template <>
+struct Arithmetic<BlendChannel::Add> : BlendChannel::Add {
+    static __m128i Of(__m128i s, __m128i b) { return _mm_adds_epu8(s, b); }
+    __attribute__((target("avx2"))) static __m256i Of(__m256i s, __m256i b) { return _mm256_adds_epu8(s, b); }
+};
+
+template <>
+struct Arithmetic<BlendChannel::Subtract> : BlendChannel::Subtract {
+    static __m128i Of(__m128i s, __m128i b) { return _mm_subs_epu8(b, s); }
+    __attribute__((target("avx2"))) static __m256i Of(__m256i s, __m256i b) { return _mm256_subs_epu8(b, s); }
+};
+
+template <>
+struct Arithmetic<BlendChannel::Darken> : BlendChannel::Darken {
+    static __m128i Of(__m128i s, __m128i b) { return _mm_min_epu8(s, b); }
+    __attribute__((target("avx2"))) static __m256i Of(__m256i s, __m256i b) { return _mm256_min_epu8(s, b); }
+};
+
+template <>
+struct Arithmetic<BlendChannel::Lighten> : BlendChannel::Lighten {
+    static __m128i Of(__m128i s, __m128i b) { return _mm_max_epu8(s, b); }
+    __attribute__((target("avx2"))) static __m256i Of(__m256i s, __m256i b) { return _mm256_max_epu8(s, b); }
+};
+
+template <>
+struct Arithmetic<BlendChannel::Difference> : BlendChannel::Difference {
+    static __m128i Of(__m128i s, __m128i b) { return _mm_or_si128(_mm_subs_epu8(s, b), _mm_subs_epu8(b, s)); }
+    __attribute__((target("avx2"))) static __m256i Of(__m256i s, __m256i b)
+    {
+        return _mm256_or_si256(_mm256_subs_epu8(s, b), _mm256_subs_epu8(b, s));
+    }
+};
+
+// (s * b) >> 8 of every byte.
+inline __m128i MultiplyBytes(__m128i s, __m128i b)
+{
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_packus_epi16(
+        _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(b, zero)), 8),
+        _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(b, zero)), 8));
+}
+
+__attribute__((target("avx2"))) inline __m256i MultiplyBytes(__m256i s, __m256i b)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_packus_epi16(
+        _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(b, zero)), 8),
+        _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(b, zero)), 8));
+}
+
+template <>
+struct Arithmetic<BlendChannel::Multiply> : BlendChannel::Multiply {
+    static __m128i Of(__m128i s, __m128i b) { return MultiplyBytes(s, b); }
+    __attribute__((target("avx2"))) static __m256i Of(__m256i s, __m256i b) { return MultiplyBytes(s, b); }
+};
+
+// 255 - (((255 - s) * (255 - b)) >> 8): the complement of the complements' product.
+template <>
+struct Arithmetic<BlendChannel::Screen> : BlendChannel::Screen {
+    static __m128i Of(__m128i s, __m128i b)
+    {
+        const __m128i ones = _mm_set1_epi8(-1);
+        return _mm_xor_si128(MultiplyBytes(_mm_xor_si128(s, ones), _mm_xor_si128(b, ones)), ones);
+    }
+    __attribute__((target("avx2"))) static __m256i Of(__m256i s, __m256i b)
+    {
+        const __m256i ones = _mm256_set1_epi8(-1);
+        return _mm256_xor_si256(MultiplyBytes(_mm256_xor_si256(s, ones), _mm256_xor_si256(b, ones)), ones);
+    }
+};
+
+// Four-byte pixels; weights per pixel from `alpha`, else `opacity` for all.
+template <class Mode>
+void Pixels4Sse2(BYTE* out, const BYTE* src, const BYTE* alpha, const BYTE* base, LONG width, UINT opacity)
+{
+    const __m128i k = _mm_set1_epi16(short(opacity));
+    LONG x = 0;
+    for (; x + 4 <= width; x += 4) {
+        __m128i low = k, high = k;
+        if (alpha)
+            PixelWeights(AlphaWeights4(alpha + x, k), low, high);
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 4 * x));
+        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + 4 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x),
+                         KeepByte3(Blend16(Arithmetic<Mode>::Of(s, b), b, low, high), o));
+    }
+    for (; x < width; ++x) {
+        const int w = alpha ? int((opacity * alpha[x]) >> 8) : int(opacity);
+        for (int c = 0; c < 3; ++c)
+            out[4 * x + c] = Mix(Mode::Byte(src[4 * x + c], base[4 * x + c]), base[4 * x + c], w);
+    }
+}
+
+template <class Mode>
+__attribute__((target("avx2"))) void Pixels4Avx2(BYTE* out, const BYTE* src, const BYTE* alpha, const BYTE* base,
+                                                 LONG width, UINT opacity)
+{
+    const __m128i k = _mm_set1_epi16(short(opacity));
+    LONG x = 0;
+    for (; x + 8 <= width; x += 8) {
+        __m256i low = _mm256_set1_epi16(short(opacity)), high = low;
+        if (alpha) {
+            __m128i low0, high0, low1, high1;
+            PixelWeights(AlphaWeights4(alpha + x, k), low0, high0);
+            PixelWeights(AlphaWeights4(alpha + x + 4, k), low1, high1);
+            // The 256-bit unpacks work within each 128-bit half: pixels 0, 1 and 4, 5 low; 2, 3 and 6, 7 high.
+            low = _mm256_set_m128i(low1, low0);
+            high = _mm256_set_m128i(high1, high0);
+        }
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * x));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + 4 * x));
+        const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + 4 * x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x),
+                            KeepByte3(Blend32(Arithmetic<Mode>::Of(s, b), b, low, high), o));
+    }
+    Pixels4Sse2<Mode>(out + 4 * x, src + 4 * x, alpha ? alpha + x : nullptr, base + 4 * x, width - x, opacity);
+}
+
+// A run of channel bytes (three-byte pixels); byte weights, else `opacity` for all.
+template <class Mode>
+void BytesSse2(BYTE* out, const BYTE* src, const BYTE* base, const BYTE* weights, LONG bytes, UINT opacity)
+{
+    const __m128i constant = _mm_set1_epi16(short(opacity));
+    const __m128i zero = _mm_setzero_si128();
+    LONG i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        __m128i low = constant, high = constant;
+        if (weights) {
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i));
+            low = _mm_unpacklo_epi8(w, zero);
+            high = _mm_unpackhi_epi8(w, zero);
+        }
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), Blend16(Arithmetic<Mode>::Of(s, b), b, low, high));
+    }
+    for (; i < bytes; ++i)
+        out[i] = Mix(Mode::Byte(src[i], base[i]), base[i], weights ? weights[i] : int(opacity));
+}
+
+template <class Mode>
+__attribute__((target("avx2"))) void BytesAvx2(BYTE* out, const BYTE* src, const BYTE* base, const BYTE* weights,
+                                               LONG bytes, UINT opacity)
+{
+    const __m256i constant = _mm256_set1_epi16(short(opacity));
+    const __m256i zero = _mm256_setzero_si256();
+    LONG i = 0;
+    for (; i + 32 <= bytes; i += 32) {
+        __m256i low = constant, high = constant;
+        if (weights) {
+            const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + i));
+            low = _mm256_unpacklo_epi8(w, zero);
+            high = _mm256_unpackhi_epi8(w, zero);
+        }
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Blend32(Arithmetic<Mode>::Of(s, b), b, low, high));
+    }
+    BytesSse2<Mode>(out + i, src + i, base + i, weights ? weights + i : nullptr, bytes - i, opacity);
+}
+
+bool HasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+const bool g_avx2 = HasAvx2();
+
+// One channel of eight 16-bit pixels. With the channel shifted down (D = s - b), d * w >> 8 is
+// (D * w) << (p - 8) for a shift p of 8 or more, else the full product shifted right by 8 - p;
+// only its low 16 bits count before the mask.
+struct Channel16 {
+    __m128i mask;
+    __m128i shift;
+    __m128i up;
+    __m128i down;
+    bool high;
+};
+
+Channel16 MakeChannel16(WORD mask)
+{
+    const int p = mask ? __builtin_ctz(mask) : 0;
+    Channel16 c{_mm_set1_epi16(short(mask)), _mm_cvtsi32_si128(p), _mm_setzero_si128(), _mm_setzero_si128(), p >= 8};
+    if (c.high) {
+        c.up = _mm_cvtsi32_si128(p - 8);
+    } else {
+        c.down = _mm_cvtsi32_si128(8 - p);
+        c.up = _mm_cvtsi32_si128(8 + p);
+    }
+    return c;
+}
+
+inline __m128i Weighted16(__m128i S, __m128i B, __m128i w, const Channel16 (&channels)[3])
+{
+    __m128i r = _mm_setzero_si128();
+    for (const Channel16& c : channels) {
+        const __m128i d = _mm_sub_epi16(_mm_srl_epi16(_mm_and_si128(S, c.mask), c.shift),
+                                        _mm_srl_epi16(_mm_and_si128(B, c.mask), c.shift));
+        const __m128i low = _mm_mullo_epi16(d, w);
+        const __m128i x = c.high ? _mm_sll_epi16(low, c.up)
+                                 : _mm_or_si128(_mm_srl_epi16(low, c.down), _mm_sll_epi16(_mm_mulhi_epi16(d, w), c.up));
+        r = _mm_or_si128(r, _mm_and_si128(_mm_add_epi16(B, x), c.mask));
+    }
+    return r;
+}
+
+inline int LoadWord16(const BYTE* p)
+{
+    WORD w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+inline void StoreWord16(BYTE* p, int value)
+{
+    const WORD w = WORD(value);
+    std::memcpy(p, &w, sizeof w);
+}
+
+inline int Weighted16(int S, int B, int w, const WORD (&masks)[3])
+{
+    uint32_t r = 0;
+    for (WORD m : masks)
+        r |= uint32_t(B + (((int(S & m) - int(B & m)) * w) >> 8)) & m;
+    return int(r);
+}
+
+}  // namespace
+
+template <class Mode>
+void BlendRowBytes(BYTE* out, const BYTE* src, const BYTE* alpha, const BYTE* base, LONG width, LONG bytesPerPixel,
+                   UINT opacity)
+{
+    if (bytesPerPixel == 4) {
+        (g_avx2 ? Pixels4Avx2<Mode> : Pixels4Sse2<Mode>)(out, src, alpha, base, width, opacity);
+        return;
+    }
+    const auto bytes = g_avx2 ? BytesAvx2<Mode> : BytesSse2<Mode>;
+    if (!alpha) {
+        bytes(out, src, base, nullptr, 3 * width, opacity);
+        return;
+    }
+    constexpr LONG kChunk = 64;
+    BYTE weights[3 * kChunk];
+    for (LONG x = 0; x < width; x += kChunk) {
+        const LONG count = width - x < kChunk ? width - x : kChunk;
+        SpreadWeights3(weights, alpha + x, count, opacity);
+        bytes(out + 3 * x, src + 3 * x, base + 3 * x, weights, 3 * count, 0);
+    }
+}
+
+template void BlendRowBytes<BlendChannel::Normal>(BYTE*, const BYTE*, const BYTE*, const BYTE*, LONG, LONG, UINT);
+template void BlendRowBytes<BlendChannel::Add>(BYTE*, const BYTE*, const BYTE*, const BYTE*, LONG, LONG, UINT);
+template void BlendRowBytes<BlendChannel::Subtract>(BYTE*, const BYTE*, const BYTE*, const BYTE*, LONG, LONG, UINT);
+template void BlendRowBytes<BlendChannel::Darken>(BYTE*, const BYTE*, const BYTE*, const BYTE*, LONG, LONG, UINT);
+template void BlendRowBytes<BlendChannel::Lighten>(BYTE*, const BYTE*, const BYTE*, const BYTE*, LONG, LONG, UINT);
+template void BlendRowBytes<BlendChannel::Difference>(BYTE*, const BYTE*, const BYTE*, const BYTE*, LONG, LONG,
+                                                      UINT);
+template void BlendRowBytes<BlendChannel::Multiply>(BYTE*, const BYTE*, const BYTE*, const BYTE*, LONG, LONG, UINT);
+template void BlendRowBytes<BlendChannel::Screen>(BYTE*, const BYTE*, const BYTE*, const BYTE*, LONG, LONG, UINT);
+
+void NormalRowSrcAlpha16(BYTE* out, const BYTE* src, const BYTE* alpha, const BYTE* base, LONG width, UINT opacity,
+                         const WORD (&masks)[3])
+{
+    const Channel16 channels[3] = {MakeChannel16(masks[0]), MakeChannel16(masks[1]), MakeChannel16(masks[2])};
+    const __m128i k = _mm_set1_epi16(short(opacity));
+    const __m128i full = _mm_set1_epi16(short(65280));
+    LONG x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(alpha + x)),
+                                            _mm_setzero_si128());
+        const __m128i ka = _mm_mullo_epi16(a, k);
+        const __m128i S = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * x));
+        const __m128i B = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 2 * x));
+        const __m128i r = Weighted16(S, B, _mm_srli_epi16(ka, 8), channels);
+        // Full coverage takes the source as it is.
+        const __m128i whole = _mm_cmpeq_epi16(ka, full);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x),
+                         _mm_or_si128(_mm_and_si128(whole, S), _mm_andnot_si128(whole, r)));
+    }
+    for (; x < width; ++x) {
+        const UINT ka = opacity * alpha[x];
+        const int S = LoadWord16(src + 2 * x);
+        StoreWord16(out + 2 * x, ka >= 65280 ? S : Weighted16(S, LoadWord16(base + 2 * x), int(ka >> 8), masks));
+    }
+}
+
+void NormalRowOpacity16(BYTE* out, const BYTE* src, const BYTE* base, LONG width, UINT opacity,
+                        const WORD (&masks)[3])
+{
+    const Channel16 channels[3] = {MakeChannel16(masks[0]), MakeChannel16(masks[1]), MakeChannel16(masks[2])};
+    const __m128i w = _mm_set1_epi16(short(opacity));
+    LONG x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m128i S = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * x));
+        const __m128i B = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 2 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x), Weighted16(S, B, w, channels));
+    }
+    for (; x < width; ++x)
+        StoreWord16(out + 2 * x, Weighted16(LoadWord16(src + 2 * x), LoadWord16(base + 2 * x), int(opacity), masks));
+}

@@ -1,0 +1,181 @@
+// One frame of the capturing screen effects at 800x600 on the Direct3D layer
+// (Mesa llvmpipe where there is no GPU): a shake (one capture and one
+// full-screen copy) and a surprise pulse at half time with 17 copies, beside a
+// memcpy of one 800x600 32-bit frame as the bandwidth floor. Headless:
+// SDL_VIDEODRIVER=offscreen.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Common/DirectGraphics/DirectGraphics.h"
+#include "Common/DirectGraphics/DrawSprite.h"
+#include "Common/DirectGraphics/Texture.h"
+#include "Common/EffectControl/ScreenEffect/Shake.h"
+#include "Common/EffectControl/ScreenEffect/Surprise.h"
+#include "Common/InitialTask.h"
+#include "Common/TaskSystem/TaskInfo.h"
+#include "Platform/Window/Window.h"
+
+namespace {
+
+constexpr UINT kWidth = 800;
+constexpr UINT kHeight = 600;
+constexpr UINT kEdge = 1024;
+
+// The program's graphics object on a headless window, the screen work texture
+// and a picture drawn under the effect every frame.
+class EffectScene {
+public:
+    EffectScene()
+    {
+        static const ATOM atom = [] {
+            WNDCLASSEXA windowClass{};
+            windowClass.cbSize = WNDCLASSEXA_SIZE;
+            windowClass.lpfnWndProc = DefWindowProcA;
+            windowClass.lpszClassName = "ScreenEffectBench";
+            return RegisterClassExA(&windowClass);
+        }();
+        (void)atom;
+        m_window = CreateWindowExA(0, "ScreenEffectBench", "ScreenEffectBench", WS_POPUP, 0, 0, kWidth, kHeight,
+                                   nullptr, nullptr, nullptr, nullptr);
+        m_direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+        if (!m_window || !m_direct3d)
+            return;
+        D3DPRESENT_PARAMETERS parameters{};
+        parameters.BackBufferWidth = kWidth;
+        parameters.BackBufferHeight = kHeight;
+        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        parameters.hDeviceWindow = m_window;
+        parameters.Windowed = TRUE;
+        parameters.EnableAutoDepthStencil = TRUE;
+        parameters.AutoDepthStencilFormat = D3DFMT_D16;
+        parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+        parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        SCreateDeviceParam param;
+        param.direct3d = m_direct3d;
+        param.focusWindow = m_window;
+        param.behaviorFlags = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED;
+        param.parameters = &parameters;
+        param.fullScreenFormat = D3DFMT_X8R8G8B8;
+        param.defaultTextureFormat = D3DFMT_X8R8G8B8;
+        param.textureFilter = 1;
+        param.mipmapsAllowed = true;
+        if (FAILED(g_Graphics.CreateDevice(param)) ||
+            FAILED(g_ScreenWorkTexture.Create(&g_Graphics, kEdge, 1, kFormatDefault, true)) ||
+            FAILED(m_pictureSource.Create(&g_Graphics, kEdge, D3DFMT_X8R8G8B8)) ||
+            FAILED(m_picture.Create(&g_Graphics, kEdge, 1, D3DFMT_X8R8G8B8, false)))
+            return;
+        void* bits = nullptr;
+        INT pitch = 0;
+        if (FAILED(m_pictureSource.LockRect(0, nullptr, 0, &bits, &pitch)))
+            return;
+        for (UINT y = 0; y < kHeight; ++y)
+            for (UINT x = 0; x < kWidth; ++x)
+                reinterpret_cast<DWORD*>(static_cast<BYTE*>(bits) + y * pitch)[x] = (x * 0x010203u) ^ (y * 0x030201u);
+        m_pictureSource.UnlockRect(0);
+        m_ready = SUCCEEDED(m_picture.SetSourceTexture(&m_pictureSource)) && SUCCEEDED(m_picture.Update(true));
+    }
+    ~EffectScene()
+    {
+        m_picture.Release();
+        m_pictureSource.Release();
+        g_ScreenWorkTexture.Release();
+        g_Graphics.DestroyDevice();
+        if (m_direct3d)
+            m_direct3d->Release();
+        if (m_window)
+            DestroyWindow(m_window);
+    }
+    EffectScene(const EffectScene&) = delete;
+    EffectScene& operator=(const EffectScene&) = delete;
+
+    bool Ready() const { return m_ready; }
+
+    // The picture, the effect's draw, present, and a one-pixel read that waits for the frame.
+    template <class Work>
+    void Frame(const Work& work)
+    {
+        const RECT screen{0, 0, static_cast<LONG>(kWidth), static_cast<LONG>(kHeight)};
+        g_Graphics.Clear();
+        g_Graphics.BeginScene();
+        GsDrawTexture(&g_Graphics, nullptr, 0, 0, &m_picture, &screen, 0, 0, 1, 1, 0, 0xFFFFFF, 255, 0);
+        work.Draw();
+        g_Graphics.EndScene();
+        g_Graphics.Present(nullptr, nullptr, nullptr, nullptr);
+        IDirect3DSurface9* backBuffer = nullptr;
+        if (FAILED(g_Graphics.GetDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)))
+            return;
+        const RECT pixel{0, 0, 1, 1};
+        D3DLOCKED_RECT locked{};
+        if (SUCCEEDED(backBuffer->LockRect(&locked, &pixel, D3DLOCK_READONLY))) {
+            benchmark::DoNotOptimize(*static_cast<DWORD*>(locked.pBits));
+            backBuffer->UnlockRect();
+        }
+        backBuffer->Release();
+    }
+
+    CTaskInfo task;
+
+private:
+    HWND m_window = nullptr;
+    IDirect3D9* m_direct3d = nullptr;
+    CSTexture m_pictureSource;
+    CVTexture m_picture;
+    bool m_ready = false;
+};
+
+template <class Work>
+void RunFrames(benchmark::State& state, EffectScene& scene, const Work& work)
+{
+    scene.Frame(work);
+    for (auto _ : state)
+        scene.Frame(work);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_FrameMemcpy(benchmark::State& state)
+{
+    std::vector<DWORD> source(kWidth * kHeight, 0x204080);
+    std::vector<DWORD> destination(kWidth * kHeight);
+    for (auto _ : state) {
+        std::memcpy(destination.data(), source.data(), source.size() * sizeof(DWORD));
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size() * sizeof(DWORD)));
+}
+BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
+
+void BM_ShakeFrame(benchmark::State& state)
+{
+    EffectScene scene;
+    CTaskWork_Shake shake;
+    if (!scene.Ready() ||
+        FAILED(shake.Setup(&scene.task, &g_ScreenWorkTexture, 10, 5, 200, 0, CTaskWork_Shake::WAVEFORM_TRIANGLE,
+                           false, false))) {
+        state.SkipWithError("no Direct3D device");
+        return;
+    }
+    shake.Update(33);
+    RunFrames(state, scene, shake);
+}
+BENCHMARK(BM_ShakeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SurpriseFrame(benchmark::State& state)
+{
+    EffectScene scene;
+    if (!scene.Ready()) {
+        state.SkipWithError("no Direct3D device");
+        return;
+    }
+    CTaskWork_Surprise surprise;
+    surprise.Setup({66, 0.02f, 0.02f, 255, 0, 16, 0xFFFFFF, 128, 1}, &g_ScreenWorkTexture);
+    // Half time: the largest copies and the strongest overlay.
+    surprise.Pulse(&scene.task, 33);
+    RunFrames(state, scene, surprise);
+}
+BENCHMARK(BM_SurpriseFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
