@@ -1,6 +1,7 @@
 #include "Common/TextControl/TextField.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 #include "Common/DirectGraphics/LayerBlendRect.h"
@@ -9,6 +10,9 @@
 #include "Common/TextControl/FontTable.h"
 #include "Common/TextControl/TextFieldChar.h"
 #include "Common/UserInterface/UIFControl.h"
+#include "Common/UserInterface/UIFItemProc.h"
+#include "Common/Utilitys/DebugOutput.h"
+#include "Platform/Window/MessageBox.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/Report.h"
 #include "Platform/Text/Text.h"
@@ -94,6 +98,8 @@ HRESULT CTextField::Init(CGraphics* graphics, GsUIF::CControl* control, GsUIF::C
         m_hitItem = control->CreateItem(parent, GsUIF::FormNames[GsUIF::FORM_ITEM], &desc, nullptr);
         if (!m_hitItem)
             return ReportError(SRC_LOC, E_FAIL);
+        m_hitItem->SetEventProc(LinkEventProc);
+        m_hitItem->SetUserData(this);
         m_hitItem->SetGroup(0);
     }
     const HRESULT hr = m_render.Init(TEXT_FIELD_CHARACTERS, TEXT_FIELD_BATCHES);
@@ -122,6 +128,8 @@ void CTextField::Clear()
     m_rubyChars.clear();
     m_textLines.clear();
     m_rubyGroups.clear();
+    m_links.clear();
+    m_linkItems.clear();
     if (m_hitItem)
         m_hitItem->DestroyChildren();
     m_indents.clear();
@@ -481,31 +489,289 @@ int CTextField::GetLineCharCount(UINT line) const
     return static_cast<int>(m_lines[line].count);
 }
 
-// One laid-out line per text line with a character, every character at its line's origin.
+namespace {
+
+DWORD CarryRunFlags(DWORD line, DWORD own)
+{
+    if ((own & TEXT_RUN_LINE_ENABLE) != 0)
+        line = (line & ~TEXT_RUN_LINE_MASK) | (own & TEXT_RUN_LINE_MASK);
+    if ((own & TEXT_RUN_CROSS_ENABLE) != 0)
+        line = (line & ~TEXT_RUN_CROSS_MASK) | (own & TEXT_RUN_CROSS_MASK);
+    return line;
+}
+
+// The position across the line of a character of box size `box` in a line `size`
+// wide, by its own flags: the run-flag bits 0x2C (vertical writing: 0x13).
+LONG CrossPosition(DWORD own, bool vertical, LONG size, LONG box)
+{
+    const DWORD enable = vertical ? TEXT_RUN_LINE_ENABLE : TEXT_RUN_CROSS_ENABLE;
+    const DWORD value = own & (vertical ? TEXT_RUN_LINE_MASK : TEXT_RUN_CROSS_MASK);
+    if ((own & enable) == 0)
+        return 0;
+    if (value == (vertical ? 0x11u : 0x24u) || value == (vertical ? 0x13u : 0x2Cu))
+        return (size - box) >> 1;
+    return value == (vertical ? 0x12u : 0x28u) ? size - box : 0;
+}
+
+}  // namespace
+
+UINT CTextField::IndentOf(size_t textLine) const
+{
+    const auto found = m_indents.find(static_cast<WORD>(textLine));
+    return found == m_indents.end() ? 0 : found->second;
+}
+
+void CTextField::BreakLines(std::vector<SLineRecord>* records, LONG* total)
+{
+    const bool vertical = (m_layoutMode & TEXT_LAYOUT_VERTICAL) != 0;
+    const bool widen = (m_layoutMode & TEXT_LAYOUT_WIDEN) != 0;
+    const LONG limit = vertical ? m_height : m_width;
+    DWORD runFlags = m_defaultRunFlags;
+    size_t textLine = 0;
+    UINT indentColumn = vertical ? 0 : IndentOf(0);
+    LONG indentX = 0;
+    UINT column = 0;
+    size_t i = 0;
+    *total = 0;
+    for (;;) {
+        SLineRecord line{i, i, 0, 0, 0, 0, textLine, column == 0 ? 0 : indentX};
+        LONG run = line.startX;
+        LONG across = 0;
+        bool feed = false;
+        for (; i < m_chars.size(); ++i) {
+            CChar& character = *m_chars[i];
+            character.x = character.y = 0;
+            if (character.GetCode() == kLineFeed) {
+                across = std::max<LONG>(across, vertical ? character.GetBoxWidth() : character.GetBoxHeight());
+                feed = true;
+                break;
+            }
+            LONG along = vertical ? character.GetBoxHeight() : character.GetBoxWidth();
+            LONG side = vertical ? character.GetBoxWidth() : character.GetBoxHeight();
+            if (widen) {
+                const LONG ox = std::abs(character.Attribute().outlineX);
+                const LONG oy = std::abs(character.Attribute().outlineY);
+                along += vertical ? 2 * oy : ox;
+                side += vertical ? ox : 2 * oy;
+            }
+            if (run + along + m_charSpace > limit && line.count > 0)
+                break;
+            run += along + m_charSpace;
+            across = std::max(across, side);
+            character.advanceH = static_cast<SHORT>(vertical ? 0 : along);
+            character.advanceV = static_cast<SHORT>(vertical ? along : 0);
+            if (!vertical && column < indentColumn)
+                indentX = run;
+            runFlags = CarryRunFlags(runFlags, character.runFlags);
+            ++line.count;
+            ++column;
+        }
+        if (line.count == 0 && !feed)
+            break;
+        line.end = i;
+        line.extent = vertical ? across : run;
+        line.height = vertical ? run : across;
+        line.runFlags = runFlags;
+        records->push_back(line);
+        *total += vertical ? line.extent : line.height;
+        if (feed) {
+            ++i;
+            ++textLine;
+            column = 0;
+            indentX = 0;
+            indentColumn = vertical ? 0 : IndentOf(textLine);
+        }
+    }
+}
+
+void CTextField::AlignLines(const std::vector<SLineRecord>& records)
+{
+    const bool vertical = (m_layoutMode & TEXT_LAYOUT_VERTICAL) != 0;
+    const LONG limit = vertical ? m_height : m_width;
+    for (const SLineRecord& line : records) {
+        const DWORD flags = line.runFlags;
+        const LONG length = vertical ? line.height : line.extent;
+        const LONG across = vertical ? line.extent : line.height;
+        const LONG spare = limit - length;
+        const bool aligned = (flags & TEXT_RUN_LINE_ENABLE) != 0;
+        const bool distribute = (flags & TEXT_RUN_LINE_MASK) == TEXT_RUN_DISTRIBUTE;
+        LONG pos = 0;
+        switch (flags & TEXT_RUN_LINE_MASK) {
+        case TEXT_RUN_START:
+            pos = line.startX;
+            break;
+        case TEXT_RUN_CENTRE:
+            pos = spare >> 1;
+            break;
+        case TEXT_RUN_END:
+            pos = spare;
+            break;
+        default:
+            break;
+        }
+        const int64_t step = distribute && line.count > 1 ? (static_cast<int64_t>(spare) * 1024) / (line.count - 1) : 0;
+        int64_t fixed = static_cast<int64_t>(line.startX) * 1024;
+        for (size_t n = line.first; n < line.end; ++n) {
+            CChar& character = *m_chars[n];
+            const LONG advance = (vertical ? character.advanceV : character.advanceH) + m_charSpace;
+            LONG along = 0;
+            if (aligned)
+                along = !distribute ? pos : line.count == 1 ? line.startX : static_cast<LONG>(fixed >> 10);
+            const LONG cross = CrossPosition(character.runFlags, vertical, across,
+                                             vertical ? character.GetBoxWidth() : character.GetBoxHeight());
+            character.x = static_cast<SHORT>(vertical ? cross : along);
+            character.y = static_cast<SHORT>(vertical ? along : cross);
+            pos += advance;
+            fixed += static_cast<int64_t>(advance) * 1024 + step;
+        }
+    }
+}
+
+// Lines go down (columns leftward, to smaller x) from the block's offset; a
+// distributed block of several lines spreads them with equal gaps from the start to the end.
+void CTextField::PlaceBlock(const std::vector<SLineRecord>& records, LONG total)
+{
+    const bool vertical = (m_layoutMode & TEXT_LAYOUT_VERTICAL) != 0;
+    const LONG spare = (vertical ? m_width : m_height) - total;
+    const DWORD mode = m_layoutMode & TEXT_LAYOUT_BLOCK_MASK;
+    const size_t count = records.size();
+    LONG offset = mode == 1 || (mode == 3 && count == 1) ? spare >> 1 : mode == 2 ? spare : 0;
+    LONG passed = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const SLineRecord& line = records[k];
+        const LONG size = vertical ? line.extent : line.height;
+        LONG at = offset;
+        if (mode == 3 && count > 1)
+            at = static_cast<LONG>(static_cast<int64_t>(spare) * static_cast<int64_t>(k) / static_cast<int64_t>(count - 1)) +
+                 (vertical ? -passed : passed);
+        for (size_t n = line.first; n < line.end; ++n) {
+            CChar& character = *m_chars[n];
+            if (vertical)
+                character.x = static_cast<SHORT>(character.x + at);
+            else
+                character.y = static_cast<SHORT>(character.y + at);
+        }
+        passed += size;
+        offset += vertical ? -(size + m_lineSpace) : size + m_lineSpace;
+    }
+}
+
+// The first base character of a ruby group; null without one.
+CTextField::CChar* CTextField::FindRubyBase(const STextRubyRequest& request) const
+{
+    if (request.textLine >= m_textLines.size())
+        return nullptr;
+    const STextLine* line = &m_textLines[request.textLine];
+    UINT column = request.column;
+    if (column >= line->count) {
+        if (static_cast<size_t>(request.textLine) + 1 >= m_textLines.size())
+            return nullptr;
+        column -= line->count;
+        line = &m_textLines[static_cast<size_t>(request.textLine) + 1];
+    }
+    const size_t index = line->first + column;
+    return index < m_chars.size() ? m_chars[index].get() : nullptr;
+}
+
+// Ruby takes no space: it sits over its base in 64-bit fixed point.
+void CTextField::PlaceRuby()
+{
+    const bool vertical = (m_layoutMode & TEXT_LAYOUT_VERTICAL) != 0;
+    for (const std::unique_ptr<CRubyChar>& ruby : m_rubyChars) {
+        ruby->x = ruby->y = 0;
+        ruby->base = nullptr;
+    }
+    for (SRubyGroup& group : m_rubyGroups) {
+        group.base = FindRubyBase(group.request);
+        if (!group.base)
+            continue;
+        const auto start = std::find_if(m_chars.begin(), m_chars.end(),
+                                        [&group](const std::unique_ptr<CChar>& c) { return c.get() == group.base; });
+        std::vector<CChar*> bases;
+        LONG s = 0;
+        LONG width = 0;
+        for (auto it = start; it != m_chars.end() && bases.size() < group.request.baseCount; ++it) {
+            CChar& character = **it;
+            if (character.GetCode() == kLineFeed) {
+                character.mark = 0;
+                continue;
+            }
+            const LONG box = vertical ? character.GetBoxHeight() : character.GetBoxWidth();
+            character.mark = (box + 2 * s) * 128;
+            width = s + box;
+            s += (vertical ? character.advanceV : character.advanceH) + m_charSpace;
+            bases.push_back(&character);
+        }
+        if (bases.empty()) {
+            group.base = nullptr;
+            continue;
+        }
+        const int64_t spare = static_cast<int64_t>(width - (vertical ? group.height : group.width)) << 32;
+        UINT count = 0;
+        for (UINT n = 0; n < group.rubyCount; ++n)
+            count += m_rubyChars[group.firstRuby + n]->GetCode() != kLineFeed;
+        int64_t offset = 0;
+        int64_t step = 0;
+        switch (group.request.rubyFlags & TEXT_RUBY_ALIGN_MASK) {
+        case 1:
+            offset = spare / 2;
+            break;
+        case 2:
+            offset = spare;
+            break;
+        case 3:
+            if (spare >= 0 && count > 0) {
+                step = spare / count;
+                offset = step / 2;
+            } else {
+                offset = spare / 2;
+            }
+            break;
+        default:
+            break;
+        }
+        for (UINT n = 0; n < group.rubyCount; ++n) {
+            CRubyChar& ruby = *m_rubyChars[group.firstRuby + n];
+            if (ruby.GetCode() == kLineFeed)
+                continue;
+            const LONG size = vertical ? ruby.GetBoxHeight() : ruby.GetBoxWidth();
+            const int64_t target = (offset >> 24) + static_cast<int64_t>(size) * 128;
+            CChar* nearest = bases.front();
+            for (CChar* base : bases)
+                if (std::llabs(base->mark - target) < std::llabs(nearest->mark - target))
+                    nearest = base;
+            const int64_t d = target - nearest->mark;
+            if (vertical) {
+                ruby.y = static_cast<SHORT>((((nearest->GetBoxHeight() - size) * 128 + d) >> 8) + nearest->y);
+                ruby.x = static_cast<SHORT>(nearest->x + ruby.GetBoxWidth() + 1);
+            } else {
+                ruby.x = static_cast<SHORT>((((nearest->GetBoxWidth() - size) * 128 + d) >> 8) + nearest->x);
+                ruby.y = static_cast<SHORT>(nearest->y - ruby.GetBoxHeight());
+            }
+            ruby.base = nearest;
+            if ((group.request.rubyFlags & TEXT_RUBY_BASE_ATTRIBUTE) != 0) {
+                STextCharAttr attribute{};
+                nearest->GetAttribute(&attribute);
+                ruby.UpdateAttributes(&attribute, nullptr);
+            }
+            offset += (static_cast<int64_t>(vertical ? ruby.GetCellIncY() : ruby.GetCellIncX()) << 32) + step;
+        }
+    }
+}
+
 HRESULT CTextField::Layout()
 {
     if ((m_flags & TEXT_REQUEST_LAYOUT) == 0)
         return S_FALSE;
+    std::vector<SLineRecord> records;
+    LONG total = 0;
+    BreakLines(&records, &total);
+    AlignLines(records);
+    PlaceBlock(records, total);
     m_lines.clear();
-    LONG top = 0;
-    for (const STextLine& text : m_textLines) {
-        const size_t end = std::min(text.first + text.count + 1, m_chars.size());
-        if (text.first >= end)
-            continue;
-        SLaidOutLine line{text.first, text.count, 0, 0};
-        for (size_t n = text.first; n < end; ++n) {
-            CChar& character = *m_chars[n];
-            character.x = 0;
-            character.y = static_cast<SHORT>(top);
-            line.height = std::max<LONG>(line.height, character.GetBoxHeight());
-            if (character.GetCode() != kLineFeed)
-                line.extent += character.GetBoxWidth() + m_charSpace;
-        }
-        m_lines.push_back(line);
-        top += line.height;
-    }
-    for (const std::unique_ptr<CRubyChar>& ruby : m_rubyChars)
-        ruby->base = nullptr;
+    for (const SLineRecord& line : records)
+        m_lines.push_back(SLaidOutLine{line.first, line.count, line.extent, line.height});
+    PlaceRuby();
     m_flags = (m_flags & ~TEXT_REQUEST_LAYOUT) | TEXT_REQUEST_LINKS | TEXT_REQUEST_PLACEMENT | TEXT_REQUEST_PLACED |
               TEXT_REQUEST_BOUNDS;
     return S_OK;
@@ -551,20 +817,41 @@ HRESULT CTextField::UpdateColors()
     return S_OK;
 }
 
+// A field without a hit item refuses its links: they stay without buttons.
 HRESULT CTextField::UpdateLinks()
 {
     const HRESULT hr = Layout();
     if (FAILED(hr) || (m_flags & TEXT_REQUEST_LINKS) == 0)
         return FAILED(hr) ? hr : S_FALSE;
     m_flags &= ~TEXT_REQUEST_LINKS;
+    if (m_hitItem)
+        m_hitItem->DestroyChildren();
+    m_linkItems.clear();
+    if (m_links.empty())
+        return S_OK;
+    if (!m_hitItem) {
+        DebugMessageBox(SRC_LOC, nullptr, MB_ICONERROR, "text layer", "リンクタグが利用できる状態に初期化されていません。");
+        return ReportError(SRC_LOC, E_WRONG_THREAD);
+    }
+    const UINT runs = AssignLinks();
+    if (runs != 0) {
+        const HRESULT built = BuildLinkItems(runs);
+        if (FAILED(built))
+            return built;
+    }
+    for (const std::unique_ptr<STextLinkItem>& item : m_linkItems)
+        SendLinkEvent(TEXT_LINK_BUILT, item.get());
     return S_OK;
 }
 
 HRESULT CTextField::UpdateBounds()
 {
-    const HRESULT hr = UpdateLinks();
-    if (FAILED(hr) || (m_flags & TEXT_REQUEST_BOUNDS) == 0)
-        return FAILED(hr) ? hr : S_FALSE;
+    const HRESULT hr = Layout();
+    if (FAILED(hr))
+        return hr;
+    UpdateLinks();
+    if ((m_flags & TEXT_REQUEST_BOUNDS) == 0)
+        return S_FALSE;
     bool first = true;
     RECT bounds{0, 0, 0, 0};
     const auto merge = [&first, &bounds](RECT rect, LONG x, LONG y) {
@@ -641,4 +928,318 @@ HRESULT CTextField::Update(bool force)
         return S_FALSE;
     m_flags &= ~TEXT_REQUEST_PLACED;
     return S_OK;
+}
+
+// ---- drawing ----
+
+void CTextField::QueueImage(const CTextCharaImage& image, LONG x, LONG y, const SCharPlacement& placement, UINT alpha)
+{
+    CVTexture* const texture = m_pages->GetPageTexture(placement.page);
+    if (texture)
+        m_render.Queue(m_x + x, m_y + y, &image, &placement.set, texture, placement.position.x, placement.position.y,
+                       alpha);
+}
+
+HRESULT CTextField::Draw(UINT alpha)
+{
+    const HRESULT hr = UpdateGlyphs(false);
+    if (FAILED(hr))
+        return hr;
+    m_render.Reset();
+    for (const std::unique_ptr<CChar>& character : m_chars)
+        QueueImage(*character, character->x, character->y, character->placement, alpha);
+    for (const std::unique_ptr<CRubyChar>& ruby : m_rubyChars)
+        if (ruby->base)
+            QueueImage(*ruby, ruby->x, ruby->y, ruby->placement, alpha);
+    m_render.Render(m_graphics, nullptr);
+    return S_OK;
+}
+
+// The glyphs brought up to date and the marks cleared; S_FALSE past the last line.
+HRESULT CTextField::PrepareLine(UINT line, const SLaidOutLine** laidOut)
+{
+    const HRESULT hr = UpdateGlyphs(false);
+    if (FAILED(hr))
+        return hr;
+    if (line >= m_lines.size())
+        return S_FALSE;
+    for (const std::unique_ptr<CChar>& character : m_chars)
+        character->mark = 0;
+    *laidOut = &m_lines[line];
+    return S_OK;
+}
+
+HRESULT CTextField::DrawLine(UINT line, UINT count, UINT alpha)
+{
+    const SLaidOutLine* found = nullptr;
+    const HRESULT hr = PrepareLine(line, &found);
+    if (hr != S_OK)
+        return FAILED(hr) ? hr : S_OK;
+    m_render.Reset();
+    const SLaidOutLine& laidOut = *found;
+    const UINT shown = std::min(count, laidOut.count);
+    for (UINT n = 0; n < shown; ++n) {
+        CChar& character = *m_chars[laidOut.first + n];
+        QueueImage(character, character.x, character.y, character.placement, alpha);
+        character.mark = 1;
+    }
+    for (const std::unique_ptr<CRubyChar>& ruby : m_rubyChars)
+        if (ruby->base && ruby->base->mark != 0)
+            QueueImage(*ruby, ruby->x, ruby->y, ruby->placement, alpha);
+    m_render.Render(m_graphics, nullptr);
+    return S_OK;
+}
+
+namespace {
+
+STextSpritePart SpritePart(const SCharImageQuad& quad, LONG x, LONG y, const POINT& page, DWORD colour, WORD alpha)
+{
+    if (quad.width <= 0)
+        return STextSpritePart{};
+    return STextSpritePart{x + quad.x,         y + quad.y,         quad.width, quad.height,
+                           page.x + quad.setX, page.y + quad.setY, colour,     static_cast<WORD>(std::min<WORD>(alpha, 255))};
+}
+
+STextSprite SpriteOf(const CTextCharaImage& image, LONG x, LONG y, const SCharPlacement& placement)
+{
+    const STextCharAttr& attribute = image.Attribute();
+    return STextSprite{static_cast<DWORD>(image.GetCode()),
+                       placement.page,
+                       x,
+                       y,
+                       image.GetAdvance(),
+                       image.GetCellHeight(),
+                       static_cast<SHORT>(image.GetAscent() + image.GetInternalLeading()),
+                       SpritePart(placement.set.glyph, x, y, placement.position, attribute.colour, 255),
+                       SpritePart(placement.set.outline, x, y, placement.position, attribute.outlineColour,
+                                  attribute.outlineAlpha),
+                       SpritePart(placement.set.shadow, x, y, placement.position, attribute.shadowColour,
+                                  attribute.shadowAlpha)};
+}
+
+}  // namespace
+
+HRESULT CTextField::GetLineSprites(UINT line, UINT* count, STextSprite* sprites, UINT* rubyCount, STextSprite* rubySprites)
+{
+    if ((sprites && !count) || (rubySprites && !rubyCount) || (!sprites && !rubyCount && !rubySprites))
+        return ReportError(SRC_LOC, E_INVALIDARG);
+    const SLaidOutLine* found = nullptr;
+    const HRESULT hr = PrepareLine(line, &found);
+    if (hr != S_OK)
+        return FAILED(hr) ? hr : S_OK;
+    const SLaidOutLine& laidOut = *found;
+    const UINT room = count ? *count : 0;
+    UINT counted = 0;
+    for (UINT n = 0; n < laidOut.count; ++n) {
+        CChar& character = *m_chars[laidOut.first + n];
+        if (sprites && counted < room)
+            sprites[counted] = SpriteOf(character, m_x + character.x, m_y + character.y, character.placement);
+        character.mark = 1;
+        ++counted;
+    }
+    const UINT rubyRoom = rubyCount ? *rubyCount : 0;
+    UINT rubies = 0;
+    for (const std::unique_ptr<CRubyChar>& ruby : m_rubyChars) {
+        if (!ruby->base || ruby->base->mark == 0)
+            continue;
+        if (rubySprites && rubies < rubyRoom)
+            rubySprites[rubies] = SpriteOf(*ruby, m_x + ruby->x, m_y + ruby->y, ruby->placement);
+        ++rubies;
+    }
+    if (count)
+        *count = counted;
+    if (rubyCount)
+        *rubyCount = rubies;
+    return S_OK;
+}
+
+HRESULT CTextField::GetLastCharRect(RECT* rect)
+{
+    if (!rect)
+        return ReportError(SRC_LOC, E_INVALIDARG);
+    const HRESULT hr = UpdateGlyphs(false);
+    if (FAILED(hr))
+        return hr;
+    *rect = RECT{0, 0, 0, 0};
+    if (m_lines.empty() || m_lines.back().count == 0)
+        return S_OK;
+    const SLaidOutLine& last = m_lines.back();
+    const CChar& character = *m_chars[last.first + last.count - 1];
+    POINT offset{};
+    character.GetCellOffset(&offset);
+    rect->left = character.x + offset.x;
+    rect->top = character.y + offset.y;
+    rect->right = rect->left + character.GetAdvance();
+    rect->bottom = rect->top + character.GetCellHeight();
+    return S_OK;
+}
+
+// ---- hyperlink items ----
+
+HRESULT CTextField::AddLink(const STextLinkInfo* link)
+{
+    if (!link)
+        return ReportError(SRC_LOC, E_INVALIDARG);
+    try {
+        m_links.push_back(std::make_unique<STextLinkInfo>(*link));
+    } catch (const std::bad_alloc&) {
+        return ReportError(SRC_LOC, E_FAIL);
+    }
+    m_flags |= TEXT_REQUEST_LINKS;
+    MarkPagesDirty();
+    return S_OK;
+}
+
+// Counted through the text lines from the record's start: the rest of its line,
+// the lines between, then the column.
+bool CTextField::LinkContains(const STextLinkInfo& link, size_t textLine, UINT column) const
+{
+    if (textLine < link.textLine || (textLine == link.textLine && column < link.column))
+        return false;
+    int64_t distance = 0;
+    if (textLine == link.textLine) {
+        distance = column - link.column;
+    } else {
+        distance = static_cast<int64_t>(m_textLines[link.textLine].count) - link.column;
+        for (size_t line = static_cast<size_t>(link.textLine) + 1; line < textLine; ++line)
+            distance += m_textLines[line].count;
+        distance += column;
+    }
+    return distance < static_cast<int64_t>(link.count);
+}
+
+// Every character's first link; answers the link runs (changes to another link).
+UINT CTextField::AssignLinks()
+{
+    for (const std::unique_ptr<CChar>& character : m_chars)
+        character->link = nullptr;
+    UINT runs = 0;
+    const STextLinkInfo* previous = nullptr;
+    for (size_t line = 0; line < m_textLines.size(); ++line) {
+        const STextLine& text = m_textLines[line];
+        for (UINT column = 0; column < text.count; ++column) {
+            CChar& character = *m_chars[text.first + column];
+            for (const std::unique_ptr<STextLinkInfo>& link : m_links)
+                if (link->textLine < m_textLines.size() && LinkContains(*link, line, column)) {
+                    character.link = link.get();
+                    break;
+                }
+            if (character.link && character.link != previous)
+                ++runs;
+            previous = character.link;
+        }
+    }
+    return runs;
+}
+
+HRESULT CTextField::CreateLinkButton(UINT number, const RECT& rect, const STextLinkInfo* link)
+{
+    auto item = std::make_unique<STextLinkItem>(STextLinkItem{link, nullptr});
+    const bool vertical = (m_layoutMode & TEXT_LAYOUT_VERTICAL) != 0;
+    const GsUIF::ItemDesc desc{static_cast<WORD>(number),
+                               GsUIF::STYLE_FOCUSABLE | GsUIF::STYLE_GROUP_ENTRY,
+                               rect.left,
+                               rect.top,
+                               rect.right - rect.left,
+                               rect.bottom - rect.top,
+                               {GsUIF::NAV_PREV_SIBLING, GsUIF::NAV_NEXT_SIBLING,
+                                vertical ? GsUIF::NAV_NEXT_SIBLING : GsUIF::NAV_PREV_SIBLING,
+                                vertical ? GsUIF::NAV_PREV_SIBLING : GsUIF::NAV_NEXT_SIBLING},
+                               reinterpret_cast<UINT_PTR>(item.get()),
+                               reinterpret_cast<UINT_PTR>(this)};
+    item->button = m_control->CreateItem(m_hitItem, GsUIF::FormNames[GsUIF::FORM_BUTTON], &desc, nullptr);
+    if (!item->button)
+        return ReportError(SRC_LOC, E_FAIL);
+    m_linkItems.push_back(std::move(item));
+    return S_OK;
+}
+
+// One button per run of a link inside a laid-out line; a run that goes on from
+// the line before is numbered from the run count up.
+HRESULT CTextField::BuildLinkItems(UINT runs)
+{
+    UINT fresh = 0;
+    UINT continued = runs;
+    const STextLinkInfo* open = nullptr;
+    RECT openRect{};
+    UINT openNumber = 0;
+    const auto close = [&]() {
+        const HRESULT hr = open ? CreateLinkButton(openNumber, openRect, open) : S_OK;
+        open = nullptr;
+        return hr;
+    };
+    for (const SLaidOutLine& line : m_lines) {
+        const STextLinkInfo* carried = open;
+        HRESULT hr = close();
+        if (FAILED(hr))
+            return hr;
+        for (UINT n = 0; n < line.count; ++n) {
+            CChar& character = *m_chars[line.first + n];
+            RECT rect{};
+            character.GetCellRect(&rect);
+            OffsetRect(&rect, character.x, character.y);
+            if (character.link && character.link == open) {
+                MergeRect(openRect, openRect, rect);
+            } else {
+                if (FAILED(hr = close()))
+                    return hr;
+                if (character.link) {
+                    open = character.link;
+                    openRect = rect;
+                    openNumber = n == 0 && character.link == carried ? continued++ : fresh++;
+                }
+            }
+            character.linkItem = open ? openNumber : 0;
+        }
+    }
+    return close();
+}
+
+void CTextField::SendLinkEvent(DWORD event, STextLinkItem* item)
+{
+    if (!item || !item->link->handler)
+        return;
+    STextLinkEventInfo info{item, this, &m_chars, &m_rubyChars, -1};
+    if (!item->link->handler(event, &info))
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+    else
+        m_linkResult = info.result;
+}
+
+DWORD CTextField::LinkEventProc(GsUIF::CItem* item, UINT event, void* parameter, void* userData)
+{
+    CTextField* const field = static_cast<CTextField*>(userData);
+    switch (event) {
+    case GsUIF::EV_FOCUS_LEAVING:
+    case GsUIF::EV_FOCUS_ARRIVING:
+        return 0;
+    case GsUIF::EV_NOTIFY:
+        break;
+    default:
+        return GsUIF::DefItemProc(item, event, parameter, userData);
+    }
+    const auto* notify = static_cast<const GsUIF::ItemNotifyInfo*>(parameter);
+    if (!field || !notify || !notify->sender)
+        return 0;
+    auto* linkItem = reinterpret_cast<STextLinkItem*>(notify->sender->UserWord());
+    struct LinkEventOf {
+        DWORD notification;
+        DWORD link;
+    };
+    static constexpr LinkEventOf kLinkEvents[] = {
+        {GsUIF::NT_FOCUS_BY_POINTER, TEXT_LINK_FOCUSED},  {GsUIF::NT_FOCUS_OTHERWISE, TEXT_LINK_FOCUSED},
+        {GsUIF::NT_PRESSED, TEXT_LINK_PRESSED},           {GsUIF::NT_LEFT_WHILE_PRESSED, TEXT_LINK_LEFT},
+        {GsUIF::NT_FOCUS_LOST, TEXT_LINK_UNFOCUSED},      {GsUIF::NT_CLICKED, TEXT_LINK_CLICKED},
+        {GsUIF::NT_DECIDE, TEXT_LINK_DECIDED},            {GsUIF::NT_CANCEL, TEXT_LINK_CANCELLED},
+    };
+    DWORD link = 0;
+    for (const LinkEventOf& entry : kLinkEvents)
+        if (entry.notification == notify->code)
+            link = entry.link;
+    if (link == TEXT_LINK_FOCUSED)
+        field->m_activeLink = notify->sender->Id();
+    else if (link == TEXT_LINK_UNFOCUSED)
+        field->m_activeLink = -1;
+    field->SendLinkEvent(link, linkItem);
+    return 0;
 }

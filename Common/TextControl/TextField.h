@@ -16,6 +16,7 @@
 
 class CGraphics;
 class CTextFieldCharTextureBuffer;
+struct SCharPlacement;
 namespace GsUIF {
 class CControl;
 class CItem;
@@ -88,8 +89,25 @@ constexpr DWORD TEXT_REQUEST_PLACED = 0x10;
 constexpr DWORD TEXT_REQUEST_BOUNDS = 0x20;
 constexpr DWORD TEXT_REQUEST_ALL = 0x3F;
 
+// Layout mode: block alignment in bits 0..1 (start, centre, end, distribute).
+constexpr DWORD TEXT_LAYOUT_BLOCK_MASK = 0x3;
 constexpr DWORD TEXT_LAYOUT_VERTICAL = 0x80;
+constexpr DWORD TEXT_LAYOUT_WIDEN = 0x200;  // the outline size widens characters
+
+// Run flags: 0x10 enables the line alignment bits, 0x20 the position across the line.
+constexpr DWORD TEXT_RUN_LINE_ENABLE = 0x10;
+constexpr DWORD TEXT_RUN_LINE_MASK = 0x13;
+constexpr DWORD TEXT_RUN_START = 0x10;
+constexpr DWORD TEXT_RUN_CENTRE = 0x11;
+constexpr DWORD TEXT_RUN_END = 0x12;
+constexpr DWORD TEXT_RUN_DISTRIBUTE = 0x13;
+constexpr DWORD TEXT_RUN_CROSS_ENABLE = 0x20;
+constexpr DWORD TEXT_RUN_CROSS_MASK = 0x2C;
 constexpr DWORD TEXT_DEFAULT_RUN_FLAGS = 0x38;
+
+// Ruby flags: alignment over the base in bits 0..1; 0x10 the base's attribute.
+constexpr DWORD TEXT_RUBY_ALIGN_MASK = 0x3;
+constexpr DWORD TEXT_RUBY_BASE_ATTRIBUTE = 0x10;
 constexpr DWORD TEXT_NO_COLOUR = 0xFFFFFFFF;
 constexpr UINT TEXT_FIELD_CHARACTERS = 1024;
 constexpr UINT TEXT_FIELD_BATCHES = 30;
@@ -108,6 +126,60 @@ public:
 private:
     HFONT m_font;
 };
+
+// One part of a character as a screen that draws itself takes it.
+struct STextSpritePart {
+    LONG x;
+    LONG y;
+    LONG width;
+    LONG height;
+    LONG textureX;
+    LONG textureY;
+    DWORD colour;  // 0x00BBGGRR
+    WORD alpha;
+};
+
+struct STextSprite {
+    DWORD code;
+    DWORD page;
+    LONG x;
+    LONG y;
+    LONG advance;
+    LONG cellHeight;
+    LONG baseLine;
+    STextSpritePart glyph;
+    STextSpritePart outline;
+    STextSpritePart shadow;
+};
+
+struct STextLinkEventInfo;
+// (link event, its information) -> false for a refusal.
+using TextLinkHandler = bool (*)(DWORD event, STextLinkEventInfo* info);
+
+// A hyperlink over characters: from (text line, column) for a count, through the text lines.
+struct STextLinkInfo {
+    WORD textLine;
+    WORD column;
+    DWORD count;
+    TextLinkHandler handler;
+    void* userData;
+};
+
+// One button of a link; a link that wraps has one per laid-out line.
+struct STextLinkItem {
+    const STextLinkInfo* link;
+    GsUIF::CItem* button;
+};
+
+// Link events.
+constexpr DWORD TEXT_LINK_FOCUSED = 2;
+constexpr DWORD TEXT_LINK_PRESSED = 3;
+constexpr DWORD TEXT_LINK_LEFT = 4;
+constexpr DWORD TEXT_LINK_UNFOCUSED = 5;
+constexpr DWORD TEXT_LINK_BUILT = 6;
+constexpr DWORD TEXT_LINK_CLICKED = 7;
+constexpr DWORD TEXT_LINK_DECIDED = 8;
+constexpr DWORD TEXT_LINK_CANCELLED = 9;
 
 // (definition number, user data) -> colour, or TEXT_NO_COLOUR for the base colour.
 using TextColorCallback = DWORD (*)(DWORD number, void* userData);
@@ -162,6 +234,23 @@ public:
     HRESULT GetTextRect(RECT* rect, bool screen);
     UINT GetLineCount() const { return static_cast<UINT>(m_lines.size()); }
     int GetLineCharCount(UINT line) const;
+    // At the field's origin on the graphics object's device, at once.
+    HRESULT Draw(UINT alpha);
+    // The first `count` characters of a laid-out line with their ruby (0xFFFFFFFF: all).
+    HRESULT DrawLine(UINT line, UINT count, UINT alpha);
+    // The records of a laid-out line's characters and of their ruby, as far as
+    // the room goes; the counts come back whole.
+    HRESULT GetLineSprites(UINT line, UINT* count, STextSprite* sprites, UINT* rubyCount, STextSprite* rubySprites);
+    // The cell of the last character, in field coordinates; {0, 0, 0, 0} without one.
+    HRESULT GetLastCharRect(RECT* rect);
+    // A copy of the record becomes one of the field's links; its buttons follow the layout.
+    HRESULT AddLink(const STextLinkInfo* link);
+    // The hit item's procedure: button notifications become link events.
+    static DWORD LinkEventProc(GsUIF::CItem* item, UINT event, void* parameter, void* userData);
+    int GetActiveLink() const { return m_activeLink; }
+    int GetLinkResult() const { return m_linkResult; }
+    const std::vector<std::unique_ptr<STextLinkItem>>& GetLinkItems() const { return m_linkItems; }
+    GsUIF::CItem* GetHitItem() const { return m_hitItem; }
     // 0 when the images were placed anew, 1 when nothing changed.
     HRESULT Update(bool force);
     // The character at a column of a text line; null past the text.
@@ -191,6 +280,31 @@ public:
 private:
     friend class CTextFieldCharTextureBuffer;
 
+    // A laid-out line while layout runs; its extents are those of SLaidOutLine.
+    struct SLineRecord {
+        size_t first;
+        size_t end;  // exclusive; never a line feed inside
+        LONG extent;
+        LONG height;
+        DWORD runFlags;
+        UINT count;
+        size_t textLine;
+        LONG startX;
+    };
+    UINT IndentOf(size_t textLine) const;
+    void BreakLines(std::vector<SLineRecord>* records, LONG* total);
+    void AlignLines(const std::vector<SLineRecord>& records);
+    void PlaceBlock(const std::vector<SLineRecord>& records, LONG total);
+    CChar* FindRubyBase(const STextRubyRequest& request) const;
+    void PlaceRuby();
+    void QueueImage(const CTextCharaImage& image, LONG x, LONG y, const SCharPlacement& placement, UINT alpha);
+    HRESULT PrepareLine(UINT line, const SLaidOutLine** laidOut);
+    bool LinkContains(const STextLinkInfo& link, size_t textLine, UINT column) const;
+    UINT AssignLinks();
+    HRESULT BuildLinkItems(UINT runs);
+    HRESULT CreateLinkButton(UINT number, const RECT& rect, const STextLinkInfo* link);
+    void SendLinkEvent(DWORD event, STextLinkItem* item);
+
     void MarkPagesDirty();
     HRESULT Layout();
     HRESULT UpdateColors();
@@ -206,6 +320,8 @@ private:
     std::vector<std::unique_ptr<CChar>> m_chars;
     std::vector<std::unique_ptr<CRubyChar>> m_rubyChars;
     std::vector<SRubyGroup> m_rubyGroups;
+    std::vector<std::unique_ptr<STextLinkInfo>> m_links;
+    std::vector<std::unique_ptr<STextLinkItem>> m_linkItems;
     std::map<WORD, WORD> m_indents;
     std::map<std::pair<WORD, WORD>, DWORD> m_colourDefinitions;
     int m_textNumber = -1;
@@ -232,4 +348,13 @@ private:
     void* m_colorUserData = nullptr;
     CTextFieldCharTextureBuffer* m_pages = nullptr;
     CTextFieldCharRender m_render;
+};
+
+// What a link handler is told.
+struct STextLinkEventInfo {
+    STextLinkItem* item;
+    CTextField* field;
+    const std::vector<std::unique_ptr<CTextField::CChar>>* chars;
+    const std::vector<std::unique_ptr<CTextField::CRubyChar>>* rubyChars;
+    int result;  // -1 on entry; the handler may set it
 };

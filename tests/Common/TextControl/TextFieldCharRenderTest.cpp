@@ -10,6 +10,7 @@
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/TextControl/TextField.h"
 #include "Lib/app/GameResult.h"
+#include "support/ComposedText.h"
 #include "support/D3D9TestDevice.h"
 #include "support/FontContext.h"
 #include "support/GraphicsTestDevice.h"
@@ -230,12 +231,6 @@ TEST_F(TextFieldCharRenderTest, AFullRendererRefusesMoreAndStillDraws)
     EXPECT_EQ(batches.Render(nullptr, nullptr), E_INVALIDARG);
 }
 
-// One 8-bit blend step as the back buffer keeps it.
-BYTE Blend(BYTE destination, BYTE source, double alpha)
-{
-    return static_cast<BYTE>(std::lround(source * alpha + destination * (1.0 - alpha)));
-}
-
 TEST_F(TextFieldCharRenderTest, ALineWithShadowAndOutlineMatchesItsPlanes)
 {
     ASSERT_TRUE(FindsJapaneseFace(kGothic));
@@ -290,43 +285,15 @@ TEST_F(TextFieldCharRenderTest, ALineWithShadowAndOutlineMatchesItsPlanes)
     std::vector<DWORD> drawn;
     ASSERT_EQ(D3D9ReadBackBuffer(device.Device(), drawn), D3D_OK);
 
-    // The same picture composed here: for each character its shadow, outline and glyph quads.
-    const int width = 800;
-    std::vector<DWORD> expected(drawn.size(), 0xFF404040);
-    for (const Queued& entry : queued) {
-        const STextCharAttr& a = entry.image->Attribute();
-        const struct {
-            const SCharImageQuad& quad;
-            DWORD colour;
-            UINT alpha;
-        } parts[] = {{entry.set.shadow, a.shadowColour, a.shadowAlpha},
-                     {entry.set.outline, a.outlineColour, a.outlineAlpha},
-                     {entry.set.glyph, a.colour, 255}};
-        for (const auto& part : parts) {
-            const CAlphaSurface* plane = part.quad.setX == 0 ? &entry.image->GlyphPlane() : &entry.image->OutlinePlane();
-            for (LONG qy = 0; qy < part.quad.height; ++qy)
-                for (LONG qx = 0; qx < part.quad.width; ++qx) {
-                    const BYTE coverage = plane->GetBits()[qy * plane->GetPitch() + qx];
-                    DWORD& pixel = expected[static_cast<size_t>((entry.y + part.quad.y + qy) * width + entry.x +
-                                                                 part.quad.x + qx)];
-                    const double alpha = coverage / 255.0 * part.alpha / 255.0;
-                    const BYTE red = Blend(static_cast<BYTE>(pixel >> 16), static_cast<BYTE>(part.colour), alpha);
-                    const BYTE green = Blend(static_cast<BYTE>(pixel >> 8), static_cast<BYTE>(part.colour >> 8), alpha);
-                    const BYTE blue = Blend(static_cast<BYTE>(pixel), static_cast<BYTE>(part.colour >> 16), alpha);
-                    pixel = 0xFF000000u | (red << 16) | (green << 8) | blue;
-                }
-        }
-    }
-    int worst = 0;
+    std::vector<ComposedChar> composed;
+    for (const Queued& entry : queued)
+        composed.push_back(ComposedChar{entry.image, &entry.set, entry.x, entry.y});
+    const std::vector<DWORD> expected = ComposeText(composed, 800, 600, 0x404040);
     size_t changed = 0;
-    for (size_t n = 0; n < drawn.size(); ++n) {
-        for (const int shift : {0, 8, 16})
-            worst = std::max(worst, std::abs(static_cast<int>((drawn[n] >> shift) & 0xFF) -
-                                             static_cast<int>((expected[n] >> shift) & 0xFF)));
-        changed += (expected[n] & 0xFFFFFF) != 0x404040;
-    }
+    for (const DWORD pixel : expected)
+        changed += (pixel & 0xFFFFFF) != 0x404040;
     EXPECT_GT(changed, 300u);
-    EXPECT_LE(worst, 1);
+    EXPECT_LE(WorstChannelDifference(drawn, expected), 1);
 }
 
 }  // namespace

@@ -8,9 +8,13 @@
 #include "Common/TextControl/Eudc.h"
 #include "Common/TextControl/FontTable.h"
 #include "Common/TextControl/TextFieldChar.h"
+#include "Common/UserInterface/UIFControl.h"
 #include "Lib/app/GameResult.h"
 #include "fixtures/EudcFontFiles.h"
 #include "fixtures/TrueTypeWriter.h"
+#include "Platform/D3D9/D3D9Testing.h"
+#include "support/ComposedText.h"
+#include "support/FontContext.h"
 #include "support/GraphicsTestDevice.h"
 #include "support/LoggedFolderTest.h"
 #include "support/ReportRecorder.h"
@@ -226,6 +230,399 @@ TEST_F(TextFieldTest, RubyGroupsMeasureTheirText)
     EXPECT_EQ(group.width, 20);
     EXPECT_EQ(group.height, 10);
     EXPECT_EQ(field.GetRubyChars()[1]->group, 0u);
+}
+
+// Layout with box glyphs: a height of h gives a cell and an advance of h.
+class TextFieldLayoutTest : public TextFieldTest {
+protected:
+    void Append(LPCSTR text, WORD height, DWORD runFlags = 0)
+    {
+        STextAppendInfo info = Text(text);
+        info.height = height;
+        info.runFlags = runFlags;
+        ASSERT_EQ(field.AppendText(&info), S_OK);
+    }
+    void LayOut(LONG width, LONG height)
+    {
+        ASSERT_EQ(field.SetSize(width, height), S_OK);
+        ASSERT_EQ(field.UpdateGlyphs(true), S_OK);
+    }
+    std::vector<std::pair<LONG, LONG>> Positions() const
+    {
+        std::vector<std::pair<LONG, LONG>> positions;
+        for (const auto& character : field.GetChars())
+            if (character->GetCode() != 10)
+                positions.emplace_back(character->x, character->y);
+        return positions;
+    }
+    std::vector<UINT> LineCounts() const
+    {
+        std::vector<UINT> counts;
+        for (const CTextField::SLaidOutLine& line : field.GetLines())
+            counts.push_back(line.count);
+        return counts;
+    }
+};
+
+using Points = std::vector<std::pair<LONG, LONG>>;
+
+TEST_F(TextFieldLayoutTest, LinesBreakAtTheWidthAndIndent)
+{
+    Append("aaaa", 30);
+    LayOut(100, 200);
+    EXPECT_EQ(Positions(), (Points{{0, 0}, {30, 0}, {60, 0}, {0, 30}}));
+    EXPECT_EQ(field.GetLines()[0].extent, 90);
+    EXPECT_EQ(field.GetLines()[0].height, 30);
+
+    Append("\n", 30);
+    Append("b", 150);
+    LayOut(100, 400);
+    EXPECT_EQ(LineCounts(), (std::vector<UINT>{3, 1, 1})) << "a character wider than the field gets its own line";
+
+    field.Clear();
+    Append("aaaaaaa", 30);
+    const STextIndent indent{0, 1};
+    ASSERT_EQ(field.SetIndent(&indent), S_OK);
+    LayOut(100, 200);
+    EXPECT_EQ(Positions(), (Points{{0, 0}, {30, 0}, {60, 0}, {30, 30}, {60, 30}, {30, 60}, {60, 60}}));
+}
+
+TEST_F(TextFieldLayoutTest, LineAlignments)
+{
+    struct Case {
+        DWORD runFlags;
+        LPCSTR text;
+        WORD height;
+        std::vector<LONG> xs;
+    };
+    const Case cases[] = {
+        {TEXT_RUN_START, "ab", 30, {0, 30}},
+        {TEXT_RUN_CENTRE, "ab", 30, {20, 50}},
+        {TEXT_RUN_END, "ab", 30, {40, 70}},
+        {TEXT_RUN_DISTRIBUTE, "aab", 10, {0, 45, 90}},
+        {TEXT_RUN_DISTRIBUTE, "a", 10, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.runFlags);
+        field.Clear();
+        Append(c.text, c.height, c.runFlags);
+        LayOut(100, 100);
+        std::vector<LONG> xs;
+        for (const auto& position : Positions())
+            xs.push_back(position.first);
+        EXPECT_EQ(xs, c.xs);
+    }
+}
+
+TEST_F(TextFieldLayoutTest, RunFlagsPlaceCharactersInTheirLineAndCarryOn)
+{
+    Append("a", 24);
+    Append("b", 12, 0x28);
+    Append("x", 12, 0x24);
+    Append("y", 12);
+    LayOut(200, 100);
+    EXPECT_EQ(Positions(), (Points{{0, 0}, {24, 12}, {36, 6}, {48, 0}}));
+}
+
+TEST_F(TextFieldLayoutTest, BlocksOfLines)
+{
+    Append("a\na", 20);
+    ASSERT_EQ(field.SetLineSpace(4), S_OK);
+    LayOut(100, 100);
+    EXPECT_EQ(Positions(), (Points{{0, 0}, {0, 24}}));
+    ASSERT_EQ(field.SetLineSpace(0), S_OK);
+
+    struct Case {
+        DWORD mode;
+        LPCSTR text;
+        std::vector<LONG> ys;
+    };
+    const Case cases[] = {
+        {0, "a", {0}}, {1, "a", {40}}, {2, "a", {80}}, {3, "a", {40}},
+        {1, "a\na", {30, 50}}, {2, "a\na", {60, 80}},
+        {3, "a\na\na", {0, 40, 80}},  // spread from the start to the end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + c.text);
+        field.Clear();
+        ASSERT_EQ(field.SetLayoutMode(c.mode), S_OK);
+        Append(c.text, 20);
+        LayOut(100, 100);
+        std::vector<LONG> ys;
+        for (const auto& position : Positions())
+            ys.push_back(position.second);
+        EXPECT_EQ(ys, c.ys);
+    }
+}
+
+TEST_F(TextFieldLayoutTest, LineFeedsAndWidening)
+{
+    Append("ab\n", 20);
+    LayOut(100, 100);
+    EXPECT_EQ(LineCounts(), (std::vector<UINT>{2})) << "no empty last line";
+    field.Clear();
+    Append("a\n\nb", 20);
+    LayOut(100, 100);
+    ASSERT_EQ(LineCounts(), (std::vector<UINT>{1, 0, 1}));
+    EXPECT_EQ(field.GetLines()[1].height, 20) << "the empty line is as high as its line feed";
+    EXPECT_EQ(Positions(), (Points{{0, 0}, {0, 40}}));
+
+    field.Clear();
+    ASSERT_EQ(field.SetLayoutMode(TEXT_LAYOUT_WIDEN), S_OK);
+    STextAppendInfo outlined = Text("aaa");
+    outlined.height = 30;
+    outlined.attribute.decoration = TEXT_DECO_OUTLINE;
+    outlined.attribute.outlineX = 5;
+    outlined.attribute.outlineY = 2;
+    ASSERT_EQ(field.AppendText(&outlined), S_OK);
+    LayOut(100, 100);
+    EXPECT_EQ(Positions(), (Points{{0, 0}, {35, 0}, {0, 34}}));
+}
+
+TEST_F(TextFieldLayoutTest, VerticalColumnsRunDownAndStackLeftward)
+{
+    ASSERT_EQ(field.SetLayoutMode(TEXT_LAYOUT_VERTICAL), S_OK);
+    ASSERT_EQ(field.SetLineSpace(2), S_OK);
+    Append("aaaa", 30);
+    LayOut(200, 100);
+    EXPECT_EQ(Positions(), (Points{{0, 0}, {0, 30}, {0, 60}, {-32, 0}}));
+    EXPECT_EQ(field.GetLines()[0].extent, 30) << "the column width";
+    EXPECT_EQ(field.GetLines()[0].height, 90) << "the column length";
+
+    field.Clear();
+    Append("ab", 30, TEXT_RUN_END);
+    LayOut(200, 100);
+    EXPECT_EQ(Positions(), (Points{{0, 40}, {0, 70}}));
+    field.Clear();
+    Append("a", 30);
+    Append("b", 10, TEXT_RUN_END);
+    LayOut(200, 100);
+    EXPECT_EQ(Positions(), (Points{{0, 60}, {20, 90}})) << "end of the column, right of its width";
+}
+
+TEST_F(TextFieldLayoutTest, RubySitsOverItsBase)
+{
+    Append("ab", 20);
+    STextRubyRequest centred{0, 0, 2, 1, "x", kFace, 10, FW_NORMAL, {}};
+    ASSERT_EQ(field.AddRuby(&centred), S_OK);
+    LayOut(200, 100);
+    EXPECT_EQ(Char(0).mark, 2560);
+    EXPECT_EQ(Char(1).mark, 7680);
+    const CTextField::CRubyChar& ruby = *field.GetRubyChars()[0];
+    EXPECT_EQ(ruby.base, &Char(0)) << "a tie goes to the earlier base";
+    EXPECT_EQ(ruby.x, 15);
+    EXPECT_EQ(ruby.y, -10);
+    EXPECT_EQ(field.GetRubyGroups()[0].base, &Char(0));
+
+    struct Case {
+        DWORD flags;
+        std::vector<LONG> xs;
+    };
+    for (const Case& c : {Case{0, {0, 20, 40}}, Case{1, {-20, 0, 20}}, Case{2, {-40, -20, 0}}, Case{3, {-20, 0, 20}}}) {
+        SCOPED_TRACE(c.flags);
+        field.Clear();
+        Append("a", 20);
+        STextRubyRequest wide{0, 0, 1, c.flags, "xxx", kFace, 20, FW_NORMAL, {}};
+        ASSERT_EQ(field.AddRuby(&wide), S_OK);
+        LayOut(200, 100);
+        std::vector<LONG> xs;
+        for (const auto& r : field.GetRubyChars())
+            xs.push_back(r->x);
+        EXPECT_EQ(xs, c.xs);
+    }
+}
+
+TEST_F(TextFieldLayoutTest, RubyTakesItsBaseAttributeAndFindsTheNextLine)
+{
+    Append("ab\nx", 20);
+    STextRubyRequest taking{0, 2, 1, TEXT_RUBY_BASE_ATTRIBUTE, "y", kFace, 10, FW_NORMAL, {}};
+    taking.attribute.colour = 0x00FF00;
+    ASSERT_EQ(field.AddRuby(&taking), S_OK);
+    STextRubyRequest lost{5, 0, 1, 0, "y", kFace, 10, FW_NORMAL, {}};
+    ASSERT_EQ(field.AddRuby(&lost), S_OK);
+    LayOut(200, 100);
+    const CTextField::CRubyChar& ruby = *field.GetRubyChars()[0];
+    EXPECT_EQ(ruby.base, &Char(3)) << "past the end of its line: the next line";
+    EXPECT_EQ(ruby.Attribute().colour, 0x0000FFu);
+    EXPECT_EQ(ruby.y, 20 - 10);
+    EXPECT_EQ(field.GetRubyChars()[1]->base, nullptr) << "no base: neither placed nor drawn";
+}
+
+TEST_F(TextFieldLayoutTest, TypedLinesSpritesAndTheLastCell)
+{
+    RECT last{1, 1, 1, 1};
+    ASSERT_EQ(field.GetLastCharRect(&last), S_OK);
+    EXPECT_EQ(last.left | last.top | last.right | last.bottom, 0) << "an empty field";
+
+    STextAppendInfo text = Text("aabab");
+    text.height = 20;
+    text.attribute.decoration = TEXT_DECO_SHADOW | TEXT_DECO_OUTLINE | TEXT_DECO_SHADOW_OUTLINE;
+    text.attribute.shadowX = text.attribute.shadowY = 2;
+    text.attribute.outlineX = text.attribute.outlineY = 1;
+    text.attribute.shadowAlpha = 300;
+    ASSERT_EQ(field.AppendText(&text), S_OK);
+    STextRubyRequest ruby{0, 0, 2, 1, "x", kFace, 10, FW_NORMAL, {}};
+    ASSERT_EQ(field.AddRuby(&ruby), S_OK);
+    ASSERT_EQ(field.SetPosition(100, 50), S_OK);
+    LayOut(400, 100);
+
+    CTextFieldCharRender& render = field.GetRender();
+    ASSERT_EQ(field.DrawLine(0, 0, 255), S_OK);
+    EXPECT_EQ(render.GetQueuedCount(), 0u) << "nothing of the line, and no ruby";
+    ASSERT_EQ(field.DrawLine(0, 2, 255), S_OK);
+    EXPECT_EQ(render.GetQueuedCount(), 3u) << "two characters and their ruby";
+    ASSERT_EQ(field.DrawLine(0, 0xFFFFFFFF, 255), S_OK);
+    EXPECT_EQ(render.GetQueuedCount(), 6u);
+    ASSERT_EQ(field.DrawLine(4, 2, 255), S_OK);
+    ASSERT_EQ(field.Draw(255), S_OK);
+    EXPECT_EQ(render.GetQueuedCount(), 6u);
+
+    STextSprite sprites[3] = {};
+    UINT count = 3;
+    UINT rubyCount = 0;
+    ASSERT_EQ(field.GetLineSprites(0, &count, sprites, &rubyCount, nullptr), S_OK);
+    EXPECT_EQ(count, 5u) << "all of them counted";
+    EXPECT_EQ(rubyCount, 1u);
+    EXPECT_EQ(sprites[2].code, static_cast<DWORD>('b'));
+    EXPECT_EQ(sprites[1].x, 120);
+    EXPECT_EQ(sprites[1].y, 50);
+    EXPECT_EQ(sprites[1].advance, 20);
+    EXPECT_EQ(sprites[1].baseLine, 16);
+    // The shadow has the outline's shape: it shows the outline plane of the set.
+    const CTextField::CChar& second = Char(1);
+    EXPECT_EQ(sprites[1].shadow.textureX, second.placement.position.x + 16);
+    EXPECT_EQ(sprites[1].shadow.width, 18);
+    EXPECT_EQ(sprites[1].shadow.alpha, 255);
+    EXPECT_EQ(sprites[1].shadow.x, 120 + second.placement.set.shadow.x);
+    EXPECT_EQ(sprites[1].glyph.alpha, 255);
+    EXPECT_EQ(field.GetLineSprites(0, nullptr, sprites, nullptr, nullptr), E_INVALIDARG);
+    EXPECT_EQ(field.GetLineSprites(0, nullptr, nullptr, nullptr, nullptr), E_INVALIDARG);
+    UINT untouched = 7;
+    EXPECT_EQ(field.GetLineSprites(9, &untouched, sprites, nullptr, nullptr), S_OK);
+    EXPECT_EQ(untouched, 7u);
+
+    ASSERT_EQ(field.GetLastCharRect(&last), S_OK);
+    EXPECT_EQ(last.left, 80);
+    EXPECT_EQ(last.top, 0);
+    EXPECT_EQ(last.right, 100);
+    EXPECT_EQ(last.bottom, 20);
+}
+
+struct LinkLog {
+    std::vector<DWORD> events;
+};
+
+bool RecordLinkEvent(DWORD event, STextLinkEventInfo* info)
+{
+    static_cast<LinkLog*>(info->item->link->userData)->events.push_back(event);
+    info->result = static_cast<int>(event) * 10;
+    return true;
+}
+
+TEST_F(TextFieldLayoutTest, ALinkThatWrapsGetsTwoButtonsAndTheirEvents)
+{
+    GsUIF::CControl control;
+    ASSERT_TRUE(control.InitRoot());
+    CTextField linked;
+    ASSERT_EQ(linked.Init(&device.graphics, &control, nullptr, 7), S_OK);
+    ASSERT_NE(linked.GetHitItem(), nullptr);
+    EXPECT_EQ(control.RootItem()->FindChild(7), linked.GetHitItem());
+    ASSERT_EQ(pages.AddTextField(&linked), S_OK);
+    ASSERT_EQ(linked.SetSize(100, 200), S_OK);
+    STextAppendInfo text = Text("aaaaaa");
+    text.height = 30;
+    ASSERT_EQ(linked.AppendText(&text), S_OK);
+    LinkLog log;
+    const STextLinkInfo link{0, 1, 4, RecordLinkEvent, &log};
+    ASSERT_EQ(linked.AddLink(&link), S_OK);
+    ASSERT_EQ(linked.UpdateGlyphs(false), S_OK);
+
+    ASSERT_EQ(linked.GetLinkItems().size(), 2u);
+    const STextLinkItem& first = *linked.GetLinkItems()[0];
+    const STextLinkItem& second = *linked.GetLinkItems()[1];
+    EXPECT_EQ(first.link, second.link) << "one link record";
+    EXPECT_EQ(first.button->Id(), 0);
+    EXPECT_EQ(second.button->Id(), 1) << "the continuation is numbered from the run count";
+    EXPECT_EQ(first.button->X(), 30);
+    EXPECT_EQ(first.button->Width(), 60);
+    EXPECT_EQ(second.button->Y(), 30);
+    EXPECT_EQ(second.button->Width(), 60);
+    EXPECT_EQ(first.button->Form()->name, std::string("Button"));
+    EXPECT_EQ(log.events, (std::vector<DWORD>{TEXT_LINK_BUILT, TEXT_LINK_BUILT}));
+
+    struct Case {
+        DWORD notification;
+        DWORD event;
+        int active;
+    };
+    log.events.clear();
+    for (const Case c : {Case{2, 2, 1}, Case{4, 3, 1}, Case{5, 4, 1}, Case{6, 5, -1}, Case{3, 2, 1}, Case{9, 7, 1},
+                         Case{10, 8, 1}, Case{14, 9, 1}, Case{15, 0, 1}}) {
+        GsUIF::ItemNotifyInfo notify{c.notification, second.button, 0, 0};
+        linked.GetHitItem()->SendEvent(GsUIF::EV_NOTIFY, &notify);
+        EXPECT_EQ(log.events.back(), c.event) << c.notification;
+        EXPECT_EQ(linked.GetActiveLink(), c.active) << c.notification;
+        EXPECT_EQ(linked.GetLinkResult(), static_cast<int>(c.event) * 10);
+    }
+    linked.Release();
+    EXPECT_EQ(control.RootItem()->FindChild(7), nullptr);
+}
+
+TEST_F(TextFieldLayoutTest, LinksWithoutAHitItemStayWithoutButtons)
+{
+    const ReportRecorder reports;
+    Append("ab", 20);
+    const STextLinkInfo link{0, 0, 2, nullptr, nullptr};
+    ASSERT_EQ(field.AddLink(&link), S_OK);
+    LayOut(100, 100);
+    EXPECT_EQ(reports.Count("リンクタグが利用できる状態に初期化されていません。"), 1u);
+    EXPECT_TRUE(field.GetLinkItems().empty());
+    EXPECT_EQ(Char(1).placement.set.glyph.width, 16) << "the text is still placed";
+    EXPECT_EQ(field.AddLink(nullptr), E_INVALIDARG);
+}
+
+TEST_F(TextFieldLayoutTest, ADrawnFieldWithRubyMatchesItsPlanes)
+{
+    ASSERT_TRUE(FindsJapaneseFace(kGothic));
+    STextAppendInfo text = Text("星の\n杖", 0);
+    text.height = 24;
+    text.attribute.colour = 0xFFFFFF;
+    text.attribute.decoration = TEXT_DECO_SHADOW | TEXT_DECO_OUTLINE;
+    text.attribute.shadowX = text.attribute.shadowY = 2;
+    text.attribute.shadowAlpha = 160;
+    text.attribute.outlineX = text.attribute.outlineY = 1;
+    text.attribute.outlineColour = 0x400000;
+    text.attribute.outlineAlpha = 255;
+    text.attribute.quality = 6;
+    ASSERT_EQ(field.AppendText(&text), S_OK);
+    STextRubyRequest ruby{0, 0, 1, 1, "ほし", 0, 12, FW_NORMAL, text.attribute};
+    ASSERT_EQ(field.AddRuby(&ruby), S_OK);
+    ASSERT_EQ(field.SetPosition(100, 120), S_OK);
+    ASSERT_EQ(field.SetLineSpace(6), S_OK);
+    LayOut(300, 200);
+
+    CGraphics& graphics = device.graphics;
+    graphics.SetClearColor(0x203040);
+    graphics.Clear();
+    ASSERT_EQ(graphics.BeginScene(), S_OK);
+    graphics.ApplyDefaultStateBlock();
+    graphics.SetPointSampling(0);
+    ASSERT_EQ(field.Draw(255), S_OK);
+    graphics.EndScene();
+    std::vector<DWORD> drawn;
+    ASSERT_EQ(D3D9ReadBackBuffer(device.Device(), drawn), D3D_OK);
+
+    std::vector<ComposedChar> composed;
+    for (const auto& character : field.GetChars())
+        composed.push_back(ComposedChar{character.get(), &character->placement.set, 100 + character->x, 120 + character->y});
+    for (const auto& r : field.GetRubyChars()) {
+        ASSERT_NE(r->base, nullptr);
+        composed.push_back(ComposedChar{r.get(), &r->placement.set, 100 + r->x, 120 + r->y});
+    }
+    const std::vector<DWORD> expected = ComposeText(composed, 800, 600, 0x403020);  // the clear colour 0x203040 is BGR
+    EXPECT_EQ(field.GetLineCount(), 2u);
+    EXPECT_LT(field.GetRubyChars()[0]->y, 0) << "the ruby sits above the first line";
+    EXPECT_LE(WorstChannelDifference(drawn, expected), 1);
 }
 
 }  // namespace
