@@ -10,10 +10,8 @@ namespace AdvObject {
 // remembers its controller.
 HRESULT CManager::Initialize(UINT width, UINT height, CTaskController* controller, CGraphics*, UINT layers)
 {
-    if (width == 0 || height == 0 || !controller || layers == 0) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (width == 0 || height == 0 || !controller || layers == 0)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     m_controller = controller;
     return S_OK;
 }

@@ -9,20 +9,16 @@ namespace AdvSound {
 
 HRESULT CSndManager::Initialize(CTaskController* controller, UINT)
 {
-    if (!controller) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!controller)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     m_controller = controller;
     return S_OK;
 }
 
 HRESULT CSoundStack::Initialize(CSndManager* manager)
 {
-    if (!manager) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!manager)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     m_manager = manager;
     return S_OK;
 }

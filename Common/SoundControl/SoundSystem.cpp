@@ -11,10 +11,8 @@ bool g_soundStarted = false;
 // Nothing plays yet: the output is only marked open for the window.
 bool InitSound(HWND window)
 {
-    if (!window) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!window)
+        return ReportError(SRC_LOC, false);
     g_soundStarted = true;
     return true;
 }

@@ -9,10 +9,8 @@ CEudcDatabase g_EudcDatabase;
 
 HRESULT LoadEudcDatabase(LPCSTR dataFolder)
 {
-    if (!dataFolder) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!dataFolder)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     char stem[MAX_PATH + 1];
     char path[DEFINITION_FILE_PATH_SIZE];
     bool compiled = false;

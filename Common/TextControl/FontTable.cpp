@@ -7,10 +7,8 @@ CFontTable g_FontTable;
 // The built-in font list holds no private fonts yet, so the table only marks itself built.
 HRESULT BuildFontTable(LPCSTR dataFolder)
 {
-    if (!dataFolder) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!dataFolder)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     g_FontTable.SetBuilt();
     return S_OK;
 }

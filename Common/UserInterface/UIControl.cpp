@@ -10,10 +10,8 @@ namespace GsUIF {
 
 bool CControl::Update(const CInputPlus* input, int, DWORD)
 {
-    if (!input) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!input)
+        return ReportError(SRC_LOC, false);
     // No item takes the focus yet: the control has no tree of items.
     return true;
 }
@@ -21,10 +19,8 @@ bool CControl::Update(const CInputPlus* input, int, DWORD)
 bool CControl::CreateRootItem(UINT width, UINT height)
 {
     m_root.reset(new (std::nothrow) CItem(width, height));
-    if (!m_root) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!m_root)
+        return ReportError(SRC_LOC, false);
     return true;
 }
 
@@ -36,10 +32,8 @@ bool CControl::PushGroup()
 
 bool CControl::PopGroup()
 {
-    if (m_group == 0) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (m_group == 0)
+        return ReportError(SRC_LOC, false);
     --m_group;
     return true;
 }

@@ -27,10 +27,8 @@ std::atomic<bool> g_messageDialogSkinReady{false};
 
 HRESULT StartWindowSkinInit(DWORD* jobId)
 {
-    if (!jobId) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!jobId)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (g_skinJobQueued)
         return S_OK;
     std::unique_ptr<IThreadJob> job = std::make_unique<CThreadJob_WindowSkinInit>();
@@ -43,29 +41,23 @@ HRESULT StartWindowSkinInit(DWORD* jobId)
 
 HRESULT InitMessageDialogSkin(LPCSTR dataFolder)
 {
-    if (!dataFolder) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!dataFolder)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     g_messageDialogSkinReady = true;
     return S_OK;
 }
 
 HRESULT InitQueryDialogSkin(LPCSTR dataFolder)
 {
-    if (!dataFolder) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!dataFolder)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     return S_OK;
 }
 
 HRESULT CreateMessageDialogTextures()
 {
-    if (!g_messageDialogSkinReady) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_OBJECT_MISSING;
-    }
+    if (!g_messageDialogSkinReady)
+        return ReportError(SRC_LOC, E_OBJECT_MISSING);
     return S_OK;
 }
 
