@@ -80,7 +80,7 @@ bool InitDataFolders()
     for (const auto& entry : folders) {
         if (!SetAppFolder(entry.folder, entry.path.c_str())) {
             MessageBoxFormat(nullptr, MB_ICONERROR, nullptr, "%s", entry.message);
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+            ReportError(SRC_LOC);
             ReportMessage(SRC_LOC, REPORT_ERROR, "read registry failed.");
             return false;
         }

@@ -62,7 +62,7 @@ void LogBootLines()
     SYSTEM_INFO info;
     GetSystemInfo(&info);
     ReportMessage(SRC_LOC, REPORT_INFO,
-                  "pc hardware.\n  active processor mask = 0x%08x \n  number of processer = %u \n"
+                  "pc spec.\n  active processor mask = 0x%08x \n  number of processer = %u \n"
                   "  processer architecture = %u \n  processer type = %u \n  processer level = 0x%08x \n"
                   "  processer revision = 0x%08x \n",
                   static_cast<DWORD>(info.dwActiveProcessorMask), info.dwNumberOfProcessors,
@@ -158,10 +158,8 @@ HRESULT InitSettingsAndWindow(HINSTANCE instance, int)
     if (hr == CURSORS_PARTIAL)
         MessageBoxFormat(nullptr, MB_ICONWARNING, nullptr,
                          "カーソルを読み込めませんでした。\n一部のカーソルは代替カーソルが使用されます。");
-    if (!RegisterMainWindowClass(instance) || !CreateMainWindow(instance)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FAIL;
-    }
+    if (!RegisterMainWindowClass(instance) || !CreateMainWindow(instance))
+        return ReportError(SRC_LOC, E_FAIL);
     SetThreadExecutionState(g_SystemInf.IsDisplayKeptOn() ? ES_CONTINUOUS | ES_DISPLAY_REQUIRED : ES_CONTINUOUS);
     SetForegroundWindow(g_MainWindow);
     ReportMessage(SRC_LOC, REPORT_INFO, "window was created.\n");

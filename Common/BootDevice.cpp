@@ -61,10 +61,8 @@ HRESULT CreateGraphicsDevice(IDirect3D9* direct3d, const BootSetting& boot)
         g_SystemInf.SetWindowed(true);
         const CDeviceInfo* const info = g_DeviceInfoList.FindByAdapter(static_cast<INT>(boot.AdapterID));
         screenFormat = info ? info->GetPreferredScreenFormat(static_cast<D3DDEVTYPE>(boot.DeviceType)) : D3DFMT_UNKNOWN;
-        if (screenFormat == D3DFMT_UNKNOWN) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return E_FAIL;
-        }
+        if (screenFormat == D3DFMT_UNKNOWN)
+            return ReportError(SRC_LOC, E_FAIL);
     } else {
         g_SystemInf.SetWindowed(false);
     }
@@ -131,19 +129,15 @@ void SetUpGamePads(HINSTANCE instance)
 
 bool OnDeviceLost(CGraphics*, LPVOID)
 {
-    if (!g_TaskController || !g_TaskController->BroadcastDeviceLost()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!g_TaskController || !g_TaskController->BroadcastDeviceLost())
+        return ReportError(SRC_LOC, false);
     return true;
 }
 
 bool OnDeviceReset(CGraphics*, LPVOID)
 {
-    if (!g_TaskController || !g_TaskController->BroadcastDeviceReset()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!g_TaskController || !g_TaskController->BroadcastDeviceReset())
+        return ReportError(SRC_LOC, false);
     return true;
 }
 
@@ -153,10 +147,8 @@ HRESULT BootDevice(HINSTANCE instance, IDirect3D9* direct3d, const BootSetting& 
     if (FAILED(hr))
         return hr;
     StoreBootRecordInSettings(boot, &g_SystemInf);
-    if (!g_UIControl.InitRoot()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FAIL;
-    }
+    if (!g_UIControl.InitRoot())
+        return ReportError(SRC_LOC, E_FAIL);
     const DWORD worker = g_ThreadWorker.Start(g_MainWindow, WM_APP_JOB_FINISHED);
     if (worker != TWR_OK)
         return ThreadWorkerErrorToHResult(worker);
@@ -168,10 +160,8 @@ HRESULT BootDevice(HINSTANCE instance, IDirect3D9* direct3d, const BootSetting& 
     SetUpGamePads(instance);
     g_InputPlus.SetKeyRepeat(kKeyRepeatDelay, kKeyRepeatInterval);
     ApplyKeyAssignToInput(&g_InputPlus, &g_KeyAssignInfo);
-    if (!InitSound(g_MainWindow) || !LoadStaticSe()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FAIL;
-    }
+    if (!InitSound(g_MainWindow) || !LoadStaticSe())
+        return ReportError(SRC_LOC, E_FAIL);
     SetTimer(g_MainWindow, MAIN_WINDOW_TIMER, kMainWindowTimerPeriod, nullptr);
     return S_OK;
 }

@@ -50,10 +50,8 @@ HRESULT LoadCursors(HINSTANCE instance, HCURSOR table[CURSOR_TABLE_SIZE])
             return ReportErrorHResult(SRC_LOC, hr);
         const ExternalMD5Record* const listed = list.Find(name);
         BYTE digest[16];
-        if (!listed || FAILED(ComputeFileMd5(path, digest)) || std::memcmp(digest, listed->digest, 16) != 0) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return E_DAMAGED_DATA;
-        }
+        if (!listed || FAILED(ComputeFileMd5(path, digest)) || std::memcmp(digest, listed->digest, 16) != 0)
+            return ReportError(SRC_LOC, E_DAMAGED_DATA);
         HCURSOR& entry = table[kFirstAnimatedEntry + n - 1];
         entry = LoadCursorFromFileA(path);
         if (!entry) {

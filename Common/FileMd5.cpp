@@ -8,10 +8,8 @@
 
 HRESULT ComputeFileMd5(LPCSTR path, BYTE digest[16])
 {
-    if (!path || !digest) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!path || !digest)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     CRWFile file;
     HRESULT hr = file.Open(path, true, false, false);
     if (FAILED(hr))

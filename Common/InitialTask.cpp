@@ -102,8 +102,7 @@ DWORD CThreadJob_Initial::Run(IThreadJobHandlerInterface& handler)
         [](CThreadJob_Initial&, LPCSTR) {
             if (CreateSpriteVertexBuffer(&g_Graphics))
                 return S_OK;
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return E_FAIL;
+            return ReportError(SRC_LOC, E_FAIL);
         },
         [](CThreadJob_Initial&, LPCSTR folder) { return InitMessageDialogSkin(folder); },
         [](CThreadJob_Initial&, LPCSTR folder) { return InitQueryDialogSkin(folder); },

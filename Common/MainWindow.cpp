@@ -86,7 +86,7 @@ LRESULT OnHitTest(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     if (!g_mouse.tracking) {
         TRACKMOUSEEVENT track{TRACKMOUSEEVENT_SIZE, TME_LEAVE, window, 0};
         if (!TrackMouseEvent(&track))
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+            ReportError(SRC_LOC);
         g_mouse.tracking = true;
     }
     g_mouse.lastHitTest = DefWindowProcA(window, message, wParam, lParam);
@@ -175,7 +175,7 @@ ATOM RegisterMainWindowClass(HINSTANCE instance)
     windowClass.lpszClassName = GetGameConstString(GCS_INSTANCE_KEY);
     const ATOM atom = RegisterClassExA(&windowClass);
     if (atom == 0)
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
     return atom;
 }
 
@@ -280,8 +280,7 @@ bool UpdateCursor(HWND, LRESULT hitTest)
     }
     if (!g_classCursor) {
         ShowCursor(TRUE);
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
+        return ReportError(SRC_LOC, false);
     }
     SetCursor(g_classCursor);
     return true;
@@ -305,7 +304,7 @@ void OnSwitchScreenModeMessage(HWND window)
         g_WindowState |= WINDOW_STATE_DEVICE_USABLE;
         return;
     }
-    ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+    ReportError(SRC_LOC);
     PostMessageA(window, WM_APP_DESTROY, 0, 0);
 }
 

@@ -85,10 +85,8 @@ void CImageBuffer::Release()
 
 UINT CImageBuffer::CellsFor(UINT length) const
 {
-    if (m_cellSize == 0) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return 0;
-    }
+    if (m_cellSize == 0)
+        return ReportError(SRC_LOC, 0);
     if (length == 0)
         return 1;
     return (length + m_cellSize - 1) / m_cellSize;
@@ -145,10 +143,8 @@ HRESULT CImageBuffer::FreeCells(WORD id)
 
 bool CImageBuffer::ComputeRect(UINT column, UINT row, UINT width, UINT height, RECT* rect) const
 {
-    if (!rect || width == 0 || height == 0 || column + width > m_cellsPerSide || row + height > m_cellsPerSide) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!rect || width == 0 || height == 0 || column + width > m_cellsPerSide || row + height > m_cellsPerSide)
+        return ReportError(SRC_LOC, false);
     *rect = RECT{static_cast<LONG>(column * m_cellSize), static_cast<LONG>(row * m_cellSize),
                  static_cast<LONG>((column + width) * m_cellSize), static_cast<LONG>((row + height) * m_cellSize)};
     return true;

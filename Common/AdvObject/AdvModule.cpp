@@ -34,10 +34,8 @@ HRESULT CheckCrcWord(const BYTE** cursor, DWORD* remaining, WORD* crc)
 
 bool CheckParameterBlock(const void* block, UINT size, UINT expected)
 {
-    if (!block || size != expected) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!block || size != expected)
+        return ReportError(SRC_LOC, false);
     return true;
 }
 

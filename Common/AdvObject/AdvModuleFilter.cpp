@@ -55,10 +55,8 @@ bool CModule_Filter_Color::GetParameters(void* block, UINT size) const
 bool CModule_Filter_Color::Apply(CVTexture* cells, void*, const RECT* rect, const SDirtyRects*)
 {
     CSTexture* const source = cells ? cells->GetSourceTexture() : nullptr;
-    if (!source) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!source)
+        return ReportError(SRC_LOC, false);
     GsFillTextureRect(source, m_params.color, 255, rect);
     return true;
 }

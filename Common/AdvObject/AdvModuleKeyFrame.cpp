@@ -265,8 +265,7 @@ bool CModule_Animation_KeyFrameMotion::SetParameters(const void* block, UINT siz
     const auto* const params = static_cast<const SKeyFrameMotionParams*>(block);
     if (!params || size != kParameterSize || !params->keys || params->keyCount == 0 ||
         params->keyCount > MOTION_MAX_KEYS) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
+        return ReportError(SRC_LOC, false);
     }
     std::unique_ptr<SKeyFrameMotionKey[]> keys(new (std::nothrow) SKeyFrameMotionKey[params->keyCount]);
     if (!keys) {
@@ -285,10 +284,8 @@ bool CModule_Animation_KeyFrameMotion::SetParameters(const void* block, UINT siz
 bool CModule_Animation_KeyFrameMotion::GetParameters(void* block, UINT size) const
 {
     auto* const params = static_cast<SKeyFrameMotionParams*>(block);
-    if (!params || size != kParameterSize) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!params || size != kParameterSize)
+        return ReportError(SRC_LOC, false);
     SKeyFrameMotionKey* const keys = const_cast<SKeyFrameMotionKey*>(params->keys);
     *params = m_params;
     params->keys = keys;
@@ -301,10 +298,8 @@ bool CModule_Animation_KeyFrameMotion::ApplyValues()
 {
     CObject* const owner = Owner();
     SKeyFrameMotionKey value{};
-    if (!owner || !m_sequencer.GetValue(&value, nullptr, nullptr)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!owner || !m_sequencer.GetValue(&value, nullptr, nullptr))
+        return ReportError(SRC_LOC, false);
     const DWORD options = m_params.options;
     const bool relative = (options & MOTION_RELATIVE) != 0;
     const auto add = [relative](POINT value, POINT base) {

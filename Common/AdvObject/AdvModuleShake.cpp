@@ -46,10 +46,8 @@ HRESULT CModule_TempMotion_Shake::SaveState(BYTE** cursor, DWORD* remaining, WOR
 HRESULT CModule_TempMotion_Shake::Start()
 {
     m_ready = false;
-    if (m_params.mode > 1) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return S_OK;
-    }
+    if (m_params.mode > 1)
+        return ReportError(SRC_LOC, S_OK);
     m_mode = m_params.mode;
     m_cycle = m_params.cycle;
     m_lobeLength = m_params.time / 2;

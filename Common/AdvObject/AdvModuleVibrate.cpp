@@ -71,10 +71,8 @@ HRESULT CModule_TempMotion_Vibrate::SaveState(BYTE** cursor, DWORD* remaining, W
 HRESULT CModule_TempMotion_Vibrate::Start()
 {
     m_ready = false;
-    if (m_params.time == 0 || m_params.interval == 0 || m_params.speed == 0) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return S_OK;
-    }
+    if (m_params.time == 0 || m_params.interval == 0 || m_params.speed == 0)
+        return ReportError(SRC_LOC, S_OK);
     m_elapsed = 0;
     m_timer = 0;
     m_phase = 0;

@@ -85,59 +85,47 @@ void CObject::ResetProperties()
 
 bool CObject::SetPositionPt(const POINT* point)
 {
-    if (!point) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!point)
+        return ReportError(SRC_LOC, false);
     m_props.position = *point;
     return true;
 }
 
 bool CObject::SetOrigin(const POINT* point)
 {
-    if (!point) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!point)
+        return ReportError(SRC_LOC, false);
     m_props.anchor = *point;
     return true;
 }
 
 bool CObject::SetOffset(const POINT* point)
 {
-    if (!point) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!point)
+        return ReportError(SRC_LOC, false);
     m_props.anchorOffset = *point;
     return true;
 }
 
 bool CObject::SetSize(const POINT* size)
 {
-    if (!size) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!size)
+        return ReportError(SRC_LOC, false);
     return SetSizeXY(size->x, size->y);
 }
 
 bool CObject::SetSizeXY(LONG width, LONG height)
 {
-    if (width < 0 || height < 0) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (width < 0 || height < 0)
+        return ReportError(SRC_LOC, false);
     m_props.size = SIZE{width, height};
     return m_dirtyArea.Reset(&m_props.size);
 }
 
 bool CObject::SetScale(const POINT* scale)
 {
-    if (!scale) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!scale)
+        return ReportError(SRC_LOC, false);
     m_props.scale = *scale;
     return true;
 }
@@ -153,10 +141,8 @@ void CObject::SetOpacity(SHORT opacity)
 
 bool CObject::SetDrawMode(BYTE mode)
 {
-    if (mode >= kDrawModeCount) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (mode >= kDrawModeCount)
+        return ReportError(SRC_LOC, false);
     m_props.drawMode = mode;
     return true;
 }
@@ -241,15 +227,13 @@ UINT CObject::ModuleCount() const
 
 CObject::ModuleList::Node* CObject::AddModule(DWORD id, CModule* module)
 {
-    if (!module || FindModule(id) || module->Owner()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (!module || FindModule(id) || module->Owner())
+        return ReportError(SRC_LOC, nullptr);
     ModuleList::Node* const idNode = m_idList.Insert(id, module);
     ModuleList::Node* const applyNode = idNode ? m_applyList.Insert(module->ApplyKey(), module) : nullptr;
     ModuleList::Node* const updateNode = applyNode ? m_updateList.Insert(module->UpdateKey(), module) : nullptr;
     if (!updateNode) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
         if (applyNode)
             m_applyList.Recycle(applyNode);
         if (idNode)
@@ -277,10 +261,8 @@ void EraseModule(CObject::ModuleList& list, const CModule* module)
 
 bool CObject::RemoveModule(CModule* module)
 {
-    if (!module || module->Owner() != this || FindModule(module->Id()) != module) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!module || module->Owner() != this || FindModule(module->Id()) != module)
+        return ReportError(SRC_LOC, false);
     RECT affected{};
     switch (module->GetAffectedRect(&affected)) {
     case MODULE_AFFECTS_RECT:
@@ -314,10 +296,8 @@ bool CObject::DeleteModule(CModule* module)
 bool CObject::DeleteModuleById(DWORD id)
 {
     CModule* const module = FindModule(id);
-    if (!module) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!module)
+        return ReportError(SRC_LOC, false);
     return DeleteModule(module);
 }
 
@@ -514,7 +494,7 @@ int* ObjectTaskRelease(int* result, CTaskInfo* task)
     CObject* const object = ObjectOfTask(task);
     CManager* const manager = object ? object->Manager() : nullptr;
     if (!manager || manager->FindObject(object->GetId()) != object) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
         return TaskAnswer(result, TaskError);
     }
     task->SetWork(nullptr);

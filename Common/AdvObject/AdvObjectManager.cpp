@@ -74,8 +74,7 @@ HRESULT CManager::Initialize(UINT width, UINT height, CTaskController* controlle
         return ReportError(SRC_LOC, E_INVALIDARG);
     if (!m_scratch.InitPool(capacity)) {
         DebugMessageBox(SRC_LOC, nullptr, MB_OK, "CManager::Initialize()", "作業用 dirty rects を作成できませんでした。");
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return S_OK;
+        return ReportError(SRC_LOC, S_OK);
     }
     for (const BuiltInCreator& entry : kBuiltInCreators) {
         if (const HRESULT hr = RegisterModuleCreator(entry.kind, entry.creator); FAILED(hr))
@@ -121,10 +120,8 @@ CModule* CManager::CreateModule(DWORD kind)
         if (node->Key() != kind || !node->Value())
             continue;
         CModule* const module = node->Value()(nullptr);
-        if (!module) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return nullptr;
-        }
+        if (!module)
+            return ReportError(SRC_LOC, nullptr);
         module->SetCreator(node->Value());
         return module;
     }
@@ -135,15 +132,11 @@ CModule* CManager::CreateModule(DWORD kind)
 
 bool CManager::SetImageBuffer(CImageBuffer* buffer)
 {
-    if (buffer && buffer->TotalCells() == 0) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (buffer && buffer->TotalCells() == 0)
+        return ReportError(SRC_LOC, false);
     if (!IsLive()) {
-        if (buffer) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return false;
-        }
+        if (buffer)
+            return ReportError(SRC_LOC, false);
         return true;
     }
     m_imageBuffer = buffer;
@@ -168,18 +161,14 @@ CObject* CManager::FindObject(DWORD id)
 
 CObject* CManager::CreateObject(DWORD id, DWORD priority, DWORD flags, const char* name)
 {
-    if (!IsLive()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (!IsLive())
+        return ReportError(SRC_LOC, nullptr);
     if (!name)
         name = "unknown";
     CObject* object = FindObject(id);
     if (object) {
-        if (!(flags & CREATE_OBJECT_REUSE) || !object->Task()) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return nullptr;
-        }
+        if (!(flags & CREATE_OBJECT_REUSE) || !object->Task())
+            return ReportError(SRC_LOC, nullptr);
         object->SetName(name);
         char taskName[64];
         FormatTaskName(taskName, *object);
@@ -189,10 +178,8 @@ CObject* CManager::CreateObject(DWORD id, DWORD priority, DWORD flags, const cha
         SetTaskDrPrio(object->Task(), GetLayerDrawPriority(object->GetAttributes(), object->Properties().priority));
     } else {
         object = new (std::nothrow) CObject;
-        if (!object) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return nullptr;
-        }
+        if (!object)
+            return ReportError(SRC_LOC, nullptr);
         object->SetId(id);
         object->SetName(name);
         object->SetPriority(priority);

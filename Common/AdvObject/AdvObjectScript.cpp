@@ -151,10 +151,8 @@ DWORD MakeObjectId(BYTE type, DWORD localId)
 
 bool GetObjectIdRange(BYTE type, DWORD* first, DWORD* end)
 {
-    if (type > OBJECT_TYPE_LAST || !first || !end) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (type > OBJECT_TYPE_LAST || !first || !end)
+        return ReportError(SRC_LOC, false);
     *first = kTypes[type].first;
     *end = kTypes[type].end;
     return true;
@@ -162,10 +160,8 @@ bool GetObjectIdRange(BYTE type, DWORD* first, DWORD* end)
 
 CManager::ObjectList::Node* FindFirstObjectInRange(CManager* manager, DWORD first, DWORD end)
 {
-    if (!manager) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (!manager)
+        return ReportError(SRC_LOC, nullptr);
     for (CManager::ObjectList::Node* node = manager->FirstObject(); node != manager->EndObject();
          node = node->Next()) {
         const DWORD slot = node->Value()->GetId();
@@ -177,20 +173,16 @@ CManager::ObjectList::Node* FindFirstObjectInRange(CManager* manager, DWORD firs
 
 DWORD GetObjectTypePriority(BYTE overrideType, BYTE defaultType)
 {
-    if (defaultType == 0 || defaultType > OBJECT_TYPE_LAST || overrideType > OBJECT_TYPE_LAST) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return 0;
-    }
+    if (defaultType == 0 || defaultType > OBJECT_TYPE_LAST || overrideType > OBJECT_TYPE_LAST)
+        return ReportError(SRC_LOC, 0);
     return kTypes[overrideType != 0 ? overrideType : defaultType].priority;
 }
 
 DWORD ObjectLayerBits(BYTE layerIndex, BYTE defaultIndex)
 {
     const BYTE index = layerIndex != 0 ? layerIndex : defaultIndex;
-    if (index > 4) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return 0;
-    }
+    if (index > 4)
+        return ReportError(SRC_LOC, 0);
     return static_cast<DWORD>(index - 1) << 4;
 }
 
@@ -242,10 +234,8 @@ CModule* TakeModule(CObject* object, DWORD key, BYTE kind, bool only)
 
 CModule* AttachModule(CManager* manager, CObject* object, DWORD key, BYTE kind, DWORD data, bool only)
 {
-    if (!manager || !object) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (!manager || !object)
+        return ReportError(SRC_LOC, nullptr);
     CModule* module = TakeModule(object, key, kind, only);
     if (only)
         object->DeleteAllModules();
@@ -254,8 +244,7 @@ CModule* AttachModule(CManager* manager, CObject* object, DWORD key, BYTE kind, 
     if (!module) {
         if (only)
             DebugMessageBox(SRC_LOC, nullptr, MB_OK, "", "module creater is not found. : type=%u", kind);
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
+        return ReportError(SRC_LOC, nullptr);
     }
     module->SetApplyKey(data);
     if (!object->AddModule(key, module)) {
@@ -332,19 +321,15 @@ HRESULT CreateBgObject(CManager* manager, DWORD n, DWORD priority, BYTE layerInd
 
 bool DeleteBgObject(CManager* manager, DWORD n)
 {
-    if (!manager || n < 1 || n > BG_OBJECT_COUNT) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!manager || n < 1 || n > BG_OBJECT_COUNT)
+        return ReportError(SRC_LOC, false);
     return manager->DeleteObjectById(n);
 }
 
 bool DeleteAllBgObjects(CManager* manager)
 {
-    if (!manager) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!manager)
+        return ReportError(SRC_LOC, false);
     for (DWORD n = 1; n <= BG_OBJECT_COUNT; ++n)
         manager->DeleteObjectById(n);
     return true;
@@ -396,7 +381,7 @@ HRESULT ObjectDelete(CTaskInfo* task, CTWork_Scenario* work, bool* done)
     const auto remove = [&](CObject& object) {
         const DWORD slot = object.GetId();
         if (!manager.DeleteObject(&object)) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+            ReportError(SRC_LOC);
             DebugMessageBox(SRC_LOC, nullptr, MB_OK, "script ObjectDelete", "オブジェクト %u( %u, %u ) の削除に失敗しました。",
                             slot, type, localId);
         }

@@ -81,40 +81,32 @@ UINT CModule_Preset::GetAffectedRect(RECT*) const
 
 bool CModule_Preset::SetParameters(const void* block, UINT size)
 {
-    if (!block || size != kParameterSize) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!block || size != kParameterSize)
+        return ReportError(SRC_LOC, false);
     m_presetId = LoadLe32(static_cast<const BYTE*>(block));
     return true;
 }
 
 bool CModule_Preset::GetParameters(void* block, UINT size) const
 {
-    if (!block || size != kParameterSize) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!block || size != kParameterSize)
+        return ReportError(SRC_LOC, false);
     StoreLe32(static_cast<BYTE*>(block), m_presetId);
     return true;
 }
 
 bool CModule_Preset::Apply(CVTexture* cells, void* context, const RECT* rect, const SDirtyRects* rects)
 {
-    if (!Owner()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!Owner())
+        return ReportError(SRC_LOC, false);
     m_set = LookUpSet();
     return m_set ? m_set->ApplyFirst(cells, context, rect, rects) : true;
 }
 
 bool CModule_Preset::Update(DWORD)
 {
-    if (!Owner()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!Owner())
+        return ReportError(SRC_LOC, false);
     CPresetModuleSet* const previous = m_set;
     m_set = LookUpSet();
     const bool vanished = previous && !m_set;

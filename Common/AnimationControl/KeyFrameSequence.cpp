@@ -283,10 +283,8 @@ bool CKeyFrameSequencer::GetWindow(SKeyFrame* window, DWORD* t) const
 
 bool CKeyFrameSequencer::GetValue(void* destination, SKeyFrame* window, DWORD* t) const
 {
-    if (!IsRunning() || !destination) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!IsRunning() || !destination)
+        return ReportError(SRC_LOC, false);
     SKeyFrame places[4];
     DWORD fraction = 0;
     SKeyFrame* const records = window ? window : places;

@@ -9,6 +9,7 @@
 #include "Lib/app/CRC.h"
 #include "Lib/app/CallPrevWndProc.h"
 #include "Lib/app/LittleEndian.h"
+#include "Lib/app/OwnedHandle.h"
 #include "Lib/app/Report.h"
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Text/Text.h"
@@ -25,18 +26,6 @@ constexpr BYTE kTag[4] = {'D', 'B', 'L', 'W'};
 // Tag, left, top, width, height and the column count: the part the CRC covers.
 constexpr DWORD kHeadSize = 24;
 constexpr int kFontHeight = 12;
-
-// The file closes on every way out of a load or a save.
-class FileCloser {
-public:
-    explicit FileCloser(HANDLE file) : m_file(file) {}
-    ~FileCloser() { CloseHandle(m_file); }
-    FileCloser(const FileCloser&) = delete;
-    FileCloser& operator=(const FileCloser&) = delete;
-
-private:
-    HANDLE m_file;
-};
 
 }  // namespace
 
@@ -135,7 +124,7 @@ bool CDebugListWindow::LoadIni()
         ReportMessage(SRC_LOC, REPORT_WARNING, "ini file open failed. : %s : code=%u", path, GetLastError());
         return false;
     }
-    const FileCloser closer(file);
+    const COwnedHandle closer(file);
     const int columnCount = static_cast<int>(SendMessageA(Header(), HDM_GETITEMCOUNT, 0, 0));
     BYTE head[kHeadSize];
     WORD crc = 0;
@@ -184,7 +173,7 @@ bool CDebugListWindow::SaveIni()
         ReportMessage(SRC_LOC, REPORT_ERROR, "ini file open failed. : code=%u", GetLastError());
         return false;
     }
-    const FileCloser closer(file);
+    const COwnedHandle closer(file);
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
     GetWindowPlacement(m_window, &placement);

@@ -8,24 +8,19 @@
 
 bool CAlphaSurface::Create(const UINT width, const UINT height, const UINT rowAlignment, const bool bottomUp)
 {
-    if (width == 0 || height == 0 || (rowAlignment & (rowAlignment - 1)) != 0) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (width == 0 || height == 0 || (rowAlignment & (rowAlignment - 1)) != 0)
+        return ReportError(SRC_LOC, false);
     Release();
     const ULONGLONG pitch =
         rowAlignment == 0 ? width : (ULONGLONG(width) + rowAlignment - 1) & ~ULONGLONG(rowAlignment - 1);
     // The pitch must stay a positive LONG; the size a size_t.
     if (pitch > ULONGLONG(std::numeric_limits<LONG>::max()) ||
         pitch > std::numeric_limits<size_t>::max() / height) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
+        return ReportError(SRC_LOC, false);
     }
     m_buffer.reset(new (std::nothrow) BYTE[pitch * height]);
-    if (!m_buffer) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!m_buffer)
+        return ReportError(SRC_LOC, false);
     m_width = width;
     m_height = height;
     m_pitch = bottomUp ? -static_cast<LONG>(pitch) : static_cast<LONG>(pitch);

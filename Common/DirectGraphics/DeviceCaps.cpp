@@ -129,10 +129,8 @@ CDeviceModeInfo::CDeviceModeInfo(const D3DFORMAT screenFormat) : m_screenFormat(
 
 D3DFORMAT CDeviceModeInfo::GetTextureFormatAt(const UINT index) const
 {
-    if (index >= m_textureFormats.size()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return D3DFMT_UNKNOWN;
-    }
+    if (index >= m_textureFormats.size())
+        return ReportError(SRC_LOC, D3DFMT_UNKNOWN);
     return m_textureFormats[index];
 }
 
@@ -207,7 +205,7 @@ const CDeviceModeList* CDeviceInfo::GetModeList(const D3DDEVTYPE type) const
 {
     const CDeviceModeList* const list = FindModeList(type);
     if (!list)
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
     return list;
 }
 
@@ -222,10 +220,8 @@ const CDeviceModeInfo* CDeviceInfo::GetModeInfo(const D3DDEVTYPE type, const UIN
     const CDeviceModeList* const list = GetModeList(type);
     if (!list)
         return nullptr;
-    if (index >= list->size()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (index >= list->size())
+        return ReportError(SRC_LOC, nullptr);
     return &(*list)[index];
 }
 
@@ -250,7 +246,7 @@ INT CDeviceInfo::AddModeInfo(const D3DDEVTYPE type, const D3DFORMAT screenFormat
 {
     CDeviceModeList* const list = FindModeList(type);
     if (!list)
-        return ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        return ReportError(SRC_LOC, -1);
     const INT found = FindModeInfo(type, screenFormat);
     if (found >= 0)
         return found;
@@ -285,12 +281,12 @@ HRESULT CDeviceInfoList::Enumerate(IDirect3D9* const direct3d, const UINT width,
         CDeviceInfo info;
         D3DADAPTER_IDENTIFIER9 identifier{};
         if (FAILED(direct3d->GetAdapterIdentifier(adapter, 0, &identifier))) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+            ReportError(SRC_LOC);
             continue;
         }
         D3DDISPLAYMODE desktop{};
         if (FAILED(direct3d->GetAdapterDisplayMode(adapter, &desktop)))
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+            ReportError(SRC_LOC);
         info.m_desktopFormat = desktop.Format;
         CollectScreenModes(survey, info);
         info.m_adapter = static_cast<INT>(adapter);
@@ -329,7 +325,7 @@ void CDeviceInfoList::CollectScreenModes(const Survey& survey, CDeviceInfo& info
                 const INT entry = info.AddModeInfo(type, mode.Format);
                 CDeviceModeInfo* const modeInfo = entry >= 0 ? info.GetModeInfo(type, static_cast<UINT>(entry)) : nullptr;
                 if (!modeInfo) {
-                    ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+                    ReportError(SRC_LOC);
                     continue;
                 }
                 ProbeTextureFormats(survey, type, *modeInfo);
@@ -368,10 +364,8 @@ void CDeviceInfoList::ReadDeviceCaps(const Survey& survey, const D3DDEVTYPE type
 
 const CDeviceInfo* CDeviceInfoList::GetAt(const UINT index) const
 {
-    if (index >= m_infos.size()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (index >= m_infos.size())
+        return ReportError(SRC_LOC, nullptr);
     return &m_infos[index];
 }
 

@@ -43,16 +43,14 @@ bool CGraphics::IsOwnerThread() const
 {
     if (m_ownerThread == CResourceLock::kNoOwner || m_ownerThread == GetCurrentThreadId())
         return true;
-    ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-    return false;
+    return ReportError(SRC_LOC, false);
 }
 
 bool CGraphics::IsOwnerOrReport() const
 {
     if (IsOwnerThread())
         return true;
-    ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-    return false;
+    return ReportError(SRC_LOC, false);
 }
 
 bool CGraphics::IsVSyncOn() const
@@ -81,10 +79,8 @@ D3DFORMAT CGraphics::ResolveSurfaceFormat(D3DFORMAT format) const
 
 bool CGraphics::SetWindowStyles(UINT mode, DWORD style, DWORD exStyle)
 {
-    if (mode > MODE_FULLSCREEN) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (mode > MODE_FULLSCREEN)
+        return ReportError(SRC_LOC, false);
     const CResourceLockGuard guard(m_lock);
     m_styles[mode] = style;
     m_exStyles[mode] = exStyle;
@@ -137,10 +133,8 @@ void CGraphics::SetClearColor(COLORREF color)
 
 HRESULT CGraphics::CreateDevice(const SCreateDeviceParam& param)
 {
-    if (!param.direct3d || !param.focusWindow || !param.parameters || param.textureFilter >= kTextureFilterCount) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!param.direct3d || !param.focusWindow || !param.parameters || param.textureFilter >= kTextureFilterCount)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     DestroyDevice();
     const CResourceLockGuard guard(m_lock);
     HRESULT hr = m_lock.Open();
@@ -212,7 +206,7 @@ void CGraphics::ClearToWindowBackground()
     const HBRUSH brush = reinterpret_cast<HBRUSH>(GetClassLongPtrA(m_window, GCL_HBRBACKGROUND));
     LOGBRUSH description{};
     if (!brush || GetObjectA(brush, sizeof description, &description) == 0) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
         return;
     }
     const COLORREF colour = description.lbColor;

@@ -36,7 +36,7 @@ HRESULT CGraphics::Reset(UINT mode, bool keepWindow)
         ApplyWindowStyle(m_window, mode, GetBackBufferWidth(), GetBackBufferHeight(), true);
 
     if (!ReleaseVideoResources()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
         m_state &= ~STATE_RESETTING;
         return E_FAIL;
     }
@@ -45,7 +45,7 @@ HRESULT CGraphics::Reset(UINT mode, bool keepWindow)
     for (UINT attempt = 0; attempt < kResetTries && hr == D3DERR_DEVICELOST; ++attempt) {
         Sleep(1);
         if (!m_device) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+            ReportError(SRC_LOC);
             m_state &= ~STATE_RESETTING;
             return E_FAIL;
         }
@@ -74,7 +74,7 @@ HRESULT CGraphics::Reset(UINT mode, bool keepWindow)
         ApplyWindowStyle(m_window, mode, GetBackBufferWidth(), GetBackBufferHeight(), true);
 
     if (!RestoreVideoResources()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
         m_state &= ~STATE_RESETTING;
         return E_FAIL;
     }
@@ -89,22 +89,16 @@ bool CGraphics::ReleaseVideoResources()
     for (DWORD stage = 0; stage < m_caps.MaxSimultaneousTextures; ++stage)
         m_device->SetTexture(stage, nullptr);
     for (auto* node = m_textures.First(); node != m_textures.End(); node = node->Next()) {
-        if (!node->Value()->OnDeviceLost()) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return false;
-        }
+        if (!node->Value()->OnDeviceLost())
+            return ReportError(SRC_LOC, false);
     }
     for (auto* node = m_surfaces.First(); node != m_surfaces.End(); node = node->Next()) {
-        if (!node->Value()->OnDeviceLost()) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return false;
-        }
+        if (!node->Value()->OnDeviceLost())
+            return ReportError(SRC_LOC, false);
     }
     ReleaseStateBlock();
-    if (!m_deviceLost(this, m_callbackData)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!m_deviceLost(this, m_callbackData))
+        return ReportError(SRC_LOC, false);
     return true;
 }
 
@@ -123,18 +117,14 @@ bool CGraphics::RestoreVideoResources()
         } else if (auto* const surface = dynamic_cast<CVSurface*>(registration)) {
             restored = surface->OnDeviceReset();
         } else {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+            ReportError(SRC_LOC);
             continue;
         }
-        if (!restored) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return false;
-        }
+        if (!restored)
+            return ReportError(SRC_LOC, false);
     }
-    if (!m_deviceReset(this, m_callbackData)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!m_deviceReset(this, m_callbackData))
+        return ReportError(SRC_LOC, false);
     return true;
 }
 

@@ -24,15 +24,11 @@ LPCSTR YesNo(bool value)
 template <class T>
 HRESULT CGraphics::NewListedResource(ResourceList<T>& list, const void* out, T** made)
 {
-    if (!out) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!out)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     std::unique_ptr<T> resource(m_device ? new (std::nothrow) T : nullptr);
-    if (!resource || !list.Insert(reinterpret_cast<uintptr_t>(resource.get()), resource.get())) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FAIL;
-    }
+    if (!resource || !list.Insert(reinterpret_cast<uintptr_t>(resource.get()), resource.get()))
+        return ReportError(SRC_LOC, E_FAIL);
     m_registrations.push_back(resource.get());
     *made = resource.release();
     return S_OK;
@@ -51,8 +47,7 @@ bool CGraphics::ReleaseListed(ResourceList<T>& list, T* resource)
             return true;
         }
     }
-    ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-    return false;
+    return ReportError(SRC_LOC, false);
 }
 
 template <class T>
@@ -134,10 +129,8 @@ bool CGraphics::ReleaseTexture(CVTexture* texture)
 
 bool CGraphics::ReleaseSurface(CVSurface* surface)
 {
-    if (!surface) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!surface)
+        return ReportError(SRC_LOC, false);
     return ReleaseListed(m_surfaces, surface);
 }
 
@@ -184,20 +177,16 @@ HRESULT CGraphics::FlushTempReleases()
 HRESULT CGraphics::CopyBackBufferToSurface(IDirect3DSurface9* destination)
 {
     const CResourceLockGuard guard(m_lock);
-    if (!destination) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!destination)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (m_caps.DeviceType != D3DDEVTYPE_HAL || !(m_caps.DevCaps2 & D3DDEVCAPS2_CAN_STRETCHRECT_FROM_TEXTURES))
         return LoadBackBufferToSurface(destination);
     D3DSURFACE_DESC desc{};
     HRESULT hr = destination->GetDesc(&desc);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
-    if (desc.Format != GetBackBufferFormat()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALID_DATA;
-    }
+    if (desc.Format != GetBackBufferFormat())
+        return ReportError(SRC_LOC, E_INVALID_DATA);
     IDirect3DSurface9* backBuffer = nullptr;
     hr = m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
     if (FAILED(hr))
@@ -211,10 +200,8 @@ HRESULT CGraphics::CopyBackBufferToSurface(IDirect3DSurface9* destination)
 HRESULT CGraphics::CopyBackBufferToTexture(CTexture* texture)
 {
     const CResourceLockGuard guard(m_lock);
-    if (!texture || !texture->GetTexture()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!texture || !texture->GetTexture())
+        return ReportError(SRC_LOC, E_INVALIDARG);
     IDirect3DSurface9* level = nullptr;
     HRESULT hr = texture->GetTexture()->GetSurfaceLevel(0, &level);
     if (FAILED(hr))
@@ -231,10 +218,8 @@ HRESULT CGraphics::LoadBackBufferToSurface(IDirect3DSurface9* destination)
         return E_WRONG_THREAD;
     if (!m_device)
         return E_OBJECT_MISSING;
-    if (!destination) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!destination)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     IDirect3DSurface9* backBuffer = nullptr;
     HRESULT hr = m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
     if (FAILED(hr))

@@ -253,10 +253,8 @@ constexpr GsFillRectRoutine kFillRectRoutines[GS_BLEND_INDEX_COUNT] = {
 
 const GsBlendFunc::IBlendFuncBase* GetBlendFuncByIndex(const UINT index)
 {
-    if (index >= GS_BLEND_INDEX_COUNT) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (index >= GS_BLEND_INDEX_COUNT)
+        return ReportError(SRC_LOC, nullptr);
     return kBlendFuncs[index];
 }
 
@@ -489,10 +487,8 @@ bool CreateSpriteVertexBuffer(const CGraphics* const graphics)
 {
     ReleaseSpriteVertexBuffer();
     IDirect3DDevice9* const device = graphics ? graphics->GetDevice() : nullptr;
-    if (!device) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!device)
+        return ReportError(SRC_LOC, false);
     const HRESULT hr = device->CreateVertexBuffer(GS_QUAD_VERTICES * sizeof(GsSpriteVertex), 0, GS_SPRITE_FVF,
                                                   D3DPOOL_SYSTEMMEM, &s_spriteVertexBuffer, nullptr);
     if (FAILED(hr)) {

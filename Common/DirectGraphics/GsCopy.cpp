@@ -167,10 +167,8 @@ bool ConvertPixelRows(const UINT rows, const D3DFORMAT destFormat, const LONG so
 {
     FormatChannels dest;
     FormatChannels source;
-    if (!DescribeChannels(destFormat, &dest) || !DescribeChannels(sourceFormat, &source)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!DescribeChannels(destFormat, &dest) || !DescribeChannels(sourceFormat, &source))
+        return ReportError(SRC_LOC, false);
     if (destFormat == sourceFormat) {
         const size_t rowBytes = size_t(width) * dest.bytesPerPixel;
         for (UINT y = 0; y < rows; ++y, destBits += destPitch, sourceBits += sourcePitch)
@@ -212,10 +210,8 @@ void FillRows32(BYTE* bits, const LONG pitch, const DWORD value, const UINT widt
 HRESULT GsCopySurface(IDirect3DSurface9* const dest, const LONG x, const LONG y, IDirect3DSurface9* const source,
                       const RECT* const sourceRect)
 {
-    if (!dest || !source) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!dest || !source)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     D3DSURFACE_DESC destDesc;
     D3DSURFACE_DESC sourceDesc;
     HRESULT hr = GetDescription(dest, &destDesc);
@@ -231,8 +227,7 @@ HRESULT GsCopySurface(IDirect3DSurface9* const dest, const LONG x, const LONG y,
     // A rectangle outside either surface would be read or written past its memory.
     if (w <= 0 || h <= 0 || !LiesInside(from.left, from.top, from.right, from.bottom, sourceDesc) ||
         !LiesInside(x, y, x + w, y + h, destDesc)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
+        return ReportError(SRC_LOC, E_INVALIDARG);
     }
     const RECT to{x, y, static_cast<LONG>(x + w), static_cast<LONG>(y + h)};
     D3DLOCKED_RECT destLocked;
@@ -250,8 +245,7 @@ HRESULT GsCopySurface(IDirect3DSurface9* const dest, const LONG x, const LONG y,
     if (!ConvertPixelRows(static_cast<UINT>(h), destDesc.Format, sourceLocked.Pitch,
                           static_cast<BYTE*>(destLocked.pBits), destLocked.Pitch,
                           static_cast<const BYTE*>(sourceLocked.pBits), sourceDesc.Format, static_cast<UINT>(w))) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        hr = E_FAIL;
+        hr = ReportError(SRC_LOC, E_FAIL);
     }
     source->UnlockRect();
     dest->UnlockRect();
@@ -261,10 +255,8 @@ HRESULT GsCopySurface(IDirect3DSurface9* const dest, const LONG x, const LONG y,
 HRESULT GsCopyTexture(IDirect3DTexture9* const dest, const LONG x, const LONG y, IDirect3DTexture9* const source,
                       const RECT* const sourceRect)
 {
-    if (!dest || !source) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!dest || !source)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     const SurfaceLevel0 sourceLevel(source);
     if (FAILED(sourceLevel.Result()))
         return sourceLevel.Result();
@@ -274,10 +266,8 @@ HRESULT GsCopyTexture(IDirect3DTexture9* const dest, const LONG x, const LONG y,
 HRESULT GsCopySurfaceToTexture(IDirect3DTexture9* const dest, const LONG x, const LONG y,
                                IDirect3DSurface9* const source, const RECT* const sourceRect)
 {
-    if (!dest || !source) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!dest || !source)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     const SurfaceLevel0 destLevel(dest);
     if (FAILED(destLevel.Result()))
         return destLevel.Result();
@@ -287,10 +277,8 @@ HRESULT GsCopySurfaceToTexture(IDirect3DTexture9* const dest, const LONG x, cons
 HRESULT GsFillSurfaceRect(IDirect3DSurface9* const surface, const COLORREF color, const DWORD alpha,
                           const RECT* const rect)
 {
-    if (!surface) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!surface)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     D3DSURFACE_DESC desc;
     HRESULT hr = GetDescription(surface, &desc);
     if (FAILED(hr))
@@ -304,10 +292,8 @@ HRESULT GsFillSurfaceRect(IDirect3DSurface9* const surface, const COLORREF color
     if (area.right <= area.left || area.bottom <= area.top)
         return S_OK;
     PixelFormatInfo info;
-    if (!GetPixelFormatInfo(desc.Format, &info)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FAIL;
-    }
+    if (!GetPixelFormatInfo(desc.Format, &info))
+        return ReportError(SRC_LOC, E_FAIL);
     void (*fill)(BYTE*, LONG, DWORD, UINT, UINT) = nullptr;
     switch (info.bytesPerPixel) {
     case 1:
@@ -320,8 +306,7 @@ HRESULT GsFillSurfaceRect(IDirect3DSurface9* const surface, const COLORREF color
         fill = FillRows32;
         break;
     default:
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FAIL;
+        return ReportError(SRC_LOC, E_FAIL);
     }
     const DWORD pixel = ColorrefToPixel(desc.Format, color, alpha);
     D3DLOCKED_RECT locked;
@@ -336,10 +321,8 @@ HRESULT GsFillSurfaceRect(IDirect3DSurface9* const surface, const COLORREF color
 
 HRESULT GsFillTextureRect(CTexture* const texture, const COLORREF color, const DWORD alpha, const RECT* const rect)
 {
-    if (!texture || !texture->GetTexture()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!texture || !texture->GetTexture())
+        return ReportError(SRC_LOC, E_INVALIDARG);
     const SurfaceLevel0 level(texture->GetTexture());
     if (FAILED(level.Result()))
         return level.Result();
@@ -352,10 +335,8 @@ HRESULT GsFillTextureRect(CTexture* const texture, const COLORREF color, const D
 HRESULT GsCopyBackBuffer(IDirect3DSurface9* const dest, const LONG x, const LONG y, IDirect3DDevice9* const device,
                          const RECT* const backBufferRect)
 {
-    if (!dest || !device) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!dest || !device)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     IDirect3DSurface9* backBuffer = nullptr;
     HRESULT hr = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
     if (FAILED(hr))
@@ -383,14 +364,10 @@ HRESULT GsCopyBackBuffer(IDirect3DSurface9* const dest, const LONG x, const LONG
 HRESULT GsCopyBackBufferToTexture(CTexture* const dest, const LONG x, const LONG y, CGraphics* const graphics,
                                   const RECT* const backBufferRect)
 {
-    if (!dest || !graphics) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
-    if (!dest->GetTexture()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FAIL;
-    }
+    if (!dest || !graphics)
+        return ReportError(SRC_LOC, E_INVALIDARG);
+    if (!dest->GetTexture())
+        return ReportError(SRC_LOC, E_FAIL);
     const SurfaceLevel0 level(dest->GetTexture());
     if (FAILED(level.Result()))
         return level.Result();

@@ -31,6 +31,5 @@ bool GetPixelFormatInfo(const D3DFORMAT format, PixelFormatInfo* const info)
             }
         }
     }
-    ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-    return false;
+    return ReportError(SRC_LOC, false);
 }

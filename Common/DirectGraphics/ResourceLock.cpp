@@ -1,5 +1,6 @@
 #include "Common/DirectGraphics/ResourceLock.h"
 
+#include "Lib/app/GameResult.h"
 #include "Lib/app/Report.h"
 
 void CSharedSection::Attach()
@@ -31,13 +32,13 @@ HRESULT CResourceLock::Open()
 {
     EnterCriticalSection(m_section.Get());
     HRESULT hr = S_OK;
-    if (!m_event)
-        m_event = CreateEventA(nullptr, FALSE, TRUE, nullptr);
-    if (m_event) {
+    if (!m_event.IsValid())
+        m_event.Reset(CreateEventA(nullptr, FALSE, TRUE, nullptr));
+    if (m_event.IsValid()) {
         m_owner = GetCurrentThreadId();
         m_depth = 1;
     } else {
-        hr = HRESULT_FROM_WIN32(GetLastError());
+        hr = HResultFromLastError();
     }
     LeaveCriticalSection(m_section.Get());
     return hr;
@@ -46,9 +47,12 @@ HRESULT CResourceLock::Open()
 void CResourceLock::Close()
 {
     EnterCriticalSection(m_section.Get());
-    if (m_event)
-        CloseHandle(m_event);
-    m_event = nullptr;
+    if (m_event.IsValid()) {
+        // Wakes the first waiter, which passes the wake on to the next.
+        SetEvent(m_event.Get());
+        m_event.Reset();
+        ++m_closes;
+    }
     m_depth = 0;
     m_owner = kNoOwner;
     LeaveCriticalSection(m_section.Get());
@@ -60,21 +64,36 @@ bool CResourceLock::Lock()
     EnterCriticalSection(section);
     const DWORD self = GetCurrentThreadId();
     // A waiter that wakes behind a thread that took the free lock first waits again.
-    while (m_event && m_owner != kNoOwner && m_owner != self) {
-        const HANDLE event = m_event;
+    while (m_event.IsValid() && m_owner != kNoOwner && m_owner != self) {
+        // The wait holds a handle of its own, so that a Close meanwhile cannot take the event away.
+        HANDLE own = nullptr;
+        if (!DuplicateHandle(GetCurrentProcess(), m_event.Get(), GetCurrentProcess(), &own, 0, FALSE,
+                             DUPLICATE_SAME_ACCESS)) {
+            const HRESULT hr = HResultFromLastError();
+            LeaveCriticalSection(section);
+            ReportErrorHResult(SRC_LOC, hr);
+            return false;
+        }
+        const COwnedHandle event(own);
+        const UINT closes = m_closes;
         LeaveCriticalSection(section);
-        const DWORD waited = WaitForSingleObject(event, INFINITE);
+        const DWORD waited = WaitForSingleObject(event.Get(), INFINITE);
         EnterCriticalSection(section);
         if (waited != WAIT_OBJECT_0) {
             LeaveCriticalSection(section);
             ReportMessage(SRC_LOC, REPORT_ERROR, "WaitForSingleObject:%u", waited);
             return false;
         }
+        if (closes != m_closes) {
+            SetEvent(event.Get());
+            LeaveCriticalSection(section);
+            return false;
+        }
     }
-    if (m_event) {
+    if (m_event.IsValid()) {
         m_owner = self;
         if (m_depth == 0)
-            ResetEvent(m_event);
+            ResetEvent(m_event.Get());
         ++m_depth;
     }
     LeaveCriticalSection(section);
@@ -84,9 +103,9 @@ bool CResourceLock::Lock()
 void CResourceLock::Unlock()
 {
     EnterCriticalSection(m_section.Get());
-    if (m_event && m_depth > 0 && --m_depth == 0) {
+    if (m_event.IsValid() && m_depth > 0 && --m_depth == 0) {
         m_owner = kNoOwner;
-        SetEvent(m_event);
+        SetEvent(m_event.Get());
     }
     LeaveCriticalSection(m_section.Get());
 }

@@ -5,6 +5,7 @@
 
 #include <mutex>
 
+#include "Lib/app/OwnedHandle.h"
 #include "Platform/Kernel/Kernel.h"
 
 // A critical section for a family of objects: the first member constructed
@@ -33,18 +34,21 @@ public:
     // Makes the event; the calling thread then holds the lock at depth 1.
     // Answers the Win32 error as an HRESULT when the event cannot be made.
     HRESULT Open();
-    // Closes the event and forgets owner and depth, even while held.
+    // Closes the event and forgets owner and depth, even while held; threads
+    // waiting in Lock wake and give up.
     void Close();
-    bool IsOpen() const { return m_event != nullptr; }
+    bool IsOpen() const { return m_event.IsValid(); }
 
-    // Without an event nothing is locked and the answer is true; false only
-    // when the wait for another owner failed (reported), and the lock is not held.
+    // Without an event nothing is locked and the answer is true; false when the
+    // wait for another owner failed (reported) or a Close ended it, and the
+    // lock is not held.
     bool Lock();
     void Unlock();
 
 private:
     CSharedSection& m_section;
-    HANDLE m_event = nullptr;
+    COwnedHandle m_event;
+    UINT m_closes = 0;  // tells a waiter that the event it waits on was closed
     DWORD m_depth = 0;
     DWORD m_owner = kNoOwner;
 };

@@ -16,7 +16,7 @@ CSharedSection& SurfaceSection()
 
 }  // namespace
 
-CSurface::CSurface() : m_lock(SurfaceSection()) {}
+CSurface::CSurface() : CDeviceObject(SurfaceSection()) {}
 
 CSurface::~CSurface()
 {
@@ -26,161 +26,103 @@ CSurface::~CSurface()
 HRESULT CSurface::Create(IDirect3DDevice9* device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                          bool renderTarget, bool lockable)
 {
-    if (!device) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!device)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     Release();
-    const CResourceLockGuard guard(m_lock);
-    HRESULT hr = m_lock.Open();
-    if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    hr = MakeSurface(device, width, height, format, pool, renderTarget, lockable);
-    if (FAILED(hr))
-        return hr;
+    const CResourceLockGuard guard(ResourceLock());
+    m_width = width;
+    m_height = height;
+    m_format = format;
+    m_renderTarget = renderTarget;
+    m_lockable = lockable;
     D3DSURFACE_DESC desc{};
-    hr = m_surface->GetDesc(&desc);
+    const HRESULT hr = MakeDescribed(device, pool, &desc);
     if (FAILED(hr)) {
-        ReleaseSurfaceObject();
-        return ReportErrorHResult(SRC_LOC, hr);
+        ForgetDescription();
+        return hr;
     }
     m_width = desc.Width;
     m_height = desc.Height;
     m_format = desc.Format;
-    m_pool = pool;
-    m_renderTarget = renderTarget;
-    m_lockable = lockable;
     return S_OK;
 }
 
-HRESULT CSurface::MakeSurface(IDirect3DDevice9* device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
-                              bool renderTarget, bool lockable)
+HRESULT CSurface::MakeObject(IDirect3DDevice9* device, IDirect3DSurface9** surface)
 {
     HRESULT hr;
-    if (renderTarget) {
-        if (pool != D3DPOOL_DEFAULT) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return E_INVALIDARG;
-        }
-        hr = device->CreateRenderTarget(width, height, format, D3DMULTISAMPLE_NONE, 0, lockable ? TRUE : FALSE,
-                                        &m_surface, nullptr);
+    if (m_renderTarget) {
+        if (GetPool() != D3DPOOL_DEFAULT)
+            return ReportError(SRC_LOC, E_INVALIDARG);
+        hr = device->CreateRenderTarget(m_width, m_height, m_format, D3DMULTISAMPLE_NONE, 0, m_lockable ? TRUE : FALSE,
+                                        surface, nullptr);
     } else {
-        hr = device->CreateOffscreenPlainSurface(width, height, format, pool, &m_surface, nullptr);
+        hr = device->CreateOffscreenPlainSurface(m_width, m_height, m_format, GetPool(), surface, nullptr);
     }
     if (FAILED(hr)) {
-        m_surface = nullptr;
+        *surface = nullptr;
         return ReportErrorHResult(SRC_LOC, hr);
     }
     return S_OK;
 }
 
-void CSurface::ReleaseSurfaceObject()
+HRESULT CSurface::DescribeObject(IDirect3DSurface9& surface, D3DSURFACE_DESC* desc)
 {
-    if (m_surface)
-        m_surface->Release();
-    m_surface = nullptr;
+    return surface.GetDesc(desc);
+}
+
+void CSurface::ForgetDescription()
+{
+    m_width = 0;
+    m_height = 0;
+    m_format = D3DFMT_UNKNOWN;
+    m_renderTarget = false;
+    m_lockable = false;
 }
 
 void CSurface::Release()
 {
-    const CResourceLockGuard guard(m_lock);
-    ReleaseSurfaceObject();
-    m_width = 0;
-    m_height = 0;
-    m_format = D3DFMT_UNKNOWN;
-    m_pool = D3DPOOL_DEFAULT;
-    m_renderTarget = false;
-    m_lockable = false;
-    m_lock.Close();
-}
-
-bool CSurface::ReleaseDeviceObject(IDirect3DDevice9*)
-{
-    if (m_width != 0 && m_pool == D3DPOOL_DEFAULT)
-        ReleaseSurfaceObject();
-    return true;
-}
-
-bool CSurface::CreateDeviceObject(IDirect3DDevice9* device)
-{
-    if (m_width == 0 || m_surface)
-        return true;
-    if (!device) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
-    return SUCCEEDED(MakeSurface(device, m_width, m_height, m_format, m_pool, m_renderTarget, m_lockable));
-}
-
-HRESULT CSurface::GetDesc(D3DSURFACE_DESC* desc)
-{
-    const CResourceLockGuard guard(m_lock);
-    if (!desc)
-        return E_INVALIDARG;
-    if (!m_surface)
-        return E_INVALID_DATA;
-    return m_surface->GetDesc(desc);
+    const CResourceLockGuard guard(ResourceLock());
+    ReleaseDescribed();
+    ForgetDescription();
 }
 
 HRESULT CSurface::LockRect(const RECT* rect, DWORD flags, void** bits, INT* pitch)
 {
-    const CResourceLockGuard guard(m_lock);
-    if (!m_surface) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FAIL;
-    }
-    if (!bits || !pitch) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
-    D3DLOCKED_RECT locked{};
-    const HRESULT hr = m_surface->LockRect(&locked, rect, flags);
-    if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    *bits = locked.pBits;
-    *pitch = locked.Pitch;
-    return S_OK;
+    return LockBits([&](IDirect3DSurface9& surface, D3DLOCKED_RECT* locked) {
+        return surface.LockRect(locked, rect, flags);
+    }, bits, pitch);
 }
 
 HRESULT CSurface::UnlockRect()
 {
-    const CResourceLockGuard guard(m_lock);
-    if (!m_surface) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FAIL;
-    }
-    const HRESULT hr = m_surface->UnlockRect();
-    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : hr;
+    return CallObject([](IDirect3DSurface9& surface) { return surface.UnlockRect(); });
 }
 
 HRESULT CSurface::FillColor(D3DCOLOR argb)
 {
-    const CResourceLockGuard guard(m_lock);
-    if (!m_surface) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FAIL;
-    }
-    if (m_pool != D3DPOOL_DEFAULT)
-        return FillByLock(argb);
+    const CResourceLockGuard guard(ResourceLock());
+    IDirect3DSurface9* const surface = GetSurface();
+    if (!surface)
+        return ReportError(SRC_LOC, E_FAIL);
+    if (GetPool() != D3DPOOL_DEFAULT)
+        return FillByLock(*surface, argb);
     IDirect3DDevice9* device = nullptr;
-    HRESULT hr = m_surface->GetDevice(&device);
+    HRESULT hr = surface->GetDevice(&device);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
-    hr = device->ColorFill(m_surface, nullptr, argb);
+    hr = device->ColorFill(surface, nullptr, argb);
     device->Release();
     return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : hr;
 }
 
-HRESULT CSurface::FillByLock(D3DCOLOR argb)
+HRESULT CSurface::FillByLock(IDirect3DSurface9& surface, D3DCOLOR argb)
 {
     PixelFormatInfo info{};
-    if (!GetPixelFormatInfo(m_format, &info) || (info.bytesPerPixel != 2 && info.bytesPerPixel != 4)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_WRONG_THREAD;
-    }
+    if (!GetPixelFormatInfo(m_format, &info) || (info.bytesPerPixel != 2 && info.bytesPerPixel != 4))
+        return ReportError(SRC_LOC, E_WRONG_THREAD);
     const DWORD pixel = ArgbToPixel(m_format, argb);
     D3DLOCKED_RECT locked{};
-    const HRESULT hr = m_surface->LockRect(&locked, nullptr, 0);
+    const HRESULT hr = surface.LockRect(&locked, nullptr, 0);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     BYTE* const bits = static_cast<BYTE*>(locked.pBits);
@@ -188,7 +130,7 @@ HRESULT CSurface::FillByLock(D3DCOLOR argb)
         FillRows16(bits, locked.Pitch, pixel, m_width, m_height);
     else
         FillRows32(bits, locked.Pitch, pixel, m_width, m_height);
-    m_surface->UnlockRect();
+    surface.UnlockRect();
     return S_OK;
 }
 
@@ -202,10 +144,8 @@ HRESULT CSurface::FillColorRef(COLORREF color, BYTE alpha)
 
 HRESULT CSSurface::Create(CGraphics* graphics, UINT width, UINT height, D3DFORMAT format)
 {
-    if (!graphics) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!graphics)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     return CSurface::Create(graphics->GetDevice(), width, height, graphics->ResolveSurfaceFormat(format),
                             D3DPOOL_SYSTEMMEM, false, false);
 }
@@ -218,10 +158,8 @@ CVSurface::~CVSurface()
 HRESULT CVSurface::Create(CGraphics* graphics, UINT width, UINT height, D3DFORMAT format, bool renderTarget,
                           bool lockable)
 {
-    if (!graphics) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!graphics)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     const HRESULT hr = CSurface::Create(graphics->GetDevice(), width, height, graphics->ResolveSurfaceFormat(format),
                                         D3DPOOL_DEFAULT, renderTarget, lockable);
     m_graphics = graphics;
@@ -260,10 +198,8 @@ bool CVSurface::OnDeviceReset()
     SetDescFormat(m_graphics->ResolveSurfaceFormat(m_requestedFormat));
     if (m_tempReleased)
         return true;
-    if (!CreateDeviceObject(m_graphics->GetDevice())) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!CreateDeviceObject(m_graphics->GetDevice()))
+        return ReportError(SRC_LOC, false);
     if (GetSurface())
         FillColor(0);
     return true;
@@ -273,7 +209,7 @@ HRESULT CVSurface::TempRelease()
 {
     const CResourceLockGuard guard(ResourceLock());
     if (!m_tempReleased) {
-        ReleaseSurfaceObject();
+        ReleaseObject();
         m_tempReleased = true;
         m_releasePending = false;
     }

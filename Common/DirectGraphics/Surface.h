@@ -4,62 +4,49 @@
 // graphics object, which releases it before a device reset and restores it
 // (cleared) afterwards.
 
-#include "Common/DirectGraphics/ResourceLock.h"
-#include "Lib/app/DebugHierarchy.h"
+#include "Common/DirectGraphics/DeviceObject.h"
 #include "Platform/D3D9/D3D9.h"
 
 class CGraphics;
 
-class CSurface : public virtual CDebugHierarchy {
+class CSurface : public CDeviceObject<IDirect3DSurface9> {
 public:
     CSurface();
     ~CSurface() override;
-    CSurface(const CSurface&) = delete;
-    CSurface& operator=(const CSurface&) = delete;
 
     // Releases what the object held first. A render target must be in D3DPOOL_DEFAULT.
     HRESULT Create(IDirect3DDevice9* device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                    bool renderTarget, bool lockable);
     virtual void Release();
-    // Device-object release and re-creation for a reset: the description stays.
-    // They run under the device lock and take no resource lock.
-    virtual bool ReleaseDeviceObject(IDirect3DDevice9* device);
-    virtual bool CreateDeviceObject(IDirect3DDevice9* device);
 
-    HRESULT GetDesc(D3DSURFACE_DESC* desc);
     HRESULT LockRect(const RECT* rect, DWORD flags, void** bits, INT* pitch);
     HRESULT UnlockRect();
     // A video-memory surface is filled by the device, any other through a lock.
     HRESULT FillColor(D3DCOLOR argb);
     HRESULT FillColorRef(COLORREF color, BYTE alpha);
 
-    IDirect3DSurface9* GetSurface() const { return m_surface; }
+    IDirect3DSurface9* GetSurface() const { return DeviceObject(); }
     UINT GetWidth() const { return m_width; }
     UINT GetHeight() const { return m_height; }
     D3DFORMAT GetFormat() const { return m_format; }
-    D3DPOOL GetPool() const { return m_pool; }
     bool IsRenderTarget() const { return m_renderTarget; }
     bool IsLockable() const { return m_lockable; }
 
 protected:
-    CResourceLock& ResourceLock() { return m_lock; }
     // The description follows the back-buffer format after a reset.
     void SetDescFormat(D3DFORMAT format) { m_format = format; }
-    void ReleaseSurfaceObject();
 
 private:
-    HRESULT MakeSurface(IDirect3DDevice9* device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
-                        bool renderTarget, bool lockable);
-    HRESULT FillByLock(D3DCOLOR argb);
+    HRESULT MakeObject(IDirect3DDevice9* device, IDirect3DSurface9** surface) override;
+    HRESULT DescribeObject(IDirect3DSurface9& surface, D3DSURFACE_DESC* desc) override;
+    void ForgetDescription();
+    HRESULT FillByLock(IDirect3DSurface9& surface, D3DCOLOR argb);
 
-    IDirect3DSurface9* m_surface = nullptr;
     UINT m_width = 0;
     UINT m_height = 0;
     D3DFORMAT m_format = D3DFMT_UNKNOWN;
-    D3DPOOL m_pool = D3DPOOL_DEFAULT;
     bool m_renderTarget = false;
     bool m_lockable = false;
-    CResourceLock m_lock;
 };
 
 class CSSurface : public CSurface {

@@ -30,7 +30,7 @@ float Channel(DWORD value, UINT shift)
 
 }  // namespace
 
-CTexture::CTexture() : m_lock(TextureSection()) {}
+CTexture::CTexture() : CDeviceObject(TextureSection()) {}
 
 CTexture::~CTexture()
 {
@@ -40,132 +40,71 @@ CTexture::~CTexture()
 HRESULT CTexture::Create(IDirect3DDevice9* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
                          D3DPOOL pool)
 {
-    if (!device) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!device)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     Release();
-    const CResourceLockGuard guard(m_lock);
-    HRESULT hr = m_lock.Open();
-    if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    hr = device->CreateTexture(edge, edge, levels, usage, format, pool, &m_texture, nullptr);
-    if (FAILED(hr)) {
-        m_texture = nullptr;
-        return ReportErrorHResult(SRC_LOC, hr);
-    }
+    const CResourceLockGuard guard(ResourceLock());
+    m_edge = edge;
+    m_format = format;
+    m_levels = levels;
+    m_usage = usage;
     D3DSURFACE_DESC desc{};
-    hr = m_texture->GetLevelDesc(0, &desc);
+    const HRESULT hr = MakeDescribed(device, pool, &desc);
     if (FAILED(hr)) {
-        ReleaseTextureObject();
-        return ReportErrorHResult(SRC_LOC, hr);
+        ForgetDescription();
+        return hr;
     }
     m_edge = desc.Width;
     m_format = desc.Format;
-    m_levels = levels;
-    m_usage = usage;
-    m_pool = pool;
     return S_OK;
 }
 
-HRESULT CTexture::MakeTexture(IDirect3DDevice9* device)
+HRESULT CTexture::MakeObject(IDirect3DDevice9* device, IDirect3DTexture9** texture)
 {
-    const HRESULT hr = device->CreateTexture(m_edge, m_edge, m_levels, m_usage, m_format, m_pool, &m_texture, nullptr);
+    const HRESULT hr = device->CreateTexture(m_edge, m_edge, m_levels, m_usage, m_format, GetPool(), texture, nullptr);
     if (FAILED(hr)) {
-        m_texture = nullptr;
+        *texture = nullptr;
         return ReportErrorHResult(SRC_LOC, hr);
     }
     return hr;
 }
 
-void CTexture::ReleaseTextureObject()
+HRESULT CTexture::DescribeObject(IDirect3DTexture9& texture, D3DSURFACE_DESC* desc)
 {
-    if (m_texture)
-        m_texture->Release();
-    m_texture = nullptr;
+    return texture.GetLevelDesc(0, desc);
 }
 
-void CTexture::Release()
+void CTexture::ForgetDescription()
 {
-    const CResourceLockGuard guard(m_lock);
-    ReleaseTextureObject();
     m_edge = 0;
     m_format = D3DFMT_UNKNOWN;
     m_levels = 0;
     m_usage = 0;
-    m_pool = D3DPOOL_DEFAULT;
-    m_lock.Close();
 }
 
-bool CTexture::ReleaseDeviceObject(IDirect3DDevice9*)
+void CTexture::Release()
 {
-    if (m_edge != 0 && m_pool == D3DPOOL_DEFAULT)
-        ReleaseTextureObject();
-    return true;
-}
-
-bool CTexture::CreateDeviceObject(IDirect3DDevice9* device)
-{
-    if (m_edge == 0 || m_texture)
-        return true;
-    if (!device) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
-    return SUCCEEDED(MakeTexture(device));
-}
-
-HRESULT CTexture::GetDesc(D3DSURFACE_DESC* desc)
-{
-    const CResourceLockGuard guard(m_lock);
-    if (!desc)
-        return E_INVALIDARG;
-    if (!m_texture)
-        return E_INVALID_DATA;
-    return m_texture->GetLevelDesc(0, desc);
+    const CResourceLockGuard guard(ResourceLock());
+    ReleaseDescribed();
+    ForgetDescription();
 }
 
 HRESULT CTexture::LockRect(UINT level, const RECT* rect, DWORD flags, void** bits, INT* pitch)
 {
-    const CResourceLockGuard guard(m_lock);
-    if (!m_texture) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FAIL;
-    }
-    if (!bits || !pitch) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
-    D3DLOCKED_RECT locked{};
-    const HRESULT hr = m_texture->LockRect(level, &locked, rect, flags);
-    if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    *bits = locked.pBits;
-    *pitch = locked.Pitch;
-    return S_OK;
+    return LockBits([&](IDirect3DTexture9& texture, D3DLOCKED_RECT* locked) {
+        return texture.LockRect(level, locked, rect, flags);
+    }, bits, pitch);
 }
 
 HRESULT CTexture::UnlockRect(UINT level)
 {
-    const CResourceLockGuard guard(m_lock);
-    if (!m_texture) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FAIL;
-    }
-    const HRESULT hr = m_texture->UnlockRect(level);
-    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : hr;
+    return CallObject([level](IDirect3DTexture9& texture) { return texture.UnlockRect(level); });
 }
 
 HRESULT CTexture::FillFloatColor(float red, float green, float blue, float alpha)
 {
-    const CResourceLockGuard guard(m_lock);
-    if (!m_texture) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FAIL;
-    }
     D3DXVECTOR4 colour{red, green, blue, alpha};
-    const HRESULT hr = D3DXFillTexture(m_texture, FillConstant, &colour);
-    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : hr;
+    return CallObject([&](IDirect3DTexture9& texture) { return D3DXFillTexture(&texture, FillConstant, &colour); });
 }
 
 HRESULT CTexture::FillColor(D3DCOLOR argb)
@@ -185,10 +124,8 @@ CSTexture::~CSTexture()
 
 HRESULT CSTexture::Create(CGraphics* graphics, UINT edge, D3DFORMAT format)
 {
-    if (!graphics) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!graphics)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     const D3DFORMAT resolved = format == kFormatDefault ? graphics->GetDefaultTextureFormat() : format;
     return CTexture::Create(graphics->GetDevice(), edge, 1, 0, resolved, D3DPOOL_SYSTEMMEM);
 }
@@ -208,10 +145,8 @@ CVTexture::~CVTexture()
 
 HRESULT CVTexture::Create(CGraphics* graphics, UINT edge, UINT levels, D3DFORMAT format, bool renderTarget)
 {
-    if (!graphics) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!graphics)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     const D3DFORMAT resolved = graphics->ResolveTextureFormat(format);
     const CResourceLockGuard guard(ResourceLock());
     DetachSourceTexture();
@@ -251,18 +186,12 @@ void CVTexture::Release()
 HRESULT CVTexture::SetSourceTexture(CSTexture* source)
 {
     const CResourceLockGuard guard(ResourceLock());
-    if (!source || !source->GetTexture()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
-    if (GetEdge() == 0) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_OBJECT_MISSING;
-    }
-    if (source->GetEdge() != GetEdge() || source->GetFormat() != GetFormat()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALID_DATA;
-    }
+    if (!source || !source->GetTexture())
+        return ReportError(SRC_LOC, E_INVALIDARG);
+    if (GetEdge() == 0)
+        return ReportError(SRC_LOC, E_OBJECT_MISSING);
+    if (source->GetEdge() != GetEdge() || source->GetFormat() != GetFormat())
+        return ReportError(SRC_LOC, E_INVALID_DATA);
     DetachSourceTexture();
     // A source serves one video texture: its earlier partner lets go.
     if (source->m_linkedVideo)
@@ -286,13 +215,11 @@ HRESULT CVTexture::Update(bool markDirty)
     const CResourceLockGuard guard(ResourceLock());
     if (!GetTexture() || !m_source)
         return S_FALSE;
-    if (!m_source->GetTexture()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_OBJECT_MISSING;
-    }
+    if (!m_source->GetTexture())
+        return ReportError(SRC_LOC, E_OBJECT_MISSING);
     // Only the device's thread may touch video memory.
     if (!m_graphics->IsOwnerThread()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
         DebugMessageBox(SRC_LOC, nullptr, MB_OK, nullptr, "メインスレッド以外では update 禁止です。");
         return E_WRONG_THREAD;
     }
@@ -304,10 +231,8 @@ HRESULT CVTexture::Update(bool markDirty)
 
 HRESULT CVTexture::Restore()
 {
-    if (!CreateDeviceObject(m_graphics->GetDevice())) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FAIL;
-    }
+    if (!CreateDeviceObject(m_graphics->GetDevice()))
+        return ReportError(SRC_LOC, E_FAIL);
     const HRESULT hr = m_source ? Update(true) : FillFloatColor(0.0f, 0.0f, 0.0f, 0.0f);
     if (FAILED(hr))
         ReportErrorHResult(SRC_LOC, hr);
@@ -318,7 +243,7 @@ HRESULT CVTexture::TempRelease()
 {
     const CResourceLockGuard guard(ResourceLock());
     if (!m_tempReleased) {
-        ReleaseTextureObject();
+        ReleaseObject();
         m_tempReleased = true;
         m_releasePending = false;
     }
@@ -328,10 +253,8 @@ HRESULT CVTexture::TempRelease()
 HRESULT CVTexture::RequestTempRelease()
 {
     const CResourceLockGuard guard(ResourceLock());
-    if (!m_graphics) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_OBJECT_MISSING;
-    }
+    if (!m_graphics)
+        return ReportError(SRC_LOC, E_OBJECT_MISSING);
     if (m_tempReleased)
         return S_FALSE;
     m_releasePending = true;
@@ -354,8 +277,8 @@ HRESULT CVTexture::EndTempRelease()
 
 bool CVTexture::OnDeviceLost()
 {
-    if (m_graphics && !m_tempReleased && GetEdge() != 0 && GetPool() == D3DPOOL_DEFAULT)
-        ReleaseTextureObject();
+    if (m_graphics && !m_tempReleased)
+        ReleaseDeviceObject(m_graphics->GetDevice());
     return true;
 }
 
@@ -366,9 +289,7 @@ bool CVTexture::OnDeviceReset()
     SetDescFormat(m_graphics->ResolveTextureFormat(m_requestedFormat));
     if (m_tempReleased)
         return true;
-    if (FAILED(Restore())) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (FAILED(Restore()))
+        return ReportError(SRC_LOC, false);
     return true;
 }

@@ -5,30 +5,21 @@
 // texture may take its content from a linked system-memory texture of the same
 // edge length and format; the link is mutual.
 
-#include "Common/DirectGraphics/ResourceLock.h"
-#include "Lib/app/DebugHierarchy.h"
+#include "Common/DirectGraphics/DeviceObject.h"
 #include "Platform/D3D9/D3D9.h"
 
 class CGraphics;
 class CVTexture;
 
-class CTexture : public virtual CDebugHierarchy {
+class CTexture : public CDeviceObject<IDirect3DTexture9> {
 public:
     CTexture();
     ~CTexture() override;
-    CTexture(const CTexture&) = delete;
-    CTexture& operator=(const CTexture&) = delete;
 
     // Releases what the object held first.
     HRESULT Create(IDirect3DDevice9* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
     virtual void Release();
-    // Device-object release and re-creation for a reset: the description stays.
-    // They run under the device lock and take no resource lock.
-    virtual bool ReleaseDeviceObject(IDirect3DDevice9* device);
-    virtual bool CreateDeviceObject(IDirect3DDevice9* device);
 
-    // The description of level 0.
-    HRESULT GetDesc(D3DSURFACE_DESC* desc);
     HRESULT LockRect(UINT level, const RECT* rect, DWORD flags, void** bits, INT* pitch);
     HRESULT UnlockRect(UINT level);
     // Every texel of every level; channels from 0.0 to 1.0.
@@ -36,29 +27,25 @@ public:
     HRESULT FillColor(D3DCOLOR argb);
     HRESULT FillColorRef(COLORREF color, BYTE alpha);
 
-    IDirect3DTexture9* GetTexture() const { return m_texture; }
+    IDirect3DTexture9* GetTexture() const { return DeviceObject(); }
     UINT GetEdge() const { return m_edge; }
     D3DFORMAT GetFormat() const { return m_format; }
     UINT GetLevels() const { return m_levels; }
     DWORD GetUsage() const { return m_usage; }
-    D3DPOOL GetPool() const { return m_pool; }
 
 protected:
-    CResourceLock& ResourceLock() { return m_lock; }
     // The description follows the default or back-buffer format after a reset.
     void SetDescFormat(D3DFORMAT format) { m_format = format; }
-    void ReleaseTextureObject();
 
 private:
-    HRESULT MakeTexture(IDirect3DDevice9* device);
+    HRESULT MakeObject(IDirect3DDevice9* device, IDirect3DTexture9** texture) override;
+    HRESULT DescribeObject(IDirect3DTexture9& texture, D3DSURFACE_DESC* desc) override;
+    void ForgetDescription();
 
-    IDirect3DTexture9* m_texture = nullptr;
     UINT m_edge = 0;
     D3DFORMAT m_format = D3DFMT_UNKNOWN;
     UINT m_levels = 0;
     DWORD m_usage = 0;
-    D3DPOOL m_pool = D3DPOOL_DEFAULT;
-    CResourceLock m_lock;
 };
 
 class CSTexture : public CTexture {

@@ -77,8 +77,7 @@ const CastRow* FindCastRow(UINT row)
 {
     if (row < CAST_COUNT)
         return &CastTable[row];
-    ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-    return nullptr;
+    return ReportError(SRC_LOC, nullptr);
 }
 
 bool HasAlias(UINT row, const char* name)

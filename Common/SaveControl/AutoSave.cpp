@@ -91,10 +91,8 @@ HRESULT RequestAutoSave(const UINT situation)
 
 HRESULT GetAutoSaveEntry(const UINT i, AutoSaveEntry* const entry)
 {
-    if (i >= LOCAL_SAVE_AUTO_SLOTS || !entry) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (i >= LOCAL_SAVE_AUTO_SLOTS || !entry)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     *entry = g_Ring.entries[GetAutoSavePhisIndex(i)];
     return S_OK;
 }

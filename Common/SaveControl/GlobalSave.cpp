@@ -28,18 +28,10 @@ constexpr UINT kPictureChunkWords = GLOBAL_CG_FLAG_WORDS / 2;
 constexpr DWORD kInitialCastKnown = 0x3F;
 constexpr BYTE kFullWidthSpace[2] = {0x81, 0x40};
 
-HRESULT Refuse(const SourceLocation& where, HRESULT hr)
-{
-    ReportMessage(where, REPORT_ERROR, "error");
-    return hr;
-}
-
 bool SetFlag(DWORD* words, UINT count, UINT n)
 {
-    if (n >= count) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (n >= count)
+        return ReportError(SRC_LOC, false);
     words[n / 32] |= DWORD{1} << (n % 32);
     return true;
 }
@@ -94,10 +86,8 @@ HRESULT ReadGlobalOther(HANDLE file)
 
 bool CopyPlayerName(const char* name, char* destination, bool pad)
 {
-    if (!destination) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!destination)
+        return ReportError(SRC_LOC, false);
     std::memcpy(destination, name, PLAYER_NAME_SIZE);
     size_t end = std::strlen(name);
     if (pad && end < PLAYER_NAME_SIZE - 1) {
@@ -143,10 +133,8 @@ bool SetCharacterKnown(UINT n)
 
 bool IsCharacterKnown(UINT n)
 {
-    if (n >= CAST_COUNT) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (n >= CAST_COUNT)
+        return ReportError(SRC_LOC, false);
     return (g_Record.castKnown >> n) & 1;
 }
 
@@ -275,7 +263,7 @@ HRESULT ReadGlobalSave(HANDLE file)
 HRESULT WriteGlobalSaveFile(LPCSTR path)
 {
     if (!path)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     const HRESULT hr = WriteFileReplacing(path, WriteGlobalSave);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
@@ -285,7 +273,7 @@ HRESULT WriteGlobalSaveFile(LPCSTR path)
 HRESULT ReadGlobalSaveFile(LPCSTR path)
 {
     if (!path)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     CRWFile file;
     HRESULT hr = file.Open(path, true, false, false);
     if (SUCCEEDED(hr))
@@ -298,13 +286,13 @@ HRESULT ReadGlobalSaveFile(LPCSTR path)
 HRESULT SaveGlobalSave(LPCSTR saveFolder)
 {
     if (!saveFolder)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     return WriteGlobalSaveFile(GlobalSavePath(saveFolder).c_str());
 }
 
 HRESULT LoadGlobalSave(LPCSTR saveFolder)
 {
     if (!saveFolder)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     return ReadGlobalSaveFile(GlobalSavePath(saveFolder).c_str());
 }

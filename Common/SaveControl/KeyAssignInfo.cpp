@@ -34,12 +34,6 @@ bool SameKey(const KeyAssignKey& a, const KeyAssignKey& b)
     return a.code == b.code && ModifierRank(a) == ModifierRank(b);
 }
 
-const KeyAssignEntry* Refuse(const SourceLocation& where)
-{
-    ReportMessage(where, REPORT_ERROR, "error");
-    return nullptr;
-}
-
 struct DefaultAssignment {
     DWORD command;
     DWORD code;
@@ -150,17 +144,17 @@ CKeyAssignInfo& CKeyAssignInfo::operator=(const CKeyAssignInfo& other)
 const KeyAssignEntry* CKeyAssignInfo::Add(DWORD command, const KeyAssignKey* key)
 {
     if (command == KEY_ASSIGN_NO_COMMAND || !key)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, nullptr);
     for (const KeyAssignEntry& entry : m_entries) {
         if (key->code != KEY_ASSIGN_NO_KEY && entry.key.code == key->code)
-            return Refuse(SRC_LOC);
+            return ReportError(SRC_LOC, nullptr);
         if (key->code == KEY_ASSIGN_NO_KEY && entry.command == command)
-            return Refuse(SRC_LOC);
+            return ReportError(SRC_LOC, nullptr);
     }
     const KeyAssignEntry entry{command, {key->code, Flag(key->shift), Flag(key->ctrl), Flag(key->alt)}};
     const auto [position, added] = m_entries.insert(entry);
     if (!added)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, nullptr);
     m_cursor = m_entries.end();
     return &*position;
 }
@@ -209,7 +203,7 @@ const KeyAssignEntry* CKeyAssignInfo::FindNext()
 bool CKeyAssignInfo::RemoveKey(const KeyAssignKey* key)
 {
     if (!key || key->code == KEY_ASSIGN_NO_KEY) {
-        Refuse(SRC_LOC);
+        ReportError(SRC_LOC, nullptr);
         return false;
     }
     m_cursor = m_entries.end();
@@ -232,7 +226,7 @@ bool CKeyAssignInfo::RemoveCommand(DWORD command)
 bool CKeyAssignInfo::CopyFrom(const CKeyAssignInfo* source)
 {
     if (!source) {
-        Refuse(SRC_LOC);
+        ReportError(SRC_LOC, nullptr);
         return false;
     }
     // Emptying first would lose a map copied onto itself.
@@ -241,7 +235,7 @@ bool CKeyAssignInfo::CopyFrom(const CKeyAssignInfo* source)
     Clear();
     for (const KeyAssignEntry& entry : *source) {
         if (!Add(entry.command, &entry.key)) {
-            Refuse(SRC_LOC);
+            ReportError(SRC_LOC, nullptr);
             return false;
         }
     }
@@ -256,10 +250,8 @@ void CKeyAssignInfo::Clear()
 
 HRESULT CKeyAssignInfo::Write(HANDLE file) const
 {
-    if (!file || file == INVALID_HANDLE_VALUE) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_DAMAGED_DATA;
-    }
+    if (!file || file == INVALID_HANDLE_VALUE)
+        return ReportError(SRC_LOC, E_DAMAGED_DATA);
     CSaveBlockWriter block(file);
     block.Write(kMapTag, SAVE_TAG_SIZE);
     block.WriteDword(static_cast<DWORD>(m_entries.size()));
@@ -282,10 +274,8 @@ HRESULT CKeyAssignInfo::Write(HANDLE file) const
 
 HRESULT CKeyAssignInfo::Read(HANDLE file)
 {
-    if (!file || file == INVALID_HANDLE_VALUE) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!file || file == INVALID_HANDLE_VALUE)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     Clear();
     CSaveBlockReader block(file);
     block.Expect(kMapTag, SAVE_TAG_SIZE);
@@ -302,10 +292,8 @@ HRESULT CKeyAssignInfo::Read(HANDLE file)
         if (!block.Ok())
             break;
         const KeyAssignKey key{LoadLe32(fields + 4), fields[9], fields[8], fields[10]};
-        if (!Add(LoadLe32(fields), &key)) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return E_FAIL;
-        }
+        if (!Add(LoadLe32(fields), &key))
+            return ReportError(SRC_LOC, E_FAIL);
     }
     if (FAILED(block.Result()))
         return ReportErrorHResult(SRC_LOC, block.Result());
@@ -315,14 +303,14 @@ HRESULT CKeyAssignInfo::Read(HANDLE file)
 bool SetDefaultKeyAssign(CKeyAssignInfo* map)
 {
     if (!map) {
-        Refuse(SRC_LOC);
+        ReportError(SRC_LOC, nullptr);
         return false;
     }
     map->Clear();
     for (const DefaultAssignment& assignment : kDefaultAssignments) {
         const KeyAssignKey key{assignment.code, 0, 0, 0};
         if (!map->Add(assignment.command, &key)) {
-            Refuse(SRC_LOC);
+            ReportError(SRC_LOC, nullptr);
             return false;
         }
     }
@@ -332,7 +320,7 @@ bool SetDefaultKeyAssign(CKeyAssignInfo* map)
 bool ApplyKeyAssignToInput(CInputPlus* input, const CKeyAssignInfo* map)
 {
     if (!input || !map) {
-        Refuse(SRC_LOC);
+        ReportError(SRC_LOC, nullptr);
         return false;
     }
     input->ClearAssignments();

@@ -68,12 +68,6 @@ bool IsModifierKey(UINT key)
     return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU;
 }
 
-bool RefuseNull()
-{
-    ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-    return false;
-}
-
 bool AppendKeyName(std::string& text, DWORD key)
 {
     if (IsOwnCharacter(key)) {
@@ -108,7 +102,7 @@ bool AppendPadControlName(std::string& text, UINT control)
 bool FormatKeyAssignName(std::string* text, const KeyAssignKey* key)
 {
     if (!text || !key)
-        return RefuseNull();
+        return ReportError(SRC_LOC, false);
     text->clear();
     if (key->code == KEY_ASSIGN_NO_KEY)
         return AppendKeyName(*text, KEY_ASSIGN_NO_KEY);
@@ -136,7 +130,7 @@ bool FormatKeyAssignName(std::string* text, const KeyAssignKey* key)
 bool GetKeyName(std::string* text, DWORD virtualKey)
 {
     if (!text)
-        return RefuseNull();
+        return ReportError(SRC_LOC, false);
     text->clear();
     return AppendKeyName(*text, virtualKey);
 }
@@ -144,7 +138,7 @@ bool GetKeyName(std::string* text, DWORD virtualKey)
 bool GetPadControlTableName(UINT control, std::string* text)
 {
     if (!text)
-        return RefuseNull();
+        return ReportError(SRC_LOC, false);
     const char* name = FindName(kPadControlNames, control);
     *text = name ? name : "";
     return name != nullptr;
@@ -153,7 +147,7 @@ bool GetPadControlTableName(UINT control, std::string* text)
 bool GetPadControlName(UINT control, std::string* text)
 {
     if (!text)
-        return RefuseNull();
+        return ReportError(SRC_LOC, false);
     text->clear();
     return AppendPadControlName(*text, control);
 }

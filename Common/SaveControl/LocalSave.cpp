@@ -26,12 +26,6 @@ constexpr UINT kCopyAttempts = 3;
 constexpr DWORD kCopyRetryDelay = 100;
 constexpr char kNewGameSkin[] = "Normal";
 
-bool Refuse(const SourceLocation& where)
-{
-    ReportMessage(where, REPORT_ERROR, "error");
-    return false;
-}
-
 bool IsCompanionOwner(const UINT n)
 {
     return n >= 1 && n < LOCAL_SAVE_WORKING_SLOT;
@@ -48,12 +42,6 @@ bool Exists(const SlotPath& path)
     return GetFileAttributesA(path.text) != INVALID_FILE_ATTRIBUTES;
 }
 
-HRESULT LastError()
-{
-    const HRESULT hr = HRESULT_FROM_WIN32(GetLastError());
-    return FAILED(hr) ? hr : E_FAIL;
-}
-
 // The operation, tried again 100 ms after a sharing violation, three times in all.
 template <class Operation>
 HRESULT WithSharingRetry(const Operation& operation)
@@ -62,7 +50,7 @@ HRESULT WithSharingRetry(const Operation& operation)
     for (UINT attempt = 0; attempt < kCopyAttempts; ++attempt) {
         if (attempt > 0)
             Sleep(kCopyRetryDelay);
-        hr = operation() ? S_OK : LastError();
+        hr = operation() ? S_OK : FailureFromLastError();
         if (hr != E_SHARING_VIOLATION)
             break;
     }
@@ -105,12 +93,12 @@ HRESULT OpenBody(const SlotPath& path, CRWFile& file, SaveDataHeader* const desc
 bool MakeLocalSaveFileName(char* const buffer, const UINT n)
 {
     if (!buffer)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, false);
     char name[LOCAL_SAVE_PATH_SIZE];
     std::snprintf(name, sizeof name, GetGameConstString(GCS_SLOT_SAVE_FILE), n);
     const int length = std::snprintf(buffer, LOCAL_SAVE_PATH_SIZE, "%s%s", GetAppFolder(AppFolder::Save), name);
     if (length < 0 || size_t(length) >= LOCAL_SAVE_PATH_SIZE)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, false);
     return true;
 }
 
@@ -123,7 +111,7 @@ DWORD GetLocalSaveAttributes(const UINT n)
 bool DeleteLocalSave(const UINT n)
 {
     if (n == 0)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, false);
     if (LONG(n) == g_SystemInf.GetLastSavedSlot() + 1)
         g_SystemInf.SetLastSavedSlot(-1);
     const SlotPath path(n);
@@ -139,7 +127,7 @@ bool DeleteWorkingSave()
 LONG GetCompanionSlot(const UINT n)
 {
     if (!IsCompanionOwner(n)) {
-        Refuse(SRC_LOC);
+        ReportError(SRC_LOC, false);
         return -1;
     }
     return LONG(n + LOCAL_SAVE_COMPANION_OFFSET);
@@ -148,7 +136,7 @@ LONG GetCompanionSlot(const UINT n)
 HRESULT CopyWorkingSaveToCompanion(const UINT n)
 {
     if (!IsCompanionOwner(n)) {
-        Refuse(SRC_LOC);
+        ReportError(SRC_LOC, false);
         return E_INVALIDARG;
     }
     const HRESULT hr = MirrorSlot(LOCAL_SAVE_WORKING_SLOT, n + LOCAL_SAVE_COMPANION_OFFSET);
@@ -158,7 +146,7 @@ HRESULT CopyWorkingSaveToCompanion(const UINT n)
 HRESULT CopyCompanionToWorkingSave(const UINT n)
 {
     if (!IsCompanionOwner(n)) {
-        Refuse(SRC_LOC);
+        ReportError(SRC_LOC, false);
         return E_INVALIDARG;
     }
     const HRESULT hr = MirrorSlot(n + LOCAL_SAVE_COMPANION_OFFSET, LOCAL_SAVE_WORKING_SLOT);
@@ -182,7 +170,7 @@ HRESULT SaveLocalSave(const UINT n, CSurface* const small, CSurface* const large
 HRESULT MakeBlankThumbnails(CSSurface* const small, CSSurface* const large)
 {
     if (!small || !large) {
-        Refuse(SRC_LOC);
+        ReportError(SRC_LOC, false);
         return E_INVALIDARG;
     }
     HRESULT hr = small->Create(&g_Graphics, SAVE_SMALL_THUMBNAIL_WIDTH, SAVE_SMALL_THUMBNAIL_HEIGHT, kFormatBackBuffer);
@@ -232,7 +220,7 @@ HRESULT LoadLocalSave(const UINT n)
 HRESULT OpenLocalSaveBody(const UINT n, CRWFile* const file)
 {
     if (!file) {
-        Refuse(SRC_LOC);
+        ReportError(SRC_LOC, false);
         return E_INVALIDARG;
     }
     SaveDataHeader scratch{};

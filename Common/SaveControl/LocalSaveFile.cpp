@@ -25,27 +25,16 @@ constexpr DWORD kDigestPiece = 1024;
 // The body word: the offset of the first part block and its CRC.
 constexpr DWORD kBodyWordSize = 6;
 
-HRESULT Refuse(const SourceLocation& where, const HRESULT hr)
-{
-    ReportMessage(where, REPORT_ERROR, "error");
-    return hr;
-}
-
-HRESULT Failed(const SourceLocation& where, const HRESULT hr)
-{
-    return ReportErrorHResult(where, hr);
-}
-
 HRESULT SeekTo(CRWFile& file, const ULONGLONG position)
 {
     const HRESULT hr = file.Seek64(static_cast<LONGLONG>(position), FILE_BEGIN);
-    return FAILED(hr) ? Failed(SRC_LOC, hr) : S_OK;
+    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
 }
 
 HRESULT PositionOf(CRWFile& file, ULONGLONG* const position)
 {
     const HRESULT hr = file.GetPosition64(position);
-    return FAILED(hr) ? Failed(SRC_LOC, hr) : S_OK;
+    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
 }
 
 void WriteQword(CSaveBlockWriter& block, const ULONGLONG value)
@@ -103,7 +92,7 @@ HRESULT DigestOf(CRWFile& file, const ULONGLONG length, BYTE digest[kDigestSize]
         const DWORD count = static_cast<DWORD>(length - done < kDigestPiece ? length - done : kDigestPiece);
         hr = file.ReadMd5(piece, count, &md5);
         if (FAILED(hr))
-            return Refuse(SRC_LOC, E_FAIL);
+            return ReportError(SRC_LOC, E_FAIL);
         done += count;
     }
     md5.Final(digest);
@@ -141,7 +130,7 @@ HRESULT WriteBody(const HANDLE handle, const SaveDataHeader& description, CSurfa
         hr = DigestOf(file, length, digest);
     if (SUCCEEDED(hr))
         hr = file.Write(digest, kDigestSize);
-    return FAILED(hr) ? Failed(SRC_LOC, hr) : S_OK;
+    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
 }
 
 }  // namespace
@@ -150,9 +139,9 @@ HRESULT WriteLocalSaveFile(const LPCSTR path, const SaveDataHeader* const descri
                            CSurface* const large)
 {
     if (!path || !description)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (!g_TaskController)
-        return Refuse(SRC_LOC, E_OBJECT_MISSING);
+        return ReportError(SRC_LOC, E_OBJECT_MISSING);
     return WriteFileReplacing(path, [&](const HANDLE file) { return WriteBody(file, *description, small, large); });
 }
 
@@ -160,7 +149,7 @@ HRESULT WriteLocalSaveHeader(const HANDLE handle, const SaveDataHeader* const de
                              CSurface* const small, CSurface* const large)
 {
     if (!description)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     CRWFile file(handle);
     CSaveBlockWriter header(file.GetHandle());
     WriteSaveFileHeader(header);
@@ -182,20 +171,20 @@ HRESULT WriteLocalSaveHeader(const HANDLE handle, const SaveDataHeader* const de
     if (SUCCEEDED(hr))
         hr = PositionOf(file, &bodyOffset);
     if (SUCCEEDED(hr) && bodyOffset > 0xFFFFFFFFull)
-        hr = Refuse(SRC_LOC, E_FAIL);
+        hr = ReportError(SRC_LOC, E_FAIL);
     if (SUCCEEDED(hr))
         hr = SeekTo(file, localBlock);
     if (SUCCEEDED(hr))
         hr = WriteLocalBlock(file.GetHandle(), static_cast<DWORD>(bodyOffset));
     if (SUCCEEDED(hr))
         hr = SeekTo(file, bodyOffset);
-    return FAILED(hr) ? Failed(SRC_LOC, hr) : S_OK;
+    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
 }
 
 HRESULT WriteSaveThumbnail(const HANDLE handle, CSurface* const picture, const UINT width, const UINT height)
 {
     if (!picture)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     CRWFile file(handle);
     ULONGLONG start = 0;
     ULONGLONG end = 0;
@@ -216,14 +205,14 @@ HRESULT WriteSaveThumbnail(const HANDLE handle, CSurface* const picture, const U
         hr = file.Write(length, sizeof length);
     if (SUCCEEDED(hr))
         hr = SeekTo(file, end);
-    return FAILED(hr) ? Failed(SRC_LOC, hr) : S_OK;
+    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
 }
 
 HRESULT ReadLocalSave(const HANDLE handle, SaveDataHeader* const description, const bool withPictures,
                       CSSurface* const small, CSSurface* const large, ULONGLONG* const bodyOffset)
 {
     if (!description)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     CSaveBlockReader block(handle);
     ReadSaveFileHeader(block);
     block.Begin();
@@ -259,7 +248,7 @@ HRESULT ReadLocalSave(const HANDLE handle, SaveDataHeader* const description, co
             hr = ReadSaveThumbnail(large, handle);
     }
     if (FAILED(hr))
-        return Failed(SRC_LOC, hr);
+        return ReportErrorHResult(SRC_LOC, hr);
     if (bodyOffset)
         *bodyOffset = offset;
     return S_OK;
@@ -277,7 +266,7 @@ HRESULT ReadSaveThumbnail(CSSurface* const picture, const HANDLE handle)
         hr = LoadPngToSurface(picture, nullptr, file.GetHandle(), kFormatDefault, false, nullptr, nullptr);
     if (SUCCEEDED(hr))
         hr = SeekTo(file, start + LoadLe32(length));
-    return FAILED(hr) ? Failed(SRC_LOC, hr) : S_OK;
+    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
 }
 
 HRESULT ReadLocalSaveBodyWord(const HANDLE handle)
@@ -291,13 +280,13 @@ HRESULT ReadLocalSaveBodyWord(const HANDLE handle)
         CRWFile file(handle);
         hr = SeekTo(file, firstBlock);
     }
-    return FAILED(hr) ? Failed(SRC_LOC, hr) : S_OK;
+    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
 }
 
 HRESULT VerifyLocalSaveFile(const LPCSTR path)
 {
     if (!path)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     CRWFile file;
     HRESULT hr = file.Open(path, true, false, false);
     if (FAILED(hr))
@@ -305,18 +294,18 @@ HRESULT VerifyLocalSaveFile(const LPCSTR path)
     ULONGLONG length = 0;
     hr = file.GetSize64(&length);
     if (FAILED(hr))
-        return Failed(SRC_LOC, hr);
+        return ReportErrorHResult(SRC_LOC, hr);
     if (length < kDigestSize)
-        return Refuse(SRC_LOC, E_DAMAGED_DATA);
+        return ReportError(SRC_LOC, E_DAMAGED_DATA);
     BYTE digest[kDigestSize];
     BYTE stored[kDigestSize];
     hr = DigestOf(file, length - kDigestSize, digest);
     if (SUCCEEDED(hr))
         hr = file.Read(stored, kDigestSize);
     if (FAILED(hr))
-        return Failed(SRC_LOC, hr);
+        return ReportErrorHResult(SRC_LOC, hr);
     if (std::memcmp(digest, stored, kDigestSize) != 0)
-        return Refuse(SRC_LOC, E_DAMAGED_DATA);
+        return ReportError(SRC_LOC, E_DAMAGED_DATA);
     hr = SeekTo(file, 0);
     if (FAILED(hr))
         return hr;

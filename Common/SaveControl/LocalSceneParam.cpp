@@ -17,12 +17,6 @@ constexpr char kCallTag[SAVE_TAG_SIZE + 1] = "CLST";
 constexpr char kInitialScenario[] = "main";
 constexpr DWORD kBustupModeMask = 0x0F;
 
-HRESULT Refuse(const SourceLocation& where, HRESULT hr)
-{
-    ReportMessage(where, REPORT_ERROR, "error");
-    return hr;
-}
-
 bool IsValidHandle(HANDLE file)
 {
     return file && file != INVALID_HANDLE_VALUE;
@@ -48,7 +42,7 @@ CLocalSceneParam::CLocalSceneParam() : m_record{}
 HRESULT CLocalSceneParam::SetScenarioName(const char* name)
 {
     if (!name)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     const HRESULT hr = StringCchCopyA(m_record.scenarioName, sizeof m_record.scenarioName, name);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
@@ -58,7 +52,7 @@ HRESULT CLocalSceneParam::SetScenarioName(const char* name)
 HRESULT CLocalSceneParam::SetFontSize(LONG percent)
 {
     if (percent < SCENE_FONT_SIZE_MIN || percent > SCENE_FONT_SIZE_MAX)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     m_record.fontSize = percent;
     return S_OK;
 }
@@ -66,7 +60,7 @@ HRESULT CLocalSceneParam::SetFontSize(LONG percent)
 HRESULT CLocalSceneParam::SetCurrentWindow(DWORD index)
 {
     if (index != 0)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     m_record.currentWindow = index;
     return S_OK;
 }
@@ -80,7 +74,7 @@ HRESULT CLocalSceneParam::SetBustupMode(DWORD mode)
 HRESULT CLocalSceneParam::SetCaption(const char* text, int length)
 {
     if (!text || length < 0)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     const size_t copied = static_cast<size_t>(length) < SCENE_CAPTION_SIZE ? static_cast<size_t>(length)
                                                                             : SCENE_CAPTION_SIZE;
     std::memset(m_record.caption, 0, sizeof m_record.caption);
@@ -91,7 +85,7 @@ HRESULT CLocalSceneParam::SetCaption(const char* text, int length)
 HRESULT CLocalSceneParam::PushCaption()
 {
     if (m_record.captionDepth >= SCENE_CAPTION_STACK_SIZE)
-        return Refuse(SRC_LOC, E_FAIL);
+        return ReportError(SRC_LOC, E_FAIL);
     std::memcpy(m_record.captionStack[m_record.captionDepth++], m_record.caption, sizeof m_record.caption);
     return S_OK;
 }
@@ -99,7 +93,7 @@ HRESULT CLocalSceneParam::PushCaption()
 HRESULT CLocalSceneParam::PopCaption()
 {
     if (m_record.captionDepth == 0)
-        return Refuse(SRC_LOC, E_NO_MORE_ITEMS);
+        return ReportError(SRC_LOC, E_NO_MORE_ITEMS);
     std::memcpy(m_record.caption, m_record.captionStack[--m_record.captionDepth], sizeof m_record.caption);
     return S_OK;
 }
@@ -107,7 +101,7 @@ HRESULT CLocalSceneParam::PopCaption()
 HRESULT CLocalSceneParam::PushCall(const SceneCallRecord* record)
 {
     if (!record)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     try {
         m_calls.push_back(*record);
     } catch (const std::bad_alloc& exception) {
@@ -120,9 +114,9 @@ HRESULT CLocalSceneParam::PushCall(const SceneCallRecord* record)
 HRESULT CLocalSceneParam::PopCall(SceneCallRecord* record)
 {
     if (!record)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (m_calls.empty())
-        return Refuse(SRC_LOC, E_NO_MORE_ITEMS);
+        return ReportError(SRC_LOC, E_NO_MORE_ITEMS);
     *record = m_calls.back();
     m_calls.pop_back();
     return S_OK;
@@ -140,7 +134,7 @@ void CLocalSceneParam::Reset()
 HRESULT CLocalSceneParam::Save(HANDLE file) const
 {
     if (!IsValidHandle(file))
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     const HRESULT hr = WriteSceneParamBlock(file);
     return FAILED(hr) ? hr : WriteCallStackBlock(file);
 }
@@ -148,7 +142,7 @@ HRESULT CLocalSceneParam::Save(HANDLE file) const
 HRESULT CLocalSceneParam::Load(HANDLE file)
 {
     if (!IsValidHandle(file))
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     const HRESULT hr = ReadSceneParamBlock(file);
     return FAILED(hr) ? hr : ReadCallStackBlock(file);
 }
@@ -242,7 +236,7 @@ HRESULT CLocalSceneParam::ReadCallStackBlock(HANDLE file)
 void GetSceneCaption(char* out)
 {
     if (!out) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
         return;
     }
     std::memcpy(out, g_LocalSceneParam.GetCaption(), SCENE_CAPTION_SIZE + 1);

@@ -17,10 +17,8 @@ void ReadSaveFileHeader(CSaveBlockReader& block)
 
 HRESULT WriteSaveChunk(HANDLE file, const char* tag, const void* body, DWORD size)
 {
-    if (!tag || (!body && size)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!tag || (!body && size))
+        return ReportError(SRC_LOC, E_INVALIDARG);
     CSaveBlockWriter chunk(file);
     chunk.Write(tag, SAVE_TAG_SIZE);
     chunk.WriteDword(size);
@@ -31,10 +29,8 @@ HRESULT WriteSaveChunk(HANDLE file, const char* tag, const void* body, DWORD siz
 
 HRESULT ReadSaveChunk(HANDLE file, const char* tag, DWORD size, void* body)
 {
-    if (!tag || !body) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!tag || !body)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     CSaveBlockReader chunk(file);
     chunk.Expect(tag, SAVE_TAG_SIZE);
     DWORD stored = 0;

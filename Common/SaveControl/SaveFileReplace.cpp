@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Lib/app/File.h"
+#include "Lib/app/GameResult.h"
 #include "Lib/app/Report.h"
 #include "Platform/Kernel/Kernel.h"
 
@@ -10,8 +11,7 @@ namespace {
 
 HRESULT LastErrorFailure()
 {
-    const HRESULT hr = HRESULT_FROM_WIN32(GetLastError());
-    return ReportErrorHResult(SRC_LOC, FAILED(hr) ? hr : E_FAIL);
+    return ReportErrorHResult(SRC_LOC, FailureFromLastError());
 }
 
 // Writes, flushes and closes the temporary file.
@@ -33,10 +33,8 @@ HRESULT WriteTemporary(LPCSTR path, const std::function<HRESULT(HANDLE)>& write)
 
 HRESULT WriteFileReplacing(LPCSTR path, const std::function<HRESULT(HANDLE file)>& write)
 {
-    if (!path || !write) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!path || !write)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     const std::string temporary = std::string(path) + SAVE_TEMPORARY_SUFFIX;
     HRESULT hr = WriteTemporary(temporary.c_str(), write);
     if (SUCCEEDED(hr) && !MoveFileExA(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))

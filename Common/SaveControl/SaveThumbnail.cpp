@@ -21,12 +21,6 @@ constexpr int kRed = 0;
 constexpr int kAlpha = 3;
 constexpr UINT kMaxMosaicBlock = 255;
 
-HRESULT Refuse(const SourceLocation& where, const HRESULT hr)
-{
-    ReportMessage(where, REPORT_ERROR, "error");
-    return hr;
-}
-
 bool DescribeChannels(const D3DFORMAT format, ThumbnailChannels* const channels)
 {
     PixelFormatInfo info;
@@ -132,7 +126,7 @@ HRESULT MakeThumbnail(CSSurface* const destination, const UINT width, const UINT
                       const CEsMosaicArea* const areas, const UINT block)
 {
     if (!destination || !source || width == 0 || height == 0)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     HRESULT hr = destination->Create(&g_Graphics, width, height, g_Graphics.GetDefaultTextureFormat());
     if (SUCCEEDED(hr))
         hr = destination->FillColor(0);
@@ -151,7 +145,7 @@ HRESULT MakeThumbnail(CSSurface* const destination, const UINT width, const UINT
 
     CAlphaSurface plane;
     if (!plane.Create(width, height, 0, false))
-        return Refuse(SRC_LOC, E_OUTOFMEMORY);
+        return ReportError(SRC_LOC, E_OUTOFMEMORY);
     CSSurface mosaic;
     hr = mosaic.Create(&g_Graphics, width, height, destination->GetFormat());
     if (SUCCEEDED(hr))
@@ -168,18 +162,18 @@ HRESULT MakeThumbnail(CSSurface* const destination, const UINT width, const UINT
 HRESULT DownscaleSurface(CSurface* const destination, CSurface* const source, const UINT factor)
 {
     if (!destination || !source || factor == 0)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     const UINT outWidth = source->GetWidth() / factor;
     const UINT outHeight = source->GetHeight() / factor;
     if (destination->GetWidth() < outWidth || destination->GetHeight() < outHeight)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     ThumbnailChannels destChannels;
     ThumbnailChannels sourceChannels;
     if (!DescribeChannels(destination->GetFormat(), &destChannels) ||
         !DescribeChannels(source->GetFormat(), &sourceChannels))
-        return Refuse(SRC_LOC, E_FAIL);
+        return ReportError(SRC_LOC, E_FAIL);
     if (outWidth == 0 || outHeight == 0)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
 
     LockedSurface dest(destination);
     LockedSurface from(source);
@@ -221,9 +215,9 @@ void BoxFilterPixels(const BoxFilterBlock& block)
 HRESULT FillMosaicAreas(CAlphaSurface* const plane, const CEsMosaicArea* const areas, const UINT factor)
 {
     if (!plane || !areas || factor == 0)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (!plane->Fill(0))
-        return Refuse(SRC_LOC, E_FAIL);
+        return ReportError(SRC_LOC, E_FAIL);
     const LONG f = static_cast<LONG>(std::min<UINT>(factor, 0x7FFFFFFF));
     for (const EsMosaicAreaRecord& area : *areas) {
         if (area.kind != 0)
@@ -238,12 +232,12 @@ HRESULT MosaicSurface(CSurface* const picture, const RECT* const region, const U
 {
     if (!picture || blockWidth < 1 || blockWidth > kMaxMosaicBlock || blockHeight < 1 ||
         blockHeight > kMaxMosaicBlock)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (region || picture->GetWidth() == 0 || picture->GetHeight() == 0)
-        return Refuse(SRC_LOC, E_FAIL);
+        return ReportError(SRC_LOC, E_FAIL);
     ThumbnailChannels channels;
     if (!DescribeChannels(picture->GetFormat(), &channels))
-        return Refuse(SRC_LOC, E_FAIL);
+        return ReportError(SRC_LOC, E_FAIL);
 
     LockedSurface locked(picture);
     HRESULT hr = locked.Lock(channels);
@@ -253,7 +247,7 @@ HRESULT MosaicSurface(CSurface* const picture, const RECT* const region, const U
     const size_t rowBytes = size_t(pixels.width) * channels.bytesPerPixel;
     const std::unique_ptr<BYTE[]> scratch(new (std::nothrow) BYTE[size_t(pixels.pitch) * pixels.height]);
     if (!scratch)
-        return Refuse(SRC_LOC, E_OUTOFMEMORY);
+        return ReportError(SRC_LOC, E_OUTOFMEMORY);
     MosaicPixels(pixels, scratch.get(), blockWidth, blockHeight);
     for (UINT y = 0; y < pixels.height; ++y)
         std::memcpy(PixelAt(pixels, 0, y), scratch.get() + size_t(y) * pixels.pitch, rowBytes);
@@ -304,15 +298,15 @@ void AverageBlock(const ThumbnailPixels& picture, const UINT left, const UINT to
 HRESULT BlendThroughMask(CSurface* const source, CSurface* const destination, const CAlphaSurface* const plane)
 {
     if (!source || !destination || !plane || source == destination || !plane->GetBits())
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     // Pixels are paired one to one: anything but equal pictures would read or write past one of them.
     if (source->GetWidth() != destination->GetWidth() || source->GetHeight() != destination->GetHeight() ||
         source->GetFormat() != destination->GetFormat() || plane->GetWidth() < destination->GetWidth() ||
         plane->GetHeight() < destination->GetHeight())
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     ThumbnailChannels channels;
     if (!DescribeChannels(destination->GetFormat(), &channels))
-        return Refuse(SRC_LOC, E_FAIL);
+        return ReportError(SRC_LOC, E_FAIL);
 
     LockedSurface from(source);
     LockedSurface dest(destination);

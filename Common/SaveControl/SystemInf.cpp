@@ -14,12 +14,6 @@ bool g_multiUserInstall = false;
 
 constexpr UINT kWordBits = 32;
 
-bool Refuse(const SourceLocation& where)
-{
-    ReportMessage(where, REPORT_ERROR, "error");
-    return false;
-}
-
 template <typename T>
 void SetBits(T& word, T bits, bool on)
 {
@@ -35,7 +29,7 @@ bool TestBit(DWORD word, UINT n)
 void SetBit(DWORD& word, UINT n, bool on)
 {
     if (n >= kWordBits) {
-        Refuse(SRC_LOC);
+        ReportError(SRC_LOC, false);
         return;
     }
     SetBits<DWORD>(word, 1u << n, on);
@@ -46,7 +40,7 @@ void SetBit(DWORD& word, UINT n, bool on)
 bool CSystemInf::SetBootSetting(const SystemBootSetting* boot)
 {
     if (!boot || boot == &m_record.boot)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, false);
     m_record.boot = *boot;
     return true;
 }
@@ -60,7 +54,7 @@ void CSystemInf::SetWindowPosition(LONG left, LONG top)
 bool CSystemInf::SetCursorShape(UINT shape)
 {
     if (shape >= CURSOR_TABLE_SIZE)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, false);
     m_record.cursorShape = static_cast<BYTE>(shape);
     return true;
 }
@@ -88,7 +82,7 @@ void CSystemInf::SetInterfaceAnimation(bool on)
 bool CSystemInf::IsAnimationEnabled(UINT n, bool force) const
 {
     if (n >= ANIMATION_SWITCH_COUNT)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, false);
     if (!force && !(g_SystemInf.m_record.screenEffect & 1))
         return false;
     return TestBit(m_record.animationFlags, n);
@@ -97,7 +91,7 @@ bool CSystemInf::IsAnimationEnabled(UINT n, bool force) const
 bool CSystemInf::SetAnimationEnabled(UINT n, bool on)
 {
     if (n >= ANIMATION_SWITCH_COUNT)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, false);
     SetBit(m_record.animationFlags, n, on);
     return true;
 }
@@ -109,14 +103,14 @@ bool CSystemInf::IsConfirmEnabled(UINT type) const
     if (type == CONFIRM_ALWAYS)
         return true;
     if (type >= CONFIRM_TYPE_COUNT)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, false);
     return TestBit(m_record.confirmFlags, type);
 }
 
 bool CSystemInf::SetConfirmEnabled(UINT type, bool on)
 {
     if (type >= CONFIRM_TYPE_COUNT)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, false);
     SetBit(m_record.confirmFlags, type, on);
     return true;
 }
@@ -156,7 +150,7 @@ bool CSystemInf::SetCharacterVolume(UINT n, LONG value)
     if (n >= CAST_COUNT)
         return false;
     if (value < 0 || value > VOLUME_MAX)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, false);
     m_record.characterVolumes[n] = static_cast<SHORT>(value);
     return true;
 }
@@ -224,7 +218,7 @@ void CSystemInf::SetCursorAutoHide(bool on)
 bool CSystemInf::SetMiscChoice(UINT choice)
 {
     if (choice >= MISC_CHOICE_COUNT)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, false);
     m_record.miscChoice = static_cast<BYTE>(choice);
     return true;
 }
@@ -234,7 +228,7 @@ bool SuppressConfirmation(UINT type, bool ticked)
     if (type == CONFIRM_NEVER || type == CONFIRM_ALWAYS)
         return true;
     if (type >= CONFIRM_TYPE_COUNT)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, false);
     if (ticked && g_SystemInf.IsConfirmEnabled(type))
         g_SystemInf.SetConfirmEnabled(type, false);
     return true;

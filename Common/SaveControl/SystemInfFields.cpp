@@ -273,7 +273,7 @@ LONGLONG CheckedValue(const SystemInfField& field, LONGLONG value)
 void SetDefaultSystemSettings(CSystemInf* record)
 {
     if (!record) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
         return;
     }
     SystemInfRecord defaults{};

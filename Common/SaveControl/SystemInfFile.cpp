@@ -16,12 +16,6 @@ namespace {
 constexpr char kSystemTag[SAVE_TAG_SIZE + 1] = "SYSM";
 constexpr DWORD kSystemVersion = 0;
 
-HRESULT RefuseNull(const SourceLocation& where)
-{
-    ReportMessage(where, REPORT_ERROR, "error");
-    return E_INVALIDARG;
-}
-
 std::string SettingsPath(LPCSTR saveFolder)
 {
     return std::string(saveFolder) + GetGameConstString(GCS_SETTINGS_FILE);
@@ -38,7 +32,7 @@ bool ResetSystemSettings()
 HRESULT LoadSystemSettings(LPCSTR saveFolder)
 {
     if (!saveFolder)
-        return RefuseNull(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     const HRESULT hr = ReadSystemSettingsFile(SettingsPath(saveFolder).c_str(), &g_SystemInf, &g_KeyAssignInfo);
     if (FAILED(hr))
         ReportErrorHResult(SRC_LOC, hr);
@@ -48,7 +42,7 @@ HRESULT LoadSystemSettings(LPCSTR saveFolder)
 HRESULT SaveSystemSettings(LPCSTR saveFolder)
 {
     if (!saveFolder)
-        return RefuseNull(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (IsConfigModeOpen()) {
         ReportMessage(SRC_LOC, REPORT_ERROR, "%s",
                       "現在、構成モードのためセーブできません。\n正しく構成モードを終了させてからゲームを終了してください。");
@@ -63,14 +57,14 @@ HRESULT SaveSystemSettings(LPCSTR saveFolder)
 HRESULT WriteSystemSettingsFile(LPCSTR path, const CSystemInf* record, const CKeyAssignInfo* keyMap, DWORD* byteCount)
 {
     if (!path || !record || !keyMap)
-        return RefuseNull(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     return WriteFileReplacing(path, [&](HANDLE file) { return WriteSystemSettings(file, record, keyMap, byteCount); });
 }
 
 HRESULT ReadSystemSettingsFile(LPCSTR path, CSystemInf* record, CKeyAssignInfo* keyMap, DWORD* byteCount)
 {
     if (!path || !record || !keyMap)
-        return RefuseNull(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     CRWFile file;
     const HRESULT hr = file.Open(path, true, false, false);
     if (FAILED(hr))
@@ -81,7 +75,7 @@ HRESULT ReadSystemSettingsFile(LPCSTR path, CSystemInf* record, CKeyAssignInfo* 
 HRESULT WriteSystemSettings(HANDLE file, const CSystemInf* record, const CKeyAssignInfo* keyMap, DWORD* byteCount)
 {
     if (!record || !keyMap)
-        return RefuseNull(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     CSaveBlockWriter block(file);
     ULONGLONG start = 0;
     if (SUCCEEDED(block.Result()))
@@ -107,7 +101,7 @@ HRESULT WriteSystemSettings(HANDLE file, const CSystemInf* record, const CKeyAss
 HRESULT ReadSystemSettings(HANDLE file, CSystemInf* record, CKeyAssignInfo* keyMap, DWORD* byteCount)
 {
     if (!record || !keyMap)
-        return RefuseNull(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     CSaveBlockReader block(file);
     ULONGLONG start = 0;
     if (block.Ok())
@@ -136,7 +130,7 @@ HRESULT ReadSystemSettings(HANDLE file, CSystemInf* record, CKeyAssignInfo* keyM
 HRESULT ReadSystemInfRecord(CSystemInf* record, HANDLE file, CKeyAssignInfo* keyMap)
 {
     if (!record || !keyMap)
-        return RefuseNull(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     CSaveBlockReader block(file);
     SystemInfBody body;
     block.Read(body, sizeof body);

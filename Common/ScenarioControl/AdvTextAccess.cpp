@@ -6,7 +6,7 @@
 void ClearAdvText(const int window)
 {
     if (window != 0 && window != -1) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
         return;
     }
     g_AdvTextInfoPack.Reset();

@@ -12,11 +12,6 @@ namespace {
 
 using namespace SnrOFormat;
 
-HRESULT Refuse(const SourceLocation& where)
-{
-    return ReportError(where, E_FAIL);
-}
-
 const ScriptParamItem* ItemAt(const SParamStackFactor* stack, DWORD index)
 {
     return stack && index < stack->Count() ? &stack->items[index] : nullptr;
@@ -120,7 +115,7 @@ HRESULT CParamAccess3::MakeItem(const CdRecord& record, ScriptParamItem* item)
         return S_OK;
     case ARG_DATA:
         if (!m_reader.SeekData(v))
-            return Refuse(SRC_LOC);
+            return ReportError(SRC_LOC, E_FAIL);
         item->kind = PARAM_DATA;
         item->data = m_reader.File()->Data() + v;
         return S_OK;
@@ -130,11 +125,11 @@ HRESULT CParamAccess3::MakeItem(const CdRecord& record, ScriptParamItem* item)
         return S_OK;
     case ARG_STRING: {
         if (v != ARG_AT_DATA_CURSOR && !m_reader.SeekData(v))
-            return Refuse(SRC_LOC);
+            return ReportError(SRC_LOC, E_FAIL);
         item->kind = PARAM_STRING;
         item->text.assign(w + 1u, '\0');
         if (!m_reader.ReadString(item->text.data(), w))
-            return Refuse(SRC_LOC);
+            return ReportError(SRC_LOC, E_FAIL);
         item->text.resize(w);
         return S_OK;
     }
@@ -149,7 +144,7 @@ HRESULT CParamAccess3::MakeItem(const CdRecord& record, ScriptParamItem* item)
     case ARG_FRAME_COPY: {
         const ScriptParamItem* const source = ItemAt(NewestFrame(), v);
         if (!source)
-            return Refuse(SRC_LOC);
+            return ReportError(SRC_LOC, E_FAIL);
         *item = *source;
         return S_OK;
     }
@@ -167,7 +162,7 @@ HRESULT CParamAccess3::ParamSetup(std::unique_ptr<SParamStackFactor>* stack, DWO
 {
     stack->reset();
     if (!m_reader.IsBound())
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_FAIL);
     std::unique_ptr<SParamStackFactor> made;
     DWORD i = 0;
     try {
@@ -241,7 +236,7 @@ HRESULT CParamAccess3::GetInt(DWORD index, const SParamStackFactor* stack, LONG*
 {
     const ScriptParamItem* const item = ItemAt(stack, index);
     if (!item)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_FAIL);
     if (item->kind == PARAM_INT || item->kind == PARAM_STORED) {
         *value = item->value;
         return S_OK;
@@ -272,7 +267,7 @@ HRESULT CParamAccess3::GetString(DWORD index, const SParamStackFactor* stack, co
 HRESULT CParamAccess3::PushFrame()
 {
     if (!m_reader.IsBound())
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_FAIL);
     std::unique_ptr<SParamStackFactor> frame;
     const HRESULT hr = ParamSetup(&frame, m_reader.Current().ArgumentCount());
     if (FAILED(hr))

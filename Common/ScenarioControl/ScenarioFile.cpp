@@ -153,7 +153,7 @@ HRESULT ScenarioJump(CTaskInfo* task, CLocalSceneParam* scene, const char* file,
         scene->SetScenarioName(work->FileName());
     }
     if (!work->Params().JumpToLabel(label)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
         DebugMessageBox(SRC_LOC, nullptr, 0, nullptr, "シナリオファイル \"%s\" 内にラベル \"%s\" が存在していません。",
                         work->FileName(), label);
         return E_FAIL;

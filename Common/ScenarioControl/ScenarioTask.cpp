@@ -73,14 +73,12 @@ ScriptCommandHandler CTWork_Scenario::FetchScenarioHandler(DWORD id) const
     if (!m_table || id >= m_count) {
         DebugMessageBox(SRC_LOC, nullptr, MB_ICONHAND, WindowTitle(),
                         "スクリプトのコマンドＩＤが不正です。スクリプトハンドラが存在しません。\nID=%u", id);
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return InvalidCommandHandler;
+        return ReportError(SRC_LOC, InvalidCommandHandler);
     }
     if (!m_table[id]) {
         DebugMessageBox(SRC_LOC, nullptr, MB_ICONHAND, WindowTitle(), "指定されたコマンドは利用できません。\nID=%u",
                         id);
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return InvalidCommandHandler;
+        return ReportError(SRC_LOC, InvalidCommandHandler);
     }
     return m_table[id];
 }
@@ -259,7 +257,7 @@ HRESULT ReportNotImplementedCommand(CTaskInfo* task, CTWork_Scenario* work, bool
                          "info : %s, 0x%08x\n",
                          "unknown", work->Reader().CodeOffset());
     const HRESULT hr = AdvanceScenarioCommand(task, nullptr, 0);
-    ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+    ReportError(SRC_LOC);
     return FAILED(hr) ? hr : S_OK;
 }
 

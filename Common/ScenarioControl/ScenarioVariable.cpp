@@ -11,12 +11,6 @@
 
 namespace {
 
-HRESULT Refuse(const SourceLocation& where, HRESULT hr)
-{
-    ReportMessage(where, REPORT_ERROR, "error");
-    return hr;
-}
-
 void MaskName(std::string& name)
 {
     for (char& c : name)
@@ -46,13 +40,13 @@ HRESULT FinishBlock(HRESULT result, HANDLE file, ULONGLONG start, DWORD* byteCou
 HRESULT CScenarioVariable::Create(DWORD count)
 {
     if (count < 1 || count > SCENARIO_VARIABLE_MAX_COUNT)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     Release();
     m_names.reset(new (std::nothrow) std::map<std::string, DWORD>());
     m_slots.reset(new (std::nothrow) LONG[count]());
     if (!m_names || !m_slots) {
         Release();
-        return Refuse(SRC_LOC, E_OUTOFMEMORY);
+        return ReportError(SRC_LOC, E_OUTOFMEMORY);
     }
     m_count = count;
     return S_OK;
@@ -74,22 +68,20 @@ void CScenarioVariable::Clear()
 HRESULT CScenarioVariable::DefineName(const char* name, DWORD index)
 {
     if (!m_names || !name || index >= m_count)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     try {
         if (!m_names->emplace(name, index).second)
-            return Refuse(SRC_LOC, E_FAIL);
+            return ReportError(SRC_LOC, E_FAIL);
     } catch (const std::bad_alloc&) {
-        return Refuse(SRC_LOC, E_OUTOFMEMORY);
+        return ReportError(SRC_LOC, E_OUTOFMEMORY);
     }
     return S_OK;
 }
 
 LONG CScenarioVariable::IndexOf(const char* name) const
 {
-    if (!m_names) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return -1;
-    }
+    if (!m_names)
+        return ReportError(SRC_LOC, -1);
     if (!name) {
         ReportMessage(SRC_LOC, REPORT_ERROR, "シナリオ変数名が無効です。");
         return -1;
@@ -105,10 +97,8 @@ LONG CScenarioVariable::IndexOf(const char* name) const
 LONG* CScenarioVariable::FindSlot(const char* name)
 {
     const LONG index = IndexOf(name);
-    if (index < 0) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (index < 0)
+        return ReportError(SRC_LOC, nullptr);
     return &m_slots[index];
 }
 
@@ -129,10 +119,8 @@ const char* CScenarioVariable::NameOf(DWORD index) const
 
 LONG CScenarioVariable::IndexOfSlot(const LONG* slot) const
 {
-    if (!m_slots) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return -1;
-    }
+    if (!m_slots)
+        return ReportError(SRC_LOC, -1);
     if (slot < m_slots.get() || slot >= m_slots.get() + m_count)
         return -1;
     return static_cast<LONG>(slot - m_slots.get());
@@ -141,9 +129,9 @@ LONG CScenarioVariable::IndexOfSlot(const LONG* slot) const
 HRESULT CScenarioVariable::WriteSvarBlock(HANDLE file, DWORD* byteCount) const
 {
     if (!m_names)
-        return Refuse(SRC_LOC, E_OBJECT_MISSING);
+        return ReportError(SRC_LOC, E_OBJECT_MISSING);
     if (m_names->empty())
-        return Refuse(SRC_LOC, E_INVALID_DATA);
+        return ReportError(SRC_LOC, E_INVALID_DATA);
     CSaveBlockWriter block(file);
     ULONGLONG start = 0;
     const HRESULT hr = StartBlock(block.Result(), file, &start);
@@ -166,7 +154,7 @@ HRESULT CScenarioVariable::WriteSvarBlock(HANDLE file, DWORD* byteCount) const
 HRESULT CScenarioVariable::ReadSvarBlock(HANDLE file, DWORD* byteCount)
 {
     if (!m_names)
-        return Refuse(SRC_LOC, E_OBJECT_MISSING);
+        return ReportError(SRC_LOC, E_OBJECT_MISSING);
     CSaveBlockReader block(file);
     ULONGLONG start = 0;
     const HRESULT hr = StartBlock(block.Result(), file, &start);

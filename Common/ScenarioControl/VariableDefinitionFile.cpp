@@ -13,12 +13,6 @@
 
 namespace {
 
-HRESULT Damaged(const SourceLocation& where)
-{
-    ReportMessage(where, REPORT_ERROR, "error");
-    return E_DAMAGED_DATA;
-}
-
 // Reads plain bytes through the file's CRC.
 HRESULT ReadPlain(IRFile* file, void* buffer, DWORD size, WORD* crc)
 {
@@ -45,10 +39,8 @@ HRESULT ReadScrambled(IRFile* file, BYTE* buffer, DWORD size, WORD* crc)
 HRESULT ReadVariableDefinitions(IRFile* file, CUmeVariableDataBase* definitions)
 {
     using namespace VariableDefinitionFormat;
-    if (!file || !definitions) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!file || !definitions)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     definitions->Clear();
     WORD crc = 0;
     BYTE head[sizeof kMagic + 4 + kReservedSize];
@@ -56,7 +48,7 @@ HRESULT ReadVariableDefinitions(IRFile* file, CUmeVariableDataBase* definitions)
     if (FAILED(hr))
         return hr;
     if (std::memcmp(head, kMagic, sizeof kMagic) != 0 || LoadLe32(head + sizeof kMagic) != kVersion)
-        return Damaged(SRC_LOC);
+        return ReportError(SRC_LOC, E_DAMAGED_DATA);
     BYTE header[kHeaderSize];
     hr = ReadPlain(file, header, sizeof header, &crc);
     if (FAILED(hr))
@@ -74,7 +66,7 @@ HRESULT ReadVariableDefinitions(IRFile* file, CUmeVariableDataBase* definitions)
         const DWORD id = LoadLe32(words);
         const DWORD length = LoadLe32(words + 4);
         if (id > 0xFFFF)
-            return Damaged(SRC_LOC);
+            return ReportError(SRC_LOC, E_DAMAGED_DATA);
         if (length > UME_VARIABLE_NAME_MAX) {
             DebugMessageBox(SRC_LOC, nullptr, 0, nullptr,
                             "シナリオ変数 0x%08x の名前が長すぎます。%u バイト以内にしてください。", id,
@@ -94,6 +86,6 @@ HRESULT ReadVariableDefinitions(IRFile* file, CUmeVariableDataBase* definitions)
     if (FAILED(hr))
         return hr;
     if (crc != 0)
-        return Damaged(SRC_LOC);
+        return ReportError(SRC_LOC, E_DAMAGED_DATA);
     return S_OK;
 }

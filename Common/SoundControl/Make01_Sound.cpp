@@ -34,24 +34,17 @@ int StartDevice(HWND window)
 {
     const UINT devices = waveOutGetNumDevs();
     ReportMessage(SRC_LOC, REPORT_INFO, "Wave out devices : num=%u", devices);
-    if (devices == 0) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return kNoWaveDevice;
-    }
+    if (devices == 0)
+        return ReportError(SRC_LOC, kNoWaveDevice);
     const UINT codecs = CountAcmCodecs();
     ReportMessage(SRC_LOC, REPORT_INFO, "ACM driver : num=%u", codecs);
-    if (codecs == 0) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return kNoCodec;
-    }
+    if (codecs == 0)
+        return ReportError(SRC_LOC, kNoCodec);
     if (!CDS2::CreateDevice(window)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return kNoDirectSound;
+        return ReportError(SRC_LOC, kNoDirectSound);
     }
-    if (!CDS2::CreateBuffer(&PrimaryBuffer, 0, nullptr, DSBCAPS_PRIMARYBUFFER)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return kNoPrimary;
-    }
+    if (!CDS2::CreateBuffer(&PrimaryBuffer, 0, nullptr, DSBCAPS_PRIMARYBUFFER))
+        return ReportError(SRC_LOC, kNoPrimary);
     return -1;
 }
 

@@ -81,10 +81,8 @@ CSndManager::~CSndManager()
 bool CSndManager::RegisterBank(DWORD kind, const char* name, BankOpenFunction open)
 {
     SImageBankInfo info{};
-    if (kind >= kMaxKind || !open || m_banks.count(kind) || !CopyName(info.name, name, "Bank%u", kind)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (kind >= kMaxKind || !open || m_banks.count(kind) || !CopyName(info.name, name, "Bank%u", kind))
+        return ReportError(SRC_LOC, false);
     info.open = open;
     m_banks.emplace(kind, info);
     return true;
@@ -93,10 +91,8 @@ bool CSndManager::RegisterBank(DWORD kind, const char* name, BankOpenFunction op
 bool CSndManager::RegisterType(DWORD kind, const char* name, StateFunction state)
 {
     SSysStateInterfaceInfo info{};
-    if (kind >= kMaxKind || !state || m_types.count(kind) || !CopyName(info.name, name, "Type%u", kind)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (kind >= kMaxKind || !state || m_types.count(kind) || !CopyName(info.name, name, "Type%u", kind))
+        return ReportError(SRC_LOC, false);
     info.state = state;
     m_types.emplace(kind, info);
     return true;
@@ -104,10 +100,8 @@ bool CSndManager::RegisterType(DWORD kind, const char* name, StateFunction state
 
 bool CSndManager::RegisterModuleCreator(BYTE letter, CSndModule::Creator creator)
 {
-    if (!creator || m_creators.count(letter)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!creator || m_creators.count(letter))
+        return ReportError(SRC_LOC, false);
     m_creators.emplace(letter, creator);
     return true;
 }
@@ -180,10 +174,8 @@ CSndModule* CSndManager::CreateModule(BYTE letter) const
 {
     const auto found = m_creators.find(letter);
     CSndModule* const module = found != m_creators.end() ? found->second(nullptr) : nullptr;
-    if (!module) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (!module)
+        return ReportError(SRC_LOC, nullptr);
     module->creator = found->second;
     return module;
 }
@@ -197,10 +189,8 @@ std::string CSndManager::MakeTaskName(DWORD id, const std::string& label)
 
 CSndObject* CSndManager::CreateObject(DWORD id, const char* label)
 {
-    if (!m_controller || m_objects.count(id)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (!m_controller || m_objects.count(id))
+        return ReportError(SRC_LOC, nullptr);
     auto object = std::make_unique<CSndObject>();
     object->SetId(id);
     object->SetLabel(label);
@@ -293,10 +283,8 @@ void CSndManager::DeleteAllPresets()
 bool CSndManager::ApplyVolumeToAll()
 {
     for (const auto& [id, object] : m_objects)
-        if (!object->ApplyVolume()) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return false;
-        }
+        if (!object->ApplyVolume())
+            return ReportError(SRC_LOC, false);
     return true;
 }
 
@@ -650,10 +638,8 @@ CSndObject* SoundRestoreChoose(DWORD time, CSndManager* manager, CSndObject* liv
 
 CSndObject* SoundRestoreFilter(CSndManager* manager, int section, CSndObject* live, CSndObject* stored, void* user)
 {
-    if (!live && !stored) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (!live && !stored)
+        return ReportError(SRC_LOC, nullptr);
     if (section != 1)
         return nullptr;
     const auto* const request = static_cast<const SoundRestoreRequest*>(user);
@@ -665,7 +651,7 @@ CSndObject* SoundRestoreFilter(CSndManager* manager, int section, CSndObject* li
         return SoundRestoreChoose(request->time, manager, live, stored,
                                   request->flags & (SOUND_KEEP_SE | SOUND_KEEP_BOTH));
     if (request->flags & SOUND_RESTORE_BOTH)
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
     return nullptr;
 }
 

@@ -71,7 +71,7 @@ int* SoundObjectRelease(int* result, CTaskInfo* task)
     object->ForgetTask();
     CSndManager* const manager = object->Manager();
     if (!manager || !manager->DeleteObject(object))
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
     return TaskAnswer(result, 0);
 }
 
@@ -122,20 +122,16 @@ HRESULT CSndModule_FX_Fade::Start()
 
 bool CSndModule_FX_Fade::Describe(char* buffer, size_t size) const
 {
-    if (!buffer) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!buffer)
+        return ReportError(SRC_LOC, false);
     std::snprintf(buffer, size, "Begin=%d, End=%d, Time=%u, Progress=%u", begin, end, time, progress);
     return true;
 }
 
 bool CSndModule_FX_Fade::Update(DWORD elapsed)
 {
-    if (!owner) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!owner)
+        return ReportError(SRC_LOC, false);
     const DWORD t = progress + elapsed;
     if (t < time) {
         progress = t;
@@ -213,10 +209,8 @@ bool CSndObject::SetPan(LONG pan)
 
 bool CSndObject::ApplyVolume()
 {
-    if (!m_manager) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!m_manager)
+        return ReportError(SRC_LOC, false);
     const int level = (m_manager->GetKindVolume(GetKind(), m_param) * m_volume) >> 8;
     m_attenuation = VolumeToDecibels(level);
     if (IsPlayRequested())
@@ -260,7 +254,7 @@ HRESULT CSndObject::Play()
         if (m_player.Play() == 0)
             return S_OK;
         ShowMessage("ファイル \"%s\" の再生を開始できませんでした。", m_description);
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
     }
     ShowMessage("%s をミュートにします。", m_manager->GetTypeName(GetKind()));
     m_manager->SetKindMute(GetKind(), true);
@@ -327,10 +321,8 @@ bool CSndObject::Update(DWORD elapsed)
 
 CSndModule* CSndObject::AddModule(DWORD key, CSndModule* module)
 {
-    if (!module || m_modulesByKey.count(key) || module->owner) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (!module || m_modulesByKey.count(key) || module->owner)
+        return ReportError(SRC_LOC, nullptr);
     m_modulesByKey.emplace(key, module);
     m_modulesByOrder.emplace(module->order, module);
     module->key = key;

@@ -25,10 +25,8 @@ HRESULT OpenPackEntry(COV* player, char* description, LPCSTR folder, LPCSTR patt
     std::snprintf(path, sizeof path, pattern, folder, fileNumber);
     if (description)
         std::snprintf(description, SOUND_DESCRIPTION_SIZE, "%s(%u)", path, described);
-    if (player->Open(path, entry) != 0) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return failure;
-    }
+    if (player->Open(path, entry) != 0)
+        return ReportError(SRC_LOC, failure);
     return S_OK;
 }
 
@@ -120,19 +118,15 @@ HRESULT FadeSoundTo(CSndManager* manager, CSndObject* object, DWORD time, LONG v
 
 bool HasSoundFade(CSndManager* manager, CSndObject* object)
 {
-    if (!manager || !object) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!manager || !object)
+        return ReportError(SRC_LOC, false);
     return object->FindModule(SOUND_FADE_KEY) != nullptr;
 }
 
 HRESULT PlaySound(CSndManager* manager, DWORD id, DWORD fileId, DWORD param, DWORD time, LONG volume, bool loop)
 {
-    if (!manager) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return 0;
-    }
+    if (!manager)
+        return ReportError(SRC_LOC, 0);
     volume = std::min<LONG>(volume, 256);
     CSndObject* object = manager->FindObject(id);
     if (object) {
@@ -146,10 +140,8 @@ HRESULT PlaySound(CSndManager* manager, DWORD id, DWORD fileId, DWORD param, DWO
         char label[64];
         std::snprintf(label, sizeof label, "%s-%u", manager->GetBankName(id >> 24), id & 0xFFFFFF);
         object = manager->CreateObject(id, label);
-        if (!object) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return 0;
-        }
+        if (!object)
+            return ReportError(SRC_LOC, 0);
         object->SetFileId(fileId);
         object->SetParam(param);
         object->SetLoop(loop);
@@ -172,10 +164,8 @@ HRESULT PlaySound(CSndManager* manager, DWORD id, DWORD fileId, DWORD param, DWO
 
 HRESULT StopSound(CSndManager* manager, DWORD id, DWORD time)
 {
-    if (!manager) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return 0;
-    }
+    if (!manager)
+        return ReportError(SRC_LOC, 0);
     CSndObject* const object = manager->FindObject(id);
     if (!object)
         return 1;
@@ -212,16 +202,13 @@ HRESULT StopSoundKind(CSndManager* manager, DWORD kind, DWORD time)
 bool RegisterSoundBanks(AdvSound::CSndManager* manager)
 {
     using namespace AdvSound;
-    if (!manager) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!manager)
+        return ReportError(SRC_LOC, false);
     if (!manager->RegisterBank(SOUND_KIND_BGM, "BGM", OpenBgmFile) ||
         !manager->RegisterBank(SOUND_KIND_SE, "SE", OpenSeFile) ||
         !manager->RegisterBank(SOUND_KIND_VOICE, "Voice", OpenVoiceFile) ||
         !manager->RegisterBank(SOUND_KIND_CGVOICE, "CgVoice", OpenCgVoiceFile)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
+        return ReportError(SRC_LOC, false);
     }
     return true;
 }
@@ -229,16 +216,13 @@ bool RegisterSoundBanks(AdvSound::CSndManager* manager)
 bool RegisterSoundTypes(AdvSound::CSndManager* manager)
 {
     using namespace AdvSound;
-    if (!manager) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!manager)
+        return ReportError(SRC_LOC, false);
     if (!manager->RegisterType(SOUND_KIND_BGM, "BGM", BgmSettingsState) ||
         !manager->RegisterType(SOUND_KIND_SE, "SE", SeSettingsState) ||
         !manager->RegisterType(SOUND_KIND_VOICE, "Voice", VoiceSettingsState) ||
         !manager->RegisterType(SOUND_KIND_CGVOICE, "CgVoice", CgVoiceSettingsState)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
+        return ReportError(SRC_LOC, false);
     }
     return true;
 }

@@ -42,17 +42,13 @@ bool LoadStaticSe()
         return true;
     ReleaseStaticSe();
     std::unique_ptr<CWavelistOV[]> lists(new (std::nothrow) CWavelistOV[SYSTEM_SOUND_COUNT]);
-    if (!lists) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!lists)
+        return ReportError(SRC_LOC, false);
     char path[MAX_PATH];
     wsprintfA(path, GetGameConstString(GCS_SYSTEM_SOUND_LIST), GetAppFolder(AppFolder::HdData));
     for (int i = 0; i < SYSTEM_SOUND_COUNT; ++i) {
-        if (!lists[i].Alloc(SYSTEM_SOUND_PLAYERS)) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return false;
-        }
+        if (!lists[i].Alloc(SYSTEM_SOUND_PLAYERS))
+            return ReportError(SRC_LOC, false);
         if (!lists[i].LoadFromPack(path, static_cast<DWORD>(i))) {
             ReportMessage(SRC_LOC, REPORT_ERROR, "load failed : static se %u", i);
             lists[i].Free();
@@ -80,7 +76,7 @@ void StopSystemSound(int index)
     if (!SoundAvailable || !StaticSeLists)
         return;
     if (index < -1 || index >= SYSTEM_SOUND_COUNT) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
         return;
     }
     for (int i = 0; i < SYSTEM_SOUND_COUNT; ++i)
@@ -90,10 +86,8 @@ void StopSystemSound(int index)
 
 bool PlaySystemSound(int index)
 {
-    if (index < 0 || index >= SYSTEM_SOUND_COUNT) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (index < 0 || index >= SYSTEM_SOUND_COUNT)
+        return ReportError(SRC_LOC, false);
     if (!SoundAvailable || !g_SystemInf.IsSystemSeEnabled() || !StaticSeLists)
         return true;
     StaticSeLists[index].PlayNext(VolumeToDecibels(g_SystemInf.GetVolume(3)));
@@ -102,10 +96,8 @@ bool PlaySystemSound(int index)
 
 bool RequestSystemSound(int index)
 {
-    if (index < 0 || index >= SYSTEM_SOUND_COUNT) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (index < 0 || index >= SYSTEM_SOUND_COUNT)
+        return ReportError(SRC_LOC, false);
     if (SystemSoundRequest < 0)
         SystemSoundRequest = index;
     return true;
@@ -115,7 +107,7 @@ bool PlayRequestedSystemSound()
 {
     if (SystemSoundRequest >= 0) {
         if (!PlaySystemSound(SystemSoundRequest))
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+            ReportError(SRC_LOC);
         SystemSoundRequest = -1;
     }
     return true;

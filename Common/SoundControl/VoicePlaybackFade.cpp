@@ -33,10 +33,8 @@ bool AddVoicePlaybackFade(DWORD voiceId)
         ReportMessage(SRC_LOC, REPORT_WARNING, "warning");
         return false;
     }
-    if (!VoicePlaybackFadeList.Insert(voiceId, VPFVS_REGISTERED)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!VoicePlaybackFadeList.Insert(voiceId, VPFVS_REGISTERED))
+        return ReportError(SRC_LOC, false);
     return true;
 }
 
@@ -82,10 +80,8 @@ bool VoicePlaybackFadeTick(DWORD elapsed)
         BgmLowerAmount = std::min(BgmLowerAmount + step, BgmLowerLength);
     else
         BgmLowerAmount = std::max(BgmLowerAmount - step, 0);
-    if (BgmLowerAmount != before && !GlobalSoundManager.ApplyVolumeToAll()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (BgmLowerAmount != before && !GlobalSoundManager.ApplyVolumeToAll())
+        return ReportError(SRC_LOC, false);
     return true;
 }
 

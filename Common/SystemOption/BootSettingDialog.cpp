@@ -90,10 +90,8 @@ bool CheckSelection(IDirect3D9* direct3d, const BootSetting& boot)
     D3DFORMAT adapterFormat = static_cast<D3DFORMAT>(boot.ScreenFormat);
     if (boot.ScreenFormat == 0) {
         D3DDISPLAYMODE mode{};
-        if (FAILED(direct3d->GetAdapterDisplayMode(boot.AdapterID, &mode))) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return false;
-        }
+        if (FAILED(direct3d->GetAdapterDisplayMode(boot.AdapterID, &mode)))
+            return ReportError(SRC_LOC, false);
         adapterFormat = mode.Format;
     }
     return direct3d->CheckDeviceType(boot.AdapterID, static_cast<D3DDEVTYPE>(boot.DeviceType), adapterFormat,
@@ -130,10 +128,8 @@ bool CheckMinimumCaps(const D3DCAPS9& caps, void*)
 bool ShowBootSettingDialog(HINSTANCE instance, HWND parent, IDirect3D9* direct3d, BootSetting* boot,
                            CDeviceInfoList* list, int* centre)
 {
-    if (!instance || !parent || !direct3d || !boot) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!instance || !parent || !direct3d || !boot)
+        return ReportError(SRC_LOC, false);
     CDeviceInfoList localList;
     CDeviceInfoList& devices = list ? *list : localList;
     const HRESULT hr = devices.Enumerate(direct3d, boot->Width, boot->Height, boot->PixelShaderLimit,
@@ -143,7 +139,7 @@ bool ShowBootSettingDialog(HINSTANCE instance, HWND parent, IDirect3D9* direct3d
         return false;
     }
     if (devices.GetCount() == 0) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
         MessageBoxA(nullptr, "利用可能な３Ｄデバイスが無いためゲームを起動することができません。\nアプリケーションを終了します。",
                     GetGameConstString(GCS_GAME_TITLE), MB_ICONWARNING | MB_SETFOREGROUND);
         return false;

@@ -74,10 +74,8 @@ HRESULT NotifyPostOrder(CTaskInfo* task, UINT message, LPARAM parameter)
 // The task, then its descendants in pre-order.
 bool CallDeviceFunctions(CTaskInfo* task, bool (CTaskInfo::*function)())
 {
-    if (!(task->*function)()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!(task->*function)())
+        return ReportError(SRC_LOC, false);
     const CChain& children = task->ChildList();
     for (CChain* node = children.Next(); node != &children; node = node->Next()) {
         if (!CallDeviceFunctions(TaskOf(node), function))
@@ -97,15 +95,13 @@ bool CTaskController::Init(GsUIF::CControl* control, CGraphics* graphics)
 {
     ReleaseAll();
     CTaskInfo* const root = new (std::nothrow) CTaskInfo;
-    if (!root) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!root)
+        return ReportError(SRC_LOC, false);
     root->SetName("DefaultRootTask");
     m_root = root;
     m_baseRoot = root;
     if (m_frameMosaicArea.Create(FRAME_MOSAIC_AREAS, SCREEN_WIDTH, SCREEN_HEIGHT) != 0)
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
     root->Activate();
     root->SetMvPrio(0);
     root->SetReleaseFunc(ClearTaskWork);
@@ -162,10 +158,8 @@ bool CTaskController::AddTask(CTaskInfo* parent, CTaskInfo* task)
     bool refused = !task || !m_root || task == m_root;
     for (const CTaskInfo* ancestor = parent; !refused && ancestor; ancestor = ancestor->Parent())
         refused = ancestor == task;
-    if (refused) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (refused)
+        return ReportError(SRC_LOC, false);
     task->DrawNode().Unlink();
     task->LeaveParent();
     task->SetFlags(task->Flags() | TASK_FLAG_ACTIVE);
@@ -247,10 +241,8 @@ bool CTaskController::BroadcastDeviceChange(bool (CTaskInfo::*function)())
                 return false;
         }
     }
-    if (m_pendingRoot && !(m_pendingRoot->*function)()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (m_pendingRoot && !(m_pendingRoot->*function)())
+        return ReportError(SRC_LOC, false);
     for (CTaskInfo* const task : m_rootStack) {
         if (task && !CallDeviceFunctions(task, function))
             return false;
@@ -316,14 +308,16 @@ bool CTaskController::Visit(CTaskInfo* task, UINT topIndex)
     if (!task->IsActive() && task != m_root) {
         task->DrawNode().Unlink();
         task->DetachOwner();
+        // The next node is taken first: an ended child's notification may move it elsewhere.
         const CChain& children = task->ChildList();
-        for (CChain* node = children.Next(); node != &children; node = node->Next()) {
+        for (CChain *node = children.Next(), *next = node->Next(); node != &children;
+             node = next, next = node->Next()) {
             if (TaskOf(node)->IsActive())
                 TaskOf(node)->End();
         }
     }
     const CChain& children = task->ChildList();
-    for (CChain* node = children.Next(); node != &children; node = node->Next()) {
+    for (CChain *node = children.Next(), *next = node->Next(); node != &children; node = next, next = node->Next()) {
         if (!Visit(TaskOf(node), topIndex))
             return false;
     }
@@ -374,8 +368,7 @@ HRESULT CTaskController::DrawPass(UINT mode, const TextureCaptures* textures, co
     for (;;) {
         m_frameMosaicArea.Clear();
         if (!DrawTasks()) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            hr = E_FAIL;
+            hr = ReportError(SRC_LOC, E_FAIL);
             break;
         }
         if (textures)
@@ -409,10 +402,8 @@ HRESULT CTaskController::DrawPass(UINT mode, const TextureCaptures* textures, co
 
 bool CTaskController::DrawTasks()
 {
-    if (!PrepareTaskDrawing(m_graphics)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!PrepareTaskDrawing(m_graphics))
+        return ReportError(SRC_LOC, false);
     CChain& ring = m_root->DrawNode();
     for (CChain* node = ring.Next(); node != &ring;) {
         CTaskInfo* const task = TaskOf(node);

@@ -25,19 +25,15 @@ bool PrepareTaskDrawing(CGraphics* const graphics)
 
 HRESULT CopyFrameToTexture(CGraphics* const graphics, CSTexture* const texture)
 {
-    if (!graphics) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_OBJECT_MISSING;
-    }
+    if (!graphics)
+        return ReportError(SRC_LOC, E_OBJECT_MISSING);
     return GsCopyBackBufferToTexture(texture, 0, 0, graphics, nullptr);
 }
 
 HRESULT CopyFrameToSurface(CGraphics* const graphics, CSSurface* const surface)
 {
-    if (!graphics || !surface) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return graphics ? E_INVALIDARG : E_OBJECT_MISSING;
-    }
+    if (!graphics || !surface)
+        return ReportError(SRC_LOC, graphics ? E_INVALIDARG : E_OBJECT_MISSING);
     return GsCopyBackBuffer(surface->GetSurface(), 0, 0, graphics->GetDevice(), nullptr);
 }
 

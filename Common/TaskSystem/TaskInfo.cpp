@@ -57,10 +57,8 @@ bool CTaskInfo::AddChild(CTaskInfo* task)
     bool refused = !task || task->m_parent;
     for (const CTaskInfo* ancestor = this; !refused && ancestor; ancestor = ancestor->m_parent)
         refused = ancestor == task;
-    if (refused) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (refused)
+        return ReportError(SRC_LOC, false);
     m_children.LinkNode(task, TRUE);
     task->m_parent = this;
     return true;

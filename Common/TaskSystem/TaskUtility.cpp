@@ -19,7 +19,7 @@ bool RefusedOffMainThread(const SourceLocation& where)
 {
     if (IsMainThread())
         return false;
-    ReportMessage(where, REPORT_ERROR, "error");
+    ReportError(where);
     return true;
 }
 
@@ -28,7 +28,7 @@ CTaskController* Controller(const SourceLocation& where)
 {
     CTaskController* const controller = g_TaskController.get();
     if (!controller)
-        ReportMessage(where, REPORT_ERROR, "error");
+        ReportError(where);
     return controller;
 }
 
@@ -40,7 +40,7 @@ CTaskInfo* CreateTaskInfoAt(const SourceLocation& where, CTaskInfo** ownerArray,
     if (RefusedOffMainThread(where))
         return nullptr;
     if (ownerArray && index < 0) {
-        ReportMessage(where, REPORT_ERROR, "error");
+        ReportError(where);
         return nullptr;
     }
     CTaskInfo** const slot = ownerArray ? &ownerArray[index] : nullptr;
@@ -50,7 +50,7 @@ CTaskInfo* CreateTaskInfoAt(const SourceLocation& where, CTaskInfo** ownerArray,
     }
     CTaskInfo* const task = new (std::nothrow) CTaskInfo;
     if (!task) {
-        ReportMessage(where, REPORT_ERROR, "error");
+        ReportError(where);
         return nullptr;
     }
     task->SetName(name);
@@ -204,19 +204,15 @@ bool ReleaseTaskWork(CTaskInfo* task)
         release(&result, task);
     }
     task->SetReleaseFunc(IdleTaskFunction);
-    if (task->Work()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (task->Work())
+        return ReportError(SRC_LOC, false);
     return true;
 }
 
 HRESULT GetTaskWork(CTaskInfo* task, ITaskWork** work)
 {
-    if (!task || !work) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!task || !work)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     *work = task->Work();
     return S_OK;
 }
@@ -224,21 +220,16 @@ HRESULT GetTaskWork(CTaskInfo* task, ITaskWork** work)
 // The type name serves the caller's debug output only.
 ITaskWork* CreateTaskWork(CTaskInfo* task, TaskFunction release, const ITaskWorkAlloc* allocator, const char*)
 {
-    if (!task || !allocator) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (!task || !allocator)
+        return ReportError(SRC_LOC, nullptr);
     if (ITaskWork* const present = task->Work()) {
         if (allocator->IsWorkOfType(present))
             return present;
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
+        return ReportError(SRC_LOC, nullptr);
     }
     ITaskWork* const work = allocator->CreateWork();
-    if (!work) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (!work)
+        return ReportError(SRC_LOC, nullptr);
     task->SetWork(work);
     task->SetReleaseFunc(release);
     return work;
@@ -295,10 +286,8 @@ UINT GetDrawPassMode()
 
 bool SetPartLevel(UINT level)
 {
-    if (level > PART_LEVEL_LIMIT) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (level > PART_LEVEL_LIMIT)
+        return ReportError(SRC_LOC, false);
     g_partLevel = level;
     return true;
 }

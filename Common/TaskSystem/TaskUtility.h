@@ -59,15 +59,12 @@ ITaskWork* CreateTaskWork(CTaskInfo* task, TaskFunction release, const ITaskWork
 template <class T>
 HRESULT GetTaskWorkAs(CTaskInfo* task, T** work)
 {
-    if (!task || !work) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!task || !work)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     ITaskWork* const base = task->Work();
     if (!base) {
         *work = nullptr;
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_OBJECT_MISSING;
+        return ReportError(SRC_LOC, E_OBJECT_MISSING);
     }
     if (CheckedCast(base, work) != S_OK) {
         ReportMessage(SRC_LOC, REPORT_ERROR, "bad cast : from \"%s\"", typeid(*base).name());

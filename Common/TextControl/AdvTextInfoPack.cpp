@@ -25,10 +25,8 @@ void CAdvTextInfoPack::Reset()
 HRESULT CAdvTextInfoPack::SetSkinName(const LPCSTR name)
 {
     const size_t length = name ? strnlen(name, kSkinNameScan) : kSkinNameScan;
-    if (length > ADV_TEXT_SKIN_NAME_MAX) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (length > ADV_TEXT_SKIN_NAME_MAX)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     std::memcpy(m_skinName, name, length + 1);
     return S_OK;
 }

@@ -59,7 +59,7 @@ DWORD GlyphSize(HDC dc, UINT code, UINT format, GLYPHMETRICS* glyph, const MAT2&
     const DWORD size = GetGlyphOutlineA(dc, code, format, glyph, 0, nullptr, &matrix);
     if (size == GDI_ERROR) {
         DebugPrintSystemError(GetLastError());
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
     } else if (size == 0) {
         glyph->gmBlackBoxX = glyph->gmBlackBoxY = 0;
     }
@@ -72,22 +72,18 @@ bool AnswerWithoutDrawing(const BYTE* plane, const SGlyphMetrics* metrics)
 {
     if (plane || metrics)
         return true;
-    ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-    return false;
+    return ReportError(SRC_LOC, false);
 }
 
 std::unique_ptr<BYTE[]> GlyphBitmap(HDC dc, UINT code, UINT format, DWORD size, const MAT2& matrix)
 {
     std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[size]);
-    if (!buffer) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (!buffer)
+        return ReportError(SRC_LOC, nullptr);
     GLYPHMETRICS glyph{};
     if (GetGlyphOutlineA(dc, code, format, &glyph, size, buffer.get(), &matrix) == GDI_ERROR) {
         DebugPrintSystemError(GetLastError());
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
+        return ReportError(SRC_LOC, nullptr);
     }
     return buffer;
 }

@@ -46,10 +46,8 @@ void ReleaseEudc()
 
 bool MapEudcChar(UINT* code, DWORD* faceId)
 {
-    if (!code || !faceId) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!code || !faceId)
+        return ReportError(SRC_LOC, false);
     const char key[3] = {static_cast<char>(*code >> 8), static_cast<char>(*code & 0xFF), '\0'};
     const EudcCharRecord* const found = g_EudcDatabase.FindChar(key);
     if (!found)
@@ -62,8 +60,7 @@ bool MapEudcChar(UINT* code, DWORD* faceId)
         *faceId = EUDC_FACE_DOUBLE_BYTE | found->fontId;
         break;
     default:
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
+        return ReportError(SRC_LOC, false);
     }
     *code = found->charCode;
     return true;

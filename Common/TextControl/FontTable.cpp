@@ -92,10 +92,8 @@ HRESULT CheckFace(const SFontTableEntry& record)
         return S_OK;
     ReportMessage(SRC_LOC, REPORT_INFO, "異なるフォントが選択されました\nid=0x%08x\nrequest=\"%s\"\nresult =\"%s\"",
                   record.faceId, record.faceName, chosen);
-    if (KindOf(record.faceId) != 0) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FONT_ROW_FAILED;
-    }
+    if (KindOf(record.faceId) != 0)
+        return ReportError(SRC_LOC, E_FONT_ROW_FAILED);
     ReportMessage(SRC_LOC, REPORT_WARNING, "標準フォントは代替フォントを使用します。");
     return S_OK;
 }
@@ -167,7 +165,7 @@ HRESULT RegisterFontRows(LPCSTR dataFolder, const SFontTableEntry* rows)
         const DWORD kind = KindOf(row->faceId);
         const BYTE* digest = nullptr;
         if (kind >= kKindLimit) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+            ReportError(SRC_LOC);
             result = E_FONT_ROW_FAILED;
             continue;
         }
@@ -178,7 +176,7 @@ HRESULT RegisterFontRows(LPCSTR dataFolder, const SFontTableEntry* rows)
                 number <= 0xFF ? g_EudcDatabase.FindFont(static_cast<BYTE>(kind - 1), static_cast<BYTE>(number))
                                : nullptr;
             if (!font) {
-                ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+                ReportError(SRC_LOC);
                 result = E_FONT_ROW_FAILED;
                 continue;
             }

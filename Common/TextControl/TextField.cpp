@@ -212,7 +212,7 @@ HRESULT CTextField::AppendText(const STextAppendInfo* info)
                 used = external.Get();
             } else {
                 // Without its private font the character shows the record font's missing-glyph box.
-                ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+                ReportError(SRC_LOC);
                 drawn = static_cast<UINT>(code);
             }
         }
@@ -378,7 +378,7 @@ HRESULT CTextField::ChangeCharAttr(const STextAttrChange* change)
                     return hr;
             }
             if (!cached.Get())
-                ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+                ReportError(SRC_LOC);
             else if (!character.Rebuild(cached.Get(), &metrics, attribute))
                 return ReportError(SRC_LOC, E_FAIL);
         } else if (image) {
@@ -482,10 +482,8 @@ HRESULT CTextField::GetTextRect(RECT* rect, bool screen)
 
 int CTextField::GetLineCharCount(UINT line) const
 {
-    if (line >= m_lines.size()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return -1;
-    }
+    if (line >= m_lines.size())
+        return ReportError(SRC_LOC, -1);
     return static_cast<int>(m_lines[line].count);
 }
 
@@ -1201,7 +1199,7 @@ void CTextField::SendLinkEvent(DWORD event, STextLinkItem* item)
         return;
     STextLinkEventInfo info{item, this, &m_chars, &m_rubyChars, -1};
     if (!item->link->handler(event, &info))
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
     else
         m_linkResult = info.result;
 }

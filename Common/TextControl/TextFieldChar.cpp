@@ -6,10 +6,8 @@
 
 bool CTextField::CChar::GetAttribute(STextCharAttr* attribute) const
 {
-    if (!attribute) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!attribute)
+        return ReportError(SRC_LOC, false);
     *attribute = Attribute();
     attribute->colour = baseColour;
     return true;

@@ -195,10 +195,8 @@ HRESULT CTextFieldCharTextureBuffer::RemoveTextField(CTextField* field)
 
 CVTexture* CTextFieldCharTextureBuffer::GetPageTexture(UINT index) const
 {
-    if (index >= m_pages.size()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (index >= m_pages.size())
+        return ReportError(SRC_LOC, nullptr);
     return m_pages[index]->GetVideoTexture();
 }
 

@@ -51,10 +51,8 @@ bool CControl::InitRoot()
     const ItemDesc desc{0, 0, 0, 0, ROOT_WIDTH, ROOT_HEIGHT, {}, 0,
                         reinterpret_cast<UINT_PTR>(static_cast<CDebugHierarchy*>(this))};
     CItem* const root = new (std::nothrow) CItem(FindForm("root"), desc);
-    if (!root) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!root)
+        return ReportError(SRC_LOC, false);
     root->m_owner = this;
     // The root takes the keys of every group: it gives the first focus inside modal screens too.
     root->m_group = -1;
@@ -72,22 +70,18 @@ void CControl::DestroyRoot()
 CItem* CControl::CreateItem(CItem* parent, const char* formName, const ItemDesc* desc, void* createParameter)
 {
     const FormDesc* const form = FindForm(formName);
-    if (!desc || !form) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (!desc || !form)
+        return ReportError(SRC_LOC, nullptr);
     CItem* const item = new (std::nothrow) CItem(form, *desc);
-    if (!item) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (!item)
+        return ReportError(SRC_LOC, nullptr);
     item->m_group = parent ? parent->m_group : m_group;
     if (!Attach(parent, item)) {
         delete item;
         return nullptr;
     }
     if (item->SendEvent(EV_CREATE, createParameter) == 0) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
         delete item;
         return nullptr;
     }
@@ -98,10 +92,8 @@ bool CControl::Attach(CItem* parent, CItem* child)
 {
     if (!parent)
         parent = m_root.get();
-    if (!parent || parent->m_owner != this) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!parent || parent->m_owner != this)
+        return ReportError(SRC_LOC, false);
     return parent->AddChild(child);
 }
 
@@ -109,10 +101,8 @@ bool CControl::DestroyItem(CItem* item)
 {
     if (!item)
         return false;
-    if (!IsInTree(item)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!IsInTree(item))
+        return ReportError(SRC_LOC, false);
     if (item == m_root.get())
         DestroyRoot();
     else
@@ -136,10 +126,8 @@ bool CControl::IsInTree(const CItem* item) const
 
 bool CControl::SetFocus(CItem* item, bool byPointer)
 {
-    if (item && item->m_owner != this) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (item && item->m_owner != this)
+        return ReportError(SRC_LOC, false);
     if (item && !item->IsFocusable())
         item = nullptr;
     if (item == m_focus)
@@ -177,10 +165,8 @@ void CControl::ForgetFocus(const CItem* item)
 
 bool CControl::PushGroup()
 {
-    if (m_group == INT_MAX) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (m_group == INT_MAX)
+        return ReportError(SRC_LOC, false);
     ++m_group;
     DropFocusIfOutsideGroup();
     return true;
@@ -188,10 +174,8 @@ bool CControl::PushGroup()
 
 bool CControl::PopGroup()
 {
-    if (m_group == 0) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (m_group == 0)
+        return ReportError(SRC_LOC, false);
     --m_group;
     DropFocusIfOutsideGroup();
     return true;
@@ -239,10 +223,8 @@ CItem* CControl::HitTest(CItem* item, LONG x, LONG y)
 
 bool CControl::Update(const CInputPlus* input, const ItemWheelInfo* wheel)
 {
-    if (!input || !wheel) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!input || !wheel)
+        return ReportError(SRC_LOC, false);
     const bool hoverCheck = m_hoverCheck;
     m_hoverCheck = false;
     if (!m_root)

@@ -60,10 +60,8 @@ bool CItem::SetPosition(LONG x, LONG y)
 
 bool CItem::SetSize(LONG width, LONG height)
 {
-    if (width < 0 || height < 0) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (width < 0 || height < 0)
+        return ReportError(SRC_LOC, false);
     m_desc.width = width;
     m_desc.height = height;
     return true;
@@ -84,10 +82,8 @@ bool CItem::Show(bool show)
 
 bool CItem::SetFocus(bool byPointer)
 {
-    if (!m_owner) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!m_owner)
+        return ReportError(SRC_LOC, false);
     return m_owner->SetFocus(this, byPointer);
 }
 
@@ -104,19 +100,15 @@ bool CItem::HasFocus() const
 
 bool CItem::SetCapture()
 {
-    if (!m_owner) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!m_owner)
+        return ReportError(SRC_LOC, false);
     return m_owner->SetCapture(this);
 }
 
 bool CItem::ReleaseCapture()
 {
-    if (!m_owner) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!m_owner)
+        return ReportError(SRC_LOC, false);
     return m_owner->ReleaseCapture(this);
 }
 
@@ -196,8 +188,7 @@ bool CItem::AddChild(CItem* child)
 {
     if (!m_owner || !child || child == this || child->m_owner || child->m_parent ||
         m_children.contains(child->m_desc.id)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
+        return ReportError(SRC_LOC, false);
     }
     child->m_entry = m_children.emplace(child->m_desc.id, child).first;
     child->m_parent = this;
@@ -268,18 +259,14 @@ CItem* CItem::FollowNavLink(DWORD code)
     const DWORD checks = code & 0xFF;
     const DWORD word = m_desc.navigation[direction];
     if (word >= kSiblingIdLimit) {
-        if (word < kNavFormBase) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return nullptr;
-        }
+        if (word < kNavFormBase)
+            return ReportError(SRC_LOC, nullptr);
         if (word < kNavFormEnd) {
             static constexpr DWORD kModes[] = {NAV_MODE_NEXT_SIBLING, NAV_MODE_PREV_SIBLING, 0, 0,
                                                NAV_MODE_NEXT_GROUP, NAV_MODE_PREV_GROUP};
             const DWORD form = word - kNavFormBase;
-            if (form >= std::size(kModes) || kModes[form] == 0) {
-                ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-                return nullptr;
-            }
+            if (form >= std::size(kModes) || kModes[form] == 0)
+                return ReportError(SRC_LOC, nullptr);
             return FindNextFocus(this, NavCode(kModes[form], checks));
         }
         return word == NAV_STAY ? this : nullptr;
@@ -288,10 +275,8 @@ CItem* CItem::FollowNavLink(DWORD code)
     for (DWORD links = 1; p; ++links) {
         if (PassesChecks(p, code) || p == this)
             return p;
-        if (links == kNavLinkLimit) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return nullptr;
-        }
+        if (links == kNavLinkLimit)
+            return ReportError(SRC_LOC, nullptr);
         const DWORD next = p->m_desc.navigation[direction];
         if (next >= kSiblingIdLimit)
             return (code & NAV_NO_WRAP) ? nullptr : this;

@@ -87,15 +87,11 @@ HRESULT DecodeInto(IGaf004Loader& loader, CPictureTarget& target, const Placemen
     D3DFORMAT format = D3DFMT_UNKNOWN;
     if (const HRESULT hr = target.GetDesc(&targetWidth, &targetHeight, &format); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
-    if (static_cast<ULONGLONG>(x) + width > targetWidth || static_cast<ULONGLONG>(y) + height > targetHeight) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return rules.misfit;
-    }
+    if (static_cast<ULONGLONG>(x) + width > targetWidth || static_cast<ULONGLONG>(y) + height > targetHeight)
+        return ReportError(SRC_LOC, rules.misfit);
     PixelFormatInfo pixel{};
-    if (!GetPixelFormatInfo(format, &pixel)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return rules.unknownFormat;
-    }
+    if (!GetPixelFormatInfo(format, &pixel))
+        return ReportError(SRC_LOC, rules.unknownFormat);
     if (placement.size)
         *placement.size = SIZE{static_cast<LONG>(width), static_cast<LONG>(height)};
 
@@ -150,10 +146,8 @@ HRESULT LoadPicture(CPictureTarget& target, HANDLE file, LPCSTR contentName, con
 HRESULT LoadCallerPicture(CPictureTarget target, SIZE* size, HANDLE file, UINT index, bool create, LONG x, LONG y,
                           D3DFORMAT format, LPCSTR contentName, const BYTE* key, UINT keyLength)
 {
-    if (target.IsNull() || x < 0 || y < 0 || !contentName) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (target.IsNull() || x < 0 || y < 0 || !contentName)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     return LoadPicture(target, file, contentName, key, keyLength, Placement{index, create, x, y, format, size},
                        kCallerRules, nullptr, nullptr, nullptr);
 }
@@ -170,10 +164,8 @@ HRESULT DataFolderPath(char (&path)[MAX_PATH + 1], LPCSTR name)
 template <class Use>
 HRESULT WithDataFile(LPCSTR name, Use use)
 {
-    if (!name) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!name)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     char path[MAX_PATH + 1];
     if (const HRESULT hr = DataFolderPath(path, name); FAILED(hr))
         return hr;
@@ -224,27 +216,22 @@ HRESULT ReadOrigin(IGaf004Loader& loader, HANDLE file, ULONGLONG base, UINT inde
         return GafResultToHResult(result);
     }
     const GafChunkLocation& colour = info.directory.colour;
-    if (colour.length < kPlanePrefixSize + kOriginRecordSize || colour.offset < base) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_DAMAGED_DATA;
-    }
+    if (colour.length < kPlanePrefixSize + kOriginRecordSize || colour.offset < base)
+        return ReportError(SRC_LOC, E_DAMAGED_DATA);
     const ULONGLONG at = static_cast<ULONGLONG>(colour.offset) + colour.length - kOriginRecordSize;
     BYTE record[kOriginRecordSize];
     DWORD read = 0;
     if (FAILED(SetHandleFilePosition(file, at)) || !ReadFile(file, record, sizeof record, &read, nullptr) ||
         read != sizeof record) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_DAMAGED_DATA;
+        return ReportError(SRC_LOC, E_DAMAGED_DATA);
     }
     BYTE ownerKey[GAF_KEY_MAX];
     const UINT keyLength = MakeGafKey(GafOwnerTag(header).text, ownerKey);
     GafXor(record, sizeof record, at - base, ownerKey, keyLength);
     WORD crc = 0;
     Crc16(record, sizeof record, &crc);
-    if (std::memcmp(record, "ORGN", 4) != 0 || crc != 0) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_DAMAGED_DATA;
-    }
+    if (std::memcmp(record, "ORGN", 4) != 0 || crc != 0)
+        return ReportError(SRC_LOC, E_DAMAGED_DATA);
     origin->x = static_cast<LONG>(LoadLe32(record + 4));
     origin->y = static_cast<LONG>(LoadLe32(record + 8));
     return S_OK;
@@ -252,19 +239,15 @@ HRESULT ReadOrigin(IGaf004Loader& loader, HANDLE file, ULONGLONG base, UINT inde
 
 HRESULT QueueJob(std::unique_ptr<IThreadJob> job, DWORD* jobId, DWORD boostThreshold)
 {
-    if (!job) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_OUTOFMEMORY;
-    }
+    if (!job)
+        return ReportError(SRC_LOC, E_OUTOFMEMORY);
     return QueueWorkerJob(jobId, job, boostThreshold);
 }
 
 HRESULT MakeSetFileName(GameConstStringRow row, LPSTR name, size_t size, UINT* index, UINT n)
 {
-    if (!name || !index) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!name || !index)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     *index = n % PICTURES_PER_SET_FILE;
     const HRESULT hr = StringCchPrintfA(name, size, GetGameConstString(row), "", n / PICTURES_PER_SET_FILE);
     if (FAILED(hr))
@@ -275,10 +258,8 @@ HRESULT MakeSetFileName(GameConstStringRow row, LPSTR name, size_t size, UINT* i
 HRESULT LoadSetPicture(GameConstStringRow row, CSSurface* surface, UINT n, bool create, SIZE* size,
                        CEsMosaicArea* mosaic, DWORD* jobId)
 {
-    if (!surface) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!surface)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     char name[MAX_PATH + 1];
     UINT index = 0;
     if (const HRESULT hr = MakeSetFileName(row, name, sizeof name, &index, n); FAILED(hr))
@@ -299,10 +280,8 @@ HRESULT LoadSetPicture(GameConstStringRow row, CSSurface* surface, UINT n, bool 
 
 bool GetSetPictureSize(GameConstStringRow row, UINT n, bool checkOrigin, SIZE* size)
 {
-    if (n == 0 || !size) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (n == 0 || !size)
+        return ReportError(SRC_LOC, false);
     char name[MAX_PATH + 1];
     UINT index = 0;
     if (FAILED(MakeSetFileName(row, name, sizeof name, &index, n - 1)) ||
@@ -344,14 +323,10 @@ HRESULT Load4agPictureToSurfaceAsync(CSSurface* surface, SIZE* size, LPCSTR name
                                      LONG y, D3DFORMAT format, const BYTE* key, UINT keyLength, DWORD* jobId,
                                      DWORD boostThreshold)
 {
-    if (!IsMainThread()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_WRONG_THREAD;
-    }
-    if (!surface || !name || !jobId || (key && keyLength > PICTURE_JOB_KEY_MAX)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!IsMainThread())
+        return ReportError(SRC_LOC, E_WRONG_THREAD);
+    if (!surface || !name || !jobId || (key && keyLength > PICTURE_JOB_KEY_MAX))
+        return ReportError(SRC_LOC, E_INVALIDARG);
     char path[MAX_PATH + 1];
     if (const HRESULT hr = DataFolderPath(path, name); FAILED(hr))
         return hr;
@@ -364,9 +339,10 @@ HRESULT Load4agPictureToSurfaceAsync(CSSurface* surface, SIZE* size, LPCSTR name
     request.file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (request.file == INVALID_HANDLE_VALUE)
         return ReportErrorHResult(SRC_LOC, HResultFromLastError());
+    COwnedHandle owned(request.file);
     std::unique_ptr<IThreadJob> job(new (std::nothrow) CThreadJob_Load4agForSSurface(surface, request));
-    if (!job)
-        CloseHandle(request.file);
+    if (job)
+        owned.Release();
     return QueueJob(std::move(job), jobId, boostThreshold);
 }
 
@@ -374,14 +350,10 @@ HRESULT Load4agPictureToTextureAsync(CSTexture* texture, SIZE* size, HANDLE file
                                      LONG y, D3DFORMAT format, LPCSTR contentName, const BYTE* key, UINT keyLength,
                                      DWORD* jobId, DWORD boostThreshold)
 {
-    if (!IsMainThread()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_WRONG_THREAD;
-    }
-    if (!texture || !IsOpenHandle(file) || !contentName || !jobId || (key && keyLength > PICTURE_JOB_KEY_MAX)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!IsMainThread())
+        return ReportError(SRC_LOC, E_WRONG_THREAD);
+    if (!texture || !IsOpenHandle(file) || !contentName || !jobId || (key && keyLength > PICTURE_JOB_KEY_MAX))
+        return ReportError(SRC_LOC, E_INVALIDARG);
     S4agJobRequest request{size, INVALID_HANDLE_VALUE, 0, true, index, create, x, y, format, contentName, key,
                            keyLength};
     BYTE contentKey[GAF_KEY_MAX];
@@ -395,9 +367,10 @@ HRESULT Load4agPictureToTextureAsync(CSTexture* texture, SIZE* size, HANDLE file
     request.file = ReOpenFile(file, GENERIC_READ, FILE_SHARE_READ, 0);
     if (request.file == INVALID_HANDLE_VALUE)
         return ReportErrorHResult(SRC_LOC, HResultFromLastError());
+    COwnedHandle owned(request.file);
     std::unique_ptr<IThreadJob> job(new (std::nothrow) CThreadJob_Load4agForSTexture(texture, request));
-    if (!job)
-        CloseHandle(request.file);
+    if (job)
+        owned.Release();
     return QueueJob(std::move(job), jobId, boostThreshold);
 }
 
@@ -411,18 +384,12 @@ CThreadJob_Load4agPicture::CThreadJob_Load4agPicture(const CPictureTarget& targe
       m_x(request.x),
       m_y(request.y),
       m_format(request.format),
-      m_ownsFile(request.ownsFile)
+      m_ownedFile(request.ownsFile ? request.file : INVALID_HANDLE_VALUE)
 {
     StringCchCopyA(m_fileName, sizeof m_fileName, request.fileName ? request.fileName : "");
     m_keyLength = std::min(request.keyLength, PICTURE_JOB_KEY_MAX);
     if (request.key)
         std::memcpy(m_key, request.key, m_keyLength);
-}
-
-CThreadJob_Load4agPicture::~CThreadJob_Load4agPicture()
-{
-    if (m_ownsFile && IsOpenHandle(m_file))
-        CloseHandle(m_file);
 }
 
 BOOL CThreadJob_Load4agPicture::PollCancel(void* context)
@@ -442,9 +409,7 @@ HRESULT CThreadJob_Load4agPicture::Load(IThreadJobHandlerInterface& handler)
 DWORD CThreadJob_Load4agPicture::Run(IThreadJobHandlerInterface& handler)
 {
     const HRESULT hr = Load(handler);
-    if (m_ownsFile && IsOpenHandle(m_file))
-        CloseHandle(m_file);
-    m_ownsFile = false;
+    m_ownedFile.Reset();
     handler.SetResult(static_cast<DWORD>(hr));
     if (SUCCEEDED(hr))
         return THREAD_JOB_SUCCESS;
@@ -452,8 +417,7 @@ DWORD CThreadJob_Load4agPicture::Run(IThreadJobHandlerInterface& handler)
         ReportMessage(SRC_LOC, REPORT_NOTICE, "cancel");
         return THREAD_JOB_CANCELLED;
     }
-    ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-    return kRunFailed;
+    return ReportError(SRC_LOC, kRunFailed);
 }
 
 HRESULT CThreadJob_Load4agPicture::Describe(char* text, size_t size) const
@@ -468,10 +432,8 @@ HRESULT CThreadJob_Load4agPicture::Describe(char* text, size_t size) const
 
 HRESULT Get4agPictureSize(HANDLE file, LPCSTR contentName, UINT index, SIZE* size)
 {
-    if (!size || !IsOpenHandle(file) || !contentName) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!size || !IsOpenHandle(file) || !contentName)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     ULONGLONG position = 0;
     if (const HRESULT hr = GetHandleFilePosition(file, &position); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
@@ -494,10 +456,8 @@ HRESULT Get4agPictureSizeByName(LPCSTR name, UINT index, SIZE* size)
 HRESULT Get4agPictureOriginFromHandle(POINT* origin, HANDLE file, LPCSTR contentName, UINT index, const BYTE* key,
                                       UINT keyLength)
 {
-    if (!origin || !IsOpenHandle(file) || !contentName) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!origin || !IsOpenHandle(file) || !contentName)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     ULONGLONG base = 0;
     if (const HRESULT hr = GetHandleFilePosition(file, &base); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
@@ -515,10 +475,8 @@ HRESULT Get4agPictureOrigin(POINT* origin, LPCSTR name, UINT index, const BYTE* 
 HRESULT Find4agPictureByName(UINT* index, HANDLE file, LPCSTR contentName, LPCSTR wanted, bool wholeName,
                              const BYTE* key, UINT keyLength)
 {
-    if (!index || !IsOpenHandle(file) || !contentName || !wanted) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!index || !IsOpenHandle(file) || !contentName || !wanted)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     bool found = false;
     const HRESULT hr = WithGafContainer(file, contentName, key, keyLength, E_FAIL, [&](IGaf004Loader& loader) {
         HRESULT read = S_OK;
@@ -586,10 +544,8 @@ HRESULT C4agContentsInfo::Load(HANDLE file, LPCSTR contentName, const BYTE* key,
 {
     m_entries.clear();
     const HRESULT hr = WithGafContainer(file, contentName, key, keyLength, E_FAIL, [&](IGaf004Loader& loader) {
-        if (loader.GetPictureCount() == 0) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return E_DAMAGED_DATA;
-        }
+        if (loader.GetPictureCount() == 0)
+            return ReportError(SRC_LOC, E_DAMAGED_DATA);
         try {
             for (UINT i = 0; i < loader.GetPictureCount(); ++i) {
                 GafPictureInfo info;
@@ -599,8 +555,7 @@ HRESULT C4agContentsInfo::Load(HANDLE file, LPCSTR contentName, const BYTE* key,
                 m_entries.push_back(Entry{i, name, info.colour.width, info.colour.height});
             }
         } catch (const std::bad_alloc&) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return E_OUTOFMEMORY;
+            return ReportError(SRC_LOC, E_OUTOFMEMORY);
         }
         return S_OK;
     });
@@ -617,10 +572,8 @@ int C4agContentsInfo::FindIndex(LPCSTR name, bool wholeName) const
 
 const C4agContentsInfo::Entry* C4agContentsInfo::Find(LPCSTR name, bool wholeName) const
 {
-    if (!name) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (!name)
+        return ReportError(SRC_LOC, nullptr);
     const auto found = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& entry) {
         return !entry.name.empty() && PictureNameMatches(entry.name.c_str(), name, wholeName);
     });
@@ -637,10 +590,8 @@ void CSTextureArray::Release()
 
 HRESULT CSTextureArray::Allocate(UINT count)
 {
-    if (count == 0) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (count == 0)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     Release();
     try {
         m_textures.reserve(count);
@@ -648,8 +599,7 @@ HRESULT CSTextureArray::Allocate(UINT count)
             m_textures.push_back(std::make_unique<CSTexture>());
     } catch (const std::bad_alloc&) {
         Release();
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_OUTOFMEMORY;
+        return ReportError(SRC_LOC, E_OUTOFMEMORY);
     }
     return S_OK;
 }
@@ -676,10 +626,8 @@ HRESULT CSTextureArray::LoadPicture(IGaf004Loader& loader, UINT index, GafCancel
 HRESULT CSTextureArray::LoadFromHandle(HANDLE file, LPCSTR contentName, GafCancelPoll cancel, void* context)
 {
     Release();
-    if (!IsOpenHandle(file) || !contentName) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!IsOpenHandle(file) || !contentName)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     const HRESULT hr = WithGafContainer(file, contentName, nullptr, 0, E_FAIL, [&](IGaf004Loader& loader) {
         const UINT count = loader.GetPictureCount();
         HRESULT loaded = count > 0 ? Allocate(count) : S_OK;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Common/Utilitys/PictureTarget.h"
+#include "Lib/app/OwnedHandle.h"
 #include "Lib/app/ThreadWorker.h"
 #include "Lib/user/gaf004/GafCallbacks.h"
 
@@ -141,7 +142,6 @@ struct S4agJobRequest {
 // 13 on a failure, whose HRESULT the poller receives.
 class CThreadJob_Load4agPicture : public IThreadJob {
 public:
-    ~CThreadJob_Load4agPicture() override;
     CThreadJob_Load4agPicture(const CThreadJob_Load4agPicture&) = delete;
     CThreadJob_Load4agPicture& operator=(const CThreadJob_Load4agPicture&) = delete;
 
@@ -168,7 +168,7 @@ private:
     char m_fileName[MAX_PATH + 1] = {};
     BYTE m_key[PICTURE_JOB_KEY_MAX] = {};
     UINT m_keyLength = 0;
-    bool m_ownsFile;
+    COwnedHandle m_ownedFile;  // m_file, when the request handed it over
     std::atomic<bool> m_cancel{false};
 };
 

@@ -8,6 +8,7 @@
 #include "Lib/app/File.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/LsBinaryLoader.h"
+#include "Lib/app/OwnedHandle.h"
 #include "Lib/app/Report.h"
 #include "Lib/app/Zpak.h"
 #include "Platform/Kernel/Kernel.h"
@@ -23,12 +24,6 @@ struct ContentRef {
     DWORD number;
 };
 
-HRESULT Refuse(const SourceLocation& where, HRESULT hr)
-{
-    ReportMessage(where, REPORT_ERROR, "error");
-    return hr;
-}
-
 void ReportContent(const SourceLocation& where, LPCSTR file, const ContentRef& content)
 {
     if (content.name)
@@ -40,7 +35,7 @@ void ReportContent(const SourceLocation& where, LPCSTR file, const ContentRef& c
 HRESULT MakeArchiveFilePath(LPCSTR archivePath, char (&path)[MAX_PATH + 1])
 {
     if (FAILED(StringCchPrintfA(path, sizeof path, "%s%s", GetAppFolder(AppFolder::HdData), archivePath)))
-        return Refuse(SRC_LOC, E_FAIL);
+        return ReportError(SRC_LOC, E_FAIL);
     return S_OK;
 }
 
@@ -63,8 +58,8 @@ HRESULT OpenFromArchive(CPartialFile* file, LPCSTR archivePath, const ContentRef
         return ZpakErrorToHResult(xr);
     }
     // The window keeps a duplicate of the handle.
+    const COwnedHandle owned(handle);
     hr = file->Open(handle, static_cast<LONG>(info.size));
-    CloseHandle(handle);
     if (FAILED(hr))
         ReportErrorHResult(SRC_LOC, hr);
     return hr;
@@ -124,10 +119,10 @@ HRESULT MakeLoosePath(LPCSTR archivePath, const ContentRef& content, LPSTR path,
 HRESULT OpenContent(CPartialFile* file, LPCSTR archivePath, const ContentRef& content, bool* fromArchive, UINT mode)
 {
     if (!file || !archivePath)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     file->Close();
     if (mode != ARCHIVE_ACCESS_ARCHIVE && mode != ARCHIVE_ACCESS_LOOSE && mode != ARCHIVE_ACCESS_LOOSE_FIRST)
-        return Refuse(SRC_LOC, E_FAIL);
+        return ReportError(SRC_LOC, E_FAIL);
 
     char loosePath[LOOSE_FILE_PATH_SIZE];
     if (mode != ARCHIVE_ACCESS_ARCHIVE) {
@@ -161,7 +156,7 @@ HRESULT OpenContent(CPartialFile* file, LPCSTR archivePath, const ContentRef& co
 HRESULT OpenArchiveContent(CPartialFile* file, LPCSTR archivePath, LPCSTR contentName, bool* fromArchive, UINT mode)
 {
     if (!contentName)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     return OpenContent(file, archivePath, ContentRef{contentName, 0}, fromArchive, mode);
 }
 
@@ -174,9 +169,9 @@ HRESULT OpenArchiveContentByIndex(CPartialFile* file, LPCSTR archivePath, DWORD 
 HRESULT ArchiveContentExists(LPCSTR archivePath, LPCSTR contentName, bool* inArchive, UINT mode)
 {
     if (!archivePath || !contentName)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (mode != ARCHIVE_ACCESS_ARCHIVE && mode != ARCHIVE_ACCESS_LOOSE && mode != ARCHIVE_ACCESS_LOOSE_FIRST)
-        return Refuse(SRC_LOC, E_FAIL);
+        return ReportError(SRC_LOC, E_FAIL);
     if (mode != ARCHIVE_ACCESS_ARCHIVE) {
         char loosePath[LOOSE_FILE_PATH_SIZE];
         const HRESULT hr = MakeLooseFilePath(archivePath, contentName, loosePath, sizeof loosePath);
@@ -212,25 +207,25 @@ HRESULT ArchiveContentExists(LPCSTR archivePath, LPCSTR contentName, bool* inArc
 HRESULT OpenWholeFile(LPCSTR path, CPartialFile* file)
 {
     if (!path || !file)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     HANDLE handle = INVALID_HANDLE_VALUE;
     HRESULT hr = OpenFileHandle(&handle, path, true, false, false);
     if (FAILED(hr))
         return hr;
+    const COwnedHandle whole(handle);
     ULONGLONG size = 0;
     hr = GetHandleFileSize(handle, &size);
-    if (SUCCEEDED(hr) && size >= kLargestWholeFile)
-        hr = Refuse(SRC_LOC, E_DAMAGED_DATA);
-    if (SUCCEEDED(hr))
-        hr = file->Open(handle, static_cast<LONG>(size));
-    CloseHandle(handle);
-    return hr;
+    if (FAILED(hr))
+        return hr;
+    if (size >= kLargestWholeFile)
+        return ReportError(SRC_LOC, E_DAMAGED_DATA);
+    return file->Open(handle, static_cast<LONG>(size));
 }
 
 HRESULT MakeLooseFilePath(LPCSTR archivePath, LPCSTR contentName, LPSTR path, size_t size)
 {
     if (!archivePath || !contentName || !path)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (!IsAcceptedLooseName(contentName)) {
         ReportMessage(SRC_LOC, REPORT_ERROR, "error : refused content name \"%s\"", contentName);
         return E_INVALID_DATA;
@@ -238,12 +233,12 @@ HRESULT MakeLooseFilePath(LPCSTR archivePath, LPCSTR contentName, LPSTR path, si
     // One more byte than an archive path: the backslash may go after its last character.
     char folder[MAX_PATH + 2];
     if (FAILED(StringCchPrintfA(folder, MAX_PATH + 1, "%s%s", GetAppFolder(AppFolder::HdData), archivePath)))
-        return Refuse(SRC_LOC, E_FAIL);
+        return ReportError(SRC_LOC, E_FAIL);
     char* const cut = folder + (FindExtension(folder) - folder);
     cut[0] = '\\';
     cut[1] = '\0';
     if (JoinPath(path, size, folder, contentName) != JOIN_PATH_OK)
-        return Refuse(SRC_LOC, E_FAIL);
+        return ReportError(SRC_LOC, E_FAIL);
 
     char normalFolder[MAX_PATH + 2];
     if (JoinPath(normalFolder, sizeof normalFolder, folder, "") != JOIN_PATH_OK ||
@@ -258,7 +253,7 @@ HRESULT MakeLooseFilePath(LPCSTR archivePath, LPCSTR contentName, LPSTR path, si
 HRESULT MakeLooseFilePathByNumber(LPCSTR archivePath, DWORD contentNumber, LPSTR path, size_t size)
 {
     if (!archivePath || !path)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     char archiveFile[MAX_PATH + 1];
     const HRESULT hr = MakeArchiveFilePath(archivePath, archiveFile);
     if (FAILED(hr))
@@ -292,7 +287,7 @@ HRESULT LoadRecordOfContent(ILsBinaryLoader& table, LPCSTR archivePath, const Co
 HRESULT ILsBinaryLoader::LoadFromArchive(LPCSTR contentName, DWORD index)
 {
     if (!contentName)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     return LoadRecordOfContent(*this, GetArchiveName(), ContentRef{contentName, 0}, index);
 }
 

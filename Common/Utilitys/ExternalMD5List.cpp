@@ -71,23 +71,17 @@ HRESULT CExternalMD5List::Load(HANDLE file, DWORD size, bool compiled)
 
 const ExternalMD5Record* CExternalMD5List::Find(LPCSTR name) const
 {
-    if (!name) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (!name)
+        return ReportError(SRC_LOC, nullptr);
     const auto found = m_records.find(name);
     return found != m_records.end() ? &found->second : nullptr;
 }
 
 HRESULT CExternalMD5List::Add(const ExternalMD5Record* record)
 {
-    if (!record || record->name[0] == '\0' || !std::memchr(record->name, '\0', sizeof record->name)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
-    if (!m_records.emplace(record->name, *record).second) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_OBJECT_EXISTS;
-    }
+    if (!record || record->name[0] == '\0' || !std::memchr(record->name, '\0', sizeof record->name))
+        return ReportError(SRC_LOC, E_INVALIDARG);
+    if (!m_records.emplace(record->name, *record).second)
+        return ReportError(SRC_LOC, E_OBJECT_EXISTS);
     return S_OK;
 }

@@ -94,7 +94,7 @@ GafResult WriteToFile(const BYTE* buffer, UINT count, UINT, void* context)
     const SurfacePixelSource& source = *static_cast<const SurfacePixelSource*>(context);
     DWORD written = 0;
     if (!WriteFile(source.file, buffer, count, &written, nullptr) || written < count)
-        return ReportGafError(SRC_LOC, GAF_E_WRITE);
+        return ReportError(SRC_LOC, GAF_E_WRITE);
     return GAF_OK;
 }
 
@@ -128,8 +128,7 @@ bool IsGafOwnerTagAccepted(LPCSTR ownerTag)
 {
     if (ownerTag && (std::strcmp(ownerTag, GAF_OWNER_TAG_EDITION) == 0 || std::strcmp(ownerTag, GAF_OWNER_TAG_SHARED) == 0))
         return true;
-    ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-    return false;
+    return ReportError(SRC_LOC, false);
 }
 
 GafOwnerTag::GafOwnerTag(const GafHeader& header) : text{}
@@ -143,10 +142,8 @@ HRESULT OpenGafContainer(IGaf004Loader& loader, HANDLE file, LPCSTR contentName,
 {
     BYTE contentKey[GAF_KEY_MAX];
     if (!key) {
-        if (!contentName) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return E_INVALIDARG;
-        }
+        if (!contentName)
+            return ReportError(SRC_LOC, E_INVALIDARG);
         keyLength = MakeContentKey(contentName, contentKey);
         key = contentKey;
     }
@@ -176,25 +173,19 @@ HRESULT GetGafPictureInfo(IGaf004Loader& loader, UINT index, GafPictureInfo* inf
 
 HRESULT SaveSurfaceAsPng(HANDLE file, CSurface* surface, const RECT* rectangle)
 {
-    if (!file || file == INVALID_HANDLE_VALUE || !surface) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!file || file == INVALID_HANDLE_VALUE || !surface)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     const LONG width = static_cast<LONG>(surface->GetWidth());
     const LONG height = static_cast<LONG>(surface->GetHeight());
     RECT area{0, 0, width, height};
     if (rectangle)
         area = RECT{std::max(rectangle->left, LONG{0}), std::max(rectangle->top, LONG{0}), std::min(rectangle->right, width),
                     std::min(rectangle->bottom, height)};
-    if (area.left >= area.right || area.top >= area.bottom) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALID_DATA;
-    }
+    if (area.left >= area.right || area.top >= area.bottom)
+        return ReportError(SRC_LOC, E_INVALID_DATA);
     PixelFormatInfo format{};
-    if (!GetPixelFormatInfo(surface->GetFormat(), &format)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALID_DATA;
-    }
+    if (!GetPixelFormatInfo(surface->GetFormat(), &format))
+        return ReportError(SRC_LOC, E_INVALID_DATA);
     SurfacePixelSource source{};
     source.file = file;
     source.bytesPerPixel = format.bytesPerPixel;
@@ -225,10 +216,8 @@ HRESULT SaveSurfaceAsPng(HANDLE file, CSurface* surface, const RECT* rectangle)
 
 HRESULT LoadMosaicAreas(IGaf004Loader& loader, UINT index, CEsMosaicArea* target)
 {
-    if (!target) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!target)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     GafPictureInfo info;
     if (const HRESULT hr = GetGafPictureInfo(loader, index, &info); FAILED(hr))
         return hr;
@@ -238,49 +227,38 @@ HRESULT LoadMosaicAreas(IGaf004Loader& loader, UINT index, CEsMosaicArea* target
         return S_FALSE;
     }
     const std::unique_ptr<BYTE[]> chunk(new (std::nothrow) BYTE[length]);
-    if (!chunk) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_OUTOFMEMORY;
-    }
+    if (!chunk)
+        return ReportError(SRC_LOC, E_OUTOFMEMORY);
     if (const GafResult result = loader.ReadChunkRaw(index, chunk.get(), length))
         return GafFailure(SRC_LOC, result);
     CMosaicArea areas;
     // The list keeps nothing of a damaged block; an empty set would conceal nothing.
-    if (areas.LoadFromMemory(chunk.get(), length) != MOSAIC_OK) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_DAMAGED_DATA;
-    }
+    if (areas.LoadFromMemory(chunk.get(), length) != MOSAIC_OK)
+        return ReportError(SRC_LOC, E_DAMAGED_DATA);
     const bool unsupported = std::any_of(areas.Entries().begin(), areas.Entries().end(),
                                          [](const MosaicAreaEntry& entry) { return entry.kind != MOSAIC_KIND_CENTRED; });
     if (unsupported) {
         DebugMessageBox(SRC_LOC, nullptr, 0x10, GetGameConstString(GCS_GAME_TITLE),
                         "モザイク情報にサポートしない形状が含まれています。: index=%u  size=%u\n", index, length);
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_DAMAGED_DATA;
+        return ReportError(SRC_LOC, E_DAMAGED_DATA);
     }
-    if (target->SetFromMosaicArea(&areas, nullptr) != MOSAIC_OK) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FAIL;
-    }
+    if (target->SetFromMosaicArea(&areas, nullptr) != MOSAIC_OK)
+        return ReportError(SRC_LOC, E_FAIL);
     return S_OK;
 }
 
 HRESULT LoadMosaicAreasFromHandle(HANDLE file, UINT index, const BYTE* key, UINT keyLength, CEsMosaicArea* target)
 {
-    if (!target || !key) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!target || !key)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     return WithGafContainer(file, nullptr, key, keyLength, E_FAIL,
                             [&](IGaf004Loader& loader) { return LoadMosaicAreas(loader, index, target); });
 }
 
 HRESULT LoadMosaicAreasFromFile(LPCSTR path, UINT index, const BYTE* key, UINT keyLength, CEsMosaicArea* target)
 {
-    if (!target || !path) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!target || !path)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     CRWFile file;
     if (const HRESULT hr = file.Open(path, true, false, false); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);

@@ -32,10 +32,8 @@ bool WriteToMemory(BYTE** cursor, DWORD* remaining, const void* source, DWORD le
 
 bool ReadFromMemory(const BYTE** cursor, DWORD* remaining, void* destination, DWORD length, WORD* crc)
 {
-    if (!cursor || !*cursor || !destination || !TakeRemaining(remaining, length)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!cursor || !*cursor || !destination || !TakeRemaining(remaining, length))
+        return ReportError(SRC_LOC, false);
     std::memcpy(destination, *cursor, length);
     if (crc)
         Crc16(destination, length, crc);

@@ -28,7 +28,7 @@ GafResult ReadExactly(BYTE* buffer, UINT count, UINT, void* context)
     const HandleStream& stream = *static_cast<const HandleStream*>(context);
     DWORD read = 0;
     if (!ReadFile(stream.file, buffer, count, &read, nullptr) || read < count)
-        return ReportGafError(SRC_LOC, GAF_E_READ);
+        return ReportError(SRC_LOC, GAF_E_READ);
     return GAF_OK;
 }
 
@@ -36,7 +36,7 @@ GafResult RestartStream(void* context)
 {
     const HandleStream& stream = *static_cast<const HandleStream*>(context);
     if (FAILED(SetHandleFilePosition(stream.file, stream.start)))
-        return ReportGafError(SRC_LOC, GAF_E_SEEK);
+        return ReportError(SRC_LOC, GAF_E_SEEK);
     return GAF_OK;
 }
 
@@ -45,7 +45,7 @@ void ReportLoadFailure(const SourceLocation& where, HRESULT hr)
     if (hr == E_USER_CANCELLED)
         ReportMessage(where, REPORT_NOTICE, "cancel");
     else
-        ReportMessage(where, REPORT_ERROR, "error");
+        ReportError(where);
 }
 
 HRESULT DecodeIntoTarget(CPngLoader& png, CPictureTarget& target, SIZE* size, D3DFORMAT format, bool create,
@@ -66,15 +66,11 @@ HRESULT DecodeIntoTarget(CPngLoader& png, CPictureTarget& target, SIZE* size, D3
     D3DFORMAT targetFormat = D3DFMT_UNKNOWN;
     if (const HRESULT hr = target.GetDesc(&targetWidth, &targetHeight, &targetFormat); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
-    if (targetWidth < width || targetHeight < height) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALID_DATA;
-    }
+    if (targetWidth < width || targetHeight < height)
+        return ReportError(SRC_LOC, E_INVALID_DATA);
     PixelFormatInfo info{};
-    if (!GetPixelFormatInfo(targetFormat, &info)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FAIL;
-    }
+    if (!GetPixelFormatInfo(targetFormat, &info))
+        return ReportError(SRC_LOC, E_FAIL);
     if (size)
         *size = SIZE{static_cast<LONG>(width), static_cast<LONG>(height)};
 
@@ -106,10 +102,8 @@ HRESULT DecodeIntoTarget(CPngLoader& png, CPictureTarget& target, SIZE* size, D3
 HRESULT LoadPngToTarget(CPictureTarget& target, SIZE* size, HANDLE file, D3DFORMAT format, bool create,
                         GafCancelPoll cancel, void* context)
 {
-    if (target.IsNull() || !file || file == INVALID_HANDLE_VALUE) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (target.IsNull() || !file || file == INVALID_HANDLE_VALUE)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     HandleStream stream{file, 0};
     if (const HRESULT hr = GetHandleFilePosition(file, &stream.start); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
@@ -158,39 +152,25 @@ HRESULT LoadPngToTexture(CSTexture* texture, SIZE* size, HANDLE file, LPCSTR, D3
 HRESULT LoadPngFileToTexture(CSTexture* texture, SIZE* size, LPCSTR name, D3DFORMAT format, bool create,
                              GafCancelPoll cancel, void* context)
 {
-    if (!name) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!name)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     char path[MAX_PATH + 1];
     if (const HRESULT hr = StringCchPrintfA(path, sizeof path, "%s%s", GetAppFolder(AppFolder::HdData), name);
         FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
-    const HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const COwnedHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file.IsValid())
         return ReportErrorHResult(SRC_LOC, HResultFromLastError());
-    const HRESULT hr = LoadPngToTexture(texture, size, file, name, format, create, cancel, context);
-    CloseHandle(file);
-    return hr;
+    return LoadPngToTexture(texture, size, file.Get(), name, format, create, cancel, context);
 }
 
 // ---- the PNG set job ----
 
-CThreadJob_LoadPngSetForSTexture::~CThreadJob_LoadPngSetForSTexture()
-{
-    for (const Entry& entry : m_entries) {
-        if (entry.file != INVALID_HANDLE_VALUE)
-            CloseHandle(entry.file);
-    }
-}
-
 HRESULT CThreadJob_LoadPngSetForSTexture::AddFromArchive(LPCSTR archivePath, LPCSTR contentName, CSTexture* texture,
                                                          SIZE* size, bool create, D3DFORMAT format)
 {
-    if (!archivePath || !contentName || !*contentName || !texture) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!archivePath || !contentName || !*contentName || !texture)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     Entry entry;
     if (const HRESULT hr = CopyEntryText(entry.archivePath, archivePath); FAILED(hr))
         return hr;
@@ -202,15 +182,13 @@ HRESULT CThreadJob_LoadPngSetForSTexture::AddFromArchive(LPCSTR archivePath, LPC
 HRESULT CThreadJob_LoadPngSetForSTexture::AddFromHandle(HANDLE file, CSTexture* texture, SIZE* size, bool create,
                                                         D3DFORMAT format)
 {
-    if (!file || file == INVALID_HANDLE_VALUE || !texture) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!file || file == INVALID_HANDLE_VALUE || !texture)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     Entry entry;
     if (const HRESULT hr = GetHandleFilePosition(file, &entry.position); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
-    entry.file = ReOpenFile(file, GENERIC_READ, FILE_SHARE_READ, 0);
-    if (entry.file == INVALID_HANDLE_VALUE)
+    entry.file.Reset(ReOpenFile(file, GENERIC_READ, FILE_SHARE_READ, 0));
+    if (!entry.file.IsValid())
         return ReportErrorHResult(SRC_LOC, HResultFromLastError());
     return AddEntry(entry, texture, size, create, format);
 }
@@ -223,10 +201,8 @@ HRESULT CThreadJob_LoadPngSetForSTexture::AddEntry(Entry& entry, CSTexture* text
     entry.create = create;
     entry.format = format;
     try {
-        m_entries.push_back(entry);
+        m_entries.push_back(std::move(entry));
     } catch (const std::exception& e) {
-        if (entry.file != INVALID_HANDLE_VALUE)
-            CloseHandle(entry.file);
         ReportMessage(SRC_LOC, REPORT_ERROR, "%s", e.what());
         return E_FAIL;
     }
@@ -240,10 +216,10 @@ BOOL CThreadJob_LoadPngSetForSTexture::PollCancel(void* context)
 
 HRESULT CThreadJob_LoadPngSetForSTexture::LoadEntry(const Entry& entry)
 {
-    if (entry.file != INVALID_HANDLE_VALUE) {
-        if (const HRESULT hr = SetHandleFilePosition(entry.file, entry.position); FAILED(hr))
+    if (entry.file.IsValid()) {
+        if (const HRESULT hr = SetHandleFilePosition(entry.file.Get(), entry.position); FAILED(hr))
             return ReportErrorHResult(SRC_LOC, hr);
-        return LoadPngToTexture(entry.texture, entry.size, entry.file, "", entry.format, entry.create, PollCancel,
+        return LoadPngToTexture(entry.texture, entry.size, entry.file.Get(), "", entry.format, entry.create, PollCancel,
                                 this);
     }
     CPartialFile content;
@@ -286,10 +262,8 @@ HRESULT CThreadJob_LoadPngSetForSTexture::RunEntries()
             return hr;
         failed |= FAILED(hr);
     }
-    if (failed) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_DAMAGED_DATA;
-    }
+    if (failed)
+        return ReportError(SRC_LOC, E_DAMAGED_DATA);
     return S_OK;
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <list>
 
+#include "Lib/app/OwnedHandle.h"
 #include "Lib/app/ThreadWorker.h"
 #include "Lib/user/gaf004/GafCallbacks.h"
 #include "Platform/D3D9/D3D9Types.h"
@@ -32,7 +33,6 @@ HRESULT LoadPngFileToTexture(CSTexture* texture, SIZE* size, LPCSTR name, D3DFOR
 class CThreadJob_LoadPngSetForSTexture final : public IThreadJob {
 public:
     CThreadJob_LoadPngSetForSTexture() = default;
-    ~CThreadJob_LoadPngSetForSTexture() override;
     CThreadJob_LoadPngSetForSTexture(const CThreadJob_LoadPngSetForSTexture&) = delete;
     CThreadJob_LoadPngSetForSTexture& operator=(const CThreadJob_LoadPngSetForSTexture&) = delete;
 
@@ -51,7 +51,7 @@ private:
     struct Entry {
         char archivePath[MAX_PATH + 1] = {};
         char contentName[MAX_PATH + 1] = {};
-        HANDLE file = INVALID_HANDLE_VALUE;  // owned
+        COwnedHandle file;
         ULONGLONG position = 0;
         CSTexture* texture = nullptr;
         SIZE* size = nullptr;

@@ -199,10 +199,8 @@ LPCSTR TextOrEmpty(LPCSTR text)
 
 LPCSTR GetFileNamePart(LPCSTR path)
 {
-    if (!path) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (!path)
+        return ReportError(SRC_LOC, nullptr);
     LPCSTR name = path;
     for (LPCSTR c = path; *c != '\0'; c += CharLength(c)) {
         if (IsSeparator(*c))
@@ -213,10 +211,8 @@ LPCSTR GetFileNamePart(LPCSTR path)
 
 LPCSTR FindExtension(LPCSTR path)
 {
-    if (!path) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (!path)
+        return ReportError(SRC_LOC, nullptr);
     LPCSTR separator = nullptr;
     LPCSTR dot = nullptr;
     LPCSTR c = path;

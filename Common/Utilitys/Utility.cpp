@@ -22,7 +22,7 @@ HRESULT DuplicateFileHandle(const CPartialFile* file, HANDLE* handle)
         return E_INVALIDARG;
     if (!DuplicateHandle(GetCurrentProcess(), file->GetHandle(), GetCurrentProcess(), handle, 0, TRUE,
                          DUPLICATE_SAME_ACCESS))
-        return ReportErrorHResult(SRC_LOC, HRESULT_FROM_WIN32(GetLastError()));
+        return ReportErrorHResult(SRC_LOC, HResultFromLastError());
     return S_OK;
 }
 
@@ -36,10 +36,8 @@ bool FileExists(LPCSTR path)
 
 HRESULT ResolveDefinitionFile(char (&path)[DEFINITION_FILE_PATH_SIZE], LPCSTR stem, bool* compiled)
 {
-    if (!stem || !compiled || std::strlen(stem) > MAX_PATH) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!stem || !compiled || std::strlen(stem) > MAX_PATH)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     for (const auto& [extension, isCompiled] : {std::pair{".def", false}, std::pair{".bin", true}}) {
         StringCchPrintfA(path, DEFINITION_FILE_PATH_SIZE, "%s%s", stem, extension);
         if (FileExists(path)) {

@@ -148,10 +148,8 @@ bool AddToolTip(HWND toolTip, HWND control, LPCSTR text)
 
 LONG GetOwnVersion(LPCSTR executablePath)
 {
-    if (!executablePath) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return -1;
-    }
+    if (!executablePath)
+        return ReportError(SRC_LOC, -1);
     DWORD handle = 0;
     const DWORD size = GetFileVersionInfoSizeA(executablePath, &handle);
     if (size == 0)
@@ -175,16 +173,12 @@ LONG GetOwnVersion(LPCSTR executablePath)
     if (!VerQueryValueA(block.data(), query, &text, &textSize))
         return -1;
     DWORD parts[kVersionParts] = {};
-    if (!ParseNumberList(static_cast<LPCSTR>(text), kVersionParts, parts)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return -1;
-    }
+    if (!ParseNumberList(static_cast<LPCSTR>(text), kVersionParts, parts))
+        return ReportError(SRC_LOC, -1);
     DWORD version = 0;
     for (const DWORD part : parts) {
-        if (part > kMaxVersionPart) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return -1;
-        }
+        if (part > kMaxVersionPart)
+            return ReportError(SRC_LOC, -1);
         version = (version << 8) | part;
     }
     return static_cast<LONG>(version);

@@ -152,24 +152,18 @@ Tile MakeTile(DWORD axisMode, ULONGLONG k, LONG areaStart, LONG area, LONG sourc
     return tile;
 }
 
-HRESULT Refuse(const SourceLocation& where)
-{
-    ReportMessage(where, REPORT_ERROR, "error");
-    return E_INVALIDARG;
-}
-
 }  // namespace
 
 HRESULT CPolyWindow::SetSkin(const PolyWindowSkin* skin)
 {
     if (!skin || !skin->texture)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     for (const LONG size : skin->sourceSizes)
         if (size < 0)
-            return Refuse(SRC_LOC);
+            return ReportError(SRC_LOC, E_INVALIDARG);
     for (const PolyWindowPart& part : skin->parts)
         if (part.x < 0 || part.y < 0)
-            return Refuse(SRC_LOC);
+            return ReportError(SRC_LOC, E_INVALIDARG);
     PolyWindowSkin copy = *skin;
     const LONGLONG naturalWidth = static_cast<LONGLONG>(copy.sourceSizes[POLY_LEFT_WIDTH]) +
                                   copy.sourceSizes[POLY_RIGHT_WIDTH] + copy.sourceSizes[POLY_CENTER_WIDTH];
@@ -178,7 +172,7 @@ HRESULT CPolyWindow::SetSkin(const PolyWindowSkin* skin)
     // Sizes from skin data must stay countable in screen coordinates.
     if (naturalWidth > kMaxExtent || naturalHeight > kMaxExtent || copy.maxSize.cx > kMaxExtent ||
         copy.maxSize.cy > kMaxExtent)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (copy.minSize.cx < 0)
         copy.minSize.cx = static_cast<LONG>(naturalWidth);
     if (copy.minSize.cy < 0)
@@ -188,7 +182,7 @@ HRESULT CPolyWindow::SetSkin(const PolyWindowSkin* skin)
     if (copy.maxSize.cy < 0)
         copy.maxSize.cy = std::max(kScreenHeight, copy.minSize.cy);
     if (copy.maxSize.cx < copy.minSize.cx || copy.maxSize.cy < copy.minSize.cy)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     // The buffers are sized for the largest frame; 16-bit indices must reach all of it.
     if (CountQuads(copy) > kMaxQuads) {
         ReportMessage(SRC_LOC, REPORT_ERROR, "error : too many quads");
@@ -197,8 +191,7 @@ HRESULT CPolyWindow::SetSkin(const PolyWindowSkin* skin)
     try {
         m_statusOffsets.assign(copy.statusOffsets, copy.statusOffsets + (copy.statusOffsets ? copy.statusCount : 0));
     } catch (const std::bad_alloc&) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_OUTOFMEMORY;
+        return ReportError(SRC_LOC, E_OUTOFMEMORY);
     }
     copy.statusOffsets = m_statusOffsets.empty() ? nullptr : m_statusOffsets.data();
     copy.statusCount = static_cast<UINT>(m_statusOffsets.size());
@@ -216,7 +209,7 @@ HRESULT CPolyWindow::SetSkin(const PolyWindowSkin* skin)
 HRESULT CPolyWindow::GetSkin(PolyWindowSkin* skin) const
 {
     if (!skin)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     *skin = m_skin;
     return S_OK;
 }
@@ -261,7 +254,7 @@ void CPolyWindow::SetColor(COLORREF color)
 HRESULT CPolyWindow::SetBlendMode(UINT mode)
 {
     if (mode >= GS_BLEND_INDEX_COUNT)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (m_blendMode != mode) {
         m_blendMode = mode;
         Mark(kDirtyColor);
@@ -272,7 +265,7 @@ HRESULT CPolyWindow::SetBlendMode(UINT mode)
 HRESULT CPolyWindow::SetStatus(UINT status)
 {
     if (status >= m_skin.statusCount)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (m_status != status) {
         m_status = status;
         Mark(kDirtyStatus);
@@ -283,7 +276,7 @@ HRESULT CPolyWindow::SetStatus(UINT status)
 HRESULT CPolyWindow::SetPivot(const D3DXVECTOR2* pivot)
 {
     if (!pivot)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     SetPivot(pivot->x, pivot->y);
     return S_OK;
 }
@@ -300,7 +293,7 @@ void CPolyWindow::SetPivot(float x, float y)
 HRESULT CPolyWindow::SetScale(const D3DXVECTOR2* scale)
 {
     if (!scale)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     SetScale(scale->x, scale->y);
     return S_OK;
 }
@@ -324,10 +317,8 @@ HRESULT CPolyWindow::Rebuild()
 
 HRESULT CPolyWindow::AllocateBuffers()
 {
-    if (!m_skin.texture) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_OBJECT_MISSING;
-    }
+    if (!m_skin.texture)
+        return ReportError(SRC_LOC, E_OBJECT_MISSING);
     const size_t quads = static_cast<size_t>(CountQuads(m_skin));
     try {
         m_vertices.assign(quads * kVerticesPerQuad, GsSpriteVertex{});
@@ -335,8 +326,7 @@ HRESULT CPolyWindow::AllocateBuffers()
     } catch (const std::bad_alloc&) {
         m_vertices.clear();
         m_indices.clear();
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_OUTOFMEMORY;
+        return ReportError(SRC_LOC, E_OUTOFMEMORY);
     }
     // Two triangles a quad: (0, 1, 2) and (1, 3, 2).
     constexpr WORD kQuadIndices[kIndicesPerQuad] = {0, 1, 2, 1, 3, 2};
@@ -351,15 +341,11 @@ HRESULT CPolyWindow::AllocateBuffers()
 
 HRESULT CPolyWindow::BuildVertices()
 {
-    if (m_vertices.empty() || !m_skin.texture || m_skin.texture->GetEdge() == 0) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_OBJECT_MISSING;
-    }
+    if (m_vertices.empty() || !m_skin.texture || m_skin.texture->GetEdge() == 0)
+        return ReportError(SRC_LOC, E_OBJECT_MISSING);
     const GsBlendFunc::IBlendFuncBase* const blend = GetBlendFuncByIndex(m_blendMode);
-    if (!blend) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FAIL;
-    }
+    if (!blend)
+        return ReportError(SRC_LOC, E_FAIL);
     D3DCOLOR diffuse = 0;
     blend->MakeColor(&diffuse, m_color[0], m_color[1], m_color[2], m_alpha);
 
@@ -396,13 +382,10 @@ HRESULT CPolyWindow::BuildVertices()
         const LONG sourceHeight = rows.source[place.row];
         const ULONGLONG n = TileCount(horizontal, width, sourceWidth);
         const ULONGLONG m = TileCount(vertical, height, sourceHeight);
-        if (vertical == POLY_H_STRETCH && n > 1) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return E_INVALIDARG;
-        }
+        if (vertical == POLY_H_STRETCH && n > 1)
+            return ReportError(SRC_LOC, E_INVALIDARG);
         if (written + n * m > capacity) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return E_FAIL;
+            return ReportError(SRC_LOC, E_FAIL);
         }
         for (ULONGLONG row = 0; row < m; ++row) {
             const Tile ty = MakeTile(vertical, row, rows.start[place.row], height, part.y + status.y, sourceHeight,
@@ -432,17 +415,15 @@ HRESULT CPolyWindow::BuildVertices()
 HRESULT CPolyWindow::Draw(CGraphics* graphics, const RECT* clip)
 {
     if (!graphics)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (const HRESULT hr = Rebuild(); FAILED(hr))
         return hr;
     if (m_triangleCount == 0)
         return S_OK;
     IDirect3DDevice9* const device = graphics->GetDevice();
     const GsBlendFunc::IBlendFuncBase* const blend = GetBlendFuncByIndex(m_blendMode);
-    if (!device || !blend) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FAIL;
-    }
+    if (!device || !blend)
+        return ReportError(SRC_LOC, E_FAIL);
     device->SetVertexShader(nullptr);
     device->SetFVF(GS_SPRITE_FVF);
     device->SetTexture(0, m_skin.texture->GetTexture());

@@ -30,10 +30,8 @@ HRESULT CSkinDatabase::Load(HANDLE file, DWORD size, bool compiled)
 {
     Clear();
     m_parse.reset(new (std::nothrow) SkinParseState);
-    if (!m_parse) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_OUTOFMEMORY;
-    }
+    if (!m_parse)
+        return ReportError(SRC_LOC, E_OUTOFMEMORY);
     // An empty text holds no statements.
     const HRESULT hr =
         size == 0 && !compiled ? S_OK : LoadDefinitionFile(file, size, compiled, SkinDefinitionTable(), nullptr, this);
@@ -51,15 +49,12 @@ void CSkinDatabase::Clear()
 
 CSkinDatabase::CSkinData* CSkinDatabase::CreateSkin(LPCSTR name)
 {
-    if (!name || std::strlen(name) > SKIN_NAME_MAX || FindSkin(name, nullptr) >= 0) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (!name || std::strlen(name) > SKIN_NAME_MAX || FindSkin(name, nullptr) >= 0)
+        return ReportError(SRC_LOC, nullptr);
     try {
         m_skins.push_back(std::make_unique<CSkinData>(m_blank, name));
     } catch (const std::exception&) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
+        return ReportError(SRC_LOC, nullptr);
     }
     return m_skins.back().get();
 }
@@ -68,10 +63,8 @@ int CSkinDatabase::FindSkin(LPCSTR name, CSkinData** skin) const
 {
     if (skin)
         *skin = nullptr;
-    if (!name) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return -1;
-    }
+    if (!name)
+        return ReportError(SRC_LOC, -1);
     for (size_t i = 0; i < m_skins.size(); ++i) {
         if (std::strcmp(m_skins[i]->GetName(), name) == 0) {
             if (skin)
@@ -86,7 +79,7 @@ const CSkinDatabase::CSkinData* CSkinDatabase::FindWindowSkin(LPCSTR name) const
 {
     CSkinData* skin = nullptr;
     if (FindSkin(name, &skin) < 0)
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
     return skin;
 }
 
@@ -94,7 +87,7 @@ int CSkinDatabase::GetWindowSkinIndex(LPCSTR name) const
 {
     const int index = FindSkin(name, nullptr);
     if (index < 0)
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
     return index;
 }
 
@@ -106,18 +99,15 @@ int CSkinDatabase::AddImageSetName(LPCSTR name)
     try {
         m_imageSetNames.emplace_back(name);
     } catch (const std::bad_alloc&) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return -1;
+        return ReportError(SRC_LOC, -1);
     }
     return static_cast<int>(m_imageSetNames.size() - 1);
 }
 
 int CSkinDatabase::ImageSetIndex(LPCSTR name) const
 {
-    if (!name) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return -1;
-    }
+    if (!name)
+        return ReportError(SRC_LOC, -1);
     for (size_t i = 0; i < m_imageSetNames.size(); ++i)
         if (SameNameIgnoringCase(m_imageSetNames[i], name))
             return static_cast<int>(i);
@@ -126,10 +116,8 @@ int CSkinDatabase::ImageSetIndex(LPCSTR name) const
 
 LPCSTR CSkinDatabase::ImageSetName(int index) const
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_imageSetNames.size()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (index < 0 || static_cast<size_t>(index) >= m_imageSetNames.size())
+        return ReportError(SRC_LOC, nullptr);
     return m_imageSetNames[static_cast<size_t>(index)].c_str();
 }
 

@@ -80,12 +80,6 @@ bool Lookup(const WordValue (&table)[N], const char* word, LONG* value)
     return E_DAMAGED_DATA;
 }
 
-HRESULT NoTarget(const SourceLocation& where)
-{
-    ReportMessage(where, REPORT_ERROR, "error");
-    return E_FAIL;
-}
-
 const char* Keyword(const DefStatement& statement)
 {
     return statement.tokens.empty() ? "" : statement.tokens[0].text;
@@ -109,10 +103,8 @@ HRESULT Handler(const DefStatement& statement, UINT, void* user)
 {
     auto* const database = static_cast<CSkinDatabase*>(user);
     SkinParseState* const state = database ? database->ParseState() : nullptr;
-    if (!state) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_OBJECT_MISSING;
-    }
+    if (!state)
+        return ReportError(SRC_LOC, E_OBJECT_MISSING);
     return body(*database, *state, statement);
 }
 
@@ -122,7 +114,7 @@ HRESULT OnSkin(CSkinDatabase& database, SkinParseState& state, const DefStatemen
 {
     const char* name = Word(statement, 1);
     if (std::strlen(name) > SKIN_NAME_MAX)
-        return NoTarget(SRC_LOC);
+        return ReportError(SRC_LOC, E_FAIL);
     if (database.FindSkin(name, nullptr) >= 0) {
         Message(SRC_LOC, "%s : 既に定義されています。", Keyword(statement));
         return E_FAIL;
@@ -144,7 +136,7 @@ HRESULT OnSkinEnd(CSkinDatabase&, SkinParseState& state, const DefStatement&)
 HRESULT OnSkinOption(CSkinDatabase&, SkinParseState& state, const DefStatement& statement)
 {
     if (!state.skin)
-        return NoTarget(SRC_LOC);
+        return ReportError(SRC_LOC, E_FAIL);
     DWORD flags = 0;
     for (size_t k = 1; k < statement.tokens.size(); ++k) {
         LONG value = 0;
@@ -159,7 +151,7 @@ HRESULT OnSkinOption(CSkinDatabase&, SkinParseState& state, const DefStatement& 
 HRESULT OnImageSet(CSkinDatabase& database, SkinParseState& state, const DefStatement& statement)
 {
     if (!state.skin)
-        return NoTarget(SRC_LOC);
+        return ReportError(SRC_LOC, E_FAIL);
     if (state.skinMarks & SkinParseState::kImageSetGiven)
         return Invalid(SRC_LOC, "%s : 既に定義されています。", Keyword(statement));
     if (database.AddImageSetName(Word(statement, 1)) < 0)
@@ -184,14 +176,14 @@ HRESULT OpenWindow(SkinParseState& state, const DefStatement& statement, DWORD m
 HRESULT OnMessageWindow(CSkinDatabase&, SkinParseState& state, const DefStatement& statement)
 {
     if (!state.skin)
-        return NoTarget(SRC_LOC);
+        return ReportError(SRC_LOC, E_FAIL);
     return OpenWindow(state, statement, SkinParseState::kMessageWindowGiven, state.skin->MessageWindow());
 }
 
 HRESULT OnNameWindow(CSkinDatabase&, SkinParseState& state, const DefStatement& statement)
 {
     if (!state.skin)
-        return NoTarget(SRC_LOC);
+        return ReportError(SRC_LOC, E_FAIL);
     state.nameHorizontal = SkinAlign{SKIN_ALIGN_BEGIN, 0};
     state.nameVertical = SkinAlign{SKIN_ALIGN_BEGIN, 0};
     return OpenWindow(state, statement, SkinParseState::kNameWindowGiven, state.skin->NameWindow());
@@ -207,7 +199,7 @@ HRESULT OnWindowEnd(CSkinDatabase&, SkinParseState& state, const DefStatement&)
 HRESULT OnNameWindowEnd(CSkinDatabase&, SkinParseState& state, const DefStatement&)
 {
     if (!state.skin)
-        return NoTarget(SRC_LOC);
+        return ReportError(SRC_LOC, E_FAIL);
     state.window = nullptr;
     const HRESULT hr = state.skin->SetNamePlacement(&state.nameHorizontal, &state.nameVertical);
     if (FAILED(hr))
@@ -227,7 +219,7 @@ SIZE SizeOf(const DefStatement& statement)
 HRESULT OnWindowMinSize(CSkinDatabase&, SkinParseState& state, const DefStatement& statement)
 {
     if (!state.window)
-        return NoTarget(SRC_LOC);
+        return ReportError(SRC_LOC, E_FAIL);
     const SIZE size = SizeOf(statement);
     state.window->SetMinSize(&size);
     return S_OK;
@@ -236,7 +228,7 @@ HRESULT OnWindowMinSize(CSkinDatabase&, SkinParseState& state, const DefStatemen
 HRESULT OnWindowMaxSize(CSkinDatabase&, SkinParseState& state, const DefStatement& statement)
 {
     if (!state.window)
-        return NoTarget(SRC_LOC);
+        return ReportError(SRC_LOC, E_FAIL);
     const SIZE size = SizeOf(statement);
     state.window->SetMaxSize(&size);
     return S_OK;
@@ -245,7 +237,7 @@ HRESULT OnWindowMaxSize(CSkinDatabase&, SkinParseState& state, const DefStatemen
 HRESULT OnWindowDefaultSize(CSkinDatabase&, SkinParseState& state, const DefStatement& statement)
 {
     if (!state.window)
-        return NoTarget(SRC_LOC);
+        return ReportError(SRC_LOC, E_FAIL);
     const SIZE size = SizeOf(statement);
     return state.window->SetDefaultSize(&size);
 }
@@ -255,7 +247,7 @@ HRESULT OnWindowDefaultSize(CSkinDatabase&, SkinParseState& state, const DefStat
 HRESULT OnText(CSkinDatabase&, SkinParseState& state, const DefStatement& statement)
 {
     if (!state.window)
-        return NoTarget(SRC_LOC);
+        return ReportError(SRC_LOC, E_FAIL);
     if (state.windowMarks & SkinParseState::kTextGiven)
         return Invalid(SRC_LOC, "%s : 既に定義されています。", Keyword(statement));
     state.windowMarks |= SkinParseState::kTextGiven;
@@ -269,7 +261,7 @@ HRESULT OnText(CSkinDatabase&, SkinParseState& state, const DefStatement& statem
 HRESULT OnTextEnd(CSkinDatabase&, SkinParseState& state, const DefStatement&)
 {
     if (!state.window)
-        return NoTarget(SRC_LOC);
+        return ReportError(SRC_LOC, E_FAIL);
     return state.window->SetTextSkin(&state.text);
 }
 
@@ -363,7 +355,7 @@ struct IconTarget {
 HRESULT OnVariable(CSkinDatabase&, SkinParseState& state, const DefStatement&)
 {
     if (!state.window)
-        return NoTarget(SRC_LOC);
+        return ReportError(SRC_LOC, E_FAIL);
     state.variable = VariableLayerSkin{};
     state.variable.kind = SKIN_LAYER_VARIABLE;
     state.variable.maxSize = SIZE{-1, -1};
@@ -374,7 +366,7 @@ HRESULT OnVariable(CSkinDatabase&, SkinParseState& state, const DefStatement&)
 HRESULT OnFixed(CSkinDatabase&, SkinParseState& state, const DefStatement&)
 {
     if (!state.window)
-        return NoTarget(SRC_LOC);
+        return ReportError(SRC_LOC, E_FAIL);
     state.fixed = FixedLayerSkin{};
     state.fixed.kind = SKIN_LAYER_FIXED;
     return S_OK;
@@ -384,7 +376,7 @@ template <class Target>
 HRESULT OnLayerEnd(CSkinDatabase&, SkinParseState& state, const DefStatement&)
 {
     if (!state.window)
-        return NoTarget(SRC_LOC);
+        return ReportError(SRC_LOC, E_FAIL);
     return state.window->AddLayer(&Target::Of(state));
 }
 
@@ -467,7 +459,7 @@ template <size_t status>
 HRESULT OnStatus(CSkinDatabase&, SkinParseState& state, const DefStatement& statement)
 {
     if (!state.statusTarget)
-        return NoTarget(SRC_LOC);
+        return ReportError(SRC_LOC, E_FAIL);
     state.statusTarget[status] = POINT{Number(statement, 1), Number(statement, 2)};
     return S_OK;
 }
@@ -536,7 +528,7 @@ HRESULT OnNameSize(CSkinDatabase&, SkinParseState& state, const DefStatement& st
 HRESULT OnWaitIcon(CSkinDatabase&, SkinParseState& state, const DefStatement& statement)
 {
     if (!state.skin)
-        return NoTarget(SRC_LOC);
+        return ReportError(SRC_LOC, E_FAIL);
     LONG value = 0;
     if (!Lookup(kWaitIconKinds, Word(statement, 1), &value))
         return Invalid(SRC_LOC, "%s : %s は無効な名前です。", Keyword(statement), Word(statement, 1));
@@ -557,7 +549,7 @@ HRESULT OnWaitIcon(CSkinDatabase&, SkinParseState& state, const DefStatement& st
 HRESULT OnWaitIconEnd(CSkinDatabase&, SkinParseState& state, const DefStatement&)
 {
     if (!state.skin || state.iconKind == SkinParseState::kNoIcon)
-        return NoTarget(SRC_LOC);
+        return ReportError(SRC_LOC, E_FAIL);
     const UINT kind = state.iconKind;
     state.iconKind = SkinParseState::kNoIcon;
     return state.skin->SetWaitIcon(kind, state.iconHidden, state.icon);

@@ -15,8 +15,7 @@ HRESULT CSkinImageList::LoadContainer(CGraphics* graphics, IGaf004Loader* loader
     Release();
     if (!graphics || !contentName || !content || !content->GetHandle() ||
         content->GetHandle() == INVALID_HANDLE_VALUE) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
+        return ReportError(SRC_LOC, E_INVALIDARG);
     }
     if (const HRESULT hr = content->Seek64(0, FILE_BEGIN); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
@@ -46,10 +45,8 @@ HRESULT CSkinImageList::LoadPictures(IGaf004Loader& loader, HANDLE file, LPCSTR 
     if (FAILED(hr))
         return hr;
     const UINT count = loader.GetPictureCount();
-    if (count == 0) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_DAMAGED_DATA;
-    }
+    if (count == 0)
+        return ReportError(SRC_LOC, E_DAMAGED_DATA);
     if (FAILED(hr = m_pictures.Allocate(count)))
         return hr;
     for (UINT i = 0; i < count; ++i) {
@@ -66,13 +63,10 @@ HRESULT CSkinImageList::LoadPictures(IGaf004Loader& loader, HANDLE file, LPCSTR 
 
 HRESULT CSkinImageList::GetImage(UINT index, CSTexture** image) const
 {
-    if (!image || index >= GetCount()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!image || index >= GetCount())
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (!IsLoaded()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_WRONG_THREAD;
+        return ReportError(SRC_LOC, E_WRONG_THREAD);
     }
     *image = m_pictures.GetTexture(index);
     return S_OK;

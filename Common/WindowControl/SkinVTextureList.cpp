@@ -17,16 +17,13 @@ CSkinVTextureList::~CSkinVTextureList()
 
 HRESULT CSkinVTextureList::Create(CGraphics* graphics, UINT count, const UINT* sizes)
 {
-    if (!graphics || count == 0 || !sizes) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!graphics || count == 0 || !sizes)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     Release();
     try {
         m_textures.assign(count, nullptr);
     } catch (const std::bad_alloc&) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_OUTOFMEMORY;
+        return ReportError(SRC_LOC, E_OUTOFMEMORY);
     }
     m_graphics = graphics;
     for (UINT i = 0; i < count; ++i) {
@@ -41,10 +38,8 @@ HRESULT CSkinVTextureList::Create(CGraphics* graphics, UINT count, const UINT* s
 
 HRESULT CSkinVTextureList::Attach(const CSkinImageList* images)
 {
-    if (!images || images->GetCount() > GetCount()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!images || images->GetCount() > GetCount())
+        return ReportError(SRC_LOC, E_INVALIDARG);
     DetachAll();
     for (UINT i = 0; i < images->GetCount(); ++i) {
         CSTexture* picture = nullptr;
@@ -88,21 +83,15 @@ HRESULT CSkinVTextureList::ResumeAll()
 
 HRESULT CSkinVTextureList::GetTexture(UINT index, CVTexture** texture) const
 {
-    if (!texture) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!texture)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (m_textures.empty()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_OBJECT_MISSING;
+        return ReportError(SRC_LOC, E_OBJECT_MISSING);
     }
-    if (index >= GetCount()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_NO_MORE_ITEMS;
-    }
+    if (index >= GetCount())
+        return ReportError(SRC_LOC, E_NO_MORE_ITEMS);
     if (!m_textures[index]) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FAIL;
+        return ReportError(SRC_LOC, E_FAIL);
     }
     *texture = m_textures[index];
     return S_OK;

@@ -16,12 +16,6 @@ namespace {
 
 constexpr COLORREF kWhite = 0xFFFFFF;
 
-HRESULT Refuse(const SourceLocation& where)
-{
-    ReportMessage(where, REPORT_ERROR, "error");
-    return E_INVALIDARG;
-}
-
 BYTE OpacityOfKind(LONG kind, BYTE baseOpacity, BYTE frameOpacity)
 {
     return kind == SKIN_OPACITY_FRAME ? frameOpacity : baseOpacity;
@@ -47,10 +41,8 @@ HRESULT MakeLayer(const Record& record, LONG image, CSkinVTextureList& textures,
     if (FAILED(hr))
         return hr;
     std::unique_ptr<Renderer> renderer(new (std::nothrow) Renderer);
-    if (!renderer) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_OUTOFMEMORY;
-    }
+    if (!renderer)
+        return ReportError(SRC_LOC, E_OUTOFMEMORY);
     if (FAILED(hr = renderer->Init(&record, texture)))
         return hr;
     *made = std::move(renderer);
@@ -62,7 +54,7 @@ HRESULT MakeLayer(const Record& record, LONG image, CSkinVTextureList& textures,
 HRESULT CWindowRender_VariableLayer::Init(const VariableLayerSkin* layer, CTexture* texture)
 {
     if (!layer || !texture)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     PolyWindowSkin skin{};
     for (UINT k = 0; k < POLY_SOURCE_SIZE_COUNT; ++k)
         skin.sourceSizes[k] = layer->frameSizes[k];
@@ -89,7 +81,7 @@ HRESULT CWindowRender_VariableLayer::Layout(const POINT* position, const SIZE* s
                                             BYTE frameOpacity)
 {
     if (!position || !size)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     const LONG right = position->x + size->cx;
     const LONG bottom = position->y + size->cy;
     LONG x0 = ResolveSkinAlignment(position->x, right, m_edges[0]);
@@ -116,7 +108,7 @@ HRESULT CWindowRender_VariableLayer::Draw(CGraphics* graphics, const RECT* clip)
 HRESULT CWindowRender_FixedLayer::Init(const FixedLayerSkin* layer, CTexture* texture)
 {
     if (!layer || !texture)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     m_edges[0] = layer->areaMargin[0];
     m_edges[1] = layer->areaMargin[1];
     m_opacityKind = layer->opacity;
@@ -133,7 +125,7 @@ HRESULT CWindowRender_FixedLayer::Layout(const POINT* position, const SIZE* size
                                          BYTE frameOpacity)
 {
     if (!position || !size)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     m_position.x = ResolveSkinAlignment(position->x, position->x + size->cx, m_edges[0]);
     m_position.y = ResolveSkinAlignment(position->y, position->y + size->cy, m_edges[1]);
     m_opacity = OpacityOfKind(m_opacityKind, baseOpacity, frameOpacity);
@@ -149,7 +141,7 @@ HRESULT CWindowRender_FixedLayer::Draw(CGraphics* graphics, const RECT* clip)
 HRESULT CWindowRender::Build(const CWindowSkinInfo* window, CSkinVTextureList* textures)
 {
     if (!window || !textures || textures->GetCount() == 0)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     Clear();
     m_textures = textures;
     HRESULT hr = S_OK;
@@ -163,13 +155,13 @@ HRESULT CWindowRender::Build(const CWindowSkinInfo* window, CSkinVTextureList* t
             const auto& fixed = *static_cast<const FixedLayerSkin*>(layer);
             hr = MakeLayer<CWindowRender_FixedLayer>(fixed, fixed.image.image, *textures, &renderer);
         } else {
-            hr = Refuse(SRC_LOC);
+            hr = ReportError(SRC_LOC, E_INVALIDARG);
         }
         if (SUCCEEDED(hr)) {
             try {
                 m_layers.push_back(std::move(renderer));
             } catch (const std::bad_alloc&) {
-                ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+                ReportError(SRC_LOC);
                 hr = E_OUTOFMEMORY;
             }
         }
@@ -188,7 +180,7 @@ HRESULT CWindowRender::Build(const CWindowSkinInfo* window, CSkinVTextureList* t
 HRESULT CWindowRender::SetPosition(const POINT* position)
 {
     if (!position)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     m_position = *position;
     m_changed |= kChangedPosition;
     return S_OK;
@@ -197,7 +189,7 @@ HRESULT CWindowRender::SetPosition(const POINT* position)
 HRESULT CWindowRender::SetSize(const SIZE* size)
 {
     if (!size || size->cx < 0 || size->cy < 0)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     m_size = *size;
     m_changed |= kChangedSize;
     return S_OK;
@@ -229,7 +221,7 @@ HRESULT CWindowRender::UpdateLayout()
 HRESULT CWindowRender::Draw(CGraphics* graphics, const RECT* clip)
 {
     if (!graphics)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (const HRESULT hr = UpdateLayout(); FAILED(hr))
         return hr;
     for (const std::unique_ptr<CWindowLayerRender>& layer : m_layers) {

@@ -90,17 +90,14 @@ HRESULT CThreadJob_WindowSkinInit::LoadSkins(IThreadJobHandlerInterface& handler
     if (PollCancel(this))
         return E_USER_CANCELLED;
     const UINT count = g_SkinDatabase.GetImageSetCount();
-    if (count == 0) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_DAMAGED_DATA;
-    }
+    if (count == 0)
+        return ReportError(SRC_LOC, E_DAMAGED_DATA);
     try {
         g_skinImageLists.clear();
         for (UINT i = 0; i < count; ++i)
             g_skinImageLists.push_back(std::make_unique<AdvWindow::CSkinImageList>());
     } catch (const std::bad_alloc&) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_OUTOFMEMORY;
+        return ReportError(SRC_LOC, E_OUTOFMEMORY);
     }
     for (UINT i = 0; i < count; ++i) {
         if (PollCancel(this))
@@ -126,17 +123,13 @@ HRESULT CThreadJob_WindowSkinInit::LoadSkins(IThreadJobHandlerInterface& handler
 
 HRESULT StartWindowSkinInit(DWORD* jobId)
 {
-    if (!jobId) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!jobId)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (g_skinsLoaded)
         return S_OK;
     std::unique_ptr<IThreadJob> job(new (std::nothrow) CThreadJob_WindowSkinInit);
-    if (!job) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_OUTOFMEMORY;
-    }
+    if (!job)
+        return ReportError(SRC_LOC, E_OUTOFMEMORY);
     return QueueWorkerJob(jobId, job, kRequesterValue);
 }
 
@@ -148,38 +141,30 @@ bool AreWindowSkinsLoaded()
 AdvWindow::CSkinImageList* GetSkinImageList(LPCSTR imageSetName)
 {
     const int index = imageSetName ? g_SkinDatabase.ImageSetIndex(imageSetName) : -1;
-    if (index < 0 || static_cast<size_t>(index) >= g_skinImageLists.size()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (index < 0 || static_cast<size_t>(index) >= g_skinImageLists.size())
+        return ReportError(SRC_LOC, nullptr);
     return g_skinImageLists[static_cast<size_t>(index)].get();
 }
 
 HRESULT InitMessageDialogSkin(LPCSTR dataFolder)
 {
-    if (!dataFolder) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!dataFolder)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     g_messageDialogSkinReady = true;
     return S_OK;
 }
 
 HRESULT InitQueryDialogSkin(LPCSTR dataFolder)
 {
-    if (!dataFolder) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!dataFolder)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     return S_OK;
 }
 
 HRESULT CreateMessageDialogTextures()
 {
-    if (!g_messageDialogSkinReady) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_OBJECT_MISSING;
-    }
+    if (!g_messageDialogSkinReady)
+        return ReportError(SRC_LOC, E_OBJECT_MISSING);
     return S_OK;
 }
 

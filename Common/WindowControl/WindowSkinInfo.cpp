@@ -15,12 +15,6 @@ constexpr LONG kAlignKindLast = SKIN_ALIGN_END;
 constexpr LONG kBlendCount = 7;
 constexpr LONG kOpacityKindCount = 2;
 
-HRESULT Refuse(const SourceLocation& where)
-{
-    ReportMessage(where, REPORT_ERROR, "error");
-    return E_INVALIDARG;
-}
-
 bool IsAlignKind(LONG kind)
 {
     return kind >= SKIN_ALIGN_BEGIN && kind <= kAlignKindLast;
@@ -38,7 +32,7 @@ LONG ResolveSkinAlignment(LONG start, LONG end, const SkinAlign& alignment)
     case SKIN_ALIGN_END:
         return end + alignment.offset;
     default:
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
         return start + alignment.offset;
     }
 }
@@ -57,7 +51,7 @@ CWindowSkinInfo::CWindowSkinInfo(const CWindowSkinInfo& other)
     try {
         m_layers = other.m_layers;
     } catch (const std::bad_alloc&) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
         throw std::runtime_error("copy faild");
     }
 }
@@ -76,7 +70,7 @@ HRESULT CWindowSkinInfo::SetDefaultSize(const SIZE* size)
 {
     const SIZE value = size ? *size : kDefaultWindowSize;
     if (value.cx < 0 || value.cy < 0)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     m_defaultSize = value;
     return S_OK;
 }
@@ -84,7 +78,7 @@ HRESULT CWindowSkinInfo::SetDefaultSize(const SIZE* size)
 HRESULT CWindowSkinInfo::SetTextSkin(const WindowTextSkin* text)
 {
     if (!text)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     m_text = *text;
     return S_OK;
 }
@@ -92,7 +86,7 @@ HRESULT CWindowSkinInfo::SetTextSkin(const WindowTextSkin* text)
 HRESULT CWindowSkinInfo::GetTextSkin(WindowTextSkin* text) const
 {
     if (!text)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     *text = m_text;
     return S_OK;
 }
@@ -100,17 +94,16 @@ HRESULT CWindowSkinInfo::GetTextSkin(WindowTextSkin* text) const
 HRESULT CWindowSkinInfo::AddLayer(const SkinLayer* layer)
 {
     if (!layer)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     try {
         if (layer->kind == SKIN_LAYER_VARIABLE)
             m_layers.emplace_back(*static_cast<const VariableLayerSkin*>(layer));
         else if (layer->kind == SKIN_LAYER_FIXED)
             m_layers.emplace_back(*static_cast<const FixedLayerSkin*>(layer));
         else
-            return Refuse(SRC_LOC);
+            return ReportError(SRC_LOC, E_INVALIDARG);
     } catch (const std::bad_alloc&) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_OUTOFMEMORY;
+        return ReportError(SRC_LOC, E_OUTOFMEMORY);
     }
     return S_OK;
 }
@@ -125,14 +118,14 @@ const SkinLayer* CWindowSkinInfo::GetLayer(UINT index) const
 HRESULT CSkinInfo::SetImageSetName(LPCSTR name)
 {
     if (!name || std::strlen(name) > SKIN_NAME_MAX)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     return StringCchCopyA(m_imageSetName, sizeof m_imageSetName, name);
 }
 
 HRESULT CSkinInfo::SetNamePlacement(const SkinAlign* horizontal, const SkinAlign* vertical)
 {
     if ((horizontal && !IsAlignKind(horizontal->kind)) || (vertical && !IsAlignKind(vertical->kind)))
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (horizontal)
         m_nameHorizontal = *horizontal;
     if (vertical)
@@ -143,7 +136,7 @@ HRESULT CSkinInfo::SetNamePlacement(const SkinAlign* horizontal, const SkinAlign
 HRESULT CSkinInfo::GetNamePlacement(SkinAlign* horizontal, SkinAlign* vertical) const
 {
     if (!horizontal && !vertical)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (horizontal)
         *horizontal = m_nameHorizontal;
     if (vertical)
@@ -154,17 +147,15 @@ HRESULT CSkinInfo::GetNamePlacement(SkinAlign* horizontal, SkinAlign* vertical) 
 HRESULT CSkinInfo::SetNameSize(UINT which, LONG value)
 {
     if (which >= NAME_SIZE_COUNT)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     m_nameSizes[which] = value;
     return S_OK;
 }
 
 LONG CSkinInfo::GetNameSize(UINT which) const
 {
-    if (which >= NAME_SIZE_COUNT) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return 0;
-    }
+    if (which >= NAME_SIZE_COUNT)
+        return ReportError(SRC_LOC, 0);
     return m_nameSizes[which];
 }
 
@@ -173,17 +164,15 @@ HRESULT CSkinInfo::SetWaitIcon(UINT kind, bool hidden, const WaitIconSkin& icon)
     if (kind >= WAIT_ICON_KIND_COUNT || icon.blend < 0 || icon.blend >= kBlendCount || icon.opacity < 0 ||
         icon.opacity >= kOpacityKindCount || icon.image.width < 0 || icon.image.height < 0 || icon.frameCount == 0 ||
         icon.interval == 0)
-        return Refuse(SRC_LOC);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     m_waitIcons[hidden ? 1 : 0][kind] = icon;
     return S_OK;
 }
 
 const WaitIconSkin* CSkinInfo::GetWaitIcon(UINT kind, bool hidden) const
 {
-    if (kind >= WAIT_ICON_KIND_COUNT) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (kind >= WAIT_ICON_KIND_COUNT)
+        return ReportError(SRC_LOC, nullptr);
     return &m_waitIcons[hidden ? 1 : 0][kind];
 }
 

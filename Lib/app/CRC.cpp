@@ -2,12 +2,10 @@
 
 #include <array>
 
+#include "Lib/app/GameResult.h"
 #include "Lib/app/Report.h"
 #include "Platform/Kernel/Kernel.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#endif
+#include "Platform/Kernel/Processor.h"
 
 namespace {
 
@@ -42,11 +40,11 @@ bool ReadFileCrc(HANDLE file, void* buffer, DWORD count, WORD* crc)
 {
     DWORD read = 0;
     if (!ReadFile(file, buffer, count, &read, nullptr)) {
-        ReportErrorHResult(SRC_LOC, HRESULT_FROM_WIN32(GetLastError()));
+        ReportErrorHResult(SRC_LOC, HResultFromLastError());
         return false;
     }
     if (read != count) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
         SetLastError(ERROR_HANDLE_EOF);
         return false;
     }
@@ -59,11 +57,11 @@ bool WriteFileCrc(HANDLE file, const void* buffer, DWORD count, WORD* crc)
 {
     DWORD written = 0;
     if (!WriteFile(file, buffer, count, &written, nullptr)) {
-        ReportErrorHResult(SRC_LOC, HRESULT_FROM_WIN32(GetLastError()));
+        ReportErrorHResult(SRC_LOC, HResultFromLastError());
         return false;
     }
     if (written != count) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
         SetLastError(ERROR_WRITE_FAULT);
         return false;
     }
@@ -114,16 +112,11 @@ DWORD g_CpuFeatures = 0;
 
 int ProbeCpuFeatures(DWORD* record)
 {
-#if defined(__x86_64__) || defined(__i386__)
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx))
+    DWORD words[4];
+    if (!ReadCpuIdLeaf(1, words))
         return 0;
     // SSE, SSE2 and the two top bits are cleared whatever the processor says.
     constexpr DWORD kCleared = (1u << 25) | (1u << 26) | (1u << 30) | (1u << 31);
-    *record = static_cast<DWORD>(edx) & ~kCleared;
+    *record = words[3] & ~kCleared;
     return 1;
-#else
-    (void)record;
-    return 0;
-#endif
 }

@@ -4,9 +4,7 @@
 
 LRESULT CallPrevWndProc(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (procedure == nullptr) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return 0;
-    }
+    if (procedure == nullptr)
+        return ReportError(SRC_LOC, 0);
     return CallWindowProcA(procedure, window, message, wParam, lParam);
 }

@@ -100,8 +100,7 @@ bool CDirtyArea::Init(UINT ownNodes, UINT sharedNodes)
         SharedScratch& shared = Shared();
         if ((shared.holders == 0 || shared.list.PoolCapacity() < sharedNodes) &&
             !shared.list.InitPool(sharedNodes)) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return false;
+            return ReportError(SRC_LOC, false);
         }
         ++shared.holders;
         m_shared = true;
@@ -111,18 +110,15 @@ bool CDirtyArea::Init(UINT ownNodes, UINT sharedNodes)
         if (taken) {
             ReleaseShared();
         }
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
+        return ReportError(SRC_LOC, false);
     }
     return true;
 }
 
 bool CDirtyArea::Reset(const SIZE* size)
 {
-    if (size == nullptr || size->cx < 0 || size->cy < 0) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (size == nullptr || size->cx < 0 || size->cy < 0)
+        return ReportError(SRC_LOC, false);
     m_width = size->cx;
     m_height = size->cy;
     m_rects.RemoveAll();
@@ -150,10 +146,8 @@ bool CDirtyArea::AddRect(const RECT* rect)
     }
     ScratchList& scratch = Shared().list;
     scratch.RemoveAll();
-    if (scratch.Insert(clipped.top, clipped) == nullptr) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (scratch.Insert(clipped.top, clipped) == nullptr)
+        return ReportError(SRC_LOC, false);
     // Without a node for a piece the held rectangles no longer cover what was added.
     if (!Merge()) {
         SetWhole();

@@ -8,22 +8,11 @@
 
 namespace {
 
-HRESULT LastErrorHResult()
-{
-    return HRESULT_FROM_WIN32(GetLastError());
-}
-
-HRESULT Refuse(const SourceLocation& where, HRESULT hr)
-{
-    ReportMessage(where, REPORT_ERROR, "error");
-    return hr;
-}
-
 HRESULT DuplicateForObject(HANDLE source, HANDLE* duplicate)
 {
     if (!DuplicateHandle(GetCurrentProcess(), source, GetCurrentProcess(), duplicate, 0, TRUE,
                          DUPLICATE_SAME_ACCESS))
-        return ReportErrorHResult(SRC_LOC, LastErrorHResult());
+        return ReportErrorHResult(SRC_LOC, HResultFromLastError());
     return S_OK;
 }
 
@@ -32,7 +21,7 @@ HRESULT To32(HRESULT hr, ULONGLONG value, DWORD* out)
     if (FAILED(hr))
         return hr;
     if (value > 0x7FFFFFFFu)
-        return Refuse(SRC_LOC, E_OUTOFMEMORY);
+        return ReportError(SRC_LOC, E_OUTOFMEMORY);
     *out = static_cast<DWORD>(value);
     return S_OK;
 }
@@ -42,7 +31,7 @@ HRESULT To32(HRESULT hr, ULONGLONG value, DWORD* out)
 HRESULT Size32(IRFile& file, DWORD* size)
 {
     if (!size)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     ULONGLONG value = 0;
     const HRESULT hr = file.GetSize(&value);
     return To32(hr, value, size);
@@ -51,7 +40,7 @@ HRESULT Size32(IRFile& file, DWORD* size)
 HRESULT Position32(IRFile& file, DWORD* position)
 {
     if (!position)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     ULONGLONG value = 0;
     const HRESULT hr = file.GetPosition(&value);
     return To32(hr, value, position);
@@ -68,7 +57,7 @@ HRESULT SeekByValue(IRFile& file, LONGLONG offset, DWORD origin)
 HRESULT ReadFolded(IRFile& file, void* buffer, DWORD count, WORD* crc)
 {
     if (!crc)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     const HRESULT hr = file.Read(buffer, count);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
@@ -79,19 +68,19 @@ HRESULT ReadFolded(IRFile& file, void* buffer, DWORD count, WORD* crc)
 HRESULT ReadDigested(IRFile& file, void* buffer, DWORD count, CMD5* md5)
 {
     if (!md5)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     const HRESULT hr = file.Read(buffer, count);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     if (!md5->Update(buffer, count))
-        return Refuse(SRC_LOC, E_FAIL);
+        return ReportError(SRC_LOC, E_FAIL);
     return hr;
 }
 
 HRESULT WriteFolded(IRWFile& file, const void* buffer, DWORD count, WORD* crc)
 {
     if (!crc)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     const HRESULT hr = file.Write(buffer, count);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
@@ -102,12 +91,12 @@ HRESULT WriteFolded(IRWFile& file, const void* buffer, DWORD count, WORD* crc)
 HRESULT WriteDigested(IRWFile& file, const void* buffer, DWORD count, CMD5* md5)
 {
     if (!md5)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     const HRESULT hr = file.Write(buffer, count);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     if (!md5->Update(buffer, count))
-        return Refuse(SRC_LOC, E_FAIL);
+        return ReportError(SRC_LOC, E_FAIL);
     return hr;
 }
 
@@ -116,7 +105,7 @@ HRESULT SeekAbsolute(HANDLE handle, ULONGLONG target)
     LARGE_INTEGER distance;
     distance.QuadPart = static_cast<LONGLONG>(target);
     if (!SetFilePointerEx(handle, distance, nullptr, FILE_BEGIN))
-        return ReportErrorHResult(SRC_LOC, LastErrorHResult());
+        return ReportErrorHResult(SRC_LOC, HResultFromLastError());
     return S_OK;
 }
 
@@ -139,7 +128,7 @@ HRESULT OpenFileHandle(HANDLE* handle, LPCSTR path, bool read, bool write, bool 
     }
     *handle = CreateFileA(path, access, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (*handle == INVALID_HANDLE_VALUE) {
-        const HRESULT hr = LastErrorHResult();
+        const HRESULT hr = HResultFromLastError();
         ReportMessage(SRC_LOC, REPORT_ERROR, "error : hr=0x%08x, file=\"%s\" ", static_cast<DWORD>(hr), path);
         return hr;
     }
@@ -154,7 +143,7 @@ HRESULT GetHandleFileSize(HANDLE handle, ULONGLONG* size)
     SetLastError(ERROR_SUCCESS);
     const DWORD low = GetFileSize(handle, &high);
     if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS)
-        return Refuse(SRC_LOC, LastErrorHResult());
+        return ReportError(SRC_LOC, HResultFromLastError());
     *size = (static_cast<ULONGLONG>(high) << 32) | low;
     return S_OK;
 }
@@ -167,7 +156,7 @@ HRESULT GetHandleFilePosition(HANDLE handle, ULONGLONG* position)
     SetLastError(ERROR_SUCCESS);
     const DWORD low = SetFilePointer(handle, 0, &high, FILE_CURRENT);
     if (low == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS)
-        return Refuse(SRC_LOC, LastErrorHResult());
+        return ReportError(SRC_LOC, HResultFromLastError());
     *position = (static_cast<ULONGLONG>(static_cast<DWORD>(high)) << 32) | low;
     return S_OK;
 }
@@ -177,7 +166,7 @@ HRESULT SetHandleFilePosition(HANDLE handle, ULONGLONG position)
     LARGE_INTEGER distance{};
     distance.QuadPart = static_cast<LONGLONG>(position);
     if (!SetFilePointerEx(handle, distance, nullptr, FILE_BEGIN))
-        return Refuse(SRC_LOC, LastErrorHResult());
+        return ReportError(SRC_LOC, HResultFromLastError());
     return S_OK;
 }
 
@@ -237,7 +226,7 @@ HRESULT CRWFile::OpenFromHandle(HANDLE handle)
 {
     Close();
     if (handle == INVALID_HANDLE_VALUE)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     const HRESULT hr = DuplicateForObject(handle, &m_handle);
     if (FAILED(hr))
         m_handle = INVALID_HANDLE_VALUE;
@@ -255,9 +244,9 @@ void CRWFile::Close()
 HRESULT CRWFile::GetSize(ULONGLONG* size)
 {
     if (!size)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (m_handle == INVALID_HANDLE_VALUE)
-        return Refuse(SRC_LOC, E_HANDLE);
+        return ReportError(SRC_LOC, E_HANDLE);
     return GetHandleFileSize(m_handle, size);
 }
 
@@ -274,9 +263,9 @@ HRESULT CRWFile::GetSize32(DWORD* size)
 HRESULT CRWFile::GetPosition(ULONGLONG* position)
 {
     if (!position)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (m_handle == INVALID_HANDLE_VALUE)
-        return Refuse(SRC_LOC, E_HANDLE);
+        return ReportError(SRC_LOC, E_HANDLE);
     return GetHandleFilePosition(m_handle, position);
 }
 
@@ -293,13 +282,13 @@ HRESULT CRWFile::GetPosition32(DWORD* position)
 HRESULT CRWFile::Seek(const LONGLONG* offset, DWORD origin)
 {
     if (!offset)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (m_handle == INVALID_HANDLE_VALUE)
-        return Refuse(SRC_LOC, E_HANDLE);
+        return ReportError(SRC_LOC, E_HANDLE);
     LARGE_INTEGER distance;
     distance.QuadPart = *offset;
     if (!SetFilePointerEx(m_handle, distance, nullptr, origin))
-        return Refuse(SRC_LOC, LastErrorHResult());
+        return ReportError(SRC_LOC, HResultFromLastError());
     return S_OK;
 }
 
@@ -311,14 +300,14 @@ HRESULT CRWFile::Seek64(LONGLONG offset, DWORD origin)
 HRESULT CRWFile::Read(void* buffer, DWORD count)
 {
     if (!buffer)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (m_handle == INVALID_HANDLE_VALUE)
-        return Refuse(SRC_LOC, E_HANDLE);
+        return ReportError(SRC_LOC, E_HANDLE);
     DWORD read = 0;
     if (!ReadFile(m_handle, buffer, count, &read, nullptr))
-        return LastErrorHResult();
+        return HResultFromLastError();
     if (read != count)
-        return Refuse(SRC_LOC, E_END_OF_FILE);
+        return ReportError(SRC_LOC, E_END_OF_FILE);
     return S_OK;
 }
 
@@ -335,14 +324,14 @@ HRESULT CRWFile::ReadMd5(void* buffer, DWORD count, CMD5* md5)
 HRESULT CRWFile::Write(const void* buffer, DWORD count)
 {
     if (!buffer)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (m_handle == INVALID_HANDLE_VALUE)
-        return Refuse(SRC_LOC, E_HANDLE);
+        return ReportError(SRC_LOC, E_HANDLE);
     DWORD written = 0;
     if (!WriteFile(m_handle, buffer, count, &written, nullptr))
-        return LastErrorHResult();
+        return HResultFromLastError();
     if (written != count)
-        return Refuse(SRC_LOC, E_FAIL);
+        return ReportError(SRC_LOC, E_FAIL);
     return S_OK;
 }
 
@@ -371,7 +360,7 @@ HRESULT CPartialFile::Open(HANDLE handle, LONG length)
 {
     Close();
     if (handle == INVALID_HANDLE_VALUE || length < 0)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     ULONGLONG size = 0;
     ULONGLONG position = 0;
     HRESULT hr = GetHandleFileSize(handle, &size);
@@ -380,7 +369,7 @@ HRESULT CPartialFile::Open(HANDLE handle, LONG length)
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     if (position > size || size - position < static_cast<ULONGLONG>(length))
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     hr = DuplicateForObject(handle, &m_handle);
     if (FAILED(hr)) {
         m_handle = INVALID_HANDLE_VALUE;
@@ -404,9 +393,9 @@ void CPartialFile::Close()
 HRESULT CPartialFile::GetSize(ULONGLONG* size)
 {
     if (!size)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (m_handle == INVALID_HANDLE_VALUE)
-        return Refuse(SRC_LOC, E_HANDLE);
+        return ReportError(SRC_LOC, E_HANDLE);
     *size = static_cast<ULONGLONG>(m_length);
     return S_OK;
 }
@@ -424,17 +413,17 @@ HRESULT CPartialFile::GetSize32(DWORD* size)
 HRESULT CPartialFile::GetPosition(ULONGLONG* position)
 {
     if (!position)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (m_handle == INVALID_HANDLE_VALUE)
-        return Refuse(SRC_LOC, E_HANDLE);
+        return ReportError(SRC_LOC, E_HANDLE);
     ULONGLONG absolute = 0;
     const HRESULT hr = GetHandleFilePosition(m_handle, &absolute);
     if (FAILED(hr))
         return hr;
     if (absolute < m_start)
-        return Refuse(SRC_LOC, E_BEFORE_WINDOW);
+        return ReportError(SRC_LOC, E_BEFORE_WINDOW);
     if (absolute - m_start > static_cast<ULONGLONG>(m_length))
-        return Refuse(SRC_LOC, E_END_OF_FILE);
+        return ReportError(SRC_LOC, E_END_OF_FILE);
     *position = absolute - m_start;
     return S_OK;
 }
@@ -452,9 +441,9 @@ HRESULT CPartialFile::GetPosition32(DWORD* position)
 HRESULT CPartialFile::Seek(const LONGLONG* offset, DWORD origin)
 {
     if (!offset)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (m_handle == INVALID_HANDLE_VALUE)
-        return Refuse(SRC_LOC, E_HANDLE);
+        return ReportError(SRC_LOC, E_HANDLE);
     LONGLONG base = 0;
     switch (origin) {
     case FILE_BEGIN:
@@ -472,13 +461,13 @@ HRESULT CPartialFile::Seek(const LONGLONG* offset, DWORD origin)
         base = static_cast<LONGLONG>(m_start) + m_length;
         break;
     default:
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     }
     const LONGLONG target = base + *offset;
     if (target < static_cast<LONGLONG>(m_start))
-        return Refuse(SRC_LOC, E_BEFORE_WINDOW);
+        return ReportError(SRC_LOC, E_BEFORE_WINDOW);
     if (target > static_cast<LONGLONG>(m_start) + m_length)
-        return Refuse(SRC_LOC, E_END_OF_FILE);
+        return ReportError(SRC_LOC, E_END_OF_FILE);
     return SeekAbsolute(m_handle, static_cast<ULONGLONG>(target));
 }
 
@@ -490,18 +479,18 @@ HRESULT CPartialFile::Seek64(LONGLONG offset, DWORD origin)
 HRESULT CPartialFile::Read(void* buffer, DWORD count)
 {
     if (!buffer)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     ULONGLONG position = 0;
     const HRESULT hr = GetPosition(&position);
     if (FAILED(hr))
         return hr;
     if (position + count > static_cast<ULONGLONG>(m_length))
-        return Refuse(SRC_LOC, E_END_OF_FILE);
+        return ReportError(SRC_LOC, E_END_OF_FILE);
     DWORD read = 0;
     if (!ReadFile(m_handle, buffer, count, &read, nullptr))
-        return ReportErrorHResult(SRC_LOC, LastErrorHResult());
+        return ReportErrorHResult(SRC_LOC, HResultFromLastError());
     if (read != count)
-        return Refuse(SRC_LOC, E_FAIL);
+        return ReportError(SRC_LOC, E_FAIL);
     return S_OK;
 }
 

@@ -6,3 +6,9 @@ HRESULT HResultFromLastError()
 {
     return HRESULT_FROM_WIN32(GetLastError());
 }
+
+HRESULT FailureFromLastError()
+{
+    const HRESULT hr = HResultFromLastError();
+    return FAILED(hr) ? hr : E_FAIL;
+}

@@ -27,3 +27,5 @@ constexpr HRESULT E_OBJECT_EXISTS = HRESULT_FROM_WIN32(5010);                // 
 
 // The calling thread's last Win32 error as an HRESULT (zero and negative values unchanged).
 HRESULT HResultFromLastError();
+// The same for a call that failed: E_FAIL when the call set no last error.
+HRESULT FailureFromLastError();

@@ -42,8 +42,7 @@ DWORD CHandleList::Alloc(DWORD userValue)
         m_cursor = (m_cursor + 1) % count;
         return index | generation << kIndexBits;
     }
-    ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-    return kInvalidHandle;
+    return ReportError(SRC_LOC, kInvalidHandle);
 }
 
 const CHandleList::Slot* CHandleList::InUseSlot(DWORD handle) const

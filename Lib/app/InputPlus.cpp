@@ -55,10 +55,8 @@ bool CInputPlus::SetClientSize(LONG width, LONG height)
 
 bool CInputPlus::SetPad(UINT index, IJoyStick* pad)
 {
-    if (index >= INPUT_PAD_SLOTS || !pad) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (index >= INPUT_PAD_SLOTS || !pad)
+        return ReportError(SRC_LOC, false);
     m_pads[index].joyStick = pad;
     return true;
 }
@@ -71,10 +69,8 @@ void CInputPlus::SetKeyRepeat(DWORD delay, DWORD interval)
 
 bool CInputPlus::AssignKey(DWORD action, const InputSource* source)
 {
-    if (!source || source->source >= INPUT_SOURCE_LIMIT) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!source || source->source >= INPUT_SOURCE_LIMIT)
+        return ReportError(SRC_LOC, false);
     m_assignments.emplace(action, *source);
     return true;
 }

@@ -43,7 +43,7 @@ bool CListPropSheet::Create(HWND owner, int treeId, int frameId, int defaultTemp
     m_instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWLP_HINSTANCE));
     RECT treeRect;
     if (!TakePlaceholder(owner, treeId, &treeRect))
-        return ReportMessage(SRC_LOC, REPORT_ERROR, "error"), false;
+        return ReportError(SRC_LOC, false);
     m_tree = CreateWindowExA(WS_EX_CLIENTEDGE, WC_TREEVIEWA, "",
                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_SHOWSELALWAYS | TVS_DISABLEDRAGDROP |
                                  TVS_LINESATROOT | TVS_HASLINES | TVS_HASBUTTONS,
@@ -51,18 +51,18 @@ bool CListPropSheet::Create(HWND owner, int treeId, int frameId, int defaultTemp
                              treeRect.bottom - treeRect.top, owner, reinterpret_cast<HMENU>(static_cast<INT_PTR>(treeId)),
                              m_instance, nullptr);
     if (m_tree == nullptr)
-        return ReportMessage(SRC_LOC, REPORT_ERROR, "error"), false;
+        return ReportError(SRC_LOC, false);
     SetWindowLongPtrA(m_tree, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     m_treeProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(m_tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CListPropSheet::TreeProc)));
     if (!TakePlaceholder(owner, frameId, &m_frame))
-        return ReportMessage(SRC_LOC, REPORT_ERROR, "error"), false;
+        return ReportError(SRC_LOC, false);
     m_blank = PageEntry{};
     m_blank.page = ListPropPage{-1, -1, nullptr, 0, static_cast<WORD>(defaultTemplateId), nullptr, 0, 0};
     m_owner = owner;
     if (!MakePage(m_blank, m_frame)) {
         m_owner = nullptr;
-        return ReportMessage(SRC_LOC, REPORT_ERROR, "error"), false;
+        return ReportError(SRC_LOC, false);
     }
     m_notifyMessage = notifyMessage;
     return true;
@@ -72,7 +72,7 @@ bool CListPropSheet::AddPage(const ListPropPage* page)
 {
     if (page == nullptr || page->id < 0 || page->id >= kPageIdLimit || m_pages.contains(page->id) ||
         (page->parentId != -1 && !m_pages.contains(page->parentId)))
-        return ReportMessage(SRC_LOC, REPORT_ERROR, "error"), false;
+        return ReportError(SRC_LOC, false);
     PageEntry& entry = m_pages[page->id];
     entry.page = *page;
     if (page->title != nullptr) {
@@ -91,7 +91,7 @@ bool CListPropSheet::AddPage(const ListPropPage* page)
     entry.item = reinterpret_cast<HTREEITEM>(SendMessageA(m_tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
     if (entry.item == nullptr) {
         m_pages.erase(page->id);
-        return ReportMessage(SRC_LOC, REPORT_ERROR, "error"), false;
+        return ReportError(SRC_LOC, false);
     }
     return true;
 }
@@ -99,10 +99,10 @@ bool CListPropSheet::AddPage(const ListPropPage* page)
 bool CListPropSheet::SelectPage(int id)
 {
     if (m_pages.empty())
-        return ReportMessage(SRC_LOC, REPORT_ERROR, "error"), false;
+        return ReportError(SRC_LOC, false);
     const PageEntry* entry = id == -1 ? &m_pages.begin()->second : Entry(id);
     if (entry == nullptr)
-        return ReportMessage(SRC_LOC, REPORT_ERROR, "error"), false;
+        return ReportError(SRC_LOC, false);
     SendMessageA(m_tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(entry->item));
     return true;
 }
@@ -113,7 +113,7 @@ bool CListPropSheet::ShowPage(int id, bool force)
         return true;
     PageEntry* target = id == -1 ? &m_blank : Entry(id);
     if (target == nullptr || m_owner == nullptr)
-        return ReportMessage(SRC_LOC, REPORT_ERROR, "error"), false;
+        return ReportError(SRC_LOC, false);
     RECT frame = m_frame;
     if (m_pageWindow != nullptr && ChildRect(m_pageWindow, &frame))
         m_frame = frame;
@@ -129,7 +129,7 @@ bool CListPropSheet::ShowPage(int id, bool force)
     m_current = -1;
     m_currentEntry = nullptr;
     if (!MakePage(*target, m_frame))
-        return ReportMessage(SRC_LOC, REPORT_ERROR, "error"), false;
+        return ReportError(SRC_LOC, false);
     ListPropSwitch after{LIST_PROP_AFTER_SWITCH, this, id, oldId, &target->page,
                          oldEntry != nullptr ? &oldEntry->page : nullptr};
     SendMessageA(m_owner, m_notifyMessage, 0, reinterpret_cast<LPARAM>(&after));
@@ -145,7 +145,7 @@ bool CListPropSheet::GetPage(int id, ListPropPage* page) const
 {
     const auto found = m_pages.find(id);
     if (page == nullptr || found == m_pages.end())
-        return ReportMessage(SRC_LOC, REPORT_ERROR, "error"), false;
+        return ReportError(SRC_LOC, false);
     *page = found->second.page;
     return true;
 }

@@ -17,7 +17,7 @@ constexpr DWORD kStringPiece = 128;
 
 [[noreturn]] void Throw(const SourceLocation& where, HRESULT hr)
 {
-    ReportMessage(where, REPORT_ERROR, "error");
+    ReportError(where);
     throw hr;
 }
 
@@ -69,8 +69,7 @@ HRESULT ILsBinaryLoader::ReadHeader(IRFile& file)
     BYTE unused[8];
     if (FAILED(ReadHeaderWord(file, &tag)) || !CheckTag(tag) || FAILED(ReadHeaderWord(file, &version)) ||
         !CheckVersion(version) || FAILED(file.Read(unused, sizeof unused))) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_DAMAGED_DATA;
+        return ReportError(SRC_LOC, E_DAMAGED_DATA);
     }
     return S_OK;
 }

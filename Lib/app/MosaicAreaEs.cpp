@@ -10,12 +10,6 @@
 
 namespace {
 
-int Failed(const SourceLocation& where, const int code)
-{
-    ReportMessage(where, REPORT_ERROR, "error");
-    return code;
-}
-
 RECT AreaRect(const EsMosaicAreaRecord& area)
 {
     return MosaicAreaRect(area.kind, area.x, area.y, area.width, area.height);
@@ -45,20 +39,16 @@ template <class Place>
 bool AppendCentredAreas(CEsMosaicArea* const dest, const CEsMosaicArea* const source, const RECT* const clip,
                         const Place& place)
 {
-    if (!dest || !source) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!dest || !source)
+        return ReportError(SRC_LOC, false);
     for (const EsMosaicAreaRecord& area : *source) {
         if (area.kind != MOSAIC_KIND_CENTRED)
             continue;
         const EsMosaicAreaRecord placed = place(area);
         if (IsOutside(placed, clip))
             continue;
-        if (dest->Add(&placed) != MOSAIC_OK) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return false;
-        }
+        if (dest->Add(&placed) != MOSAIC_OK)
+            return ReportError(SRC_LOC, false);
     }
     return true;
 }
@@ -68,13 +58,13 @@ bool AppendCentredAreas(CEsMosaicArea* const dest, const CEsMosaicArea* const so
 int CEsMosaicArea::Create(const UINT poolCount, const LONG width, const LONG height)
 {
     if (width < 0 || height < 0)
-        return Failed(SRC_LOC, MOSAIC_E_ARGUMENT);
+        return ReportError(SRC_LOC, MOSAIC_E_ARGUMENT);
     Release();
     try {
         m_pool.resize(poolCount);
     } catch (const std::bad_alloc&) {
         Release();
-        return Failed(SRC_LOC, MOSAIC_E_OUTOFMEMORY);
+        return ReportError(SRC_LOC, MOSAIC_E_OUTOFMEMORY);
     }
     m_poolCapacity = poolCount;
     m_width = width;
@@ -86,9 +76,9 @@ int CEsMosaicArea::Create(const UINT poolCount, const LONG width, const LONG hei
 int CEsMosaicArea::Add(const EsMosaicAreaRecord* const area)
 {
     if (!area)
-        return Failed(SRC_LOC, MOSAIC_E_ARGUMENT);
+        return ReportError(SRC_LOC, MOSAIC_E_ARGUMENT);
     if (!m_created)
-        return Failed(SRC_LOC, MOSAIC_E_NOT_CREATED);
+        return ReportError(SRC_LOC, MOSAIC_E_NOT_CREATED);
     const RECT rect = AreaRect(*area);
     if (rect.right <= 0 || rect.left > m_width || rect.bottom <= 0 || rect.top > m_height)
         return MOSAIC_OK;
@@ -96,7 +86,7 @@ int CEsMosaicArea::Add(const EsMosaicAreaRecord* const area)
         try {
             m_areas.push_back(*area);
         } catch (const std::bad_alloc&) {
-            return Failed(SRC_LOC, MOSAIC_E_OUTOFMEMORY);
+            return ReportError(SRC_LOC, MOSAIC_E_OUTOFMEMORY);
         }
         return MOSAIC_OK;
     }
@@ -126,7 +116,7 @@ void CEsMosaicArea::Release()
 int CEsMosaicArea::SetBounds(const LONG width, const LONG height)
 {
     if (width < 0 || height < 0)
-        return Failed(SRC_LOC, MOSAIC_E_ARGUMENT);
+        return ReportError(SRC_LOC, MOSAIC_E_ARGUMENT);
     m_width = width;
     m_height = height;
     return MOSAIC_OK;
@@ -135,9 +125,9 @@ int CEsMosaicArea::SetBounds(const LONG width, const LONG height)
 int CEsMosaicArea::SetFromMosaicArea(const CMosaicArea* const source, const RECT* const clip)
 {
     if (!source)
-        return Failed(SRC_LOC, MOSAIC_E_ARGUMENT);
+        return ReportError(SRC_LOC, MOSAIC_E_ARGUMENT);
     if (!m_created)
-        return Failed(SRC_LOC, MOSAIC_E_NOT_CREATED);
+        return ReportError(SRC_LOC, MOSAIC_E_NOT_CREATED);
     return Refill(source->Entries(), clip, [](const MosaicAreaEntry& entry) {
         return EsMosaicAreaRecord{entry.kind, entry.values[0], entry.values[1], entry.values[2], entry.values[3], 0.0f};
     });
@@ -146,9 +136,9 @@ int CEsMosaicArea::SetFromMosaicArea(const CMosaicArea* const source, const RECT
 int CEsMosaicArea::CopyFrom(const CEsMosaicArea* const source, const RECT* const clip)
 {
     if (!source || source == this)
-        return Failed(SRC_LOC, MOSAIC_E_ARGUMENT);
+        return ReportError(SRC_LOC, MOSAIC_E_ARGUMENT);
     if (!source->m_created)
-        return Failed(SRC_LOC, MOSAIC_E_NOT_CREATED);
+        return ReportError(SRC_LOC, MOSAIC_E_NOT_CREATED);
     return Refill(source->m_areas, clip, [](const EsMosaicAreaRecord& area) { return area; });
 }
 
@@ -162,7 +152,7 @@ int CEsMosaicArea::Refill(const Range& areas, const RECT* const clip, const ToAr
             continue;
         const int code = Add(&area);
         if (code != MOSAIC_OK)
-            return Failed(SRC_LOC, code);
+            return ReportError(SRC_LOC, code);
     }
     return MOSAIC_OK;
 }

@@ -137,10 +137,9 @@ HRESULT ReportHResult(HRESULT hr, const SourceLocation& where, UINT level, const
     return hr;
 }
 
-HRESULT ReportError(const SourceLocation& where, HRESULT hr)
+void ReportError(const SourceLocation& where)
 {
     ReportMessage(where, REPORT_ERROR, "error");
-    return hr;
 }
 
 HRESULT ReportErrorHResult(const SourceLocation& where, HRESULT hr)
@@ -184,11 +183,13 @@ void InitLog()
     InitializeCriticalSection(&g_logLock);
 }
 
+// The lock lives on: a report from another thread may still come, and finds
+// the file closed.
 void EndLog()
 {
+    LogLock lock;
     delete g_logPath;
     g_logPath = nullptr;
-    DeleteCriticalSection(&g_logLock);
 }
 
 bool OpenLog(const char* path)

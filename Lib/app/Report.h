@@ -25,8 +25,15 @@ int ReportMessage(const SourceLocation& where, UINT level, const char* format, .
 // Returns the HRESULT it was given.
 HRESULT ReportHResult(HRESULT hr, const SourceLocation& where, UINT level, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
-// Reports "error" at the place of the failure; returns hr so the caller can return it.
-HRESULT ReportError(const SourceLocation& where, HRESULT hr);
+// Reports "error" at the place of the failure.
+void ReportError(const SourceLocation& where);
+// The same, handing back the caller's failure result (an HRESULT, false, null ...) to return.
+template <typename Result>
+Result ReportError(const SourceLocation& where, Result result)
+{
+    ReportError(where);
+    return result;
+}
 // "error : hr=0x%08x [%s]" with the DirectX error name; returns hr.
 HRESULT ReportErrorHResult(const SourceLocation& where, HRESULT hr);
 // The older form used by the definition-file parser.
@@ -37,6 +44,7 @@ void SetPlainReportSink(ReportSink sink);
 void SetReportSink(ReportSink sink);
 
 void InitLog();
+// Reports made afterwards, on any thread, no longer reach the file.
 void EndLog();
 // Recreates the log file at this path and writes its header; answers whether the header was written.
 bool OpenLog(const char* path);

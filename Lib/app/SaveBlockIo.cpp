@@ -13,19 +13,11 @@ namespace {
 // The product id of the save file header is the longest expected run.
 constexpr DWORD kLongestExpected = 13;
 
-// The failed transfer's last error; a transfer that failed without one still fails.
-HRESULT TransferFailure()
-{
-    const HRESULT hr = HRESULT_FROM_WIN32(GetLastError());
-    return FAILED(hr) ? hr : E_FAIL;
-}
-
 HRESULT CheckHandle(HANDLE file)
 {
     if (file && file != INVALID_HANDLE_VALUE)
         return S_OK;
-    ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-    return E_INVALIDARG;
+    return ReportError(SRC_LOC, E_INVALIDARG);
 }
 
 }  // namespace
@@ -39,7 +31,7 @@ void CSaveBlockWriter::Write(const void* data, DWORD size)
     if (FAILED(m_result))
         return;
     if (!WriteFileCrc(m_file, data, size, &m_crc))
-        m_result = TransferFailure();
+        m_result = FailureFromLastError();
 }
 
 void CSaveBlockWriter::WriteDword(DWORD value)
@@ -53,7 +45,7 @@ void CSaveBlockWriter::WriteCrc()
 {
     const BYTE bytes[2] = {static_cast<BYTE>(m_crc >> 8), static_cast<BYTE>(m_crc)};
     if (SUCCEEDED(m_result) && !WriteFileCrc(m_file, bytes, sizeof bytes, nullptr))
-        m_result = TransferFailure();
+        m_result = FailureFromLastError();
     m_crc = 0;
 }
 
@@ -66,12 +58,11 @@ void CSaveBlockReader::Read(void* data, DWORD size)
     if (FAILED(m_result))
         return;
     if (!data) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        m_result = E_INVALIDARG;
+        m_result = ReportError(SRC_LOC, E_INVALIDARG);
         return;
     }
     if (!ReadFileCrc(m_file, data, size, &m_crc))
-        m_result = TransferFailure();
+        m_result = FailureFromLastError();
 }
 
 void CSaveBlockReader::ReadDword(DWORD* value)
@@ -86,8 +77,7 @@ void CSaveBlockReader::Expect(const void* expected, DWORD size)
 {
     BYTE bytes[kLongestExpected];
     if (size > sizeof bytes) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        m_result = E_INVALIDARG;
+        m_result = ReportError(SRC_LOC, E_INVALIDARG);
         return;
     }
     Read(bytes, size);
@@ -106,6 +96,5 @@ void CSaveBlockReader::CheckCrc()
 
 void CSaveBlockReader::Damage()
 {
-    ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-    m_result = E_DAMAGED_DATA;
+    m_result = ReportError(SRC_LOC, E_DAMAGED_DATA);
 }

@@ -97,8 +97,8 @@ DWORD CThreadWorker::Start(HWND noticeWindow, UINT noticeMessage)
     m_noticeThreadId = GetCurrentThreadId();
     m_noticeWindow = noticeWindow;
     m_noticeMessage = noticeMessage;
-    m_startedEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (!m_startedEvent) {
+    m_startedEvent.Reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    if (!m_startedEvent.IsValid()) {
         ReportMessage(SRC_LOC, REPORT_ERROR, "error : GetLastError()=%u", GetLastError());
         m_ids.Release();
         return TWR_RESOURCE;
@@ -107,15 +107,13 @@ DWORD CThreadWorker::Start(HWND noticeWindow, UINT noticeMessage)
     m_thread = CreateThread(nullptr, 0, ThreadProc, this, 0, &threadId);
     if (!m_thread) {
         ReportMessage(SRC_LOC, REPORT_ERROR, "error : GetLastError()=%u", GetLastError());
-        CloseHandle(m_startedEvent);
-        m_startedEvent = nullptr;
+        m_startedEvent.Reset();
         m_ids.Release();
         return TWR_THREAD_CREATION;
     }
     m_threadId = threadId;
-    DWORD result = WaitForDone(m_startedEvent);
-    CloseHandle(m_startedEvent);
-    m_startedEvent = nullptr;
+    DWORD result = WaitForDone(m_startedEvent.Get());
+    m_startedEvent.Reset();
     if (result == TWR_OK)
         result = m_startResult;
     if (result != TWR_OK) {
@@ -154,17 +152,13 @@ void CThreadWorker::Stop()
 
 DWORD CThreadWorker::AddJob(DWORD* jobId, std::unique_ptr<IThreadJob>& job, DWORD boostThreshold)
 {
-    if (!jobId || !job) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return TWR_NULL_ARGUMENT;
-    }
+    if (!jobId || !job)
+        return ReportError(SRC_LOC, TWR_NULL_ARGUMENT);
     if (RefusedOnWorkerThread(SRC_LOC))
         return TWR_WORKER_THREAD;
     const std::lock_guard lock(m_lock);
-    if (!(m_flags & kStarted)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return TWR_NOT_STARTED;
-    }
+    if (!(m_flags & kStarted))
+        return ReportError(SRC_LOC, TWR_NOT_STARTED);
     const DWORD id = m_ids.Alloc(0);
     if (id == CHandleList::kInvalidHandle)
         return TWR_NO_FREE_ID;
@@ -190,17 +184,13 @@ DWORD CThreadWorker::AddJob(DWORD* jobId, std::unique_ptr<IThreadJob>& job, DWOR
 
 DWORD CThreadWorker::PollJob(DWORD jobId, DWORD* result, DWORD* extra)
 {
-    if (!result) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return TWR_NULL_OUT;
-    }
+    if (!result)
+        return ReportError(SRC_LOC, TWR_NULL_OUT);
     if (RefusedOnWorkerThread(SRC_LOC))
         return TWR_WORKER_THREAD;
     const std::lock_guard lock(m_lock);
-    if (!(m_flags & kStarted)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return TWR_NOT_STARTED;
-    }
+    if (!(m_flags & kStarted))
+        return ReportError(SRC_LOC, TWR_NOT_STARTED);
     const Record* const record = FindRecord(jobId);
     if (!record)
         return TWR_UNKNOWN_ID;
@@ -375,7 +365,7 @@ void CThreadWorker::ThreadMain()
     if (startResult != TWR_OK)
         ReportMessage(SRC_LOC, REPORT_ERROR, "error : r=%u", startResult);
     m_startResult = startResult;
-    SetEvent(m_startedEvent);
+    SetEvent(m_startedEvent.Get());
     if (startResult == TWR_OK)
         RunLoop();
     OnThreadEnd();
@@ -501,7 +491,7 @@ bool CThreadWorker::RefusedOnWorkerThread(const SourceLocation& where) const
 {
     if (GetCurrentThreadId() != m_threadId)
         return false;
-    ReportMessage(where, REPORT_ERROR, "error");
+    ReportError(where);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "Lib/app/Handle.h"
+#include "Lib/app/OwnedHandle.h"
 #include "Lib/app/Report.h"
 #include "Platform/Win32Types.h"
 
@@ -149,7 +150,7 @@ private:
     CHandleList m_ids;
     std::deque<std::unique_ptr<Record>> m_queue;
     mutable std::recursive_mutex m_lock;
-    HANDLE m_startedEvent = nullptr;
+    COwnedHandle m_startedEvent;
     DWORD m_flags = 0;
     Record* m_current = nullptr;
     DWORD m_noticeThreadId = 0;

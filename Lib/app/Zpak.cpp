@@ -5,7 +5,9 @@
 #include <string>
 
 #include "Lib/app/CRC.h"
+#include "Lib/app/GameResult.h"
 #include "Lib/app/LittleEndian.h"
+#include "Lib/app/OwnedHandle.h"
 #include "Lib/app/Report.h"
 #include "Lib/app/ZpakFormat.h"
 #include "Platform/Kernel/Kernel.h"
@@ -52,47 +54,11 @@ struct ZpakEntryRecord {
     ULONGLONG dataOffset;
 };
 
-int Fail(const SourceLocation& where, int xr)
-{
-    ReportMessage(where, REPORT_ERROR, "error");
-    return xr;
-}
-
 int PassUp(const SourceLocation& where, int xr)
 {
     ReportMessage(where, REPORT_ERROR, "xr=%u", static_cast<UINT>(xr));
     return xr;
 }
-
-class ScopedHandle {
-public:
-    ScopedHandle() = default;
-    ~ScopedHandle() { Close(); }
-    ScopedHandle(const ScopedHandle&) = delete;
-    ScopedHandle& operator=(const ScopedHandle&) = delete;
-
-    HANDLE Get() const { return m_handle; }
-    void Reset(HANDLE handle)
-    {
-        Close();
-        m_handle = handle;
-    }
-    HANDLE Release()
-    {
-        const HANDLE handle = m_handle;
-        m_handle = INVALID_HANDLE_VALUE;
-        return handle;
-    }
-    void Close()
-    {
-        if (m_handle != INVALID_HANDLE_VALUE)
-            CloseHandle(m_handle);
-        m_handle = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE m_handle = INVALID_HANDLE_VALUE;
-};
 
 int OpenErrorNumber(DWORD error)
 {
@@ -110,7 +76,7 @@ int OpenErrorNumber(DWORD error)
     }
 }
 
-int OpenFile(LPCSTR path, ScopedHandle* file)
+int OpenFile(LPCSTR path, COwnedHandle* file)
 {
     const HANDLE handle =
         CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -129,7 +95,7 @@ int SeekTo(HANDLE file, ULONGLONG position)
     LARGE_INTEGER distance;
     distance.QuadPart = static_cast<LONGLONG>(position);
     if (!SetFilePointerEx(file, distance, nullptr, FILE_BEGIN)) {
-        ReportErrorHResult(SRC_LOC, HRESULT_FROM_WIN32(GetLastError()));
+        ReportErrorHResult(SRC_LOC, HResultFromLastError());
         return ZPAK_E_SEEK;
     }
     return ZPAK_OK;
@@ -154,9 +120,9 @@ int ReadCheckedBlock(HANDLE file, BYTE* block, DWORD size, const void* lead, siz
     if (const int xr = ReadBlock(file, block, size, &intact))
         return xr;
     if (leadSize != 0 && std::memcmp(block, lead, leadSize) != 0)
-        return Fail(SRC_LOC, ZPAK_E_MALFORMED);
+        return ReportError(SRC_LOC, ZPAK_E_MALFORMED);
     if (!intact)
-        return Fail(SRC_LOC, ZPAK_E_CRC);
+        return ReportError(SRC_LOC, ZPAK_E_CRC);
     return ZPAK_OK;
 }
 
@@ -176,7 +142,7 @@ int ReadTag(HANDLE file, const char (&tag)[kTagSize])
     if (!ReadFileCrc(file, bytes, kTagSize, nullptr))
         return ZPAK_E_READ;
     if (std::memcmp(bytes, tag, kTagSize) != 0)
-        return Fail(SRC_LOC, ZPAK_E_MALFORMED);
+        return ReportError(SRC_LOC, ZPAK_E_MALFORMED);
     return ZPAK_OK;
 }
 
@@ -195,11 +161,11 @@ int ReadHeader(HANDLE file)
     if (const int xr = ReadBlock(file, block, kHeaderSize, &intact))
         return PassUp(SRC_LOC, xr);
     if (std::memcmp(block, kMagic, kTagSize) != 0)
-        return Fail(SRC_LOC, ZPAK_E_KIND);
+        return ReportError(SRC_LOC, ZPAK_E_KIND);
     if (LoadLe32(block + 4) != kVersion)
-        return Fail(SRC_LOC, ZPAK_E_VERSION);
+        return ReportError(SRC_LOC, ZPAK_E_VERSION);
     if (!intact)
-        return Fail(SRC_LOC, ZPAK_E_CRC);
+        return ReportError(SRC_LOC, ZPAK_E_CRC);
     return ZPAK_OK;
 }
 
@@ -211,7 +177,7 @@ int ReadModeBlock(HANDLE file, ZpakModeInfo* mode)
     mode->modeWord = LoadLe32(block + 2);
     mode->count = LoadLe32(block + 6);
     if (mode->count == 0)
-        return Fail(SRC_LOC, ZPAK_E_MALFORMED);
+        return ReportError(SRC_LOC, ZPAK_E_MALFORMED);
     return ZPAK_OK;
 }
 
@@ -222,7 +188,7 @@ int ReadSingleNaming(HANDLE file, ZpakModeInfo* mode)
         return PassUp(SRC_LOC, xr);
     const LONGLONG tableOffset = static_cast<LONGLONG>(LoadLe64(block + 4));
     if (tableOffset < 0)
-        return Fail(SRC_LOC, ZPAK_E_MALFORMED);
+        return ReportError(SRC_LOC, ZPAK_E_MALFORMED);
     mode->tableOffset = static_cast<ULONGLONG>(tableOffset);
     mode->nameIndexOffset = kNamingBlockOffset + kNamingBlockSize + kCrcSize;
     return ZPAK_OK;
@@ -237,7 +203,7 @@ int ReadSplitNaming(HANDLE file, ZpakModeInfo* mode)
     const WORD extensionLength = LoadLe16(block + 6);
     mode->digits = LoadLe16(block + 8);
     if (baseLength > kMaxNameLength || extensionLength > kMaxNameLength || mode->digits > kMaxDigits)
-        return Fail(SRC_LOC, ZPAK_E_MALFORMED);
+        return ReportError(SRC_LOC, ZPAK_E_MALFORMED);
 
     // Both names share one CRC.
     BYTE names[2 * kMaxNameLength + kCrcSize];
@@ -266,9 +232,9 @@ int ReadModeInfo(HANDLE file, ZpakModeInfo* mode)
         xr = ReadSplitNaming(file, mode);
         break;
     case kModeVolume:
-        return Fail(SRC_LOC, ZPAK_E_KIND);
+        return ReportError(SRC_LOC, ZPAK_E_KIND);
     default:
-        return Fail(SRC_LOC, ZPAK_E_MALFORMED);
+        return ReportError(SRC_LOC, ZPAK_E_MALFORMED);
     }
     if (xr != ZPAK_OK)
         return PassUp(SRC_LOC, xr);
@@ -296,7 +262,7 @@ int ReadEntry(HANDLE file, const ZpakModeInfo& mode, ULONGLONG rowOffset, ZpakEn
     entry->addressRow = LoadLe16(head + 4);
     const WORD nameLength = LoadLe16(head + 6);
     if (nameLength > kMaxNameLength || entry->addressRow >= mode.count)
-        return Fail(SRC_LOC, ZPAK_E_MALFORMED);
+        return ReportError(SRC_LOC, ZPAK_E_MALFORMED);
     BYTE name[kMaxNameLength + kCrcSize];
     if (const int xr = ReadCheckedBlock(file, name, nameLength, nullptr, 0))
         return PassUp(SRC_LOC, xr);
@@ -313,7 +279,7 @@ int ReadEntry(HANDLE file, const ZpakModeInfo& mode, ULONGLONG rowOffset, ZpakEn
         return PassUp(SRC_LOC, xr);
     const LONGLONG dataOffset = static_cast<LONGLONG>(LoadLe64(address + 2));
     if (dataOffset < 0)
-        return Fail(SRC_LOC, ZPAK_E_MALFORMED);
+        return ReportError(SRC_LOC, ZPAK_E_MALFORMED);
     entry->dataOffset = static_cast<ULONGLONG>(dataOffset);
     return ZPAK_OK;
 }
@@ -335,15 +301,15 @@ int FindByName(HANDLE file, const ZpakModeInfo& mode, LPCSTR name, bool reportMi
         else if (order == CSTR_GREATER_THAN)
             low = middle + 1;
         else
-            return Fail(SRC_LOC, ZPAK_E_COMPARE);
+            return ReportError(SRC_LOC, ZPAK_E_COMPARE);
     }
-    return reportMissing ? Fail(SRC_LOC, ZPAK_E_NOT_FOUND) : ZPAK_E_NOT_FOUND;
+    return reportMissing ? ReportError(SRC_LOC, ZPAK_E_NOT_FOUND) : ZPAK_E_NOT_FOUND;
 }
 
 int FindByNumber(HANDLE file, const ZpakModeInfo& mode, DWORD number, ZpakEntryRecord* entry)
 {
     if (number >= mode.count)
-        return Fail(SRC_LOC, ZPAK_E_NUMBER);
+        return ReportError(SRC_LOC, ZPAK_E_NUMBER);
     const ULONGLONG numberIndex = mode.nameIndexOffset + kTagSize + kIndexRowStride * mode.count;
     if (const int xr = SeekTo(file, numberIndex))
         return PassUp(SRC_LOC, xr);
@@ -365,7 +331,7 @@ int ReadDataBlock(HANDLE file, ULONGLONG blockOffset, ZpakContentInfo* content)
     content->time = LoadSystemTime(block + 8);
     content->size = LoadLe32(block + 24);
     if (content->size > kMaxContentSize)
-        return Fail(SRC_LOC, ZPAK_E_MALFORMED);
+        return ReportError(SRC_LOC, ZPAK_E_MALFORMED);
     content->offset = blockOffset + kContentOffsetInBlock;
     return ZPAK_OK;
 }
@@ -383,7 +349,7 @@ bool IsPlainNamePart(LPCSTR text)
 int BuildVolumePath(LPCSTR mainPath, const ZpakModeInfo& mode, WORD volume, std::string* path)
 {
     if (!IsPlainNamePart(mode.baseName) || !IsPlainNamePart(mode.extension))
-        return Fail(SRC_LOC, ZPAK_E_MALFORMED);
+        return ReportError(SRC_LOC, ZPAK_E_MALFORMED);
     LPCSTR folderEnd = mainPath;
     for (LPCSTR at = mainPath; *at != '\0'; at = CharNextA(at)) {
         if (*at == '\\' || *at == '/')
@@ -391,12 +357,12 @@ int BuildVolumePath(LPCSTR mainPath, const ZpakModeInfo& mode, WORD volume, std:
     }
     *path = std::string(mainPath, folderEnd) + VolumeFileName(mode.baseName, mode.extension, mode.digits, volume);
     if (path->size() > MAX_PATH)
-        return Fail(SRC_LOC, ZPAK_E_MALFORMED);
+        return ReportError(SRC_LOC, ZPAK_E_MALFORMED);
     return ZPAK_OK;
 }
 
 // Opens the volume that holds the entry's content and finds its data block there.
-int OpenVolume(LPCSTR mainPath, const ZpakModeInfo& mode, const ZpakEntryRecord& entry, ScopedHandle* volume,
+int OpenVolume(LPCSTR mainPath, const ZpakModeInfo& mode, const ZpakEntryRecord& entry, COwnedHandle* volume,
                ULONGLONG* blockOffset)
 {
     std::string path;
@@ -410,12 +376,12 @@ int OpenVolume(LPCSTR mainPath, const ZpakModeInfo& mode, const ZpakEntryRecord&
     if (const int xr = ReadModeBlock(volume->Get(), &volumeMode))
         return PassUp(SRC_LOC, xr);
     if (volumeMode.Mode() < kModeVolume)
-        return Fail(SRC_LOC, ZPAK_E_KIND);
+        return ReportError(SRC_LOC, ZPAK_E_KIND);
     if (volumeMode.Mode() > kModeVolume)
-        return Fail(SRC_LOC, ZPAK_E_MALFORMED);
+        return ReportError(SRC_LOC, ZPAK_E_MALFORMED);
     const ULONGLONG dataStart = kVolumeTableOffset + kTagSize + kAddressRowStride * volumeMode.count;
     if (entry.dataOffset > static_cast<ULONGLONG>(std::numeric_limits<LONGLONG>::max()) - dataStart)
-        return Fail(SRC_LOC, ZPAK_E_MALFORMED);
+        return ReportError(SRC_LOC, ZPAK_E_MALFORMED);
     *blockOffset = dataStart + entry.dataOffset;
     return ZPAK_OK;
 }
@@ -429,9 +395,9 @@ struct Lookup {
 int OpenContent(HANDLE* handle, LPCSTR archivePath, const Lookup& lookup, DWORD* count, ZpakContentInfo* info)
 {
     if (!handle || !archivePath)
-        return Fail(SRC_LOC, ZPAK_E_ARGUMENT);
+        return ReportError(SRC_LOC, ZPAK_E_ARGUMENT);
     *handle = INVALID_HANDLE_VALUE;
-    ScopedHandle file;
+    COwnedHandle file;
     if (const int xr = OpenFile(archivePath, &file))
         return PassUp(SRC_LOC, xr);
     ZpakModeInfo mode{};
@@ -448,7 +414,7 @@ int OpenContent(HANDLE* handle, LPCSTR archivePath, const Lookup& lookup, DWORD*
 
     ULONGLONG blockOffset = entry.dataOffset;
     if (mode.Mode() == kModeSplit) {
-        file.Close();
+        file.Reset();
         if (const int xr = OpenVolume(archivePath, mode, entry, &file, &blockOffset))
             return PassUp(SRC_LOC, xr);
     }
@@ -471,7 +437,7 @@ int OpenContent(HANDLE* handle, LPCSTR archivePath, const Lookup& lookup, DWORD*
 int ZpakOpenByName(HANDLE* handle, LPCSTR archivePath, LPCSTR contentName, DWORD* count, ZpakContentInfo* info)
 {
     if (!contentName)
-        return Fail(SRC_LOC, ZPAK_E_ARGUMENT);
+        return ReportError(SRC_LOC, ZPAK_E_ARGUMENT);
     return OpenContent(handle, archivePath, Lookup{contentName, 0, true}, count, info);
 }
 
@@ -483,7 +449,7 @@ int ZpakOpenByNumber(HANDLE* handle, LPCSTR archivePath, DWORD number, DWORD* co
 int ZpakContains(LPCSTR archivePath, LPCSTR contentName)
 {
     if (!archivePath || !contentName)
-        return Fail(SRC_LOC, ZPAK_E_ARGUMENT);
+        return ReportError(SRC_LOC, ZPAK_E_ARGUMENT);
     HANDLE handle = INVALID_HANDLE_VALUE;
     const int xr = OpenContent(&handle, archivePath, Lookup{contentName, 0, false}, nullptr, nullptr);
     if (xr == ZPAK_OK)

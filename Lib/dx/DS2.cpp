@@ -38,10 +38,8 @@ void CDS2::ReleaseDevice()
 
 BOOL CDS2::CreateBuffer(IDirectSoundBuffer** out, DWORD bytes, WAVEFORMATEX* format, DWORD flags)
 {
-    if (!s_device) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return 0;
-    }
+    if (!s_device)
+        return ReportError(SRC_LOC, 0);
     DSBUFFERDESC desc{};
     desc.dwSize = DSBUFFERDESC_SIZE;
     desc.dwFlags = flags;
@@ -57,10 +55,8 @@ BOOL CDS2::CreateBuffer(IDirectSoundBuffer** out, DWORD bytes, WAVEFORMATEX* for
 
 BOOL CDS2::SetPrimaryFormat(IDirectSoundBuffer* primary)
 {
-    if (!primary) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return 0;
-    }
+    if (!primary)
+        return ReportError(SRC_LOC, 0);
     WAVEFORMATEX format{};
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = 2;

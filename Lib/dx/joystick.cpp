@@ -107,10 +107,8 @@ BOOL CDI::AddDevice(const DIDEVICEINSTANCEA* instance, LPVOID context)
 
 IDirectInputDevice8A* CDI::GetJoyStick(UINT index) const
 {
-    if (index >= m_count) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (index >= m_count)
+        return ReportError(SRC_LOC, nullptr);
     return m_devices[index];
 }
 
@@ -135,10 +133,8 @@ CJoyStick::~CJoyStick()
 
 bool CJoyStick::Setup(IDirectInputDevice8A* device, HWND window, bool owned)
 {
-    if (!device) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!device)
+        return ReportError(SRC_LOC, false);
     Release();
     HRESULT hr = device->SetDataFormat(&c_dfDIJoystick);
     if (SUCCEEDED(hr))
@@ -166,10 +162,8 @@ bool CJoyStick::Setup(IDirectInputDevice8A* device, HWND window, bool owned)
 
 bool CJoyStick::Create(IDirectInput8A* input, REFGUID instance, HWND window)
 {
-    if (!input) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!input)
+        return ReportError(SRC_LOC, false);
     IDirectInputDevice8A* device = nullptr;
     const HRESULT hr = input->CreateDevice(instance, &device, nullptr);
     if (FAILED(hr)) {
@@ -209,10 +203,8 @@ bool CJoyStick::Reacquire()
 
 bool CJoyStick::GetState(DIJOYSTATE* state)
 {
-    if (!m_device) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!m_device)
+        return ReportError(SRC_LOC, false);
     // A device that lost its input answers so here or in the poll below.
     m_device->Acquire();
     while (m_device->Poll() == DIERR_INPUTLOST)

@@ -141,7 +141,7 @@ public:
             return E_END_OF_FILE;
         DWORD read = 0;
         if (!ReadFile(m_file, buffer, count, &read, nullptr))
-            return HRESULT_FROM_WIN32(GetLastError());
+            return HResultFromLastError();
         m_remaining -= read;
         return read == count ? S_OK : E_END_OF_FILE;
     }
@@ -288,7 +288,7 @@ public:
         va_start(arguments, format);
         HandOn(where, format, arguments);
         va_end(arguments);
-        ReportMessage(where, REPORT_ERROR, "error");
+        ReportError(where);
         return hr;
     }
 
@@ -497,10 +497,8 @@ HRESULT LoadText(CBudgetReader& reader, CDefDispatcher& dispatcher)
             statement.tokens.push_back(token);
             continue;
         }
-        if (c.doubleByte) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-            return E_DAMAGED_DATA;
-        }
+        if (c.doubleByte)
+            return ReportError(SRC_LOC, E_DAMAGED_DATA);
         CTokenText text;
         hr = ReadWord(source, dispatcher, line, c, &text);
         if (FAILED(hr))
@@ -602,10 +600,8 @@ HRESULT LoadCompiled(CBudgetReader& reader, CDefDispatcher& dispatcher)
 HRESULT LoadDefinitionFile(HANDLE file, DWORD size, bool compiled, const DefFileStatementRow* table,
                            DefMessageCallback callback, void* user)
 {
-    if (!file || file == INVALID_HANDLE_VALUE || size == 0 || !table) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!file || file == INVALID_HANDLE_VALUE || size == 0 || !table)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     CBudgetReader reader(file, size);
     CDefDispatcher dispatcher(table, callback, user);
     return compiled ? LoadCompiled(reader, dispatcher) : LoadText(reader, dispatcher);

@@ -99,10 +99,8 @@ bool CMixerHandy::HasScannedLines()
 
 BOOL CMixerHandy::Init(DWORD componentType, UINT mixerIndex)
 {
-    if (mixerIndex >= mixerGetNumDevs()) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return 0;
-    }
+    if (mixerIndex >= mixerGetNumDevs())
+        return ReportError(SRC_LOC, 0);
     if (m_open)
         return 1;
     if (g_MixerHandles == 0) {
@@ -153,10 +151,8 @@ BOOL CMixerHandy::Init(DWORD componentType, UINT mixerIndex)
 
 bool CMixerHandy::FillDetails(MIXERCONTROLDETAILS* details)
 {
-    if (!m_volume || !m_values) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
-    }
+    if (!m_volume || !m_values)
+        return ReportError(SRC_LOC, false);
     details->cbStruct = MIXERCONTROLDETAILS_SIZE;
     details->dwControlID = m_volume->id;
     details->cChannels = m_volume->channels;
@@ -248,10 +244,8 @@ void CMixerHandy::AddSourceLine(DWORD destination, DWORD source)
 int CMixerHandy::KeepLine(const MIXERLINEA& line)
 {
     auto* const node = new (std::nothrow) CMixerLine(line.dwLineID, line.dwComponentType, 0, line.szName);
-    if (!node) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return -1;
-    }
+    if (!node)
+        return ReportError(SRC_LOC, -1);
     if (CheckControls(node, line.dwLineID, line.cControls, line.cChannels) <= 0) {
         delete node;
         return 0;

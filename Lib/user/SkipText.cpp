@@ -15,12 +15,6 @@ namespace {
 constexpr char kTag[SAVE_TAG_SIZE + 1] = "SWTC";
 constexpr DWORD kBitsPerWord = 32;
 
-HRESULT Refuse(const SourceLocation& where, HRESULT hr)
-{
-    ReportMessage(where, REPORT_ERROR, "error");
-    return hr;
-}
-
 bool IsValidWordCount(ULONGLONG words)
 {
     return words % BIT_SWITCH_WORD_STEP == 0 && words <= BIT_SWITCH_MAX_WORDS;
@@ -31,7 +25,7 @@ bool IsValidWordCount(ULONGLONG words)
 HRESULT CBitSwitchDynamic::Grow(std::vector<DWORD>& set, DWORD words)
 {
     if (set.size() >= BIT_SWITCH_MAX_WORDS)
-        return Refuse(SRC_LOC, E_FAIL);
+        return ReportError(SRC_LOC, E_FAIL);
     const DWORD rounded = (words + BIT_SWITCH_WORD_STEP - 1) / BIT_SWITCH_WORD_STEP * BIT_SWITCH_WORD_STEP;
     const DWORD target = rounded < BIT_SWITCH_MAX_WORDS ? rounded : BIT_SWITCH_MAX_WORDS;
     if (set.size() >= target)
@@ -39,7 +33,7 @@ HRESULT CBitSwitchDynamic::Grow(std::vector<DWORD>& set, DWORD words)
     try {
         set.resize(target, 0);
     } catch (const std::bad_alloc&) {
-        return Refuse(SRC_LOC, E_OUTOFMEMORY);
+        return ReportError(SRC_LOC, E_OUTOFMEMORY);
     }
     return S_OK;
 }
@@ -47,18 +41,18 @@ HRESULT CBitSwitchDynamic::Grow(std::vector<DWORD>& set, DWORD words)
 HRESULT CBitSwitchDynamic::Set(const char* name, DWORD bit)
 {
     if (!name)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (bit >= BIT_SWITCH_MAX_BITS)
-        return Refuse(SRC_LOC, E_FAIL);
+        return ReportError(SRC_LOC, E_FAIL);
     auto found = m_sets.find(name);
     const bool created = found == m_sets.end();
     if (created) {
         if (strnlen(name, BIT_SWITCH_NAME_SIZE + 1) > BIT_SWITCH_NAME_SIZE)
-            return Refuse(SRC_LOC, E_INVALIDARG);
+            return ReportError(SRC_LOC, E_INVALIDARG);
         try {
             found = m_sets.emplace(name, std::vector<DWORD>()).first;
         } catch (const std::bad_alloc&) {
-            return Refuse(SRC_LOC, E_OUTOFMEMORY);
+            return ReportError(SRC_LOC, E_OUTOFMEMORY);
         }
     }
     std::vector<DWORD>& set = found->second;
@@ -78,7 +72,7 @@ HRESULT CBitSwitchDynamic::Set(const char* name, DWORD bit)
 bool CBitSwitchDynamic::Test(const char* name, DWORD bit) const
 {
     if (!name) {
-        Refuse(SRC_LOC, E_INVALIDARG);
+        ReportError(SRC_LOC, E_INVALIDARG);
         return false;
     }
     const auto found = m_sets.find(name);
@@ -146,7 +140,7 @@ HRESULT CBitSwitchDynamic::Load(HANDLE file)
         }
         const auto [set, inserted] = m_sets.try_emplace(std::string(field, strnlen(field, sizeof field)));
         if (!inserted)
-            return Refuse(SRC_LOC, E_FAIL);
+            return ReportError(SRC_LOC, E_FAIL);
         if (size == 0)
             continue;
         const HRESULT hr = Grow(set->second, size / sizeof(DWORD));

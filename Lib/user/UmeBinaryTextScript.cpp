@@ -18,12 +18,6 @@ constexpr DWORD kLengthSize = 4;
 constexpr ULONGLONG kGrowthStep = 256;
 constexpr DWORD kCrcSize = 2;
 
-HRESULT Refuse(const SourceLocation& where, HRESULT hr)
-{
-    ReportMessage(where, REPORT_ERROR, "error");
-    return hr;
-}
-
 // Control codes: their parameter bytes and displayed characters. A code may
 // take its count from its parameters instead.
 struct UbtsControlCode {
@@ -35,10 +29,8 @@ struct UbtsControlCode {
 LONG CountOfCode3(const BYTE* parameters)
 {
     static constexpr BYTE kCounts[3] = {0, 0, 0};
-    if (parameters[0] >= sizeof kCounts) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return 0;
-    }
+    if (parameters[0] >= sizeof kCounts)
+        return ReportError(SRC_LOC, 0);
     return kCounts[parameters[0]];
 }
 
@@ -105,13 +97,13 @@ void CUbtsStream::Release()
 HRESULT CUbtsStream::Reserve(DWORD capacity)
 {
     if (capacity < kCountSize || capacity < m_used)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     const bool first = m_buffer.empty();
     try {
         m_buffer.resize(capacity);
         m_buffer.shrink_to_fit();
     } catch (const std::bad_alloc&) {
-        return Refuse(SRC_LOC, E_OUTOFMEMORY);
+        return ReportError(SRC_LOC, E_OUTOFMEMORY);
     }
     if (first) {
         SetRecordCount(0);
@@ -129,7 +121,7 @@ HRESULT CUbtsStream::Grow(DWORD adding)
         return S_OK;
     const ULONGLONG capacity = (needed + kGrowthStep - 1) / kGrowthStep * kGrowthStep;
     if (capacity > 0xFFFFFFFFu)
-        return Refuse(SRC_LOC, E_OUTOFMEMORY);
+        return ReportError(SRC_LOC, E_OUTOFMEMORY);
     return Reserve(static_cast<DWORD>(capacity));
 }
 
@@ -138,7 +130,7 @@ HRESULT CUbtsStream::AppendBytes(const BYTE* bytes, DWORD length, bool startNewR
     const bool newRecord = startNewRecord || GetRecordCount() == 0;
     const ULONGLONG adding = ULONGLONG{length} + (newRecord ? kLengthSize : 0);
     if (adding > 0xFFFFFFFFu || (!newRecord && ULONGLONG{RecordLength(m_lastOffset)} + length > 0xFFFFFFFFu))
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     const HRESULT hr = Grow(static_cast<DWORD>(adding));
     if (FAILED(hr))
         return hr;
@@ -155,14 +147,14 @@ HRESULT CUbtsStream::AppendBytes(const BYTE* bytes, DWORD length, bool startNewR
         std::memcpy(end, bytes, length);
     m_used += static_cast<DWORD>(adding);
     if (RecordLength(m_lastOffset) > m_maxRecordLength)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     return S_OK;
 }
 
 HRESULT CUbtsStream::Append(const BYTE* record, bool startNewRecord)
 {
     if (!record)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     return AppendBytes(record + kLengthSize, LoadLe32(record), startNewRecord);
 }
 
@@ -183,7 +175,7 @@ HRESULT CUbtsStream::RestoreMark()
     if (m_buffer.empty()) {
         if (m_used == 0 || m_markLength == 0 || m_markCount == 0)
             return S_OK;
-        return Refuse(SRC_LOC, E_FAIL);
+        return ReportError(SRC_LOC, E_FAIL);
     }
     SetRecordCount(m_markCount);
     m_lastOffset = m_markOffset;
@@ -199,7 +191,7 @@ HRESULT CUbtsStream::RestoreMark()
 HRESULT CUbtsStream::ReplaceFromMark(DWORD count, const BYTE* records)
 {
     if (count && !records)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     HRESULT hr = RestoreMark();
     const BYTE* record = records;
     for (DWORD i = 0; i < count && SUCCEEDED(hr); ++i) {
@@ -212,10 +204,10 @@ HRESULT CUbtsStream::ReplaceFromMark(DWORD count, const BYTE* records)
 HRESULT CUbtsStream::AppendPlainText(const char* text)
 {
     if (!text)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     const size_t length = strnlen(text, UBTS_PLAIN_TEXT_LIMIT + 1);
     if (length > UBTS_PLAIN_TEXT_LIMIT)
-        return Refuse(SRC_LOC, E_INVALIDARG);
+        return ReportError(SRC_LOC, E_INVALIDARG);
     HRESULT hr = RestoreMark();
     const BYTE* bytes = reinterpret_cast<const BYTE*>(text);
     size_t start = 0;
@@ -279,7 +271,7 @@ HRESULT CUbtsStream::Load(HANDLE file)
         return ReportErrorHResult(SRC_LOC, block.Result());
     if (used == 0) {
         if (markCount || markLength)
-            return Refuse(SRC_LOC, E_DAMAGED_DATA);
+            return ReportError(SRC_LOC, E_DAMAGED_DATA);
         Release();
         return S_OK;
     }
@@ -289,7 +281,7 @@ HRESULT CUbtsStream::Load(HANDLE file)
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     if (used < kCountSize || ULONGLONG{used} + kCrcSize > left)
-        return Refuse(SRC_LOC, E_DAMAGED_DATA);
+        return ReportError(SRC_LOC, E_DAMAGED_DATA);
     hr = Reserve(used);
     if (FAILED(hr))
         return hr;
@@ -304,7 +296,7 @@ HRESULT CUbtsStream::Load(HANDLE file)
     if (!RecordsTile() || (markCount == 0 && markLength != 0) || markCount > count ||
         (markCount && markLength > RecordLength(RecordOffset(markCount)))) {
         Clear();
-        return Refuse(SRC_LOC, E_DAMAGED_DATA);
+        return ReportError(SRC_LOC, E_DAMAGED_DATA);
     }
     m_markCount = markCount;
     m_markLength = markLength;

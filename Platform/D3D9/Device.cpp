@@ -111,7 +111,10 @@ HRESULT Device::Initialize(D3DPRESENT_PARAMETERS& parameters)
         return D3DERR_NOTAVAILABLE;
     }
     m_renderer = std::make_unique<GlRenderer>();
-    return BuildSwapChain(parameters);
+    const HRESULT hr = CheckSwapChain(parameters);
+    if (SUCCEEDED(hr))
+        BuildSwapChain(parameters);
+    return hr;
 }
 
 Device::~Device()
@@ -131,11 +134,21 @@ Device::~Device()
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
 }
 
-HRESULT Device::BuildSwapChain(const D3DPRESENT_PARAMETERS& parameters)
+HRESULT Device::CheckSwapChain(const D3DPRESENT_PARAMETERS& parameters)
 {
-    const PixelFormat* format = FindPixelFormat(parameters.BackBufferFormat);
+    const PixelFormat* const format = FindPixelFormat(parameters.BackBufferFormat);
     if (!format)
         return D3DERR_NOTAVAILABLE;
+    std::lock_guard lock(m_mutex);
+    const ULONGLONG bytes = Texture::ByteSize(*format, parameters.BackBufferWidth, parameters.BackBufferHeight, 1);
+    if (m_videoMemoryUsed + bytes > m_videoMemory)
+        return D3DERR_OUTOFVIDEOMEMORY;
+    return D3D_OK;
+}
+
+void Device::BuildSwapChain(const D3DPRESENT_PARAMETERS& parameters)
+{
+    const PixelFormat* const format = FindPixelFormat(parameters.BackBufferFormat);
     m_parameters = parameters;
     m_backBuffer = std::make_unique<Surface>(*this, Surface::Kind::BackBuffer, *format, parameters.BackBufferWidth,
                                              parameters.BackBufferHeight, D3DPOOL_DEFAULT,
@@ -152,7 +165,6 @@ HRESULT Device::BuildSwapChain(const D3DPRESENT_PARAMETERS& parameters)
 
     SDL_GL_SetSwapInterval(parameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     SetWindowFullScreen(m_window, parameters.Windowed ? FALSE : TRUE);
-    return D3D_OK;
 }
 
 void Device::ReleaseSwapChain()
@@ -287,7 +299,10 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters)
         return D3DERR_INVALIDCALL;
     }
     D3DPRESENT_PARAMETERS resolved = *parameters;
-    const HRESULT hr = ResolvePresentation(m_sdlWindow, resolved);
+    HRESULT hr = ResolvePresentation(m_sdlWindow, resolved);
+    if (SUCCEEDED(hr))
+        hr = CheckSwapChain(resolved);
+    // The old swap chain stays until the new one is sure to be made.
     if (FAILED(hr)) {
         m_health = Health::NotReset;
         return hr;

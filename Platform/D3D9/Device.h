@@ -126,7 +126,11 @@ private:
     // Checks the parameters against the adapter and fills in what they leave to the device.
     static HRESULT ResolvePresentation(SDL_Window* window, D3DPRESENT_PARAMETERS& parameters);
     HRESULT Initialize(D3DPRESENT_PARAMETERS& parameters);
-    HRESULT BuildSwapChain(const D3DPRESENT_PARAMETERS& parameters);
+    // Whether a swap chain can be made for these parameters: a known format
+    // and a back buffer that fits in video memory.
+    HRESULT CheckSwapChain(const D3DPRESENT_PARAMETERS& parameters);
+    // Only after CheckSwapChain said yes.
+    void BuildSwapChain(const D3DPRESENT_PARAMETERS& parameters);
     void ReleaseSwapChain();
     // Video memory for a resource of the pool (nothing to claim outside D3DPOOL_DEFAULT).
     HRESULT ClaimVideoMemory(D3DPOOL pool, ULONGLONG bytes);

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "Platform/Kernel/Kernel.h"
+#include "Platform/Kernel/KernelFaults.h"
 #include "Platform/Kernel/ThreadQueue.h"
 #include "Platform/Kernel/Waitable.h"
 
@@ -117,19 +118,28 @@ bool WaitUntil(std::unique_lock<std::mutex>& lock, ThreadQueue* serving, DWORD m
                const std::function<bool()>& ready)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    std::condition_variable& changed = Waitables().changed;
+    WaitableState& state = Waitables();
     for (;;) {
         if (ready())
             return true;
         if (serving && RunSentRequests(lock, *serving))
             continue;
-        if (milliseconds == INFINITE)
-            changed.wait(lock);
-        else if (std::chrono::steady_clock::now() >= deadline)
+        if (milliseconds != INFINITE && std::chrono::steady_clock::now() >= deadline)
             return false;
+        ++state.blocked;
+        if (milliseconds == INFINITE)
+            state.changed.wait(lock);
         else
-            changed.wait_until(lock, deadline);
+            state.changed.wait_until(lock, deadline);
+        --state.blocked;
     }
+}
+
+DWORD KernelBlockedThreads()
+{
+    WaitableState& state = Waitables();
+    const std::lock_guard lock(state.mutex);
+    return state.blocked;
 }
 
 DWORD WaitForObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, ThreadQueue* serving)

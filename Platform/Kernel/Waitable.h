@@ -20,6 +20,7 @@ public:
 struct WaitableState {
     std::mutex mutex;
     std::condition_variable changed;
+    DWORD blocked = 0;  // threads asleep in a wait
 };
 
 WaitableState& Waitables();

@@ -131,8 +131,11 @@ std::optional<std::vector<BYTE>> ReadVersionBlock(LPCSTR fileName)
     for (const Section& section : sections) {
         if (section.nameOffset >= names.size())
             continue;
+        // A name runs to its terminator, which must lie inside the names section.
         const auto name = reinterpret_cast<const char*>(&names[section.nameOffset]);
-        if (strnlen(name, names.size() - section.nameOffset) != wanted.size() || wanted != name)
+        const size_t room = names.size() - section.nameOffset;
+        const size_t length = strnlen(name, room);
+        if (length == room || std::string_view(name, length) != wanted)
             continue;
         std::vector<BYTE> block;
         if (section.size > kMaxBlockSize || !ReadAt(file, section.offset, section.size, &block) ||

@@ -11,6 +11,7 @@
 #include "Platform/Kernel/Waitable.h"
 #include "Platform/Window/Cursor.h"
 #include "Platform/Window/CursorState.h"
+#include "Platform/Window/EndSignals.h"
 #include "Platform/Window/KeyState.h"
 #include "Platform/Window/Sdl.h"
 #include "Platform/Window/VirtualKeys.h"
@@ -305,6 +306,7 @@ bool HostEventsWaiting()
 
 void ProcessHostEvents(const std::function<bool()>& enough)
 {
+    EndOnSignal();
     SDL_PumpEvents();
     // One at a time: a window procedure may read the queue again meanwhile.
     for (;;) {

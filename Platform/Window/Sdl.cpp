@@ -3,6 +3,8 @@
 #include <mutex>
 #include <vector>
 
+#include "Platform/Window/EndSignals.h"
+
 namespace {
 
 struct HandlerRange {
@@ -38,8 +40,9 @@ bool StartSdl(Uint32 subsystems)
 {
     static std::once_flag hinted;
     std::call_once(hinted, [] {
-        // Ctrl+C ends the process as any other; the game closes through its window.
+        // The end signals are ours: they close the windows, SDL's would only queue a quit.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        InstallEndSignals();
         // Whether a pad may be read while the window is in the back is the
         // cooperative level's business, not SDL's.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");

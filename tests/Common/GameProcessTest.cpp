@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -62,6 +64,55 @@ protected:
         return run;
     }
 
+    // Starts the program in the background, as a desktop does; its id.
+    pid_t Launch(std::vector<std::string> environment) const
+    {
+        for (char** variable = environ; *variable; ++variable)
+            environment.emplace_back(*variable);
+        std::vector<char*> pointers;
+        for (std::string& variable : environment)
+            pointers.push_back(variable.data());
+        pointers.push_back(nullptr);
+        const std::string folder = install.Path().string();
+        char program[] = "./HoshizueTrial";
+        char* const arguments[] = {program, nullptr};
+        // Between fork and exec the child calls only what is safe there.
+        const pid_t child = fork();
+        if (child == 0) {
+            if (chdir(folder.c_str()) == 0)
+                execve(program, arguments, pointers.data());
+            _exit(127);
+        }
+        return child;
+    }
+    // Waits, looking at the log, until a record holds the text; false after a minute.
+    bool WaitForLogged(const std::string& text) const
+    {
+        for (int look = 0; look < 1200; ++look) {
+            if (Logged(text))
+                return true;
+            usleep(50000);
+        }
+        return false;
+    }
+    // The texts logged at the error level, a line each.
+    std::string LoggedErrors() const
+    {
+        std::string errors;
+        for (const LogRecord& record : ReadLogFile(install.Host("HoshizueTrial.log")).records)
+            if ((record.levelWord >> 16) == 0)
+                errors += record.file + ":" + std::to_string(record.line) + " " + record.text + "\n";
+        return errors;
+    }
+
+    // The five system sounds: short chimes.
+    void WriteSystemSounds() const
+    {
+        std::vector<SoundPackEntry> chimes;
+        for (int i = 0; i < 5; ++i)
+            chimes.push_back({EncodeTone({44100, 2, 4410, 660.0 + 110.0 * i, 0.3})});
+        WriteSoundPack(install.Host("HD/k0000.bin"), chimes);
+    }
     bool Logged(const std::string& text) const { return LoggedAt(text) >= 0; }
     size_t LoggedCount(const std::string& text) const
     {
@@ -127,6 +178,7 @@ protected:
         WriteCursors();
         WriteEudcFontFiles(install.Host("HD"), GamePrivateFonts());
         WriteSoundPack(install.Host("HD/silent.bin"), {{EncodeTone({44100, 2, 88200, 0.0, 0.0})}});
+        WriteSystemSounds();
         WriteSkins();
 
         std::vector<ZpakContent> tables;
@@ -215,6 +267,8 @@ TEST_F(InstalledGameTest, RunsToTheLogoPartAndSavesBothFilesWhenClosed)
     // Sound through SDL's dummy driver, with the silent stream looping.
     EXPECT_TRUE(Logged("サウンドの再生が可能です。"));
     EXPECT_FALSE(Logged("警告: 無音を"));
+    EXPECT_TRUE(Logged("pc spec.\n  active processor mask = 0x"));
+    EXPECT_EQ(LoggedErrors(), "");
 
     // The logo part comes no sooner than a second after the boot line.
     const std::vector<LogRecord> records = ReadLogFile(install.Host("HoshizueTrial.log")).records;
@@ -247,6 +301,29 @@ TEST_F(InstalledGameTest, AMissingPrivateFontEndsStartUpWithTheExitReport)
     EXPECT_FALSE(Logged("logo part : start"));
     EXPECT_FALSE(Logged(kFontTableWarning));
     EXPECT_TRUE(Logged("[ hr80070002 ]")) << LogText();
+}
+
+TEST_F(InstalledGameTest, AnEndSignalEndsTheGameAsAClosingAndSavesBothFiles)
+{
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        std::filesystem::remove_all(install.Host("SaveData"));
+        std::filesystem::remove(install.Host("HoshizueTrial.log"));
+        const pid_t game = Launch({"XDG_RUNTIME_DIR=" + install.Host("run"), "SDL_VIDEODRIVER=offscreen",
+                                   "SDL_AUDIODRIVER=dummy", "CLOSING_GAME_STAYS_OPEN=1"});
+        ASSERT_GT(game, 0);
+        const bool handedOver = WaitForLogged("logo part : start");
+        kill(game, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(game, &status, 0), game);
+        ASSERT_TRUE(handedOver) << LogText();
+        ASSERT_TRUE(WIFEXITED(status)) << LogText();
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(std::filesystem::exists(install.Host("SaveData/HoshizueTrialSys.bin")));
+        EXPECT_TRUE(std::filesystem::exists(install.Host("SaveData/HoshizueTrial000.bin")));
+        EXPECT_TRUE(Logged("main massage loop - leave"));
+        EXPECT_EQ(LoggedErrors(), "");
+    }
 }
 
 TEST_F(InstalledGameTest, BootForcesTheBootSettingsAndStillReachesTheLogoPart)

@@ -1,7 +1,9 @@
 // The game as a player runs it, with a watcher thread: once the game's log shows
 // the hand-over to the logo part, the watcher closes the main window as the
 // window's close button does, and answers the quit question with Yes. It gives up
-// after thirty seconds.
+// after thirty seconds. With CLOSING_GAME_STAYS_OPEN set in the environment it
+// leaves the window open, for a test that ends the game from outside.
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -36,16 +38,18 @@ int main(int argc, char** argv)
         return (request.type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
     });
     // The program starts in its installation folder, where its log is written.
-    std::thread watcher([logPath = std::string(kProgramName) + ".log"] {
-        for (int look = 0; look < kLooks; ++look) {
-            Sleep(kLookEvery);
-            if (HandedOver(logPath)) {
-                PostMessageA(g_MainWindow, WM_CLOSE, 0, 0);
-                return;
+    if (!std::getenv("CLOSING_GAME_STAYS_OPEN")) {
+        std::thread watcher([logPath = std::string(kProgramName) + ".log"] {
+            for (int look = 0; look < kLooks; ++look) {
+                Sleep(kLookEvery);
+                if (HandedOver(logPath)) {
+                    PostMessageA(g_MainWindow, WM_CLOSE, 0, 0);
+                    return;
+                }
             }
-        }
-    });
-    watcher.detach();
+        });
+        watcher.detach();
+    }
     std::string commandLine;
     for (int i = 1; i < argc; ++i)
         commandLine += (i > 1 ? " " : "") + std::string(argv[i]);

@@ -62,7 +62,7 @@ void FillCircleSpans(const FillImage& image, const LONG cx, const LONG cy, const
     if (!spans) {
         own.reset(new (std::nothrow) LONG[size_t(r) + 1]);
         if (!own) {
-            ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+            ReportError(SRC_LOC);
             return;
         }
         spans = own.get();

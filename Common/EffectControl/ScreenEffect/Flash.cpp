@@ -44,8 +44,7 @@ bool CTaskWork_Flash::PhaseAlpha(UINT index, DWORD t, DWORD d)
         m_alpha = m_peak - m_peak * t / d;
         return true;
     default:
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return false;
+        return ReportError(SRC_LOC, false);
     }
 }
 

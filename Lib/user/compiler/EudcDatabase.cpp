@@ -80,10 +80,8 @@ HRESULT CEudcDatabase::Load(HANDLE file, DWORD size, bool compiled)
 
 const EudcCharRecord* CEudcDatabase::FindChar(const char* placeholder) const
 {
-    if (!placeholder) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return nullptr;
-    }
+    if (!placeholder)
+        return ReportError(SRC_LOC, nullptr);
     const auto found = m_chars.find(placeholder);
     return found == m_chars.end() ? nullptr : &found->second;
 }
@@ -128,8 +126,7 @@ HRESULT CEudcDatabase::DefineFont(BYTE kind, const DefStatement& statement)
     try {
         m_fonts.push_back(font);
     } catch (const std::bad_alloc&) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FAIL;
+        return ReportError(SRC_LOC, E_FAIL);
     }
     return S_OK;
 }
@@ -157,8 +154,7 @@ HRESULT CEudcDatabase::AddCurrentChar(bool singleByte)
     try {
         m_chars.emplace(m_current.placeholder, m_current);
     } catch (const std::bad_alloc&) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FAIL;
+        return ReportError(SRC_LOC, E_FAIL);
     }
     return S_OK;
 }

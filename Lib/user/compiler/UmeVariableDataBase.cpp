@@ -24,10 +24,8 @@ bool CUmeVariableDataBase::ByName::operator()(const char* a, const UmeVariableDe
 
 HRESULT CUmeVariableDataBase::Add(const UmeVariableDefinition* record)
 {
-    if (!record) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!record)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     UmeVariableDefinition copy = *record;
     copy.name[UME_VARIABLE_NAME_SIZE - 1] = '\0';
     m_position = m_records.end();
@@ -36,8 +34,7 @@ HRESULT CUmeVariableDataBase::Add(const UmeVariableDefinition* record)
     try {
         m_records.insert(copy);
     } catch (const std::bad_alloc&) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_FAIL;
+        return ReportError(SRC_LOC, E_FAIL);
     }
     return S_OK;
 }

@@ -94,10 +94,10 @@ GafResult CGaf004Loader::SetKey(const BYTE* key, UINT length)
     ClearKey();
     // The cipher takes positions modulo length - 1.
     if (!key || length < 2)
-        return ReportGafError(SRC_LOC, GAF_E_ARGUMENT);
+        return ReportError(SRC_LOC, GAF_E_ARGUMENT);
     m_ownerKey.reset(new (std::nothrow) BYTE[length]);
     if (!m_ownerKey)
-        return ReportGafError(SRC_LOC, GAF_E_OUTOFMEMORY);
+        return ReportError(SRC_LOC, GAF_E_OUTOFMEMORY);
     std::memcpy(m_ownerKey.get(), key, length);
     m_ownerKeyLength = length;
     return GAF_OK;
@@ -114,10 +114,10 @@ GafResult CGaf004Loader::OpenHandle(HANDLE file, const BYTE* contentKey, UINT le
 {
     Close();
     if (!file || file == INVALID_HANDLE_VALUE)
-        return ReportGafError(SRC_LOC, GAF_E_INVALID);
+        return ReportError(SRC_LOC, GAF_E_INVALID);
     LARGE_INTEGER position{};
     if (!SetFilePointerEx(file, LARGE_INTEGER{}, &position, FILE_CURRENT))
-        return ReportGafError(SRC_LOC, GAF_E_SEEK);
+        return ReportError(SRC_LOC, GAF_E_SEEK);
     m_file = file;
     m_ownsFile = false;
     m_base = static_cast<ULONGLONG>(position.QuadPart);
@@ -128,7 +128,7 @@ GafResult CGaf004Loader::OpenFile(LPCSTR path, const BYTE* contentKey, UINT leng
 {
     Close();
     if (!path)
-        return ReportGafError(SRC_LOC, GAF_E_ARGUMENT);
+        return ReportError(SRC_LOC, GAF_E_ARGUMENT);
     const HANDLE file =
         CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -159,15 +159,15 @@ GafResult CGaf004Loader::ReadContainerHeader(const BYTE* contentKey, UINT length
     if (const GafResult result = ReadBytes(magic, 4))
         return result;
     if (!TagIs(magic, "GAF4"))
-        return ReportGafError(SRC_LOC, GAF_E_FORMAT);
+        return ReportError(SRC_LOC, GAF_E_FORMAT);
     if (const GafResult result = ReadBytes(magic + 4, 2))
         return result;
     Crc16(magic, sizeof magic, &crc);
     m_header.version = LoadLe16(magic + 4);
     if (m_header.version != GAF_CONTAINER_VERSION)
-        return ReportGafError(SRC_LOC, GAF_E_CONTAINER_VERSION);
+        return ReportError(SRC_LOC, GAF_E_CONTAINER_VERSION);
     if (!contentKey || !length)
-        return ReportGafError(SRC_LOC, GAF_E_NO_KEY);
+        return ReportError(SRC_LOC, GAF_E_NO_KEY);
 
     BYTE block[sizeof m_header.descriptor + 4];
     if (const GafResult result = ReadBytes(block, sizeof block))
@@ -179,11 +179,11 @@ GafResult CGaf004Loader::ReadContainerHeader(const BYTE* contentKey, UINT length
     // A count the file cannot hold is damage, not a reason to allocate.
     LARGE_INTEGER fileSize{};
     if (!GetFileSizeEx(m_file, &fileSize))
-        return ReportGafError(SRC_LOC, GAF_E_READ);
+        return ReportError(SRC_LOC, GAF_E_READ);
     const ULONGLONG size = static_cast<ULONGLONG>(fileSize.QuadPart);
     const ULONGLONG tableBytes = 4ull * count;
     if (size < m_base || tableBytes > size - m_base)
-        return ReportGafError(SRC_LOC, GAF_E_FORMAT);
+        return ReportError(SRC_LOC, GAF_E_FORMAT);
 
     // The fillers and the offset table count only towards the CRC here.
     ULONGLONG remaining = m_skipFirst + tableBytes + m_skipSecond;
@@ -199,13 +199,13 @@ GafResult CGaf004Loader::ReadContainerHeader(const BYTE* contentKey, UINT length
     if (const GafResult result = ReadBytes(stored, sizeof stored))
         return result;
     if (Crc16(stored, sizeof stored, &crc) != 0)
-        return ReportGafError(SRC_LOC, GAF_E_FORMAT);
+        return ReportError(SRC_LOC, GAF_E_FORMAT);
 
     m_header.pictureCount = count;
     std::memcpy(m_header.descriptor, block, sizeof m_header.descriptor);
     m_offsetKeys.reset(new (std::nothrow) BYTE[tableBytes]);
     if (!m_offsetKeys)
-        return ReportGafError(SRC_LOC, GAF_E_OUTOFMEMORY);
+        return ReportError(SRC_LOC, GAF_E_OUTOFMEMORY);
     GafOffsetKeyTable(contentKey, length, count, m_offsetKeys.get());
     return GAF_OK;
 }
@@ -243,9 +243,9 @@ UINT CGaf004Loader::GetPictureCount() const
 GafResult CGaf004Loader::GetHeader(GafHeader* header)
 {
     if (!header)
-        return ReportGafError(SRC_LOC, GAF_E_ARGUMENT);
+        return ReportError(SRC_LOC, GAF_E_ARGUMENT);
     if (header->size != GAF_HEADER_SIZE)
-        return ReportGafError(SRC_LOC, GAF_E_RECORD_SIZE);
+        return ReportError(SRC_LOC, GAF_E_RECORD_SIZE);
     *header = m_header;
     return GAF_OK;
 }
@@ -253,11 +253,11 @@ GafResult CGaf004Loader::GetHeader(GafHeader* header)
 GafResult CGaf004Loader::CheckPicture(UINT index, GafResult outOfRange) const
 {
     if (!IsOpen())
-        return ReportGafError(SRC_LOC, GAF_E_NOT_OPEN);
+        return ReportError(SRC_LOC, GAF_E_NOT_OPEN);
     if (!m_ownerKey)
-        return ReportGafError(SRC_LOC, GAF_E_NO_KEY);
+        return ReportError(SRC_LOC, GAF_E_NO_KEY);
     if (index >= m_header.pictureCount)
-        return ReportGafError(SRC_LOC, outOfRange);
+        return ReportError(SRC_LOC, outOfRange);
     return GAF_OK;
 }
 
@@ -268,7 +268,7 @@ GafResult CGaf004Loader::Seek(ULONGLONG containerOffset)
     LARGE_INTEGER position{};
     position.QuadPart = static_cast<LONGLONG>(m_base + containerOffset);
     if (position.QuadPart < 0 || !SetFilePointerEx(m_file, position, nullptr, FILE_BEGIN))
-        return ReportGafError(SRC_LOC, GAF_E_SEEK);
+        return ReportError(SRC_LOC, GAF_E_SEEK);
     return GAF_OK;
 }
 
@@ -276,7 +276,7 @@ GafResult CGaf004Loader::ReadBytes(void* buffer, DWORD count)
 {
     DWORD read = 0;
     if (!ReadFile(m_file, buffer, count, &read, nullptr) || read != count)
-        return ReportGafError(SRC_LOC, GAF_E_READ);
+        return ReportError(SRC_LOC, GAF_E_READ);
     return GAF_OK;
 }
 
@@ -311,7 +311,7 @@ GafResult CGaf004Loader::ReadChunkHeader(ULONGLONG at, BYTE tag[4], DWORD* value
     if (const GafResult result = ReadBytes(header, sizeof header))
         return result;
     if (Crc16(header, sizeof header, nullptr) != 0)
-        return ReportGafError(SRC_LOC, GAF_E_DAMAGED);
+        return ReportError(SRC_LOC, GAF_E_DAMAGED);
     GafXor(header, 8, at, m_ownerKey.get(), m_ownerKeyLength);
     std::memcpy(tag, header, 4);
     *value = LoadLe32(header + 4);
@@ -324,11 +324,11 @@ GafResult CGaf004Loader::ReadPlaneWord(ULONGLONG payload, DWORD* word)
     if (const GafResult result = ReadBytes(prefix, sizeof prefix))
         return result;
     if (Crc16(prefix, sizeof prefix, nullptr) != 0)
-        return ReportGafError(SRC_LOC, GAF_E_DAMAGED);
+        return ReportError(SRC_LOC, GAF_E_DAMAGED);
     GafXor(prefix, 4, payload, m_ownerKey.get(), m_ownerKeyLength);
     *word = LoadLe32(prefix);
     if (*word & 0xFFFF)
-        return ReportGafError(SRC_LOC, GAF_E_DAMAGED);
+        return ReportError(SRC_LOC, GAF_E_DAMAGED);
     return GAF_OK;
 }
 
@@ -342,7 +342,7 @@ GafResult CGaf004Loader::Walk(UINT index, GafPictureDirectory& directory)
     if (const GafResult result = ReadChunkHeader(at, tag, &count))
         return result;
     if (!TagIs(tag, "DSET") || count > kLengthLimit)
-        return ReportGafError(SRC_LOC, GAF_E_DAMAGED);
+        return ReportError(SRC_LOC, GAF_E_DAMAGED);
 
     directory = {};
     directory.colourPosition = directory.alphaPosition = directory.mosaicPosition = -1;
@@ -355,17 +355,17 @@ GafResult CGaf004Loader::Walk(UINT index, GafPictureDirectory& directory)
         if (const GafResult result = ReadChunkHeader(at, tag, &length))
             return result;
         if (length > kLengthLimit)
-            return ReportGafError(SRC_LOC, GAF_E_FORMAT);
+            return ReportError(SRC_LOC, GAF_E_FORMAT);
         const ULONGLONG payload = at + kChunkHeaderSize;
         // The directory holds 32-bit file positions.
         if (m_base + payload + length > 0xFFFFFFFFull)
-            return ReportGafError(SRC_LOC, GAF_E_DAMAGED);
+            return ReportError(SRC_LOC, GAF_E_DAMAGED);
         const GafChunkLocation location{static_cast<DWORD>(m_base + payload), length};
         const bool colour = TagIs(tag, "PICT") && !directory.colour.offset;
         const bool alpha = TagIs(tag, "EXAL") && !directory.alpha.offset;
         if (colour || alpha) {
             if (length < kPlanePrefixSize)
-                return ReportGafError(SRC_LOC, GAF_E_DAMAGED);
+                return ReportError(SRC_LOC, GAF_E_DAMAGED);
             DWORD word = 0;
             if (const GafResult result = ReadPlaneWord(payload, &word))
                 return result;
@@ -390,11 +390,11 @@ GafResult CGaf004Loader::Walk(UINT index, GafPictureDirectory& directory)
 GafResult CGaf004Loader::GetPictureInfo(UINT index, GafPictureInfo* info)
 {
     if (!info)
-        return ReportGafError(SRC_LOC, GAF_E_ARGUMENT);
+        return ReportError(SRC_LOC, GAF_E_ARGUMENT);
     if (const GafResult result = CheckPicture(index, GAF_E_ABSENT))
         return result;
     if (info->size != GAF_PICTURE_INFO_SIZE)
-        return ReportGafError(SRC_LOC, GAF_E_RECORD_SIZE);
+        return ReportError(SRC_LOC, GAF_E_RECORD_SIZE);
     *info = {};
     info->size = GAF_PICTURE_INFO_SIZE;
     info->index = index;
@@ -411,7 +411,7 @@ GafResult CGaf004Loader::WalkForReading(UINT index, const void* buffer, GafPictu
     if (const GafResult result = CheckPicture(index, GAF_E_INDEX))
         return result;
     if (!buffer)
-        return ReportGafError(SRC_LOC, GAF_E_ARGUMENT);
+        return ReportError(SRC_LOC, GAF_E_ARGUMENT);
     if (const GafResult result = Walk(index, directory))
         return ReportGafResult(SRC_LOC, result);
     return GAF_OK;
@@ -420,11 +420,11 @@ GafResult CGaf004Loader::WalkForReading(UINT index, const void* buffer, GafPictu
 GafResult CGaf004Loader::ReadText(const GafChunkLocation& chunk, void* buffer, UINT size)
 {
     if (chunk.length < 2)
-        return ReportGafError(SRC_LOC, GAF_E_DAMAGED);
+        return ReportError(SRC_LOC, GAF_E_DAMAGED);
     const DWORD textLength = chunk.length - 2;
     // Room for the terminator too.
     if (size <= textLength)
-        return ReportGafError(SRC_LOC, GAF_E_BUFFER);
+        return ReportError(SRC_LOC, GAF_E_BUFFER);
     const ULONGLONG payload = chunk.offset - m_base;
     BYTE* text = static_cast<BYTE*>(buffer);
     if (const GafResult result = Seek(payload))
@@ -437,7 +437,7 @@ GafResult CGaf004Loader::ReadText(const GafChunkLocation& chunk, void* buffer, U
     if (const GafResult result = ReadBytes(stored, sizeof stored))
         return result;
     if (Crc16(stored, sizeof stored, &crc) != 0)
-        return ReportGafError(SRC_LOC, GAF_E_DAMAGED);
+        return ReportError(SRC_LOC, GAF_E_DAMAGED);
     GafXor(text, textLength, payload, m_ownerKey.get(), m_ownerKeyLength);
     text[textLength] = 0;
     return GAF_OK;
@@ -449,7 +449,7 @@ GafResult CGaf004Loader::ReadChunk(UINT index, void* buffer, UINT size)
     if (const GafResult result = WalkForReading(index, buffer, directory))
         return result;
     if (!directory.comment.offset)
-        return ReportGafError(SRC_LOC, GAF_E_ABSENT);
+        return ReportError(SRC_LOC, GAF_E_ABSENT);
     return ReadText(directory.comment, buffer, size);
 }
 
@@ -459,7 +459,7 @@ GafResult CGaf004Loader::ReadTagChunk(UINT index, UINT tag, void* buffer, UINT s
     if (const GafResult result = WalkForReading(index, buffer, directory))
         return result;
     if (tag >= directory.tagCount)
-        return ReportGafError(SRC_LOC, GAF_E_INDEX);
+        return ReportError(SRC_LOC, GAF_E_INDEX);
     return ReadText(directory.tags[tag], buffer, size);
 }
 
@@ -469,9 +469,9 @@ GafResult CGaf004Loader::ReadChunkRaw(UINT index, void* buffer, UINT size)
     if (const GafResult result = WalkForReading(index, buffer, directory))
         return result;
     if (!directory.mosaic.offset)
-        return ReportGafError(SRC_LOC, GAF_E_ABSENT);
+        return ReportError(SRC_LOC, GAF_E_ABSENT);
     if (size < directory.mosaic.length)
-        return ReportGafError(SRC_LOC, GAF_E_BUFFER);
+        return ReportError(SRC_LOC, GAF_E_BUFFER);
     return ReadDeciphered(directory.mosaic.offset - m_base, buffer, directory.mosaic.length);
 }
 
@@ -482,10 +482,10 @@ GafResult CGaf004Loader::ReadPlaneBytes(UINT index, bool alpha, void* buffer, UI
         return result;
     const GafChunkLocation& chunk = alpha ? directory.alpha : directory.colour;
     if (!chunk.offset)
-        return ReportGafError(SRC_LOC, GAF_E_ABSENT);
+        return ReportError(SRC_LOC, GAF_E_ABSENT);
     const DWORD length = chunk.length - kPlanePrefixSize;
     if (size < length)
-        return ReportGafError(SRC_LOC, GAF_E_BUFFER);
+        return ReportError(SRC_LOC, GAF_E_BUFFER);
     return ReadDeciphered(chunk.offset - m_base + kPlanePrefixSize, buffer, length);
 }
 
@@ -513,7 +513,7 @@ GafResult CGaf004Loader::BeginPlane(const GafChunkLocation& chunk, DWORD word)
     case GAF_PLANE_JPEG:
         return m_jpeg.SetCallbacks(ReadJpegPlane, RestartPlane, this);
     default:
-        return ReportGafError(SRC_LOC, GAF_E_PLANE_KIND);
+        return ReportError(SRC_LOC, GAF_E_PLANE_KIND);
     }
 }
 
@@ -560,11 +560,11 @@ GafResult CGaf004Loader::DecodePicture(UINT index, GafDestination* destinations,
                                        GafProgressCallback progress, void* context)
 {
     if (!destinations || !count || !IsOpen())
-        return ReportGafError(SRC_LOC, GAF_E_ARGUMENT);
+        return ReportError(SRC_LOC, GAF_E_ARGUMENT);
     if (!m_ownerKey)
-        return ReportGafError(SRC_LOC, GAF_E_NO_KEY);
+        return ReportError(SRC_LOC, GAF_E_NO_KEY);
     if (index >= m_header.pictureCount)
-        return ReportGafError(SRC_LOC, GAF_E_ARGUMENT);
+        return ReportError(SRC_LOC, GAF_E_ARGUMENT);
     GafPictureDirectory directory;
     if (const GafResult result = Walk(index, directory))
         return ReportGafResult(SRC_LOC, result);
@@ -572,7 +572,7 @@ GafResult CGaf004Loader::DecodePicture(UINT index, GafDestination* destinations,
         if (const GafResult result = PrepareGafDestination(destinations[i], progress != nullptr))
             return result;
     if (!directory.colour.offset)
-        return ReportGafError(SRC_LOC, GAF_E_ABSENT);
+        return ReportError(SRC_LOC, GAF_E_ABSENT);
     if (const GafResult result = BeginPlane(directory.colour, directory.colourWord))
         return result;
     PixelJob job{destinations, count, progress, context};
@@ -590,15 +590,15 @@ GafResult CGaf004Loader::DecodePictureEx(UINT index, const GafDestination* desti
     if (const GafResult result = CheckPicture(index, GAF_E_INDEX))
         return result;
     if (!destinations || !count)
-        return ReportGafError(SRC_LOC, GAF_E_ARGUMENT);
+        return ReportError(SRC_LOC, GAF_E_ARGUMENT);
     const std::unique_ptr<GafRowDestination[]> rows(new (std::nothrow) GafRowDestination[count]);
     if (!rows)
-        return ReportGafError(SRC_LOC, GAF_E_OUTOFMEMORY);
+        return ReportError(SRC_LOC, GAF_E_OUTOFMEMORY);
     for (UINT i = 0; i < count; ++i) {
         if (destinations[i].size != GAF_DESTINATION_SIZE)
-            return ReportGafError(SRC_LOC, GAF_E_RECORD_SIZE);
+            return ReportError(SRC_LOC, GAF_E_RECORD_SIZE);
         if (destinations[i].kind != GAF_DESTINATION_MASKED)
-            return ReportGafError(SRC_LOC, GAF_E_ARGUMENT);
+            return ReportError(SRC_LOC, GAF_E_ARGUMENT);
     }
     if (GafCancelled(cancel, context, SRC_LOC))
         return GAF_E_CANCELLED;
@@ -608,7 +608,7 @@ GafResult CGaf004Loader::DecodePictureEx(UINT index, const GafDestination* desti
     if (GafCancelled(cancel, context, SRC_LOC))
         return GAF_E_CANCELLED;
     if (!directory.colour.offset)
-        return ReportGafError(SRC_LOC, GAF_E_ABSENT);
+        return ReportError(SRC_LOC, GAF_E_ABSENT);
 
     const bool hasAlpha = directory.alpha.offset != 0;
     UINT alphaCount = 0;
@@ -623,7 +623,7 @@ GafResult CGaf004Loader::DecodePictureEx(UINT index, const GafDestination* desti
         if (const GafResult result = ReadPlaneHeader(directory.alpha, directory.alphaWord, alpha))
             return result;
         if (colour.width != alpha.width || colour.height != alpha.height)
-            return ReportGafError(SRC_LOC, GAF_E_DAMAGED);
+            return ReportError(SRC_LOC, GAF_E_DAMAGED);
     }
 
     UINT colourCount = 0;
@@ -655,18 +655,18 @@ GafResult CGaf004Loader::DecodePictureEx(UINT index, const GafDestination* desti
 GafResult CGaf004Loader::ReadPlaneStream(BYTE* buffer, UINT* count, bool exact)
 {
     if (!m_ownerKey)
-        return ReportGafError(SRC_LOC, GAF_E_NO_KEY);
+        return ReportError(SRC_LOC, GAF_E_NO_KEY);
     // A plane never reads past its own chunk.
     const ULONGLONG available = m_planeEnd - m_planePosition;
     DWORD wanted = *count;
     if (wanted > available) {
         if (exact)
-            return ReportGafError(SRC_LOC, GAF_E_READ);
+            return ReportError(SRC_LOC, GAF_E_READ);
         wanted = static_cast<DWORD>(available);
     }
     DWORD read = 0;
     if (!ReadFile(m_file, buffer, wanted, &read, nullptr) || (exact && read != wanted))
-        return ReportGafError(SRC_LOC, GAF_E_READ);
+        return ReportError(SRC_LOC, GAF_E_READ);
     GafXor(buffer, read, m_planePosition, m_ownerKey.get(), m_ownerKeyLength);
     m_planePosition += read;
     *count = read;

@@ -3,9 +3,9 @@
 GafResult CheckGafInterfaceVersion(DWORD version)
 {
     if (version < 0xB0000 || version > 0xBFFFF)
-        return ReportGafError(SRC_LOC, GAF_E_VERSION_RANGE);
+        return ReportError(SRC_LOC, GAF_E_VERSION_RANGE);
     if (version & 0xFF00)
-        return ReportGafError(SRC_LOC, GAF_E_VERSION_BITS);
+        return ReportError(SRC_LOC, GAF_E_VERSION_BITS);
     return GAF_OK;
 }
 

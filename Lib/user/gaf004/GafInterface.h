@@ -24,10 +24,10 @@ GafResult CreateGafObject(DWORD version, Interface** object)
     if (const GafResult result = CheckGafInterfaceVersion(version))
         return result;
     if (!object)
-        return ReportGafError(SRC_LOC, GAF_E_INVALID);
+        return ReportError(SRC_LOC, GAF_E_INVALID);
     *object = new (std::nothrow) Object;
     if (!*object)
-        return ReportGafError(SRC_LOC, GAF_E_OUTOFMEMORY);
+        return ReportError(SRC_LOC, GAF_E_OUTOFMEMORY);
     return GAF_OK;
 }
 

@@ -88,7 +88,7 @@ GafResult MaskedRow(const GafRowDestination& destination, const BYTE* source, UI
     for (UINT x = 0; x < pixelCount; ++x, source += SourceBytes(Layout), out += Bytes) {
         BYTE channels[GAF_CHANNELS];
         if (!FetchChannels<Layout>(source, palette, destination.alphaSource, channels))
-            return ReportGafError(SRC_LOC, GAF_E_DAMAGED);
+            return ReportError(SRC_LOC, GAF_E_DAMAGED);
         DWORD value = LoadLeN(out, Bytes) & keep;
         for (UINT c = 0; c < GAF_CHANNELS; ++c)
             value |= MaskedValue(channels[c], masks[c], destination.leftShift[c], destination.rightShift[c]);
@@ -104,7 +104,7 @@ GafResult NothingRow(const GafRowDestination&, const BYTE*, UINT, UINT, const Ga
 
 GafResult NoPaletteRow(const GafRowDestination&, const BYTE*, UINT, UINT, const GafPalette*)
 {
-    return ReportGafError(SRC_LOC, GAF_E_NO_PALETTE);
+    return ReportError(SRC_LOC, GAF_E_NO_PALETTE);
 }
 
 GafResult IndexCopyRow(const GafRowDestination& destination, const BYTE* source, UINT row, UINT pixelCount,
@@ -155,22 +155,22 @@ void AnalyzeGafMask(DWORD mask, UINT bytesPerPixel, BYTE* leftShift, BYTE* right
 GafResult PrepareGafDestination(GafDestination& destination, bool progress)
 {
     if (destination.size != GAF_DESTINATION_SIZE)
-        return ReportGafError(SRC_LOC, GAF_E_RECORD_SIZE);
+        return ReportError(SRC_LOC, GAF_E_RECORD_SIZE);
     if (!progress && destination.kind != GAF_DESTINATION_MASKED)
-        return ReportGafError(SRC_LOC, GAF_E_INVALID);
+        return ReportError(SRC_LOC, GAF_E_INVALID);
     if (!destination.bits)
-        return ReportGafError(SRC_LOC, GAF_E_INVALID);
+        return ReportError(SRC_LOC, GAF_E_INVALID);
     switch (destination.kind) {
     case GAF_DESTINATION_RGBA_BYTES:
     case GAF_DESTINATION_RGB_BYTES4:
         for (DWORD position : destination.masks)
             if (position > 3)
-                return ReportGafError(SRC_LOC, GAF_E_INVALID);
+                return ReportError(SRC_LOC, GAF_E_INVALID);
         return GAF_OK;
     case GAF_DESTINATION_RGB_BYTES3:
         for (UINT c = 0; c < 3; ++c)
             if (destination.masks[c] > 2)
-                return ReportGafError(SRC_LOC, GAF_E_INVALID);
+                return ReportError(SRC_LOC, GAF_E_INVALID);
         return GAF_OK;
     case GAF_DESTINATION_MASK16:
     case GAF_DESTINATION_MASK16_RGB:
@@ -181,15 +181,15 @@ GafResult PrepareGafDestination(GafDestination& destination, bool progress)
         return GAF_OK;
     case GAF_DESTINATION_MASKED:
         if (destination.bytesPerPixel < 1 || destination.bytesPerPixel > 4)
-            return ReportGafError(SRC_LOC, GAF_E_INVALID);
+            return ReportError(SRC_LOC, GAF_E_INVALID);
         AnalyzeMasks(destination.masks, destination.bytesPerPixel, destination.leftShift, destination.rightShift);
         return GAF_OK;
     case 8:
     case 9:
     case 10:
-        return ReportGafError(SRC_LOC, GAF_E_NOT_IMPLEMENTED);
+        return ReportError(SRC_LOC, GAF_E_NOT_IMPLEMENTED);
     default:
-        return ReportGafError(SRC_LOC, GAF_E_INVALID);
+        return ReportError(SRC_LOC, GAF_E_INVALID);
     }
 }
 
@@ -234,17 +234,17 @@ void WriteGafPixel(GafDestination& destination, const GafPixel& pixel)
 GafResult PrepareGafRowDestination(GafRowDestination& destination, GafRowSource source)
 {
     if (destination.size != GAF_ROW_DESTINATION_SIZE)
-        return ReportGafError(SRC_LOC, GAF_E_RECORD_SIZE);
+        return ReportError(SRC_LOC, GAF_E_RECORD_SIZE);
     if (!destination.bits || !destination.pitch)
-        return ReportGafError(SRC_LOC, GAF_E_INVALID);
+        return ReportError(SRC_LOC, GAF_E_INVALID);
     if (destination.bytesPerPixel < 1 || destination.bytesPerPixel > 4)
-        return ReportGafError(SRC_LOC, GAF_E_INVALID);
+        return ReportError(SRC_LOC, GAF_E_INVALID);
     const bool png = source == GafRowSource::Png;
     switch (destination.kind) {
     case GAF_ROW_MASKED:
     case GAF_ROW_PALETTE:
         if (destination.kind == GAF_ROW_PALETTE && !png)
-            return ReportGafError(SRC_LOC, GAF_E_INVALID);
+            return ReportError(SRC_LOC, GAF_E_INVALID);
         AnalyzeMasks(destination.masks, destination.bytesPerPixel, destination.leftShift, destination.rightShift);
         destination.keepMask = ~(destination.masks[0] | destination.masks[1] | destination.masks[2] |
                                  destination.masks[3]);
@@ -252,19 +252,19 @@ GafResult PrepareGafRowDestination(GafRowDestination& destination, GafRowSource 
         return GAF_OK;
     case GAF_ROW_UNIMPLEMENTED:
         if (!png)
-            return ReportGafError(SRC_LOC, GAF_E_INVALID);
+            return ReportError(SRC_LOC, GAF_E_INVALID);
         destination.writerIndex = 0;
         return GAF_OK;
     case GAF_ROW_INDEX_COPY:
         if (!png || destination.bytesPerPixel != 1)
-            return ReportGafError(SRC_LOC, GAF_E_INVALID);
+            return ReportError(SRC_LOC, GAF_E_INVALID);
         destination.writerIndex = GAF_WRITER_INDEX_COPY;
         return GAF_OK;
     case GAF_ROW_NOTHING:
         destination.writerIndex = 0;
         return GAF_OK;
     default:
-        return ReportGafError(SRC_LOC, GAF_E_INVALID);
+        return ReportError(SRC_LOC, GAF_E_INVALID);
     }
 }
 

@@ -1,11 +1,5 @@
 #include "Lib/user/gaf004/GafResult.h"
 
-GafResult ReportGafError(const SourceLocation& where, GafResult code)
-{
-    ReportMessage(where, REPORT_ERROR, "error");
-    return code;
-}
-
 GafResult ReportGafResult(const SourceLocation& where, GafResult code)
 {
     if (code == GAF_E_CANCELLED)

@@ -44,7 +44,5 @@ constexpr GafResult GAF_E_FILE_NOT_FOUND = 41;
 constexpr GafResult GAF_E_PATH_NOT_FOUND = 42;
 constexpr GafResult GAF_RESULT_LAST = 42;
 
-// "error" for a failure detected here; returns the code.
-GafResult ReportGafError(const SourceLocation& where, GafResult code);
 // A called step failed: "gr=%u", or "cancel" at the notice level for 20; returns the code.
 GafResult ReportGafResult(const SourceLocation& where, GafResult code);

@@ -146,7 +146,7 @@ struct HeaderValues {
 GafResult RunHeader(Session& session, HeaderValues& values)
 {
     if (setjmp(session.error.jump))
-        return ReportGafError(SRC_LOC, GAF_E_JPEG_LIBRARY);
+        return ReportError(SRC_LOC, GAF_E_JPEG_LIBRARY);
     StartSession(session);
     values.width = session.info.image_width;
     values.height = session.info.image_height;
@@ -164,7 +164,7 @@ bool IsGrey(const Session& session)
 GafResult StartOutput(Session& session, JSAMPROW* row)
 {
     if (session.info.out_color_space != JCS_GRAYSCALE && session.info.out_color_space != JCS_RGB)
-        return ReportGafError(SRC_LOC, GAF_E_PLANE_KIND);
+        return ReportError(SRC_LOC, GAF_E_PLANE_KIND);
     jpeg_start_decompress(&session.info);
     const JDIMENSION size = session.info.output_width * static_cast<JDIMENSION>(session.info.output_components);
     *row = (*session.info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&session.info), JPOOL_IMAGE, size, 1)[0];
@@ -181,7 +181,7 @@ struct RowJob {
 GafResult RunRows(Session& session, const RowJob& job)
 {
     if (setjmp(session.error.jump))
-        return ReportGafError(SRC_LOC, GAF_E_JPEG_LIBRARY);
+        return ReportError(SRC_LOC, GAF_E_JPEG_LIBRARY);
     StartSession(session);
     if (GafCancelled(job.cancel, job.context, SRC_LOC))
         return GAF_E_CANCELLED;
@@ -213,7 +213,7 @@ struct PixelJob {
 GafResult RunPixels(Session& session, const PixelJob& job)
 {
     if (setjmp(session.error.jump))
-        return ReportGafError(SRC_LOC, GAF_E_JPEG_LIBRARY);
+        return ReportError(SRC_LOC, GAF_E_JPEG_LIBRARY);
     StartSession(session);
     JSAMPROW row = nullptr;
     if (const GafResult result = StartOutput(session, &row))
@@ -241,7 +241,7 @@ GafResult RunPixels(Session& session, const PixelJob& job)
 GafResult CJpegLoader::SetCallbacks(GafJpegReadCallback read, GafRestartCallback restart, void* context)
 {
     if (!read || !restart)
-        return ReportGafError(SRC_LOC, GAF_E_ARGUMENT);
+        return ReportError(SRC_LOC, GAF_E_ARGUMENT);
     m_source = {read, restart, context};
     return GAF_OK;
 }
@@ -249,7 +249,7 @@ GafResult CJpegLoader::SetCallbacks(GafJpegReadCallback read, GafRestartCallback
 GafResult CJpegLoader::ReadHeader()
 {
     if (!m_source.read)
-        return ReportGafError(SRC_LOC, GAF_E_NO_CALLBACKS);
+        return ReportError(SRC_LOC, GAF_E_NO_CALLBACKS);
     Session session{};
     PrepareSession(session, m_source);
     HeaderValues values{};
@@ -265,9 +265,9 @@ GafResult CJpegLoader::ReadHeader()
 GafResult CJpegLoader::DecodePixels(GafPixelConsumer consumer, void* context)
 {
     if (!m_source.read)
-        return ReportGafError(SRC_LOC, GAF_E_NO_CALLBACKS);
+        return ReportError(SRC_LOC, GAF_E_NO_CALLBACKS);
     if (!consumer)
-        return ReportGafError(SRC_LOC, GAF_E_ARGUMENT);
+        return ReportError(SRC_LOC, GAF_E_ARGUMENT);
     Session session{};
     PrepareSession(session, m_source);
     const GafResult result = RunPixels(session, PixelJob{consumer, context});
@@ -278,9 +278,9 @@ GafResult CJpegLoader::DecodePixels(GafPixelConsumer consumer, void* context)
 GafResult CJpegLoader::DecodeRows(GafRowDestination* destinations, UINT count, GafCancelPoll cancel, void* context)
 {
     if (!m_source.read)
-        return ReportGafError(SRC_LOC, GAF_E_NO_CALLBACKS);
+        return ReportError(SRC_LOC, GAF_E_NO_CALLBACKS);
     if (!destinations && count)
-        return ReportGafError(SRC_LOC, GAF_E_ARGUMENT);
+        return ReportError(SRC_LOC, GAF_E_ARGUMENT);
     for (UINT i = 0; i < count; ++i)
         if (const GafResult result = PrepareGafRowDestination(destinations[i], GafRowSource::Jpeg))
             return result;

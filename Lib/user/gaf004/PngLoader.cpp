@@ -16,6 +16,14 @@
 
 namespace {
 
+// What a stream may ask of memory before a row is decoded: a picture side no
+// texture or surface of the game comes near, ancillary chunks of libpng's own
+// default bound and a short list of them. A text chunk that declares 2 GB is
+// refused before anything is allocated for it.
+constexpr png_uint_32 kLargestSide = 16384;
+constexpr png_alloc_size_t kLargestChunk = 8000000;
+constexpr png_uint_32 kMostCachedChunks = 128;
+
 struct Session {
     png_structp png;
     png_infop info;
@@ -41,6 +49,7 @@ constexpr MessageCode kMessageCodes[] = {
     // How libpng 1.6 words a chunk length above 2^31 - 1.
     {"unsigned integer out of range", GAF_E_DAMAGED},
     {"incorrect data check", GAF_E_DAMAGED},
+    {"chunk data is too large", GAF_E_DAMAGED},
     {"read error", GAF_E_READ},
     {"write error", GAF_E_WRITE},
 };
@@ -68,7 +77,7 @@ Session& SessionOf(png_structp png, bool io)
 [[noreturn]] void OnError(png_structp png, png_const_charp message)
 {
     Session& session = SessionOf(png, false);
-    ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+    ReportError(SRC_LOC);
     if (session.error == GAF_OK)
         session.error = CodeOfMessage(message);
     ReportMessage(SRC_LOC, REPORT_ERROR, "CPngLoader : PngError : \"%s\"", message);
@@ -103,11 +112,16 @@ GafResult OpenSession(Session& session, const CPngLoader::Source& source)
         return ReportGafResult(SRC_LOC, result);
     session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session, OnError, OnWarning);
     if (!session.png)
-        return ReportGafError(SRC_LOC, GAF_E_PNG_READER);
+        return ReportError(SRC_LOC, GAF_E_PNG_READER);
     session.info = png_create_info_struct(session.png);
     if (!session.info)
-        return ReportGafError(SRC_LOC, GAF_E_PNG_INFO);
+        return ReportError(SRC_LOC, GAF_E_PNG_INFO);
     png_set_read_fn(session.png, &session, ReadData);
+    png_set_user_limits(session.png, kLargestSide, kLargestSide);
+    png_set_chunk_malloc_max(session.png, kLargestChunk);
+    png_set_chunk_cache_max(session.png, kMostCachedChunks);
+    // A chunk over the bound is an error, not a warning after which the stream is read on.
+    png_set_benign_errors(session.png, 0);
     return GAF_OK;
 }
 
@@ -152,10 +166,10 @@ void ReadInfo(Session& session, CPngLoader::Header& header)
 GafResult PrepareRows(Session& session, const CPngLoader::Header& header)
 {
     if (header.interlace != PNG_INTERLACE_NONE)
-        return ReportGafError(SRC_LOC, GAF_E_UNSUPPORTED_PNG);
+        return ReportError(SRC_LOC, GAF_E_UNSUPPORTED_PNG);
     const UINT bytesPerPixel = GafPngBytesPerPixel(header.colorType);
     if (!bytesPerPixel)
-        return ReportGafError(SRC_LOC, GAF_E_UNSUPPORTED_PNG);
+        return ReportError(SRC_LOC, GAF_E_UNSUPPORTED_PNG);
     if (header.bitDepth == 16)
         png_set_strip_16(session.png);
     if (header.bitDepth < 8) {
@@ -167,10 +181,10 @@ GafResult PrepareRows(Session& session, const CPngLoader::Header& header)
     png_read_update_info(session.png, session.info);
     const size_t rowBytes = png_get_rowbytes(session.png, session.info);
     if (rowBytes < static_cast<size_t>(header.width) * bytesPerPixel)
-        return ReportGafError(SRC_LOC, GAF_E_UNSUPPORTED_PNG);
+        return ReportError(SRC_LOC, GAF_E_UNSUPPORTED_PNG);
     session.row = static_cast<BYTE*>(std::malloc(rowBytes));
     if (!session.row)
-        return ReportGafError(SRC_LOC, GAF_E_OUTOFMEMORY);
+        return ReportError(SRC_LOC, GAF_E_OUTOFMEMORY);
     if (header.colorType == GAF_PNG_PALETTE) {
         png_colorp colors = nullptr;
         int count = 0;
@@ -226,7 +240,7 @@ GafResult WritePalettes(const Session& session, const RowJob& job, UINT width)
     for (UINT i = 0; i < job.count; ++i) {
         const GafRowDestination& destination = job.destinations[i];
         if (destination.kind == GAF_ROW_UNIMPLEMENTED)
-            return ReportGafError(SRC_LOC, GAF_E_NOT_IMPLEMENTED);
+            return ReportError(SRC_LOC, GAF_E_NOT_IMPLEMENTED);
         if (destination.kind != GAF_ROW_PALETTE || !entries)
             continue;
         // Rows of the picture leave a palette destination alone (index 0); the palette goes in by its pixel size.
@@ -305,7 +319,7 @@ GafResult RunPixels(Session& session, const PixelJob& job)
             case GAF_PNG_PALETTE: {
                 const UINT index = *sample++;
                 if (index >= session.paletteCount)
-                    return ReportGafError(SRC_LOC, GAF_E_DAMAGED);
+                    return ReportError(SRC_LOC, GAF_E_DAMAGED);
                 pixel.red = session.palette[3 * index];
                 pixel.green = session.palette[3 * index + 1];
                 pixel.blue = session.palette[3 * index + 2];
@@ -348,7 +362,7 @@ UINT GafPngBytesPerPixel(UINT colorType)
 GafResult CPngLoader::SetCallbacks(GafPngReadCallback read, GafRestartCallback restart, void* context)
 {
     if (!read || !restart)
-        return ReportGafError(SRC_LOC, GAF_E_ARGUMENT);
+        return ReportError(SRC_LOC, GAF_E_ARGUMENT);
     m_source = {read, restart, context};
     return GAF_OK;
 }
@@ -356,7 +370,7 @@ GafResult CPngLoader::SetCallbacks(GafPngReadCallback read, GafRestartCallback r
 GafResult CPngLoader::ReadHeader()
 {
     if (!m_source.read)
-        return ReportGafError(SRC_LOC, GAF_E_NO_CALLBACKS);
+        return ReportError(SRC_LOC, GAF_E_NO_CALLBACKS);
     m_header = {};
     Session session{};
     GafResult result = OpenSession(session, m_source);
@@ -369,9 +383,9 @@ GafResult CPngLoader::ReadHeader()
 GafResult CPngLoader::DecodePixels(GafPixelConsumer consumer, void* context)
 {
     if (!m_source.read)
-        return ReportGafError(SRC_LOC, GAF_E_NO_CALLBACKS);
+        return ReportError(SRC_LOC, GAF_E_NO_CALLBACKS);
     if (!consumer)
-        return ReportGafError(SRC_LOC, GAF_E_ARGUMENT);
+        return ReportError(SRC_LOC, GAF_E_ARGUMENT);
     Session session{};
     GafResult result = OpenSession(session, m_source);
     if (result == GAF_OK)
@@ -383,9 +397,9 @@ GafResult CPngLoader::DecodePixels(GafPixelConsumer consumer, void* context)
 GafResult CPngLoader::DecodeRows(GafRowDestination* destinations, UINT count, GafCancelPoll cancel, void* context)
 {
     if (!m_source.read)
-        return ReportGafError(SRC_LOC, GAF_E_NO_CALLBACKS);
+        return ReportError(SRC_LOC, GAF_E_NO_CALLBACKS);
     if (!destinations || !count)
-        return ReportGafError(SRC_LOC, GAF_E_ARGUMENT);
+        return ReportError(SRC_LOC, GAF_E_ARGUMENT);
     for (UINT i = 0; i < count; ++i)
         if (const GafResult result = PrepareGafRowDestination(destinations[i], GafRowSource::Png))
             return result;

@@ -69,13 +69,13 @@ struct WriteJob {
 GafResult RunWrite(Session& session, const WriteJob& job)
 {
     if (setjmp(png_jmpbuf(session.png)))
-        return session.error != GAF_OK ? session.error : ReportGafError(SRC_LOC, GAF_E_PNG_LIBRARY);
+        return session.error != GAF_OK ? session.error : ReportError(SRC_LOC, GAF_E_PNG_LIBRARY);
     png_set_write_fn(session.png, &session, WriteData, FlushData);
     png_set_IHDR(session.png, session.info, job.width, job.height, 8, static_cast<int>(job.colorType),
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     session.row = static_cast<BYTE*>(std::malloc(static_cast<size_t>(job.width) * job.bytesPerPixel));
     if (!session.row)
-        return ReportGafError(SRC_LOC, GAF_E_OUTOFMEMORY);
+        return ReportError(SRC_LOC, GAF_E_OUTOFMEMORY);
     png_write_info(session.png, session.info);
     PngWriterPixel pixel{job.width, job.height, 0, 0, job.left, job.top, {0, 0, 0, 0}};
     for (pixel.y = 0; pixel.y < job.height; ++pixel.y) {
@@ -96,7 +96,7 @@ GafResult RunWrite(Session& session, const WriteJob& job)
 GafResult CPngWriter::SetCallbacks(GafPngWriteCallback write, void* context)
 {
     if (!write)
-        return ReportGafError(SRC_LOC, GAF_E_ARGUMENT);
+        return ReportError(SRC_LOC, GAF_E_ARGUMENT);
     m_sink = {write, context};
     return GAF_OK;
 }
@@ -104,14 +104,14 @@ GafResult CPngWriter::SetCallbacks(GafPngWriteCallback write, void* context)
 GafResult CPngWriter::Write(const RECT* rectangle, PngPixelSource source, void* context, UINT colorType)
 {
     if (!m_sink.write)
-        return ReportGafError(SRC_LOC, GAF_E_NO_CALLBACKS);
+        return ReportError(SRC_LOC, GAF_E_NO_CALLBACKS);
     if (!rectangle || !source)
-        return ReportGafError(SRC_LOC, GAF_E_ARGUMENT);
+        return ReportError(SRC_LOC, GAF_E_ARGUMENT);
     const UINT bytesPerPixel = colorType == GAF_PNG_PALETTE ? 0 : GafPngBytesPerPixel(colorType);
     if (!bytesPerPixel)
-        return ReportGafError(SRC_LOC, GAF_E_UNSUPPORTED_PNG);
+        return ReportError(SRC_LOC, GAF_E_UNSUPPORTED_PNG);
     if (rectangle->left >= rectangle->right || rectangle->top >= rectangle->bottom)
-        return ReportGafError(SRC_LOC, GAF_E_EMPTY_RECT);
+        return ReportError(SRC_LOC, GAF_E_EMPTY_RECT);
     const WriteJob job{rectangle->left,
                        rectangle->top,
                        static_cast<UINT>(static_cast<LONGLONG>(rectangle->right) - rectangle->left),
@@ -124,9 +124,9 @@ GafResult CPngWriter::Write(const RECT* rectangle, PngPixelSource source, void* 
     session.sink = m_sink;
     session.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &session, OnError, OnWarning);
     if (!session.png)
-        return ReportGafError(SRC_LOC, GAF_E_PNG_WRITER);
+        return ReportError(SRC_LOC, GAF_E_PNG_WRITER);
     session.info = png_create_info_struct(session.png);
-    const GafResult result = session.info ? RunWrite(session, job) : ReportGafError(SRC_LOC, GAF_E_PNG_INFO);
+    const GafResult result = session.info ? RunWrite(session, job) : ReportError(SRC_LOC, GAF_E_PNG_INFO);
     std::free(session.row);
     png_destroy_write_struct(&session.png, session.info ? &session.info : nullptr);
     return result;

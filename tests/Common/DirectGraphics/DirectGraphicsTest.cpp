@@ -12,6 +12,7 @@
 #include "Common/DirectGraphics/Texture.h"
 #include "Lib/app/GameResult.h"
 #include "Platform/D3D9/D3DX9.h"
+#include "support/BlockedThreads.h"
 #include "support/GraphicsTestDevice.h"
 #include "support/ReportRecorder.h"
 
@@ -382,11 +383,12 @@ TEST(DirectGraphicsTest, TheDeviceLockKeepsOtherThreadsWaiting)
     CVTexture* made = nullptr;
     bool madeDuringReset = false;
     log.onLost = [&](CGraphics* g) {
+        const DWORD before = KernelBlockedThreads();
         creator = std::thread([&, g] {
             EXPECT_EQ(g->CreateTexture(&made, 16, 1, kFormatDefault, false, "late"), S_OK);
             madeDuringReset = (g->GetStateFlags() & CGraphics::STATE_RESETTING) != 0;
         });
-        Sleep(20);
+        WaitForBlockedThreads(before, 1);
     };
     graphics.SetResetCallbacks(LogLost, LogReset, &log);
     device.LoseDevice();

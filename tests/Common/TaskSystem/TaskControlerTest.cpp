@@ -190,6 +190,32 @@ TEST_F(TaskControlerTest, EndedTaskLeavesTheDrawRingAtOnceAndGoesAtTheEndOfTheFr
     EXPECT_EQ(RunFrames(), (Events{"move W", "draw W"}));
 }
 
+TEST_F(TaskControlerTest, AChildThatMovesAwayWhenEndedLeavesItsSiblingsEnded)
+{
+    CTaskInfo* const parent = MakeTask("P", 0, 5);
+    CTaskInfo* const first = MakeTask("P1", 0, 5, parent);
+    MakeTask("P2", 1, 5, parent);
+    CTaskInfo* const keeper = MakeTask("K", 1, 9);
+    RunFrames();
+
+    Work(parent)->onMove = [](CTaskInfo* self) {
+        EndTask(self);
+        return TaskContinue;
+    };
+    // Ended with its parent, the first child moves itself under another task.
+    Work(first)->onNotify = [&](CTaskInfo* self, UINT message, LPARAM parameter) {
+        if (message == TASK_NOTIFY_ACTIVE && parameter == 0)
+            AddTask(keeper, self);
+        return 0;
+    };
+    const Events frame = RunFrames();
+    EXPECT_EQ(Only(frame, "release"), (Events{"release P2", "release P"}));
+    EXPECT_EQ(first->Parent(), keeper);
+    EXPECT_TRUE(first->IsActive());
+    Work(first)->onNotify = nullptr;
+    EXPECT_EQ(Only(RunFrames(), "move"), (Events{"move K", "move P1"}));
+}
+
 TEST_F(TaskControlerTest, ModalRootSuspendsTheTreeAndBringsItBack)
 {
     CTaskInfo* const sound = MakeTask("S", 1, 0);

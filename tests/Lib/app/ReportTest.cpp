@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -177,6 +178,32 @@ TEST_F(ReportTest, ManyThreadsAppendWholeBlocks)
         thread.join();
     const LogContents log = Log();
     EXPECT_EQ(log.records.size(), static_cast<size_t>(kThreads * kReports));
+    EXPECT_TRUE(log.allCrcValid);
+    EXPECT_FALSE(log.trailingGarbage);
+}
+
+TEST_F(ReportTest, ReportsOfAnotherThreadDuringTheLogsEndStopAtTheClosedFile)
+{
+    auto sunk = [] {
+        std::lock_guard<std::mutex> lock(g_sinkMutex);
+        return g_sunk.size();
+    };
+    std::atomic<bool> stop{false};
+    std::thread reporter([&] {
+        while (!stop)
+            ReportMessage(SRC_LOC, REPORT_INFO, "still running");
+    });
+    while (sunk() < 20)
+        std::this_thread::yield();
+    EndLog();
+    const size_t kept = Log().records.size();
+    const size_t ended = sunk();
+    while (sunk() < ended + 20)
+        std::this_thread::yield();
+    stop = true;
+    reporter.join();
+    const LogContents log = Log();
+    EXPECT_EQ(log.records.size(), kept);
     EXPECT_TRUE(log.allCrcValid);
     EXPECT_FALSE(log.trailingGarbage);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/D3D9/D3DX9.h"
+#include "support/ComPtr.h"
 #include "support/D3D9TestDevice.h"
 
 namespace {
@@ -19,10 +20,10 @@ TEST(D3DXTextureTest, FillTextureFillsEveryLevelInAnyPool)
 {
     D3D9TestDevice device(16, 16);
     ASSERT_EQ(device.Result(), D3D_OK);
-    IDirect3DTexture9* video = nullptr;
-    IDirect3DTexture9* system = nullptr;
-    ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &video, nullptr), D3D_OK);
-    ASSERT_EQ(device->CreateTexture(8, 8, 0, 0, D3DFMT_A4R4G4B4, D3DPOOL_SYSTEMMEM, &system, nullptr), D3D_OK);
+    ComPtr<IDirect3DTexture9> video;
+    ComPtr<IDirect3DTexture9> system;
+    ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, video.Out(), nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateTexture(8, 8, 0, 0, D3DFMT_A4R4G4B4, D3DPOOL_SYSTEMMEM, system.Out(), nullptr), D3D_OK);
     // 0x80 / 255 as the graphics layer computes it comes back as 0x80.
     D3DXVECTOR4 colour{0x80 * 0.003921569f, 1.0f, 0.0f, 0.2f};
     ASSERT_EQ(D3DXFillTexture(video, Constant, &colour), D3D_OK);
@@ -40,8 +41,8 @@ TEST(D3DXTextureTest, FillTextureFillsEveryLevelInAnyPool)
     // Texel (7, 0) of 8: centre (0.9375, 0.0625), texel size 0.125: red 14, green 1, blue 2.
     EXPECT_EQ(static_cast<WORD*>(locked.pBits)[7], 0xFE12u);
     system->UnlockRect(0);
-    system->Release();
-    video->Release();
+    system.Reset();
+    video.Reset();
 }
 
 TEST(D3DXTextureTest, LoadSurfaceFromTheBackBuffer)
@@ -51,12 +52,12 @@ TEST(D3DXTextureTest, LoadSurfaceFromTheBackBuffer)
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF3060F0, 1.0f, 0);
     const D3DRECT corner{0, 0, 4, 2};
     device->Clear(1, &corner, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
-    IDirect3DSurface9* backBuffer = nullptr;
-    IDirect3DSurface9* copy = nullptr;
-    IDirect3DSurface9* small = nullptr;
-    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
-    ASSERT_EQ(device->CreateOffscreenPlainSurface(32, 16, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr), D3D_OK);
-    ASSERT_EQ(device->CreateOffscreenPlainSurface(32, 16, D3DFMT_R5G6B5, D3DPOOL_SYSTEMMEM, &small, nullptr), D3D_OK);
+    ComPtr<IDirect3DSurface9> backBuffer;
+    ComPtr<IDirect3DSurface9> copy;
+    ComPtr<IDirect3DSurface9> small;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, backBuffer.Out()), D3D_OK);
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(32, 16, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, copy.Out(), nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(32, 16, D3DFMT_R5G6B5, D3DPOOL_SYSTEMMEM, small.Out(), nullptr), D3D_OK);
 
     ASSERT_EQ(D3DXLoadSurfaceFromSurface(copy, nullptr, nullptr, backBuffer, nullptr, nullptr, D3DX_FILTER_NONE, 0),
               D3D_OK);
@@ -73,9 +74,9 @@ TEST(D3DXTextureTest, LoadSurfaceFromTheBackBuffer)
     EXPECT_EQ(static_cast<WORD*>(locked.pBits)[0], 0xF800u);
     EXPECT_EQ((static_cast<WORD*>(locked.pBits)[5] >> 11) & 0x1F, 6u);
     small->UnlockRect();
-    small->Release();
-    copy->Release();
-    backBuffer->Release();
+    small.Reset();
+    copy.Reset();
+    backBuffer.Reset();
 }
 
 }  // namespace

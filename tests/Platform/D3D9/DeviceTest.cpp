@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/ComPtr.h"
 #include "support/D3D9TestDevice.h"
 
 namespace {
@@ -199,12 +200,12 @@ TEST(DeviceTest, StateBlockCapturesAndRestoresEveryState)
 {
     D3D9TestDevice device(64, 48);
     ASSERT_EQ(device.Result(), D3D_OK);
-    IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr), D3D_OK);
-    IDirect3DStateBlock9* defaults = nullptr;
-    IDirect3DStateBlock9* changed = nullptr;
-    ASSERT_EQ(device->CreateStateBlock(D3DSBT_ALL, &defaults), D3D_OK);
-    ASSERT_EQ(device->CreateStateBlock(D3DSBT_ALL, &changed), D3D_OK);
+    ComPtr<IDirect3DTexture9> texture;
+    ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, texture.Out(), nullptr), D3D_OK);
+    ComPtr<IDirect3DStateBlock9> defaults;
+    ComPtr<IDirect3DStateBlock9> changed;
+    ASSERT_EQ(device->CreateStateBlock(D3DSBT_ALL, defaults.Out()), D3D_OK);
+    ASSERT_EQ(device->CreateStateBlock(D3DSBT_ALL, changed.Out()), D3D_OK);
     ChangeEverything(device.Get(), texture);
     ASSERT_EQ(changed->Capture(), D3D_OK);
 
@@ -247,10 +248,10 @@ TEST(DeviceTest, StateBlockCapturesAndRestoresEveryState)
     EXPECT_EQ(material.Power, 3.0f);
     device->GetFVF(&value);
     EXPECT_EQ(value, D3DFVF_XYZ | D3DFVF_DIFFUSE);
-    IDirect3DBaseTexture9* bound = nullptr;
-    device->GetTexture(1, &bound);
+    ComPtr<IDirect3DBaseTexture9> bound;
+    device->GetTexture(1, bound.Out());
     EXPECT_EQ(bound, texture);
-    bound->Release();
+    bound.Reset();
     float constants[256 * 4];
     ASSERT_EQ(device->GetVertexShaderConstantF(0, constants, 256), D3D_OK);
     for (int i = 0; i < 256 * 4; ++i) {
@@ -260,9 +261,9 @@ TEST(DeviceTest, StateBlockCapturesAndRestoresEveryState)
     }
 
     defaults->Apply();
-    changed->Release();
-    defaults->Release();
-    texture->Release();
+    changed.Reset();
+    defaults.Reset();
+    texture.Reset();
 }
 
 TEST(DeviceTest, StateBlockCapturesTheDeclaration)
@@ -312,10 +313,10 @@ TEST(DeviceTest, LossAndResetBringBackTheDefaults)
 {
     D3D9TestDevice device(64, 48);
     ASSERT_EQ(device.Result(), D3D_OK);
-    IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr), D3D_OK);
-    IDirect3DTexture9* kept = nullptr;
-    ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &kept, nullptr), D3D_OK);
+    ComPtr<IDirect3DTexture9> texture;
+    ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, texture.Out(), nullptr), D3D_OK);
+    ComPtr<IDirect3DTexture9> kept;
+    ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, kept.Out(), nullptr), D3D_OK);
     ChangeEverything(device.Get(), nullptr);
 
     D3D9LoseDevice(device.Get());
@@ -329,11 +330,11 @@ TEST(DeviceTest, LossAndResetBringBackTheDefaults)
     EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
     // Video-memory resources must go before a reset; system memory stays.
     EXPECT_EQ(device->Reset(&device.Parameters()), D3DERR_INVALIDCALL);
-    texture->Release();
-    IDirect3DSurface9* backBuffer = nullptr;
-    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    texture.Reset();
+    ComPtr<IDirect3DSurface9> backBuffer;
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, backBuffer.Out());
     EXPECT_EQ(device->Reset(&device.Parameters()), D3DERR_INVALIDCALL);
-    backBuffer->Release();
+    backBuffer.Reset();
 
     D3D9FailNextResets(device.Get(), 2, D3DERR_DEVICELOST);
     EXPECT_EQ(device->Reset(&device.Parameters()), D3DERR_DEVICELOST);
@@ -352,7 +353,25 @@ TEST(DeviceTest, LossAndResetBringBackTheDefaults)
     EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
     EXPECT_EQ(device.BackBuffer()[10], 0xFF00FF00u);
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    kept->Release();
+    kept.Reset();
+}
+
+TEST(DeviceTest, AResetThatCannotMakeItsSwapChainFailsAndKeepsTheOldOne)
+{
+    D3D9TestDevice device(64, 48);
+    ASSERT_EQ(device.Result(), D3D_OK);
+    D3D9SetVideoMemory(device.Get(), 1u << 20);
+    D3DPRESENT_PARAMETERS parameters = D3D9TestDevice::GameParameters(1024, 1024);  // 4 MB
+    EXPECT_EQ(device->Reset(&parameters), D3DERR_OUTOFVIDEOMEMORY);
+    EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    ComPtr<IDirect3DSurface9> backBuffer;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, backBuffer.Out()), D3D_OK);
+    D3DSURFACE_DESC desc{};
+    backBuffer->GetDesc(&desc);
+    EXPECT_EQ(desc.Width, 64u);
+    backBuffer.Reset();
+    ASSERT_EQ(device->Reset(&device.Parameters()), D3D_OK);
+    EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
 }
 
 TEST(DeviceTest, ResetSwitchesSizeAndFormat)
@@ -362,14 +381,14 @@ TEST(DeviceTest, ResetSwitchesSizeAndFormat)
     D3DPRESENT_PARAMETERS parameters = D3D9TestDevice::GameParameters(32, 16);
     parameters.BackBufferFormat = D3DFMT_R5G6B5;
     ASSERT_EQ(device->Reset(&parameters), D3D_OK);
-    IDirect3DSurface9* backBuffer = nullptr;
-    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+    ComPtr<IDirect3DSurface9> backBuffer;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, backBuffer.Out()), D3D_OK);
     D3DSURFACE_DESC desc{};
     backBuffer->GetDesc(&desc);
     EXPECT_EQ(desc.Width, 32u);
     EXPECT_EQ(desc.Format, D3DFMT_R5G6B5);
     EXPECT_EQ(desc.Usage, D3DUSAGE_RENDERTARGET);
-    backBuffer->Release();
+    backBuffer.Reset();
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
     EXPECT_EQ(device.BackBuffer()[0], 0xFFFF0000u);
 }
@@ -380,19 +399,19 @@ TEST(DeviceTest, RunsOutOfVideoMemoryWhenTold)
     ASSERT_EQ(device.Result(), D3D_OK);
     D3D9SetVideoMemory(device.Get(), 3u << 20);
     EXPECT_EQ(device->GetAvailableTextureMem(), 3u << 20);
-    IDirect3DTexture9* first = nullptr;
-    IDirect3DTexture9* second = nullptr;
-    IDirect3DTexture9* system = nullptr;
+    ComPtr<IDirect3DTexture9> first;
+    ComPtr<IDirect3DTexture9> second;
+    ComPtr<IDirect3DTexture9> system;
     // 512 x 512 x 4 bytes is one megabyte.
-    ASSERT_EQ(device->CreateTexture(512, 512, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &first, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateTexture(512, 512, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, first.Out(), nullptr), D3D_OK);
     EXPECT_EQ(device->GetAvailableTextureMem(), 2u << 20);
-    EXPECT_EQ(device->CreateTexture(1024, 1024, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &second, nullptr),
+    EXPECT_EQ(device->CreateTexture(1024, 1024, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, second.Out(), nullptr),
               D3DERR_OUTOFVIDEOMEMORY);
     EXPECT_EQ(second, nullptr);
-    EXPECT_EQ(device->CreateTexture(1024, 1024, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &system, nullptr), D3D_OK);
-    first->Release();
+    EXPECT_EQ(device->CreateTexture(1024, 1024, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, system.Out(), nullptr), D3D_OK);
+    first.Reset();
     EXPECT_EQ(device->GetAvailableTextureMem(), 3u << 20);
-    system->Release();
+    system.Reset();
 }
 
 TEST(DeviceTest, RecordsTheCallsItReceives)
@@ -505,14 +524,14 @@ TEST(DeviceTest, RenderTargetsViewportsAndCopies)
 {
     D3D9TestDevice device(64, 48);
     ASSERT_EQ(device.Result(), D3D_OK);
-    IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture,
+    ComPtr<IDirect3DTexture9> texture;
+    ASSERT_EQ(device->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, texture.Out(),
                                     nullptr),
               D3D_OK);
-    IDirect3DSurface9* level = nullptr;
-    IDirect3DSurface9* backBuffer = nullptr;
-    texture->GetSurfaceLevel(0, &level);
-    device->GetRenderTarget(0, &backBuffer);
+    ComPtr<IDirect3DSurface9> level;
+    ComPtr<IDirect3DSurface9> backBuffer;
+    texture->GetSurfaceLevel(0, level.Out());
+    device->GetRenderTarget(0, backBuffer.Out());
 
     ASSERT_EQ(device->SetRenderTarget(0, level), D3D_OK);
     D3DVIEWPORT9 viewport{};
@@ -543,9 +562,9 @@ TEST(DeviceTest, RenderTargetsViewportsAndCopies)
     device->SetFVF(kTestVertexFvf);
     EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &point, sizeof point), D3DERR_INVALIDCALL);
 
-    backBuffer->Release();
-    level->Release();
-    texture->Release();
+    backBuffer.Reset();
+    level.Reset();
+    texture.Reset();
 }
 
 // The worker thread makes and fills system-memory textures and may upload them;
@@ -554,12 +573,12 @@ TEST(DeviceTest, ResourcesComeFromAnyThread)
 {
     D3D9TestDevice device(16, 16);
     ASSERT_EQ(device.Result(), D3D_OK);
-    IDirect3DTexture9* source = nullptr;
-    IDirect3DTexture9* texture = nullptr;
+    ComPtr<IDirect3DTexture9> source;
+    ComPtr<IDirect3DTexture9> texture;
     HRESULT present = D3D_OK, clear = D3D_OK;
     std::thread worker([&] {
-        device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &source, nullptr);
-        device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr);
+        device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, source.Out(), nullptr);
+        device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, texture.Out(), nullptr);
         WriteTexels(source, RECT{0, 0, 4, 4}, [](UINT, UINT) { return 0xFF804020u; });
         device->UpdateTexture(source, texture);
         present = device->Present(nullptr, nullptr, nullptr, nullptr);
@@ -574,8 +593,8 @@ TEST(DeviceTest, ResourcesComeFromAnyThread)
     ASSERT_EQ(DrawTestQuad(device.Get(), 0, 0, 4, 4, 0xFFFFFFFF), D3D_OK);
     device->SetTexture(0, nullptr);
     EXPECT_EQ(device.BackBuffer()[2 * 16 + 2], 0xFF804020u);
-    std::thread([&] { texture->Release(); }).join();
-    source->Release();
+    std::thread([&] { texture.Reset(); }).join();
+    source.Reset();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <random>
 #include <utility>
 
+#include "support/ComPtr.h"
 #include "support/D3D9TestDevice.h"
 
 // AddressSanitizer's tracking of dynamic TLS trips over the TLS of the libraries
@@ -290,11 +291,11 @@ TEST(GlRendererTest, IndexedAndBufferedDrawsCoverWhatClientDrawsCover)
     device->EndScene();
     EXPECT_EQ(Covered(device.BackBuffer(), 0xFF20C040), expected);
 
-    IDirect3DVertexBuffer9* vertices = nullptr;
-    IDirect3DIndexBuffer9* indexBuffer = nullptr;
-    ASSERT_EQ(device->CreateVertexBuffer(sizeof corners, 0, kTestVertexFvf, D3DPOOL_SYSTEMMEM, &vertices, nullptr),
+    ComPtr<IDirect3DVertexBuffer9> vertices;
+    ComPtr<IDirect3DIndexBuffer9> indexBuffer;
+    ASSERT_EQ(device->CreateVertexBuffer(sizeof corners, 0, kTestVertexFvf, D3DPOOL_SYSTEMMEM, vertices.Out(), nullptr),
               D3D_OK);
-    ASSERT_EQ(device->CreateIndexBuffer(sizeof indices, 0, D3DFMT_INDEX16, D3DPOOL_SYSTEMMEM, &indexBuffer, nullptr),
+    ASSERT_EQ(device->CreateIndexBuffer(sizeof indices, 0, D3DFMT_INDEX16, D3DPOOL_SYSTEMMEM, indexBuffer.Out(), nullptr),
               D3D_OK);
     void* data = nullptr;
     ASSERT_EQ(vertices->Lock(0, 0, &data, 0), D3D_OK);
@@ -313,8 +314,8 @@ TEST(GlRendererTest, IndexedAndBufferedDrawsCoverWhatClientDrawsCover)
     EXPECT_EQ(Covered(device.BackBuffer(), 0xFF20C040), expected);
     device->SetStreamSource(0, nullptr, 0, 0);
     device->SetIndices(nullptr);
-    indexBuffer->Release();
-    vertices->Release();
+    indexBuffer.Reset();
+    vertices.Reset();
 }
 
 // Untransformed vertices go through world, view and projection; Direct3D's pixel

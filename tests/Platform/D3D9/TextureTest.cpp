@@ -4,6 +4,7 @@
 #include <random>
 
 #include "Platform/D3D9/D3DX9.h"
+#include "support/ComPtr.h"
 #include "support/D3D9TestDevice.h"
 
 namespace {
@@ -76,12 +77,12 @@ TEST_P(FormatTest, RoundTripsThroughLockUploadAndReadBack)
     const FormatCase& c = GetParam();
     D3D9TestDevice device(16, 16);
     ASSERT_EQ(device.Result(), D3D_OK);
-    IDirect3DTexture9* source = nullptr;
-    IDirect3DTexture9* texture = nullptr;
-    IDirect3DSurface9* readBack = nullptr;
-    ASSERT_EQ(device->CreateTexture(kEdge, kEdge, 1, 0, c.format, D3DPOOL_SYSTEMMEM, &source, nullptr), D3D_OK);
-    ASSERT_EQ(device->CreateTexture(kEdge, kEdge, 1, 0, c.format, D3DPOOL_DEFAULT, &texture, nullptr), D3D_OK);
-    ASSERT_EQ(device->CreateOffscreenPlainSurface(kEdge, kEdge, c.format, D3DPOOL_SYSTEMMEM, &readBack, nullptr),
+    ComPtr<IDirect3DTexture9> source;
+    ComPtr<IDirect3DTexture9> texture;
+    ComPtr<IDirect3DSurface9> readBack;
+    ASSERT_EQ(device->CreateTexture(kEdge, kEdge, 1, 0, c.format, D3DPOOL_SYSTEMMEM, source.Out(), nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateTexture(kEdge, kEdge, 1, 0, c.format, D3DPOOL_DEFAULT, texture.Out(), nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(kEdge, kEdge, c.format, D3DPOOL_SYSTEMMEM, readBack.Out(), nullptr),
               D3D_OK);
 
     std::mt19937 random(static_cast<unsigned>(c.format));
@@ -101,11 +102,11 @@ TEST_P(FormatTest, RoundTripsThroughLockUploadAndReadBack)
     ASSERT_EQ(source->UnlockRect(0), D3D_OK);
     ASSERT_EQ(device->UpdateTexture(source, texture), D3D_OK);
 
-    IDirect3DSurface9* level = nullptr;
-    ASSERT_EQ(texture->GetSurfaceLevel(0, &level), D3D_OK);
+    ComPtr<IDirect3DSurface9> level;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, level.Out()), D3D_OK);
     ASSERT_EQ(D3DXLoadSurfaceFromSurface(readBack, nullptr, nullptr, level, nullptr, nullptr, D3DX_FILTER_NONE, 0),
               D3D_OK);
-    level->Release();
+    level.Reset();
     ASSERT_EQ(readBack->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
     for (UINT y = 0; y < kEdge; ++y) {
         for (UINT x = 0; x < kEdge; ++x) {
@@ -142,9 +143,9 @@ TEST_P(FormatTest, RoundTripsThroughLockUploadAndReadBack)
             }
         }
     }
-    readBack->Release();
-    texture->Release();
-    source->Release();
+    readBack.Reset();
+    texture.Reset();
+    source.Reset();
 }
 
 // A render-target texture of the format keeps the bits drawn into it.
@@ -153,29 +154,29 @@ TEST_P(FormatTest, RenderTargetTextureStoresItsFormat)
     const FormatCase& c = GetParam();
     D3D9TestDevice device(16, 16);
     ASSERT_EQ(device.Result(), D3D_OK);
-    IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(device->CreateTexture(kEdge, kEdge, 1, D3DUSAGE_RENDERTARGET, c.format, D3DPOOL_DEFAULT, &target,
+    ComPtr<IDirect3DTexture9> target;
+    ASSERT_EQ(device->CreateTexture(kEdge, kEdge, 1, D3DUSAGE_RENDERTARGET, c.format, D3DPOOL_DEFAULT, target.Out(),
                                     nullptr),
               D3D_OK);
-    IDirect3DSurface9* level = nullptr;
-    IDirect3DSurface9* backBuffer = nullptr;
-    ASSERT_EQ(target->GetSurfaceLevel(0, &level), D3D_OK);
-    ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), D3D_OK);
+    ComPtr<IDirect3DSurface9> level;
+    ComPtr<IDirect3DSurface9> backBuffer;
+    ASSERT_EQ(target->GetSurfaceLevel(0, level.Out()), D3D_OK);
+    ASSERT_EQ(device->GetRenderTarget(0, backBuffer.Out()), D3D_OK);
     ASSERT_EQ(device->SetRenderTarget(0, level), D3D_OK);
     // Full and empty channels are exact in every format.
     ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF00FF, 1.0f, 0), D3D_OK);
     const D3DRECT half{0, 0, kEdge, kEdge / 2};
     ASSERT_EQ(device->Clear(1, &half, D3DCLEAR_TARGET, 0x0000FF00, 1.0f, 0), D3D_OK);
     ASSERT_EQ(device->SetRenderTarget(0, backBuffer), D3D_OK);
-    backBuffer->Release();
+    backBuffer.Reset();
 
     std::vector<DWORD> argb;
     ASSERT_EQ(D3D9ReadSurface(level, argb), D3D_OK);
     const DWORD top = c.alpha ? 0x0000FF00 : 0xFF00FF00;
     EXPECT_EQ(argb[1 * kEdge + 3], top) << c.name;
     EXPECT_EQ(argb[6 * kEdge + 3], 0xFFFF00FFu) << c.name;
-    level->Release();
-    target->Release();
+    level.Reset();
+    target.Reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FormatTest, testing::ValuesIn(kFormats),
@@ -192,10 +193,10 @@ TEST(TextureTest, UpdateTextureCopiesOnlyDirtyRegions)
     constexpr UINT kSize = 32;
     D3D9TestDevice device(16, 16);
     ASSERT_EQ(device.Result(), D3D_OK);
-    IDirect3DTexture9* source = nullptr;
-    IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device->CreateTexture(kSize, kSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &source, nullptr), D3D_OK);
-    ASSERT_EQ(device->CreateTexture(kSize, kSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr), D3D_OK);
+    ComPtr<IDirect3DTexture9> source;
+    ComPtr<IDirect3DTexture9> texture;
+    ASSERT_EQ(device->CreateTexture(kSize, kSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, source.Out(), nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateTexture(kSize, kSize, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, texture.Out(), nullptr), D3D_OK);
     const RECT all{0, 0, kSize, kSize};
     FillRect(source, all, 0xFF111111);
     // A new texture is dirty all over.
@@ -229,40 +230,40 @@ TEST(TextureTest, UpdateTextureCopiesOnlyDirtyRegions)
     texels = ReadTexels(texture);
     EXPECT_EQ(texels[11 * kSize + 11], 0xFF444444u);
     EXPECT_EQ(texels[4 * kSize + 3], 0xFF222222u);
-    texture->Release();
-    source->Release();
+    texture.Reset();
+    source.Reset();
 }
 
 TEST(TextureTest, UpdateTextureRefusesMismatchedTextures)
 {
     D3D9TestDevice device(16, 16);
     ASSERT_EQ(device.Result(), D3D_OK);
-    IDirect3DTexture9* source = nullptr;
-    IDirect3DTexture9* other = nullptr;
-    IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &source, nullptr), D3D_OK);
-    ASSERT_EQ(device->CreateTexture(16, 16, 1, 0, D3DFMT_A4R4G4B4, D3DPOOL_SYSTEMMEM, &other, nullptr), D3D_OK);
-    ASSERT_EQ(device->CreateTexture(32, 32, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr), D3D_OK);
+    ComPtr<IDirect3DTexture9> source;
+    ComPtr<IDirect3DTexture9> other;
+    ComPtr<IDirect3DTexture9> texture;
+    ASSERT_EQ(device->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, source.Out(), nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateTexture(16, 16, 1, 0, D3DFMT_A4R4G4B4, D3DPOOL_SYSTEMMEM, other.Out(), nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateTexture(32, 32, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, texture.Out(), nullptr), D3D_OK);
     EXPECT_EQ(device->UpdateTexture(source, texture), D3DERR_INVALIDCALL);
     EXPECT_EQ(device->UpdateTexture(other, texture), D3DERR_INVALIDCALL);
     EXPECT_EQ(device->UpdateTexture(texture, source), D3DERR_INVALIDCALL);
-    texture->Release();
-    other->Release();
-    source->Release();
+    texture.Reset();
+    other.Reset();
+    source.Reset();
 }
 
 TEST(TextureTest, LevelsAndLockRules)
 {
     D3D9TestDevice device(16, 16);
     ASSERT_EQ(device.Result(), D3D_OK);
-    IDirect3DTexture9* chain = nullptr;
-    IDirect3DTexture9* generated = nullptr;
-    IDirect3DTexture9* video = nullptr;
-    ASSERT_EQ(device->CreateTexture(256, 256, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &chain, nullptr), D3D_OK);
-    ASSERT_EQ(device->CreateTexture(256, 256, 0, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &generated,
+    ComPtr<IDirect3DTexture9> chain;
+    ComPtr<IDirect3DTexture9> generated;
+    ComPtr<IDirect3DTexture9> video;
+    ASSERT_EQ(device->CreateTexture(256, 256, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, chain.Out(), nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateTexture(256, 256, 0, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, generated.Out(),
                                     nullptr),
               D3D_OK);
-    ASSERT_EQ(device->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &video, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, video.Out(), nullptr), D3D_OK);
     EXPECT_EQ(chain->GetLevelCount(), 9u);
     D3DSURFACE_DESC desc{};
     ASSERT_EQ(chain->GetLevelDesc(8, &desc), D3D_OK);
@@ -270,7 +271,8 @@ TEST(TextureTest, LevelsAndLockRules)
     EXPECT_EQ(desc.Pool, D3DPOOL_SYSTEMMEM);
     // A texture that makes its own mipmaps shows one level.
     EXPECT_EQ(generated->GetLevelCount(), 1u);
-    EXPECT_EQ(device->CreateTexture(64, 64, 2, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &video,
+    ComPtr<IDirect3DTexture9> refused;
+    EXPECT_EQ(device->CreateTexture(64, 64, 2, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, refused.Out(),
                                     nullptr),
               D3DERR_INVALIDCALL);
 
@@ -284,34 +286,34 @@ TEST(TextureTest, LevelsAndLockRules)
     const RECT outside{250, 0, 257, 4};
     EXPECT_EQ(chain->LockRect(0, &locked, &outside, 0), D3DERR_INVALIDCALL);
 
-    IDirect3DSurface9* target = nullptr;
-    ASSERT_EQ(device->CreateRenderTarget(16, 16, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &target, nullptr),
+    ComPtr<IDirect3DSurface9> target;
+    ASSERT_EQ(device->CreateRenderTarget(16, 16, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, target.Out(), nullptr),
               D3D_OK);
     EXPECT_EQ(target->LockRect(&locked, nullptr, 0), D3DERR_INVALIDCALL);
-    target->Release();
+    target.Reset();
 
     // The back buffer is lockable, as the game asks.
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF123456, 1.0f, 0);
-    IDirect3DSurface9* backBuffer = nullptr;
-    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+    ComPtr<IDirect3DSurface9> backBuffer;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, backBuffer.Out()), D3D_OK);
     ASSERT_EQ(backBuffer->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
     EXPECT_EQ(*static_cast<DWORD*>(locked.pBits) & 0xFFFFFF, 0x123456u);
     backBuffer->UnlockRect();
-    backBuffer->Release();
+    backBuffer.Reset();
 
-    video->Release();
-    generated->Release();
-    chain->Release();
+    video.Reset();
+    generated.Reset();
+    chain.Reset();
 }
 
 TEST(TextureTest, GeneratedMipmapsFollowTheTopLevel)
 {
     D3D9TestDevice device(16, 16);
     ASSERT_EQ(device.Result(), D3D_OK);
-    IDirect3DTexture9* source = nullptr;
-    IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &source, nullptr), D3D_OK);
-    ASSERT_EQ(device->CreateTexture(64, 64, 0, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture,
+    ComPtr<IDirect3DTexture9> source;
+    ComPtr<IDirect3DTexture9> texture;
+    ASSERT_EQ(device->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, source.Out(), nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateTexture(64, 64, 0, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, texture.Out(),
                                     nullptr),
               D3D_OK);
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
@@ -327,8 +329,8 @@ TEST(TextureTest, GeneratedMipmapsFollowTheTopLevel)
         EXPECT_EQ(device.BackBuffer()[4 * 16 + 4], colour);
     }
     device->SetTexture(0, nullptr);
-    texture->Release();
-    source->Release();
+    texture.Reset();
+    source.Reset();
 }
 
 }  // namespace

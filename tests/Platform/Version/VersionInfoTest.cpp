@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Lib/app/LittleEndian.h"
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Version/Version.h"
 #include "fixtures/VersionedElf.h"
@@ -54,6 +55,12 @@ TEST(VersionInfo, FilesWithoutAGoodBlockHaveNone)
     WriteVersionedElf(folder.Host("longer"), longerThanSection);
     WriteVersionedElf(folder.Host("entry"), entryPastEnd);
     WriteVersionedElf(folder.Host("text"), unterminatedText);
+    // The names section made one byte shorter: the version section's name loses its terminator.
+    WriteVersionedElf(folder.Host("name"), good);
+    std::vector<BYTE> cutNames = folder.ReadBytes("name");
+    const size_t namesSize = LoadLe32(&cutNames[LoadLe32(&cutNames[0x28]) + 64 + 32]);
+    StoreLe32(&cutNames[LoadLe32(&cutNames[0x28]) + 64 + 32], static_cast<DWORD>(namesSize - 1));
+    folder.WriteBytes("name", cutNames);
     folder.WriteBytes("not-elf", {'M', 'Z', 0, 0});
 
     struct Case {
@@ -62,7 +69,8 @@ TEST(VersionInfo, FilesWithoutAGoodBlockHaveNone)
     };
     for (const Case& c : {Case{"no-section", ERROR_RESOURCE_TYPE_NOT_FOUND}, Case{"not-elf", ERROR_RESOURCE_TYPE_NOT_FOUND},
                           Case{"longer", ERROR_INVALID_DATA}, Case{"entry", ERROR_INVALID_DATA},
-                          Case{"text", ERROR_INVALID_DATA}, Case{"missing", ERROR_FILE_NOT_FOUND}}) {
+                          Case{"text", ERROR_INVALID_DATA}, Case{"name", ERROR_RESOURCE_TYPE_NOT_FOUND},
+                          Case{"missing", ERROR_FILE_NOT_FOUND}}) {
         SetLastError(0);
         EXPECT_EQ(GetFileVersionInfoSizeA(folder.Game(c.name).c_str(), nullptr), 0u) << c.name;
         EXPECT_EQ(GetLastError(), c.error) << c.name;

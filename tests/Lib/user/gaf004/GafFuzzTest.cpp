@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "Lib/user/gaf004/Gaf004Loader.h"
-#include "Lib/user/gaf004/GafKey.h"
 #include "fixtures/Gaf004Writer.h"
+#include "fuzz/FuzzTarget.h"
 #include "support/PlaneDecoding.h"
-#include "support/TempFolder.h"
 
 // Bounded fuzz runs: damaged containers and plane streams must fail cleanly,
 // never crash, overrun or hang. Every run is the same (fixed seeds).
@@ -15,8 +14,6 @@
 namespace {
 
 constexpr UINT kRuns = 4000;
-// Pictures larger than this are not decoded (callers check sizes against their surfaces).
-constexpr ULONGLONG kMaxPixels = 512 * 512;
 
 class Random {
 public:
@@ -63,43 +60,9 @@ void MendPngCrcs(std::vector<BYTE>& png)
     }
 }
 
-bool Decodable(UINT width, UINT height)
+void RunTarget(const char* target, const std::vector<BYTE>& bytes)
 {
-    return width && height && ULONGLONG(width) * height <= kMaxPixels;
-}
-
-void DecodePng(const std::vector<BYTE>& bytes)
-{
-    MemoryPlane<CPngLoader> plane(bytes);
-    if (plane.loader.ReadHeader() != GAF_OK || !Decodable(plane.loader.GetWidth(), plane.loader.GetHeight()))
-        return;
-    const UINT width = plane.loader.GetWidth();
-    const UINT height = plane.loader.GetHeight();
-    const DWORD argb[4] = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
-    const DWORD none[4] = {};
-    TestSurface colour(width, height, 4);
-    TestSurface palette(width, height, 2);
-    TestSurface indices(width, height, 1);
-    GafRowDestination rows[3] = {colour.Row(argb), palette.Row(argb, GAF_ROW_PALETTE),
-                                 indices.Row(none, GAF_ROW_INDEX_COPY)};
-    rows[1].bytesPerPixel = 2;
-    plane.loader.DecodeRows(rows, plane.loader.GetColorType() == GAF_PNG_PALETTE ? 3 : 2, nullptr, nullptr);
-    std::vector<Rgba> pixels;
-    plane.loader.DecodePixels(CollectPixel, &pixels);
-    EXPECT_LE(pixels.size(), size_t(width) * height);
-}
-
-void DecodeJpeg(const std::vector<BYTE>& bytes)
-{
-    MemoryPlane<CJpegLoader> plane(bytes);
-    if (plane.loader.ReadHeader() != GAF_OK || !Decodable(plane.loader.GetWidth(), plane.loader.GetHeight()))
-        return;
-    const DWORD rgb565[4] = {0xF800, 0x7E0, 0x1F, 0};
-    TestSurface surface(plane.loader.GetWidth(), plane.loader.GetHeight(), 2);
-    GafRowDestination row = surface.Row(rgb565);
-    plane.loader.DecodeRows(&row, 1, nullptr, nullptr);
-    std::vector<Rgba> pixels;
-    plane.loader.DecodePixels(CollectPixel, &pixels);
+    FindFuzzTarget(target)->run(bytes.data(), bytes.size());
 }
 
 TEST(GafFuzzTest, PngPlanes)
@@ -113,7 +76,7 @@ TEST(GafFuzzTest, PngPlanes)
         std::vector<BYTE> bytes = Mutate(seed, random, 8, seed.size());
         if (random.Below(2))
             MendPngCrcs(bytes);
-        DecodePng(bytes);
+        RunTarget("PngPlane", bytes);
     }
 }
 
@@ -132,7 +95,7 @@ TEST(GafFuzzTest, JpegPlanes)
     Random random(0x7654321);
     for (UINT run = 0; run < kRuns; ++run) {
         const std::vector<BYTE>& seed = seeds[run % seeds.size()];
-        DecodeJpeg(Mutate(seed, random, 2, seed.size()));
+        RunTarget("JpegPlane", Mutate(seed, random, 2, seed.size()));
     }
 }
 
@@ -154,45 +117,11 @@ TEST(GafFuzzTest, Containers)
     container.pictures = {first, second};
     const GafImage image = WriteGafContainer(container, "fuzz.4ag");
 
-    TempFolder folder;
-    const std::string path = folder.Game("fuzz.4ag");
-    BYTE contentKey[GAF_KEY_MAX];
-    const UINT contentLength = MakeContentKey(path.c_str(), contentKey);
-    BYTE ownerKey[GAF_KEY_MAX];
-    const UINT ownerLength = MakeGafKey(GAF_OWNER_TAG_EDITION, ownerKey);
     Random random(0xBADC0DE);
-    CGaf004Loader loader;
-    ASSERT_EQ(loader.SetKey(ownerKey, ownerLength), GAF_OK);
     for (UINT run = 0; run < kRuns; ++run) {
         // Half the runs damage the picture blocks only, past the header's CRC.
         const size_t from = random.Below(2) ? image.pictures[0].block : 0;
-        const std::vector<BYTE> bytes = Mutate(image.bytes, random, from, image.bytes.size());
-        folder.WriteBytes("fuzz.4ag", bytes);
-        if (loader.OpenFile(path.c_str(), contentKey, contentLength) != GAF_OK)
-            continue;
-        const UINT count = std::min(loader.GetPictureCount(), 4u);
-        for (UINT index = 0; index < count; ++index) {
-            GafPictureInfo info{};
-            info.size = GAF_PICTURE_INFO_SIZE;
-            if (loader.GetPictureInfo(index, &info) != GAF_OK)
-                continue;
-            const GafPictureDirectory& directory = info.directory;
-            std::vector<BYTE> buffer(std::min<DWORD>(directory.colour.length + directory.mosaic.length + 64, 1 << 20));
-            const UINT size = static_cast<UINT>(buffer.size());
-            loader.ReadChunk(index, buffer.data(), size);
-            loader.ReadTagChunk(index, 0, buffer.data(), size);
-            loader.ReadChunkRaw(index, buffer.data(), size);
-            loader.ReadPlane(index, buffer.data(), size);
-            loader.ReadPlaneAlt(index, buffer.data(), size);
-            if (!Decodable(info.colour.width, info.colour.height))
-                continue;
-            const DWORD argb[4] = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
-            TestSurface surface(info.colour.width, info.colour.height, 4);
-            const GafDestination destination = surface.Destination(argb);
-            loader.DecodePictureEx(index, &destination, 1, nullptr, nullptr);
-            GafDestination perPixel = surface.Destination(argb);
-            loader.DecodePicture(index, &perPixel, 1, nullptr, nullptr);
-        }
+        RunTarget("PictureContainer", Mutate(image.bytes, random, from, image.bytes.size()));
     }
 }
 

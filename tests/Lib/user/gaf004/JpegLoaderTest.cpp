@@ -6,6 +6,7 @@
 
 #include "Lib/user/gaf004/JpegLoader.h"
 #include "support/PlaneDecoding.h"
+#include "support/TestData.h"
 
 namespace {
 
@@ -166,10 +167,10 @@ TEST(JpegLoaderTest, ReferenceImagesOfTheJpegLibrary)
 {
     UINT width = 0;
     UINT height = 0;
-    const std::vector<Rgba> reference = ReadPpm(ReadWholeFile("../shared/testdata/jpeg/testorig.ppm"), &width, &height);
+    const std::vector<Rgba> reference = ReadPpm(ReadWholeFile(TestDataPath("jpeg/testorig.ppm").c_str()), &width, &height);
     ASSERT_EQ(reference.size(), 227u * 149u);
     for (const char* name : {"testorig.jpg", "testimgint.jpg", "testimgari.jpg"}) {
-        JpegPlane plane(ReadWholeFile((std::string("../shared/testdata/jpeg/") + name).c_str()));
+        JpegPlane plane(ReadWholeFile(TestDataPath(std::string("jpeg/") + name).c_str()));
         std::vector<Rgba> pixels;
         ASSERT_EQ(plane.loader.DecodePixels(CollectPixel, &pixels), GAF_OK) << name;
         ASSERT_EQ(pixels.size(), reference.size()) << name;
@@ -182,7 +183,7 @@ TEST(JpegLoaderTest, ReferenceImagesOfTheJpegLibrary)
         EXPECT_LE(worst, 3);
     }
     // 12-bit samples are beyond the 8-bit library: refused, not misread.
-    JpegPlane twelve(ReadWholeFile("../shared/testdata/jpeg/monkey12.jpg"));
+    JpegPlane twelve(ReadWholeFile(TestDataPath("jpeg/monkey12.jpg").c_str()));
     EXPECT_EQ(twelve.loader.ReadHeader(), GAF_E_JPEG_LIBRARY);
     std::vector<Rgba> pixels;
     EXPECT_EQ(twelve.loader.DecodePixels(CollectPixel, &pixels), GAF_E_JPEG_LIBRARY);

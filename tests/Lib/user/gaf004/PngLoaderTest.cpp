@@ -7,6 +7,7 @@
 
 #include "Lib/user/gaf004/PngLoader.h"
 #include "support/PlaneDecoding.h"
+#include "support/TestData.h"
 
 namespace {
 
@@ -71,6 +72,35 @@ TEST(PngLoaderTest, HeaderReadKeepsTheStreamValues)
     EXPECT_EQ(plane.stream.states.front(), GAF_STATE_DECODE);
     std::vector<Rgba> pixels;
     EXPECT_EQ(plane.loader.DecodePixels(CollectPixel, &pixels), GAF_E_UNSUPPORTED_PNG);
+}
+
+// Streams that ask for more memory than any picture of the game needs are
+// refused before it is allocated.
+TEST(PngLoaderTest, StreamsAskingForHugeAllocationsAreRefusedAtOnce)
+{
+    const std::vector<BYTE> good = EncodePng(MakeTestPng(2, 8, 4, 4, 1));
+    // 45 bytes: signature, header, then a text chunk that declares almost 2 GB.
+    std::vector<BYTE> hugeText(good.begin(), good.begin() + 33);
+    const BYTE textChunk[] = {0x7F, 0xFF, 0xFF, 0xF0, 't', 'E', 'X', 't', 'K', 'e', 'y', 0};
+    hugeText.insert(hugeText.end(), std::begin(textChunk), std::end(textChunk));
+    ASSERT_EQ(FindPngChunk(good, "IHDR"), 8u);
+    std::vector<BYTE> wide = good;
+    const size_t ihdr = FindPngChunk(wide, "IHDR");
+    wide[ihdr + 8] = 0x00;
+    wide[ihdr + 9] = 0x01;  // 65540 pixels wide
+    FixPngChunkCrc(wide, ihdr);
+    const struct {
+        const char* what;
+        std::vector<BYTE> bytes;
+        GafResult code;
+    } cases[] = {
+        {"text chunk of 2 GB", hugeText, GAF_E_DAMAGED},
+        {"side beyond any destination", wide, GAF_E_PNG_LIBRARY},
+    };
+    for (const auto& c : cases) {
+        PngPlane plane(c.bytes);
+        EXPECT_EQ(plane.loader.ReadHeader(), c.code) << c.what;
+    }
 }
 
 TEST(PngLoaderTest, PaletteDestinations)
@@ -205,7 +235,7 @@ TEST(PngLoaderTest, CancelStopsWithinOneRow)
 // interlaced ones are refused, and every corrupted one ("x...") fails cleanly.
 TEST(PngLoaderTest, PngSuite)
 {
-    const std::filesystem::path folder = "../shared/testdata/pngsuite/png";
+    const std::filesystem::path folder = TestDataPath("pngsuite/png");
     ASSERT_TRUE(std::filesystem::is_directory(folder));
     std::map<std::string, std::vector<Rgba>> decoded;
     const DWORD argb[4] = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
@@ -267,7 +297,7 @@ TEST(PngLoaderTest, PngSuiteDamageCodes)
     };
     const DWORD argb[4] = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
     for (const auto& c : cases) {
-        PngPlane plane(ReadWholeFile((std::string("../shared/testdata/pngsuite/png/") + c.file + ".png").c_str()));
+        PngPlane plane(ReadWholeFile(TestDataPath(std::string("pngsuite/png/") + c.file + ".png").c_str()));
         TestSurface surface(32, 32, 4);
         GafRowDestination row = surface.Row(argb);
         EXPECT_EQ(plane.loader.DecodeRows(&row, 1, nullptr, nullptr), c.code) << c.file;

@@ -1,0 +1,134 @@
+// The files the game writes and reads back: settings, the global save, slot
+// saves and the save blocks inside them.
+#include "Common/SaveControl/GlobalSave.h"
+#include "Common/SaveControl/LocalSaveFile.h"
+#include "Common/SaveControl/LocalSceneParam.h"
+#include "Common/SaveControl/SystemInfFile.h"
+#include "Lib/app/MosaicArea.h"
+#include "Lib/user/SkipText.h"
+#include "Lib/user/UmeBinaryTextScript.h"
+#include "fixtures/MosaicAreaWriter.h"
+#include "fixtures/SystemSettingsFile.h"
+#include "fuzz/FuzzTarget.h"
+
+namespace {
+
+void RunSettings(const BYTE* data, size_t size)
+{
+    const CFuzzFile file(data, size, "HoshizueTrialSys.bin");
+    LoadSystemSettings(CFuzzFile::Folder().c_str());
+}
+
+std::vector<std::vector<BYTE>> SettingsSeeds()
+{
+    return {DefaultSettingsFile()};
+}
+
+// The global save reads into the global variables it finds defined.
+void DefineGlobals()
+{
+    static const bool defined = [] {
+        CreateGlobalVariables(20);
+        DefineGlobalVariable("clear", 3);
+        DefineGlobalVariable("Ending", 0);
+        return true;
+    }();
+    (void)defined;
+}
+
+void RunGlobalSave(const BYTE* data, size_t size)
+{
+    DefineGlobals();
+    const CFuzzFile file(data, size);
+    ReadGlobalSave(file.Handle());
+}
+
+std::vector<std::vector<BYTE>> GlobalSaveSeeds()
+{
+    DefineGlobals();
+    InitGlobalSave();
+    SetCgViewed(3);
+    return {WrittenBytes(WriteGlobalSave)};
+}
+
+void RunSlotSave(const BYTE* data, size_t size)
+{
+    const CFuzzFile file(data, size);
+    SaveDataHeader header{};
+    ULONGLONG bodyOffset = 0;
+    if (SUCCEEDED(ReadLocalSave(file.Handle(), &header, false, nullptr, nullptr, &bodyOffset)))
+        ReadLocalSaveBodyWord(file.Handle());
+}
+
+std::vector<std::vector<BYTE>> SlotSaveSeeds()
+{
+    SaveDataHeader header{};
+    return {WrittenBytes([&](HANDLE file) { return WriteLocalSaveHeader(file, &header, false, nullptr, nullptr); })};
+}
+
+void RunSceneParams(const BYTE* data, size_t size)
+{
+    const CFuzzFile file(data, size);
+    CLocalSceneParam scene;
+    scene.Load(file.Handle());
+}
+
+std::vector<std::vector<BYTE>> SceneParamSeeds()
+{
+    CLocalSceneParam scene;
+    scene.SetCaption("caption", 7);
+    scene.PushCaption();
+    scene.SetScenarioName("ch03");
+    return {WrittenBytes([&](HANDLE file) { return scene.Save(file); })};
+}
+
+void RunReadTextMemory(const BYTE* data, size_t size)
+{
+    const CFuzzFile file(data, size);
+    CBitSwitchDynamic memory;
+    memory.Load(file.Handle());
+}
+
+std::vector<std::vector<BYTE>> ReadTextMemorySeeds()
+{
+    CBitSwitchDynamic memory;
+    memory.Set("main", 3);
+    memory.Set("sub", 2100);
+    return {WrittenBytes([&](HANDLE file) { return memory.Save(file); })};
+}
+
+void RunBinaryTextScript(const BYTE* data, size_t size)
+{
+    const CFuzzFile file(data, size);
+    CUbtsStream stream;
+    stream.Load(file.Handle());
+}
+
+std::vector<std::vector<BYTE>> BinaryTextScriptSeeds()
+{
+    CUbtsStream stream;
+    stream.AppendPlainText("first\n\x82\xA0second");
+    stream.SaveMark();
+    return {WrittenBytes([&](HANDLE file) { return stream.Save(file); })};
+}
+
+void RunMosaicArea(const BYTE* data, size_t size)
+{
+    CMosaicArea area;
+    area.LoadFromMemory(data, static_cast<UINT>(size));
+}
+
+std::vector<std::vector<BYTE>> MosaicAreaSeeds()
+{
+    return {WriteMosaicBlock({}), WriteMosaicBlock({{0, {1, 2, 3, 4}}, {1, {10, 10, 5, 5}}})};
+}
+
+}  // namespace
+
+HOSHIZUE_FUZZ_TARGET(Settings, RunSettings, SettingsSeeds);
+HOSHIZUE_FUZZ_TARGET(GlobalSave, RunGlobalSave, GlobalSaveSeeds);
+HOSHIZUE_FUZZ_TARGET(SlotSave, RunSlotSave, SlotSaveSeeds);
+HOSHIZUE_FUZZ_TARGET(SceneParams, RunSceneParams, SceneParamSeeds);
+HOSHIZUE_FUZZ_TARGET(ReadTextMemory, RunReadTextMemory, ReadTextMemorySeeds);
+HOSHIZUE_FUZZ_TARGET(BinaryTextScript, RunBinaryTextScript, BinaryTextScriptSeeds);
+HOSHIZUE_FUZZ_TARGET(MosaicArea, RunMosaicArea, MosaicAreaSeeds);
