@@ -65,8 +65,8 @@ HRESULT OpenFromArchive(CPartialFile* file, LPCSTR archivePath, const ContentRef
     return hr;
 }
 
-// Whether a loose-file name taken from data stays below the folder it is
-// looked up in: no root, no "..", no slash and no control byte.
+}  // namespace
+
 bool IsAcceptedLooseName(LPCSTR name)
 {
     const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
@@ -88,6 +88,8 @@ bool IsAcceptedLooseName(LPCSTR name)
         }
     }
 }
+
+namespace {
 
 bool EndsWithSeparator(LPCSTR text)
 {

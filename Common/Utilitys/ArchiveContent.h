@@ -34,6 +34,10 @@ HRESULT OpenArchiveContentByIndex(CPartialFile* file, LPCSTR archivePath, DWORD 
 HRESULT ArchiveContentExists(LPCSTR archivePath, LPCSTR contentName, bool* inArchive,
                              UINT mode = GetArchiveAccessMode());
 
+// Whether a file name taken from data stays below the folder it is looked up
+// in: no root, no "..", no slash and no control byte.
+bool IsAcceptedLooseName(LPCSTR name);
+
 // A window over the whole file; 0x10000000 bytes or more is 0x8007049C.
 HRESULT OpenWholeFile(LPCSTR path, CPartialFile* file);
 
