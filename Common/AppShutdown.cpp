@@ -12,6 +12,7 @@
 #include "Common/Initial.h"
 #include "Common/InitialTask.h"
 #include "Common/MainWindow.h"
+#include "Common/Menu/MenuBase.h"
 #include "Common/SaveControl/AutoSave.h"
 #include "Common/SaveControl/GlobalSave.h"
 #include "Common/SaveControl/LocalSave.h"
@@ -93,6 +94,7 @@ void ShutdownApplication(HWND window)
     GlobalSoundManager.Release();
     g_AdvObjectManager.Release();
     g_UIControl.DestroyRoot();
+    GsMenu::ReleaseMenuBase();
     UnloadScenarioVariables();
     ResetAutoSaveState();
     for (CBitSwitchDynamic& memory : g_ReadTextMemory)

@@ -6,6 +6,9 @@
 #include <new>
 
 #include "Common/UserInterface/UIFButton.h"
+#include "Common/UserInterface/UIFEdit.h"
+#include "Common/UserInterface/UIFRadio.h"
+#include "Common/UserInterface/UIFScrollBar.h"
 #include "Common/UserInterface/UIFItemProc.h"
 #include "Lib/app/InputPlus.h"
 #include "Lib/app/Report.h"
@@ -21,10 +24,9 @@ constexpr DWORD kClickButtons = 0x1 | 0x2 | 0x4;
 
 }  // namespace
 
-// The scroll bar, radio and edit forms answer as "Item" does until they are built.
 const FormDesc FormTable[] = {
     {"root", RootProc},       {"Item", DefItemProc},  {"Button", ButtonProc},
-    {"ScrollBar", DefItemProc}, {"Radio", DefItemProc}, {"Edit", DefItemProc},
+    {"ScrollBar", ScrollBarProc}, {"Radio", RadioProc}, {"Edit", EditProc},
     {"", nullptr},
 };
 

@@ -1,5 +1,7 @@
 #include "Platform/Window/Keyboard.h"
 
+#include <SDL.h>
+
 #include <array>
 #include <cstring>
 #include <mutex>
@@ -135,5 +137,9 @@ BOOL WINNLSEnableIME(HWND, BOOL enable)
     const std::lock_guard guard(keyboard.lock);
     const bool previous = keyboard.imeEnabled;
     keyboard.imeEnabled = enable != FALSE;
+    if (keyboard.imeEnabled)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
     return previous ? TRUE : FALSE;
 }

@@ -27,6 +27,6 @@ constexpr int INPUT_SIZE = 28;
 // Each key input goes to the focus window as if typed; answers how many were taken.
 UINT SendInput(UINT count, INPUT* inputs, int size);
 
-// The game switches the input method off for its window; no input method is
-// used in any case, so this only answers the previous setting.
+// Starts or stops the host's text input, through which an input method
+// composes; answers the previous setting.
 BOOL WINNLSEnableIME(HWND window, BOOL enable);

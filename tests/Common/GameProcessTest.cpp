@@ -227,7 +227,13 @@ protected:
         picture.chunks = {GafPlaneChunk("PICT", EncodePng(frame), GafPlaneWord(GAF_PLANE_PNG))};
         GafContainer container;
         container.pictures = {picture};
-        BuildZpak({{"Window.4ag", WriteGafContainer(container, "Window.4ag").bytes}}).Write(install.Host("HD/wnd.arc"));
+        TestPng menuBase;
+        menuBase.width = 256;
+        menuBase.height = 256;
+        menuBase.colorType = 2;
+        menuBase.samples.assign(256 * 256 * 3, 0x40);
+        BuildZpak({{"Window.4ag", WriteGafContainer(container, "Window.4ag").bytes}, {"MenuBase.png", EncodePng(menuBase)}})
+            .Write(install.Host("HD/wnd.arc"));
     }
     void WriteCursors() const
     {

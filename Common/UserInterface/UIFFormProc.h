@@ -1,0 +1,38 @@
+#pragma once
+// The procedure frame of the forms that keep a state object as their item's
+// user data.
+
+#include "Common/UserInterface/UIFItemProc.h"
+
+namespace GsUIF {
+
+// Event 1 takes the state `create` makes (null refuses the item), event 2
+// deletes it; every other event goes to the state, or to DefItemProc while
+// there is none.
+template <class Form, class Create>
+DWORD FormProc(CItem* item, UINT event, void* parameter, void* userData, Create create)
+{
+    Form* const form = static_cast<Form*>(userData);
+    switch (event) {
+    case EV_CREATE: {
+        Form* const created = create();
+        if (!created)
+            return 0;
+        item->SetUserData(created);
+        return 1;
+    }
+    case EV_DESTROY:
+        delete form;
+        item->SetUserData(nullptr);
+        return 0;
+    default:
+        return form ? form->Procedure(event, parameter) : DefItemProc(item, event, parameter, userData);
+    }
+}
+
+inline bool RectHolds(const RECT& rect, LONG x, LONG y)
+{
+    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+}
+
+}  // namespace GsUIF

@@ -1,0 +1,301 @@
+#include "Common/UserInterface/UIFRadio.h"
+
+#include <new>
+#include <vector>
+
+#include "Common/UserInterface/UIFFormProc.h"
+#include "Lib/app/Report.h"
+
+namespace GsUIF {
+
+namespace {
+
+constexpr DWORD kLeftClick = 0x1;
+constexpr DWORD kSelectUp = 0x8;
+constexpr DWORD kSelectDown = 0x10;
+constexpr DWORD kSelectLeft = 0x20;
+constexpr DWORD kSelectRight = 0x40;
+constexpr DWORD kDecide = 0x80;
+constexpr int kNone = -1;
+
+struct OptionRect {
+    DWORD flags;
+    RECT rect;
+};
+
+}  // namespace
+
+// The state of one radio group, kept as its item's user data.
+class CRadioButtonForm {
+public:
+    CRadioButtonForm(CItem* item, DWORD options, std::vector<OptionRect> rects)
+        : m_item(item), m_options(options), m_rects(std::move(rects))
+    {
+        SetState(0);
+    }
+    virtual ~CRadioButtonForm() = default;
+
+    DWORD Procedure(UINT event, void* parameter);
+
+private:
+    using PointerHandler = void (CRadioButtonForm::*)();
+    using InputHandler = bool (CRadioButtonForm::*)(const ItemInputInfo&);
+
+    void SetState(UINT state)
+    {
+        struct Handlers {
+            PointerHandler pointer;
+            bool wheel;
+            InputHandler input;
+        };
+        static constexpr Handlers kHandlers[] = {
+            {&CRadioButtonForm::PointerNone, false, &CRadioButtonForm::InputNone},
+            {&CRadioButtonForm::PointerHover, true, &CRadioButtonForm::InputKeys},
+            {&CRadioButtonForm::PointerHover, true, &CRadioButtonForm::InputHighlighted},
+            {&CRadioButtonForm::PointerLeaveTest, false, &CRadioButtonForm::InputRelease},
+            {&CRadioButtonForm::PointerReturnTest, false, &CRadioButtonForm::InputReleaseOutside},
+        };
+        m_state = state;
+        m_pointer = kHandlers[state].pointer;
+        m_wheel = kHandlers[state].wheel;
+        m_input = kHandlers[state].input;
+    }
+
+    void Notify(DWORD code, int option, BYTE flag)
+    {
+        ItemNotifyInfo info{code, m_item, static_cast<UINT_PTR>(option), flag};
+        m_item->NotifyParent(EV_NOTIFY, &info);
+    }
+
+    int Count() const { return static_cast<int>(m_rects.size()); }
+    bool Disabled(int option) const { return (m_rects[option].flags & RADIO_OPTION_DISABLED) != 0; }
+
+    int OptionAt(LONG x, LONG y) const
+    {
+        for (int i = 0; i < Count(); ++i) {
+            if (!Disabled(i) && RectHolds(m_rects[i].rect, x, y))
+                return i;
+        }
+        return kNone;
+    }
+
+    void Hover(int index, bool force)
+    {
+        if (index != m_highlighted) {
+            if (m_highlighted != kNone)
+                Notify(NT_OPTION_UNHIGHLIGHTED, m_highlighted, 1);
+            m_highlighted = index;
+            if (index != kNone)
+                Notify(NT_OPTION_HIGHLIGHTED, index, 1);
+            SetState(m_highlighted != kNone ? 2 : 1);
+        } else if (index != kNone && force) {
+            Notify(NT_OPTION_HIGHLIGHTED, index, 1);
+            SetState(2);
+        }
+    }
+
+    bool Move(bool forward)
+    {
+        int candidate = m_highlighted;
+        int tries = 0;
+        do {
+            if (candidate == kNone)
+                candidate = forward ? 0 : Count() - 1;
+            else
+                candidate = forward ? (candidate + 1) % Count() : (candidate + Count() - 1) % Count();
+            if (++tries > Count())
+                return false;
+        } while (Disabled(candidate));
+        if (candidate != m_highlighted) {
+            if (m_highlighted != kNone)
+                Notify(NT_OPTION_UNHIGHLIGHTED, m_highlighted, 0);
+            Notify(NT_OPTION_HIGHLIGHTED, candidate, 0);
+            m_highlighted = candidate;
+        }
+        Notify(NT_OPTION_HIGHLIGHTED, m_highlighted, 0);
+        return true;
+    }
+
+    void PointerNone() {}
+    void PointerHover() { Hover(m_underPointer, false); }
+
+    void PointerLeaveTest()
+    {
+        if (m_underPointer != m_highlighted) {
+            Notify(NT_OPTION_LEFT, m_highlighted, 1);
+            SetState(4);
+        }
+    }
+
+    void PointerReturnTest()
+    {
+        if (m_underPointer == m_highlighted) {
+            Notify(NT_OPTION_PRESSED, m_highlighted, 1);
+            SetState(3);
+        }
+    }
+
+    bool InputNone(const ItemInputInfo&) { return true; }
+
+    bool InputKeys(const ItemInputInfo& input)
+    {
+        const DWORD keys = input.repeated;
+        if ((m_options & RADIO_KEYS_UP_DOWN) && (keys & (kSelectUp | kSelectDown)))
+            return Move((keys & kSelectUp) == 0);
+        if ((m_options & RADIO_KEYS_LEFT_RIGHT) && (keys & (kSelectLeft | kSelectRight)))
+            return Move((keys & kSelectLeft) == 0);
+        return false;
+    }
+
+    bool InputHighlighted(const ItemInputInfo& input)
+    {
+        if (InputKeys(input))
+            return true;
+        if (m_highlighted == kNone)
+            return false;
+        if (input.pressed & kLeftClick) {
+            Notify(NT_OPTION_PRESSED, m_highlighted, 1);
+            m_item->SetCapture();
+            SetState(3);
+            return true;
+        }
+        if ((input.pressed & kDecide) && m_chosen != m_highlighted) {
+            m_chosen = m_highlighted;
+            Notify(NT_OPTION_DECIDED, m_chosen, 0);
+        }
+        return false;
+    }
+
+    bool InputRelease(const ItemInputInfo& input)
+    {
+        if (input.held & kLeftClick)
+            return true;
+        if (m_chosen != m_highlighted) {
+            m_chosen = m_highlighted;
+            Notify(NT_OPTION_CLICKED, m_chosen, 1);
+        }
+        m_item->ReleaseCapture();
+        m_item->RequestHoverCheck();
+        Hover(m_underPointer, true);
+        return true;
+    }
+
+    bool InputReleaseOutside(const ItemInputInfo& input)
+    {
+        if (input.held & kLeftClick)
+            return true;
+        // The highlight has gone with notification 24, so the hover below does not send it again.
+        Notify(NT_OPTION_UNHIGHLIGHTED, m_highlighted, 1);
+        m_highlighted = kNone;
+        SetState(1);
+        m_item->ReleaseCapture();
+        m_item->RequestHoverCheck();
+        Hover(m_underPointer, false);
+        return true;
+    }
+
+    CItem* m_item;
+    DWORD m_options;
+    int m_underPointer = kNone;
+    int m_highlighted = kNone;
+    int m_chosen = kNone;
+    UINT m_state = 0;
+    PointerHandler m_pointer = nullptr;
+    bool m_wheel = false;
+    InputHandler m_input = nullptr;
+    std::vector<OptionRect> m_rects;
+    LONG m_lastX = 0;
+    LONG m_lastY = 0;
+};
+
+DWORD CRadioButtonForm::Procedure(UINT event, void* parameter)
+{
+    switch (event) {
+    case EV_POINTER: {
+        const ItemMouseInfo& mouse = *static_cast<const ItemMouseInfo*>(parameter);
+        m_underPointer = OptionAt(mouse.x, mouse.y);
+        m_lastX = mouse.x;
+        m_lastY = mouse.y;
+        (this->*m_pointer)();
+        return 0;
+    }
+    case EV_WHEEL: {
+        if (!m_wheel || !(m_options & RADIO_WHEEL))
+            break;
+        const LONG notches = static_cast<const ItemWheelInfo*>(parameter)->notches;
+        bool moved = false;
+        for (LONG i = 0; i < (notches > 0 ? notches : -notches); ++i)
+            moved = Move(notches < 0) || moved;
+        if (moved)
+            return 0;
+        break;
+    }
+    case EV_INPUT:
+        if ((this->*m_input)(*static_cast<const ItemInputInfo*>(parameter)))
+            return 0;
+        break;
+    case EV_FOCUS_ARRIVING:
+        m_highlighted = kNone;
+        m_underPointer = kNone;
+        SetState(1);
+        if (static_cast<const ItemFocusInfo*>(parameter)->byPointer) {
+            Notify(NT_FOCUS_BY_POINTER, 0, 0);
+        } else {
+            Notify(NT_FOCUS_OTHERWISE, 0, 0);
+            m_highlighted = m_chosen != kNone ? m_chosen : 0;
+            SetState(2);
+        }
+        return 0;
+    case EV_FOCUS_LEAVING:
+        Hover(kNone, false);
+        m_highlighted = kNone;
+        m_underPointer = kNone;
+        SetState(1);
+        Notify(NT_FOCUS_LOST, 0, 0);
+        return 0;
+    case EV_HIT_TEST:
+        if (!(m_options & RADIO_HIT_OPTIONS))
+            break;
+        {
+            const ItemPoint& point = *static_cast<const ItemPoint*>(parameter);
+            for (const OptionRect& option : m_rects)
+                if (RectHolds(option.rect, point.x, point.y))
+                    return 1;
+        }
+        return 0;
+    default:
+        break;
+    }
+    return DefItemProc(m_item, event, parameter, this);
+}
+
+DWORD RadioProc(CItem* item, UINT event, void* parameter, void* userData)
+{
+    return FormProc<CRadioButtonForm>(item, event, parameter, userData, [item, parameter]() -> CRadioButtonForm* {
+        const RadioCreateInfo* const info = static_cast<const RadioCreateInfo*>(parameter);
+        if (!item || !info || info->count < 2) {
+            ReportError(SRC_LOC, E_INVALIDARG);
+            return nullptr;
+        }
+        if (!info->list) {
+            ReportMessage(SRC_LOC, REPORT_ERROR, "no imp.");
+            ReportError(SRC_LOC, E_INVALIDARG);
+            return nullptr;
+        }
+        // Fixed at creation: the rectangles do not follow later moves of the item.
+        std::vector<OptionRect> rects;
+        rects.reserve(info->count);
+        for (WORD i = 0; i < info->count; ++i) {
+            const RadioOption& o = info->list[i];
+            const LONG left = item->ScreenX() + o.x;
+            const LONG top = item->ScreenY() + o.y;
+            rects.push_back({o.flags, {left, top, left + o.width, top + o.height}});
+        }
+        CRadioButtonForm* const created = new (std::nothrow) CRadioButtonForm(item, info->options, std::move(rects));
+        if (!created)
+            ReportError(SRC_LOC, E_OUTOFMEMORY);
+        return created;
+    });
+}
+
+}  // namespace GsUIF
