@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "Common/AdvObject/AdvObjectMotionScript.h"
+#include "Common/AdvObject/AdvObjectScript.h"
 #include "Common/ScenarioControl/ScriptStd.h"
 #include "Common/ScenarioControl/ScriptStd_Math.h"
 
@@ -52,6 +54,16 @@ constexpr Table MakeTable()
         RandomHandler};
     for (DWORD i = 0; i < std::size(math); ++i)
         table[33 + i] = math[i];
+
+    using namespace AdvObject;
+    const ScriptCommandHandler objects[] = {ObjectCreate,   ObjectDelete, ObjectVisible,  ObjectAlign, ObjectOffset,
+                                            ObjectPosition, ObjectScale,  ObjectRotate,   ObjectOpacity, ObjectColor,
+                                            ObjectDrawMode, ObjectImage,  ObjectTag,      ObjectImageLoadWait};
+    for (DWORD i = 0; i < std::size(objects); ++i)
+        table[132 + i] = objects[i];
+    table[148] = ObjectMove;
+    table[149] = ObjectFade;
+    table[150] = ObjectMoveWait;
 
     for (DWORD id : {114, 122, 175, 176, 179, 260, 261})
         table[id] = NotImplementedErrorHandler;

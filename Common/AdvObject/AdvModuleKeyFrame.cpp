@@ -225,6 +225,8 @@ HRESULT CModule_Animation_KeyFrameMotion::Start()
 {
     if (!m_keys || m_params.keyCount == 0)
         return ReportError(SRC_LOC, E_OBJECT_MISSING);
+    // A motion started again (a reused slot) runs anew.
+    SetState(State() & ~MODULE_STATE_FINISHED);
     if (!(m_params.options & MOTION_CAPTURED)) {
         if (!Owner())
             return ReportError(SRC_LOC, E_OBJECT_MISSING);

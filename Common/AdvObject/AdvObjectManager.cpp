@@ -180,6 +180,7 @@ CObject* CManager::CreateObject(DWORD id, DWORD priority, DWORD flags, const cha
             ReportMessage(SRC_LOC, REPORT_ERROR, "error");
             return nullptr;
         }
+        object->SetName(name);
         char taskName[64];
         FormatTaskName(taskName, *object);
         object->Task()->SetName(taskName);

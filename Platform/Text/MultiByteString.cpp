@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "Platform/Kernel/Kernel.h"
+#include "Platform/Text/MbString.h"
 #include "Platform/Text/Text.h"
 
 namespace {
@@ -79,6 +80,24 @@ int CompareStringA(LCID, DWORD flags, LPCSTR string1, int count1, LPCSTR string2
         const int b = OrderKey(second, i, secondTrail, ignoreCase);
         if (a != b)
             return a < b ? CSTR_LESS_THAN : CSTR_GREATER_THAN;
+    }
+}
+
+int _mbscmp(const unsigned char* string1, const unsigned char* string2)
+{
+    const auto next = [](const unsigned char*& p) {
+        const int width = static_cast<int>(CharWidth(reinterpret_cast<const char*>(p)));
+        const int value = width == 2 ? (p[0] << 8) | p[1] : p[0];
+        p += width;
+        return value;
+    };
+    for (;;) {
+        const int a = next(string1);
+        const int b = next(string2);
+        if (a != b)
+            return a < b ? -1 : 1;
+        if (a == 0)
+            return 0;
     }
 }
 

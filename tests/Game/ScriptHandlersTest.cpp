@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "Common/AdvObject/AdvObjectMotionScript.h"
+#include "Common/AdvObject/AdvObjectScript.h"
 #include "Common/Initial.h"
 #include "Common/ScenarioControl/ScriptStd.h"
 #include "Common/ScenarioControl/ScriptStd_Math.h"
@@ -53,7 +55,10 @@ TEST(ScriptHandlersTest, EveryIdHasItsRow) {
         {102, WaitHandler},
         {103, YieldHandler},
         {1, NotImplementedCommandHandler},
-        {132, NotImplementedCommandHandler},
+        {132, AdvObject::ObjectCreate},
+        {145, AdvObject::ObjectImageLoadWait},
+        {146, NotImplementedCommandHandler},
+        {150, AdvObject::ObjectMoveWait},
         {285, NotImplementedCommandHandler},
     };
     for (const auto& row : rows)

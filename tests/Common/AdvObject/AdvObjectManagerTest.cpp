@@ -8,7 +8,7 @@
 
 using namespace AdvObject;
 
-TEST_F(AdvObjectTest, CreateObjectReusesAnIdOnlyWithItsFlag)
+TEST_F(AdvObjectTest, CreateObjectReusesAnIdOnlyWithItsFlagUnderTheNewName)
 {
     CObject* const object = manager.CreateObject(13, 0x1000007, 0x10 | OBJECT_TRANSIENT | 0x1, "bustup-3");
     ASSERT_NE(object, nullptr);
@@ -34,8 +34,8 @@ TEST_F(AdvObjectTest, CreateObjectReusesAnIdOnlyWithItsFlag)
     EXPECT_EQ(object->Task()->DrPrio(), 0x06000009u);
     EXPECT_EQ(object->FindModule(1), module);
     EXPECT_EQ(object->GetImageId(), 60000000);
-    EXPECT_STREQ(object->Task()->Name(), "AdvObject-13[\"bustup-3\"]");
-    EXPECT_EQ(object->GetName(), "bustup-3");
+    EXPECT_STREQ(object->Task()->Name(), "AdvObject-13[\"other\"]");
+    EXPECT_EQ(object->GetName(), "other");
 
     // A null name is "unknown"; a holder creates nothing.
     EXPECT_EQ(manager.CreateObject(14, 0, 0, nullptr)->GetName(), "unknown");

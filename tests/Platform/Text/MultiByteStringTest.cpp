@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Platform/Kernel/Kernel.h"
+#include "Platform/Text/MbString.h"
 #include "Platform/Text/Text.h"
 
 namespace {
@@ -112,6 +113,28 @@ TEST(MultiByteStringTest, CompareStringRefusesNullStrings)
     SetLastError(0);
     EXPECT_EQ(CompareStringA(LOCALE_USER_DEFAULT, 0, "a", -1, nullptr, -1), 0);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+// A double-byte character weighs (lead << 8) | trail: after every single byte, half-width katakana
+// included; a lead byte before the terminator is one character of its own.
+TEST(MultiByteStringTest, MbscmpOrdersByCharacters)
+{
+    const auto order = [](const char* a, const char* b) {
+        return _mbscmp(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b));
+    };
+    struct Case {
+        const char* a;
+        const char* b;
+        int expected;
+    };
+    const Case cases[] = {
+        {"abc", "abc", 0},          {"abc", "abd", -1},      {"ab", "abc", -1},        {"\xB1", "\x82\xA0", -1},
+        {"\x82\xA0", "\x82\xA1", -1}, {"\x88\x9F", "\x82\xA0", 1}, {"\x82", "\x82\xA0", -1}, {"", "", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(order(c.a, c.b), c.expected) << c.a << " / " << c.b;
+        EXPECT_EQ(order(c.b, c.a), -c.expected) << c.b << " / " << c.a;
+    }
 }
 
 TEST(MultiByteStringTest, LstrlenCountsBytes)
