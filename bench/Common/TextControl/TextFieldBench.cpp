@@ -1,0 +1,239 @@
+// A page of text on llvmpipe: building a four-line field of 120 full-width
+// characters with ruby (append, layout, images, placement, upload) beside a
+// plain FreeType loop over the same glyphs (the rasterising floor), and drawing
+// it typed half-way beside one DrawPrimitiveUP of the same textured quads.
+// Headless: SDL_VIDEODRIVER=offscreen.
+
+#include <benchmark/benchmark.h>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <string>
+#include <vector>
+
+#include "Common/DirectGraphics/DirectGraphics.h"
+#include "Common/DirectGraphics/GsBlendFunc_Normal.h"
+#include "Common/TextControl/FontTable.h"
+#include "Common/TextControl/TextField.h"
+#include "Common/TextControl/TextFieldChar.h"
+#include "Platform/Text/Text.h"
+#include "bench/Platform/D3D9/BenchDevice.h"
+
+namespace {
+
+constexpr WORD kHeight = 24;
+constexpr WORD kRubyHeight = 12;
+constexpr char kLine[] = "吾輩は猫である。名前はまだ無い。何処で生れたか頓と見当がつか";
+
+std::string PageText()
+{
+    std::string text;
+    for (int line = 0; line < 4; ++line)
+        text += std::string(kLine) + (line < 3 ? "\n" : "");
+    return text;
+}
+
+// The game's graphics object on a headless window, the standard Gothic face and one field.
+class Page {
+public:
+    Page()
+    {
+        m_window = CreateBenchWindow("TextFieldBench", 800, 600);
+        m_direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+        m_parameters.BackBufferWidth = 800;
+        m_parameters.BackBufferHeight = 600;
+        m_parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        m_parameters.Windowed = TRUE;
+        m_parameters.hDeviceWindow = m_window;
+        m_parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        SCreateDeviceParam param;
+        param.direct3d = m_direct3d;
+        param.focusWindow = m_window;
+        param.behaviorFlags = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED;
+        param.parameters = &m_parameters;
+        param.fullScreenFormat = D3DFMT_X8R8G8B8;
+        param.defaultTextureFormat = D3DFMT_A8R8G8B8;
+        param.textureFilter = 1;
+        m_ready = SUCCEEDED(graphics.CreateDevice(param));
+        SFontTableEntry gothic = g_BuiltInFontTable[0];
+        g_FontTable.Register(&gothic, nullptr);
+        const UINT sizes[] = {1024};
+        m_ready = m_ready && SUCCEEDED(pages.Create(&graphics, 1, sizes)) &&
+                  SUCCEEDED(field.Init(&graphics, nullptr, nullptr, 0)) && SUCCEEDED(pages.AddTextField(&field)) &&
+                  SUCCEEDED(field.SetSize(780, 400));
+    }
+    ~Page()
+    {
+        field.Release();
+        pages.Release();
+        g_FontTable.Release();
+        graphics.DestroyDevice();
+        if (m_direct3d)
+            m_direct3d->Release();
+        DestroyWindow(m_window);
+    }
+
+    bool Ready() const { return m_ready; }
+
+    // The whole build of the page, up to the uploaded glyph pages.
+    void Build()
+    {
+        STextAppendInfo info{nullptr, 0, kHeight, FW_NORMAL, {}, 0};
+        const std::string text = PageText();
+        info.text = text.c_str();
+        info.attribute.colour = 0xFFFFFF;
+        info.attribute.decoration = TEXT_DECO_SHADOW | TEXT_DECO_OUTLINE;
+        info.attribute.quality = 6;
+        info.attribute.shadowX = info.attribute.shadowY = 2;
+        info.attribute.shadowAlpha = 128;
+        info.attribute.outlineX = info.attribute.outlineY = 1;
+        info.attribute.outlineAlpha = 255;
+        field.SetText(&info);
+        for (WORD line = 0; line < 4; ++line) {
+            STextRubyRequest ruby{line, 0, 2, 1, "わがはい", 0, kRubyHeight, FW_NORMAL, info.attribute};
+            field.AddRuby(&ruby);
+            ruby.column = 9;
+            ruby.text = "なまえ";
+            field.AddRuby(&ruby);
+        }
+        field.UpdateGlyphs(false);
+    }
+
+    // The first two lines whole, the rest not yet typed.
+    void DrawHalf()
+    {
+        graphics.BeginScene();
+        for (UINT line = 0; line < field.GetLineCount(); ++line)
+            field.DrawLine(line, line < 2 ? 0xFFFFFFFF : 0, 255);
+        graphics.EndScene();
+        graphics.Present(nullptr, nullptr, nullptr, nullptr);
+    }
+
+    // The quads the half-typed page draws, one line's queue after the other.
+    std::vector<GsSpriteVertex> TypedVertices()
+    {
+        std::vector<GsSpriteVertex> vertices;
+        graphics.BeginScene();
+        for (UINT line = 0; line < 2; ++line) {
+            field.DrawLine(line, 0xFFFFFFFF, 255);
+            const CTextFieldCharRender& render = field.GetRender();
+            vertices.insert(vertices.end(), render.GetVertices(), render.GetVertices() + render.GetVertexCount());
+        }
+        graphics.EndScene();
+        return vertices;
+    }
+
+    // The same quads in one call with the renderer's states.
+    void DrawQuads(const std::vector<GsSpriteVertex>& vertices)
+    {
+        IDirect3DDevice9* const device = graphics.GetDevice();
+        graphics.BeginScene();
+        device->SetFVF(GS_SPRITE_FVF);
+        GsBlendFunc::Normal::SetRenderStates(device, 0);
+        GsBlendFunc::Normal::SetStageStates(device, 0);
+        SetFixedSpriteStates(device);
+        device->SetTexture(0, pages.GetPageTexture(0)->GetTexture());
+        device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(vertices.size() / 3), vertices.data(),
+                                sizeof(GsSpriteVertex));
+        device->SetTexture(0, nullptr);
+        graphics.EndScene();
+        graphics.Present(nullptr, nullptr, nullptr, nullptr);
+    }
+
+    CGraphics graphics;
+    CTextFieldCharTextureBuffer pages;
+    CTextField field;
+
+private:
+    HWND m_window = nullptr;
+    IDirect3D9* m_direct3d = nullptr;
+    D3DPRESENT_PARAMETERS m_parameters{};
+    bool m_ready = false;
+};
+
+void BM_TextFieldBuildPage(benchmark::State& state)
+{
+    Page page;
+    if (!page.Ready()) {
+        state.SkipWithError("no device");
+        return;
+    }
+    for (auto _ : state)
+        page.Build();
+}
+
+// Every glyph of the page and its ruby, loaded and rendered at 2x (quality 6).
+void BM_FreeTypePageGlyphs(benchmark::State& state)
+{
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("IPAGothic"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* file = nullptr;
+    FcPatternGetString(match, FC_FILE, 0, &file);
+    FT_Library library = nullptr;
+    FT_Init_FreeType(&library);
+    FT_Face face = nullptr;
+    FT_New_Face(library, reinterpret_cast<const char*>(file), 0, &face);
+    std::vector<FT_UInt> glyphs;
+    for (const char32_t c : Cp932ToUtf32(PageText()))
+        if (c != U'\n')
+            glyphs.push_back(FT_Get_Char_Index(face, c));
+    std::vector<FT_UInt> ruby;
+    for (const char32_t c : Cp932ToUtf32("わがはいなまえ"))
+        ruby.push_back(FT_Get_Char_Index(face, c));
+    for (auto _ : state) {
+        FT_Set_Pixel_Sizes(face, 0, 2 * kHeight);
+        for (const FT_UInt glyph : glyphs) {
+            FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP);
+            benchmark::DoNotOptimize(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL));
+        }
+        FT_Set_Pixel_Sizes(face, 0, 2 * kRubyHeight);
+        for (int n = 0; n < 4; ++n)
+            for (const FT_UInt glyph : ruby) {
+                FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP);
+                benchmark::DoNotOptimize(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL));
+            }
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+}
+
+void BM_TextFieldDrawHalf(benchmark::State& state)
+{
+    Page page;
+    if (!page.Ready()) {
+        state.SkipWithError("no device");
+        return;
+    }
+    page.Build();
+    for (auto _ : state)
+        page.DrawHalf();
+    state.counters["quads"] = static_cast<double>(page.TypedVertices().size() / 6);
+}
+
+void BM_DrawPrimitiveUpSameQuads(benchmark::State& state)
+{
+    Page page;
+    if (!page.Ready()) {
+        state.SkipWithError("no device");
+        return;
+    }
+    page.Build();
+    const std::vector<GsSpriteVertex> vertices = page.TypedVertices();
+    for (auto _ : state)
+        page.DrawQuads(vertices);
+    state.counters["quads"] = static_cast<double>(vertices.size() / 6);
+}
+
+BENCHMARK(BM_TextFieldBuildPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeTypePageGlyphs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextFieldDrawHalf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPrimitiveUpSameQuads)->Unit(benchmark::kMillisecond);
+
+}  // namespace
