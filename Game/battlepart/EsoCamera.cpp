@@ -128,7 +128,7 @@ void StartEsoCameraMove(float x, float y, float z, float distance, int frames)
     m.counter = 0;
     m.active = true;
     if (frames < 1) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        ReportError(SRC_LOC);
         // Nothing to interpolate over: the camera is at its destination at once.
         g_EsoCamera.eye = m.destinationEye;
         g_EsoCamera.target = m.destinationTarget;

@@ -438,12 +438,12 @@ int ReplaceEsoWords(LPSTR text, LPCSTR searchWords, LPCSTR replacementWords)
         const std::vector<std::string> from = split(search);
         const std::vector<std::string> to = split(replacement);
         if (from.size() != to.size())
-            return ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+            return ReportError(SRC_LOC, -1);
         for (size_t i = 0; i < from.size(); ++i)
             ReplaceAllText(result, from[i], to[i]);
     }
     if (result.size() >= ESO_NAME_SIZE)
-        return ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        return ReportError(SRC_LOC, -1);
     std::memcpy(text, result.c_str(), result.size() + 1);
     return 0;
 }

@@ -63,10 +63,8 @@ HRESULT CTestTexture::CreateDeviceTexture(CVTexture** holder)
 
 HRESULT CTestTexture::UploadDeviceTexture(CVTexture** holder)
 {
-    if (!holder || !*holder) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-        return E_INVALIDARG;
-    }
+    if (!holder || !*holder)
+        return ReportError(SRC_LOC, E_INVALIDARG);
     HRESULT hr = (*holder)->SetSourceTexture(&m_picture);
     if (SUCCEEDED(hr))
         hr = (*holder)->Update(true);
