@@ -24,6 +24,9 @@
 
 namespace {
 
+// The leaks of the system libraries the game loads are not the game's.
+const std::string kLeakOptions = "LSAN_OPTIONS=suppressions=" HOSHIZUE_SOURCE_DIR "/tests/support/GameLeaks.supp";
+
 constexpr char kFontTableWarning[] = "フォントテーブルの構築に失敗しました。";
 
 struct GameRun {
@@ -50,8 +53,7 @@ protected:
     {
         const std::string command = "cd '" + install.Path().string() +
                                     "' && XDG_RUNTIME_DIR='" + install.Host("run") + "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
-                                    "LSAN_OPTIONS=suppressions='" HOSHIZUE_SOURCE_DIR "/tests/support/GameLeaks.supp' ./HoshizueTrial " +
-                                    arguments + " 2>&1";
+                                    kLeakOptions + " ./HoshizueTrial " + arguments + " 2>&1";
         GameRun run{-1, {}};
         FILE* const pipe = popen(command.c_str(), "r");
         if (!pipe)
@@ -315,7 +317,7 @@ TEST_F(InstalledGameTest, AnEndSignalEndsTheGameAsAClosingAndSavesBothFiles)
         SCOPED_TRACE(signal);
         std::filesystem::remove_all(install.Host("SaveData"));
         std::filesystem::remove(install.Host("HoshizueTrial.log"));
-        const pid_t game = Launch({"XDG_RUNTIME_DIR=" + install.Host("run"), "SDL_VIDEODRIVER=offscreen",
+        const pid_t game = Launch({kLeakOptions, "XDG_RUNTIME_DIR=" + install.Host("run"), "SDL_VIDEODRIVER=offscreen",
                                    "SDL_AUDIODRIVER=dummy", "CLOSING_GAME_STAYS_OPEN=1"});
         ASSERT_GT(game, 0);
         const bool handedOver = WaitForLogged("logo part : start");
