@@ -4,11 +4,16 @@
 #include <random>
 #include <string>
 
+#include "Common/Utilitys/ArchiveContent.h"
 #include "Game/sazamiutility/RenderObjectScene.h"
+#include "Lib/app/File.h"
 #include "Lib/app/LittleEndian.h"
+#include "Lib/app/Report.h"
 #include "Platform/Kernel/Kernel.h"
 #include "fixtures/ChunkWriter.h"
 #include "fixtures/SceneWriter.h"
+#include "fixtures/ZpakWriter.h"
+#include "support/DataFolder.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -386,15 +391,51 @@ TEST(RenderObjectSceneTest, LengthsPastTheirChunkAreRefused)
     EXPECT_TRUE(scene.cameras.empty());
 }
 
-// Truncated and flipped copies of a whole scene never crash, hang or leak.
-TEST(RenderObjectSceneTest, DamagedFilesAreReadSafely)
+// A whole 0x00010001 scene with every kind of chunk, the map and info inside SCEN.
+ChunkData WholeScene()
 {
     SceneFileSpec spec = GeometryScene();
     spec.version = 0x00010001;
     spec.inScene = {MapChunk(true, {PointChunk("p", U32Bytes(1), {1, 2, 3}), NodeChunk({0, 1, 2, 3}, 3)}),
                     ChunkBytes("INFO", Concatenated({ChunkBytes("PROJ", ChunkData(176, 1)),
                                                      CameraChunk("c", {Command(1, 0)}, {})}))};
-    const ChunkData whole = SceneFileBytes(spec);
+    return SceneFileBytes(spec);
+}
+
+// Inside an archive the content's length bounds the chunks, not the archive's end.
+TEST(RenderObjectSceneTest, ASceneInsideAnArchiveIsBoundByItsContent)
+{
+    InitLog();
+    const ChunkData whole = WholeScene();
+    DataFolder data;
+    for (const size_t cut : {whole.size(), whole.size() - 1, whole.size() / 2}) {
+        BuildZpak({{"scene.wed", ChunkData(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)), 0, 0, {}},
+                   {"next.dta", ChunkData(4096, 0x11), 0, 0, {}}})
+            .Write(data.Host("o3d.arc"));
+        CPartialFile file;
+        bool fromArchive = false;
+        ASSERT_EQ(OpenArchiveContent(&file, "o3d.arc", "scene.wed", &fromArchive, ARCHIVE_ACCESS_ARCHIVE), S_OK);
+        ASSERT_TRUE(fromArchive);
+        DWORD size = 0;
+        ASSERT_EQ(file.Seek64(0, FILE_BEGIN), S_OK);
+        ASSERT_EQ(file.GetSize32(&size), S_OK);
+        CRenderObjectScene scene;
+        const bool complete = cut == whole.size();
+        EXPECT_EQ(scene.OpenChunks(file.GetHandle(), size), complete ? 1 : 0) << cut;
+        if (complete) {
+            EXPECT_EQ(scene.ReadGeometry(nullptr, INVALID_HANDLE_VALUE, 0), 1);
+            EXPECT_EQ(scene.ReadMapAndInfo(INVALID_HANDLE_VALUE, 0), 1);
+            EXPECT_EQ(scene.elements.size(), 2u);
+            EXPECT_EQ(scene.cameras.size(), 1u);
+        }
+    }
+    EndLog();
+}
+
+// Truncated and flipped copies of a whole scene never crash, hang or leak.
+TEST(RenderObjectSceneTest, DamagedFilesAreReadSafely)
+{
+    const ChunkData whole = WholeScene();
     const auto read = [](const ChunkData& bytes) {
         SceneOnDisk file(bytes);
         CRenderObjectScene scene;
