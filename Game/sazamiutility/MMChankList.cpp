@@ -104,6 +104,12 @@ const SChankEntry* CMMChankList::FindFirst(DWORD tag)
     return FindNext(tag);
 }
 
+bool CMMChankList::Has(DWORD tag) const
+{
+    return std::any_of(m_entries.begin(), m_entries.end(),
+                       [tag](const SChankEntry& entry) { return entry.tag == tag; });
+}
+
 const SChankEntry* CMMChankList::FindNext(DWORD tag)
 {
     for (; m_cursor < m_entries.size(); ++m_cursor) {

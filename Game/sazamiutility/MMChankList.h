@@ -36,6 +36,8 @@ public:
     // 0; -1 when a chunk's header or payload runs past `length` or the file; -4 when memory runs out.
     int ParseFile(HANDLE file, DWORD length);
     const SChankEntry* FindFirst(DWORD tag);
+    // Whether an entry has the tag; the cursor stays.
+    bool Has(DWORD tag) const;
     // The next entry after the last one found with the tag, any tag for 0.
     const SChankEntry* FindNext(DWORD tag);
     // The file positioned `offset` bytes into the entry's chunk (its header included), or
