@@ -61,20 +61,20 @@ SceneMaterialSpec Material(const std::string& name, DWORD flags, const std::stri
 }
 
 // Materials, textures, elements and objects at the top level of a version-0x00010002 file.
-SceneFileSpec GeometryScene()
+SceneFileRecipe GeometryScene()
 {
     SceneMeshSpec box{"box", 0x002, Vertices(4), {{"stone", {0, 1, 2, 2, 3, 0}, {{Command(1, 0.25f)}}}}, {}};
     SceneMeshSpec odd{"odd", 0x002, Vertices(3), {{"none", {0, 1, 2}, {}}}, {}};
     SceneMeshSpec third{"third", 0x002, Vertices(3), {}, {}};
     SceneObjectSpec first{"box", 5, 1, {1, 2, 3, 0, 90, 0, 1, 1, 1}, {{Command(2, 1)}, {}, {Command(3, 2)}}};
     SceneObjectSpec stray{"nothing", 1, 1, {0, 0, 0, 0, 0, 0, 1, 1, 1}, {}};
-    SceneFileSpec spec;
-    spec.version = 0x00010002;
-    spec.top = {MaterialsChunk(2, {Material("stone", 7, "b.png"), Material("stone", 9)}),
+    SceneFileRecipe recipe;
+    recipe.version = 0x00010002;
+    recipe.top = {MaterialsChunk(2, {Material("stone", 7, "b.png"), Material("stone", 9)}),
                 TexturesChunk(3, {"b.png", "a.png", "b.png", "c.png"}),
                 ElementsChunk(2, {MeshChunk(box), MeshChunk(odd), MeshChunk(third)}),
                 ObjectsChunk(2, {first, stray})};
-    return spec;
+    return recipe;
 }
 
 TEST(RenderObjectSceneTest, ReadGeometryFillsMaterialsTexturesElementsAndObjects)
@@ -145,10 +145,10 @@ TEST(RenderObjectSceneTest, SceneSubChunksStartAfterThePrefixUpToItsVersion)
 {
     for (const std::optional<DWORD> version : {std::optional<DWORD>{}, std::optional<DWORD>{0x00010001},
                                                std::optional<DWORD>{0x00010002}}) {
-        SceneFileSpec spec;
-        spec.version = version;
-        spec.inScene = {MaterialsChunk(1, {Material("inner", 1)})};
-        SceneOnDisk file(SceneFileBytes(spec));
+        SceneFileRecipe recipe;
+        recipe.version = version;
+        recipe.inScene = {MaterialsChunk(1, {Material("inner", 1)})};
+        SceneOnDisk file(SceneFileBytes(recipe));
         CRenderObjectScene scene;
         ASSERT_EQ(scene.ReadGeometry(nullptr, file.Handle(), file.Length()), 1) << version.value_or(0);
         EXPECT_EQ(scene.Version(), version.value_or(0));
@@ -158,10 +158,10 @@ TEST(RenderObjectSceneTest, SceneSubChunksStartAfterThePrefixUpToItsVersion)
 
 TEST(RenderObjectSceneTest, TheTopLevelChunkWinsOverTheOneInsideScene)
 {
-    SceneFileSpec spec;
-    spec.top = {MaterialsChunk(1, {Material("top", 1)})};
-    spec.inScene = {MaterialsChunk(1, {Material("inner", 1)})};
-    SceneOnDisk file(SceneFileBytes(spec));
+    SceneFileRecipe recipe;
+    recipe.top = {MaterialsChunk(1, {Material("top", 1)})};
+    recipe.inScene = {MaterialsChunk(1, {Material("inner", 1)})};
+    SceneOnDisk file(SceneFileBytes(recipe));
     CRenderObjectScene scene;
     ASSERT_EQ(scene.ReadGeometry(nullptr, file.Handle(), file.Length()), 1);
     EXPECT_EQ(scene.materials.materials.count("top"), 1u);
@@ -187,24 +187,24 @@ TEST(RenderObjectSceneTest, DigestsCoverThePayloadAndOnlyTheLowerCaseTextMatches
     // An odd-sized TXTR (its last IMG without the pad byte): its digest covers the size bytes, not the pad byte.
     ChunkData image = ChunkBytes("IMG ", TextBytes("odd.png"));
     image.pop_back();
-    SceneFileSpec spec;
-    spec.version = 0x00010002;
-    spec.top = {ChunkBytes("TXTR", Concatenated({U32Bytes(1), image})), MaterialsChunk(1, {Material("m", 1)})};
-    ASSERT_EQ(spec.top[0].size() % 2, 0u);
-    ASSERT_EQ(LoadLe32(spec.top[0].data() + 4) % 2, 1u);
-    std::string upper = PayloadDigest(spec.top[1]);
+    SceneFileRecipe recipe;
+    recipe.version = 0x00010002;
+    recipe.top = {ChunkBytes("TXTR", Concatenated({U32Bytes(1), image})), MaterialsChunk(1, {Material("m", 1)})};
+    ASSERT_EQ(recipe.top[0].size() % 2, 0u);
+    ASSERT_EQ(LoadLe32(recipe.top[0].data() + 4) % 2, 1u);
+    std::string upper = PayloadDigest(recipe.top[1]);
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    ASSERT_NE(upper, PayloadDigest(spec.top[1]));
-    spec.digests["SURF"] = upper;
-    spec.digests["ELEM"] = "short";
-    SceneOnDisk file(SceneFileBytes(spec));
+    ASSERT_NE(upper, PayloadDigest(recipe.top[1]));
+    recipe.digests["SURF"] = upper;
+    recipe.digests["ELEM"] = "short";
+    SceneOnDisk file(SceneFileBytes(recipe));
 
     CRenderObjectScene scene;
     ASSERT_EQ(scene.OpenChunks(file.Handle(), file.Length()), 1);
     char text[33];
     ASSERT_EQ(scene.GetDigest(5, text, sizeof text), 1);
-    EXPECT_EQ(std::string(text), PayloadDigest(spec.top[0]));
+    EXPECT_EQ(std::string(text), PayloadDigest(recipe.top[0]));
     // A digest shorter than 32 characters is none; VERA and SCEN have none.
     EXPECT_EQ(scene.GetDigest(2, text, sizeof text), 0);
     EXPECT_EQ(scene.GetDigest(0, text, sizeof text), 0);
@@ -213,7 +213,7 @@ TEST(RenderObjectSceneTest, DigestsCoverThePayloadAndOnlyTheLowerCaseTextMatches
     CMMChankCheck list;
     ASSERT_EQ(scene.LoadChunk(list, ChankTag("TXTR")), 1);
     ASSERT_EQ(list.Entries().size(), 1u);
-    EXPECT_EQ(list.Entries()[0].length, LoadLe32(spec.top[0].data() + 4) + 8);
+    EXPECT_EQ(list.Entries()[0].length, LoadLe32(recipe.top[0].data() + 4) + 8);
     EXPECT_EQ(scene.CheckChunkDigest(5, list), 1);
     EXPECT_EQ(scene.CheckChunkDigest(4, list), 0);
     ASSERT_EQ(scene.LoadChunk(list, ChankTag("SURF")), 1);
@@ -223,10 +223,10 @@ TEST(RenderObjectSceneTest, DigestsCoverThePayloadAndOnlyTheLowerCaseTextMatches
 
 TEST(RenderObjectSceneTest, WithoutAnMd5ChunkNoDigestChecks)
 {
-    SceneFileSpec spec;
-    spec.md5 = false;
-    spec.top = {TexturesChunk(1, {"a.png"})};
-    SceneOnDisk file(SceneFileBytes(spec));
+    SceneFileRecipe recipe;
+    recipe.md5 = false;
+    recipe.top = {TexturesChunk(1, {"a.png"})};
+    SceneOnDisk file(SceneFileBytes(recipe));
     CRenderObjectScene scene;
     ASSERT_EQ(scene.OpenChunks(file.Handle(), file.Length()), 1);
     CMMChankCheck list;
@@ -240,16 +240,16 @@ TEST(RenderObjectSceneTest, ReadMapAndInfoFillsPointsRoutesProjectionAndCameras)
     StoreLe32(stat.data(), 42);
     stat[243] = 0x77;
     stat[244] = 0x88;
-    SceneFileSpec spec;
-    spec.version = 0x00010001;
+    SceneFileRecipe recipe;
+    recipe.version = 0x00010001;
     ChunkData proj(58, 0);
     StoreLe32(proj.data() + 28, 1);
-    spec.top = {MapChunk(true, {PointChunk("castle", stat, {1, 2, 3}), NodeChunk({9, 1, 2, 12}, 10),
+    recipe.top = {MapChunk(true, {PointChunk("castle", stat, {1, 2, 3}), NodeChunk({9, 1, 2, 12}, 10),
                                 NodeChunk({9, 2, 3, 2}, 10), NodeChunk({9, 3, 4, 12}, 3)}),
                 ChunkBytes("INFO", Concatenated({ChunkBytes("PROJ", proj),
                                                  CameraChunk("intro", {Command(1, 0)}, {Command(2, 0), Command(3, 0)}),
                                                  CameraChunk("outro", {}, {})}))};
-    SceneOnDisk file(SceneFileBytes(spec));
+    SceneOnDisk file(SceneFileBytes(recipe));
     CRenderObjectScene scene;
     ASSERT_EQ(scene.ReadMapAndInfo(file.Handle(), file.Length()), 1);
 
@@ -284,10 +284,10 @@ TEST(RenderObjectSceneTest, ReadMapAndInfoFillsPointsRoutesProjectionAndCameras)
 
 TEST(RenderObjectSceneTest, AVersionWithoutThePrefixReadsTheMapFromItsFirstByte)
 {
-    SceneFileSpec spec;
-    spec.version = 0x00010002;
-    spec.top = {MapChunk(false, {PointChunk("a", U32Bytes(1), {0, 0, 0})})};
-    SceneOnDisk file(SceneFileBytes(spec));
+    SceneFileRecipe recipe;
+    recipe.version = 0x00010002;
+    recipe.top = {MapChunk(false, {PointChunk("a", U32Bytes(1), {0, 0, 0})})};
+    SceneOnDisk file(SceneFileBytes(recipe));
     CRenderObjectScene scene;
     ASSERT_EQ(scene.ReadMapAndInfo(file.Handle(), file.Length()), 1);
     EXPECT_EQ(scene.points.size(), 1u);
@@ -326,9 +326,9 @@ TEST(RenderObjectSceneTest, TheLoaderTextsReachTheSinkWithTheirValues)
 
 TEST(RenderObjectSceneTest, ACountOfZeroIsSkipped)
 {
-    SceneFileSpec spec;
-    spec.top = {MaterialsChunk(0, {}), ElementsChunk(0, {})};
-    SceneOnDisk file(SceneFileBytes(spec));
+    SceneFileRecipe recipe;
+    recipe.top = {MaterialsChunk(0, {}), ElementsChunk(0, {})};
+    SceneOnDisk file(SceneFileBytes(recipe));
     CRenderObjectScene scene;
     std::vector<std::string> texts;
     scene.SetLogSink([&](int, LPCSTR text, int, int) {
@@ -360,10 +360,10 @@ TEST(RenderObjectSceneTest, DamagedMeshesFailTheRead)
         {"subsets without their chunks", {"m", 0x002, Vertices(3), {}, 1u}},
     };
     for (const Case& c : cases) {
-        SceneFileSpec spec;
-        spec.top = {MaterialsChunk(1, {Material("stone", 1)}), ElementsChunk(1, {MeshChunk(c.mesh)}),
+        SceneFileRecipe recipe;
+        recipe.top = {MaterialsChunk(1, {Material("stone", 1)}), ElementsChunk(1, {MeshChunk(c.mesh)}),
                     ObjectsChunk(1, {SceneObjectSpec{"m", 0, 1, {}, {}}})};
-        SceneOnDisk file(SceneFileBytes(spec));
+        SceneOnDisk file(SceneFileBytes(recipe));
         CRenderObjectScene scene;
         EXPECT_EQ(scene.ReadGeometry(nullptr, file.Handle(), file.Length()), 0) << c.what;
         EXPECT_TRUE(scene.elements.empty()) << c.what;
@@ -381,10 +381,10 @@ TEST(RenderObjectSceneTest, LengthsPastTheirChunkAreRefused)
     ChunkData camera = CameraChunk("c", {Command(1, 0)}, {});
     // The first command count asks for more records than the chunk holds.
     StoreLe32(camera.data() + 8 + 4 + 1 + 12, 100);
-    SceneFileSpec spec;
-    spec.version = 0x00010002;
-    spec.top = {surf, ChunkBytes("INFO", camera)};
-    SceneOnDisk file(SceneFileBytes(spec));
+    SceneFileRecipe recipe;
+    recipe.version = 0x00010002;
+    recipe.top = {surf, ChunkBytes("INFO", camera)};
+    SceneOnDisk file(SceneFileBytes(recipe));
     CRenderObjectScene scene;
     EXPECT_EQ(scene.ReadGeometry(nullptr, file.Handle(), file.Length()), 0);
     EXPECT_EQ(scene.ReadMapAndInfo(INVALID_HANDLE_VALUE, 0), 0);
@@ -394,12 +394,12 @@ TEST(RenderObjectSceneTest, LengthsPastTheirChunkAreRefused)
 // A whole 0x00010001 scene with every kind of chunk, the map and info inside SCEN.
 ChunkData WholeScene()
 {
-    SceneFileSpec spec = GeometryScene();
-    spec.version = 0x00010001;
-    spec.inScene = {MapChunk(true, {PointChunk("p", U32Bytes(1), {1, 2, 3}), NodeChunk({0, 1, 2, 3}, 3)}),
+    SceneFileRecipe recipe = GeometryScene();
+    recipe.version = 0x00010001;
+    recipe.inScene = {MapChunk(true, {PointChunk("p", U32Bytes(1), {1, 2, 3}), NodeChunk({0, 1, 2, 3}, 3)}),
                     ChunkBytes("INFO", Concatenated({ChunkBytes("PROJ", ChunkData(176, 1)),
                                                      CameraChunk("c", {Command(1, 0)}, {})}))};
-    return SceneFileBytes(spec);
+    return SceneFileBytes(recipe);
 }
 
 // Inside an archive the content's length bounds the chunks, not the archive's end.
