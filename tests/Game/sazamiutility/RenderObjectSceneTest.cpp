@@ -50,9 +50,9 @@ SceneCommand Command(DWORD number, float first)
     return SceneCommand{number, 1000, 0, 0, {first, 0, 0, 0, 0, 0}};
 }
 
-SceneMaterialSpec Material(const std::string& name, DWORD flags, const std::string& texture = "")
+SceneMaterialDesc Material(const std::string& name, DWORD flags, const std::string& texture = "")
 {
-    SceneMaterialSpec material;
+    SceneMaterialDesc material;
     material.name = name;
     material.flags = flags;
     material.colours[0] = 0.5f;
@@ -63,11 +63,11 @@ SceneMaterialSpec Material(const std::string& name, DWORD flags, const std::stri
 // Materials, textures, elements and objects at the top level of a version-0x00010002 file.
 SceneFileRecipe GeometryScene()
 {
-    SceneMeshSpec box{"box", 0x002, Vertices(4), {{"stone", {0, 1, 2, 2, 3, 0}, {{Command(1, 0.25f)}}}}, {}};
-    SceneMeshSpec odd{"odd", 0x002, Vertices(3), {{"none", {0, 1, 2}, {}}}, {}};
-    SceneMeshSpec third{"third", 0x002, Vertices(3), {}, {}};
-    SceneObjectSpec first{"box", 5, 1, {1, 2, 3, 0, 90, 0, 1, 1, 1}, {{Command(2, 1)}, {}, {Command(3, 2)}}};
-    SceneObjectSpec stray{"nothing", 1, 1, {0, 0, 0, 0, 0, 0, 1, 1, 1}, {}};
+    SceneMeshDesc box{"box", 0x002, Vertices(4), {{"stone", {0, 1, 2, 2, 3, 0}, {{Command(1, 0.25f)}}}}, {}};
+    SceneMeshDesc odd{"odd", 0x002, Vertices(3), {{"none", {0, 1, 2}, {}}}, {}};
+    SceneMeshDesc third{"third", 0x002, Vertices(3), {}, {}};
+    SceneObjectDesc first{"box", 5, 1, {1, 2, 3, 0, 90, 0, 1, 1, 1}, {{Command(2, 1)}, {}, {Command(3, 2)}}};
+    SceneObjectDesc stray{"nothing", 1, 1, {0, 0, 0, 0, 0, 0, 1, 1, 1}, {}};
     SceneFileRecipe recipe;
     recipe.version = 0x00010002;
     recipe.top = {MaterialsChunk(2, {Material("stone", 7, "b.png"), Material("stone", 9)}),
@@ -350,7 +350,7 @@ TEST(RenderObjectSceneTest, DamagedMeshesFailTheRead)
 {
     struct Case {
         const char* what;
-        SceneMeshSpec mesh;
+        SceneMeshDesc mesh;
     };
     const Case cases[] = {
         {"no position", {"m", 0x100, Vertices(3), {}, {}}},
@@ -362,7 +362,7 @@ TEST(RenderObjectSceneTest, DamagedMeshesFailTheRead)
     for (const Case& c : cases) {
         SceneFileRecipe recipe;
         recipe.top = {MaterialsChunk(1, {Material("stone", 1)}), ElementsChunk(1, {MeshChunk(c.mesh)}),
-                    ObjectsChunk(1, {SceneObjectSpec{"m", 0, 1, {}, {}}})};
+                    ObjectsChunk(1, {SceneObjectDesc{"m", 0, 1, {}, {}}})};
         SceneOnDisk file(SceneFileBytes(recipe));
         CRenderObjectScene scene;
         EXPECT_EQ(scene.ReadGeometry(nullptr, file.Handle(), file.Length()), 0) << c.what;
