@@ -37,7 +37,6 @@ constexpr Table MakeTable()
     table[18] = table[28] = CondJumpHandler<CompareGreater>;
     table[19] = table[29] = CondJumpHandler<CompareLessEqual>;
     table[20] = table[30] = CondJumpHandler<CompareGreaterEqual>;
-    table[21] = table[31] = NotImplementedCommandHandler;
     table[22] = table[32] = SwitchJumpHandler;
     table[23] = CallHandler;
     table[54] = Pass54Handler;

@@ -2,13 +2,13 @@
 
 #include <new>
 
+#include "Lib/app/GameResult.h"
 #include "Lib/app/Report.h"
 
 namespace GsMenu {
 
 namespace {
 
-constexpr HRESULT kNotFound = static_cast<HRESULT>(0x80070490);
 
 bool Refused(const MenuItemInfo* item)
 {
@@ -35,7 +35,7 @@ HRESULT CMenu::SetItem(UINT index, const MenuItemInfo* item)
     if (Refused(item))
         return ReportError(SRC_LOC, E_INVALIDARG);
     if (index >= Count())
-        return ReportError(SRC_LOC, kNotFound);
+        return ReportError(SRC_LOC, E_NOT_FOUND);
     if (m_items[index].submenu != item->submenu)
         delete m_items[index].submenu;
     m_items[index] = *item;
@@ -47,7 +47,7 @@ HRESULT CMenu::GetItem(UINT index, MenuItemInfo* item) const
     if (!item)
         return ReportError(SRC_LOC, E_INVALIDARG);
     if (index >= Count())
-        return ReportError(SRC_LOC, kNotFound);
+        return ReportError(SRC_LOC, E_NOT_FOUND);
     *item = m_items[index];
     return S_OK;
 }
@@ -55,7 +55,7 @@ HRESULT CMenu::GetItem(UINT index, MenuItemInfo* item) const
 HRESULT CMenu::DeleteItem(UINT index)
 {
     if (index >= Count()) {
-        ReportError(SRC_LOC, kNotFound);
+        ReportError(SRC_LOC, E_NOT_FOUND);
         return S_FALSE;
     }
     delete m_items[index].submenu;
@@ -66,7 +66,7 @@ HRESULT CMenu::DeleteItem(UINT index)
 HRESULT CMenu::EnableItemAt(UINT index, bool enable)
 {
     if (index >= Count())
-        return ReportError(SRC_LOC, kNotFound);
+        return ReportError(SRC_LOC, E_NOT_FOUND);
     if (enable)
         m_items[index].flags &= ~MENU_DISABLED;
     else
@@ -102,7 +102,7 @@ HRESULT CMenu::CheckItem(DWORD code, bool check)
 HRESULT CMenu::CreateSubMenu(UINT index, CMenu** submenu)
 {
     if (index >= Count())
-        return ReportError(SRC_LOC, kNotFound);
+        return ReportError(SRC_LOC, E_NOT_FOUND);
     MenuItemInfo& item = m_items[index];
     if (item.flags & MENU_SEPARATOR)
         return ReportError(SRC_LOC, E_INVALIDARG);

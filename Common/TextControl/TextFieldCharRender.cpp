@@ -283,7 +283,6 @@ HRESULT CTextFieldCharRender::Init(UINT characters, UINT batches)
         return ReportError(SRC_LOC, E_OUTOFMEMORY);
     }
     m_charCapacity = characters;
-    m_vertexCapacity = characters * TEXT_VERTICES_PER_CHAR;
     m_batchCapacity = batches;
     return S_OK;
 }
@@ -299,7 +298,7 @@ void CTextFieldCharRender::Free()
 {
     m_vertices.reset();
     m_batches.reset();
-    m_charCapacity = m_vertexCapacity = m_batchCapacity = 0;
+    m_charCapacity = m_batchCapacity = 0;
     Reset();
 }
 

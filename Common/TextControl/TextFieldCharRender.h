@@ -124,7 +124,6 @@ private:
     UINT m_charCapacity = 0;
     UINT m_queued = 0;
     std::unique_ptr<GsSpriteVertex[]> m_vertices;
-    UINT m_vertexCapacity = 0;
     UINT m_vertexCount = 0;
     std::unique_ptr<Batch[]> m_batches;
     UINT m_batchCapacity = 0;

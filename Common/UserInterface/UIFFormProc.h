@@ -3,6 +3,7 @@
 // user data.
 
 #include "Common/UserInterface/UIFItemProc.h"
+#include "Platform/Window/Window.h"
 
 namespace GsUIF {
 
@@ -28,11 +29,6 @@ DWORD FormProc(CItem* item, UINT event, void* parameter, void* userData, Create 
     default:
         return form ? form->Procedure(event, parameter) : DefItemProc(item, event, parameter, userData);
     }
-}
-
-inline bool RectHolds(const RECT& rect, LONG x, LONG y)
-{
-    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
 }
 
 }  // namespace GsUIF

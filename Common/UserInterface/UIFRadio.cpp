@@ -73,7 +73,7 @@ private:
     int OptionAt(LONG x, LONG y) const
     {
         for (int i = 0; i < Count(); ++i) {
-            if (!Disabled(i) && RectHolds(m_rects[i].rect, x, y))
+            if (!Disabled(i) && PtInRect(&m_rects[i].rect, POINT{x, y}))
                 return i;
         }
         return kNone;
@@ -259,7 +259,7 @@ DWORD CRadioButtonForm::Procedure(UINT event, void* parameter)
         {
             const ItemPoint& point = *static_cast<const ItemPoint*>(parameter);
             for (const OptionRect& option : m_rects)
-                if (RectHolds(option.rect, point.x, point.y))
+                if (PtInRect(&option.rect, POINT{point.x, point.y}))
                     return 1;
         }
         return 0;

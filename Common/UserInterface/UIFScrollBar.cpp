@@ -223,7 +223,7 @@ void CScrollBarForm::UpdateLayout()
 int CScrollBarForm::PartAt(LONG x, LONG y) const
 {
     for (int part = 0; part < SCROLLBAR_PART_COUNT; ++part) {
-        if (!RectHolds(m_parts[part], x, y))
+        if (!PtInRect(&m_parts[part], POINT{x, y}))
             continue;
         if ((m_options & SCROLLBAR_TRACK_GRABS) && (part == kPageForward || part == kPageBack))
             return kThumb;
@@ -522,7 +522,7 @@ DWORD CScrollBarForm::Procedure(UINT event, void* parameter)
         {
             const ItemPoint& point = *static_cast<const ItemPoint*>(parameter);
             for (const RECT& rect : m_parts)
-                if (RectHolds(rect, point.x, point.y))
+                if (PtInRect(&rect, POINT{point.x, point.y}))
                     return 1;
         }
         return 0;

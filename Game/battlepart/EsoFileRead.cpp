@@ -9,6 +9,7 @@
 #include "Lib/app/File.h"
 #include "Lib/app/LittleEndian.h"
 #include "Lib/app/LsBinaryLoader.h"
+#include "Lib/app/OwnedHandle.h"
 #include "Lib/app/Report.h"
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Text/Text.h"
@@ -283,19 +284,16 @@ int OpenEsoFile(LPCSTR path, EsoFileData* data, LPCSTR compositionName, LPCSTR a
     int result = ESO_READERR_NONE;
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         *data = EsoFileData{};
-        const HANDLE file =
-            CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
+        const COwnedHandle file(
+            CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.IsValid())
             return ESO_READERR_OPEN;
         ULONGLONG start = 0;
         ULONGLONG size = 0;
-        if (FAILED(GetHandleFilePosition(file, &start)) || FAILED(GetHandleFileSize(file, &size))) {
-            CloseHandle(file);
+        if (FAILED(GetHandleFilePosition(file.Get(), &start)) || FAILED(GetHandleFileSize(file.Get(), &size)))
             return ESO_READERR_READ;
-        }
-        EsoFileReader reader{file, start, size};
+        EsoFileReader reader{file.Get(), start, size};
         result = ReadEsoFile(reader, data, compositionName);
-        CloseHandle(file);
     } else {
         FreeEsoFileData(data);
         CArchiveReader content;

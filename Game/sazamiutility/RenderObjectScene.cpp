@@ -302,8 +302,12 @@ int CRenderObjectScene::LoadMaterial(CMMChankCheck& list, SceneMaterialMap* targ
             Log(2, item, static_cast<int>(count), "%s - [0x%08X] - サブチャンクの解析に失敗", kName, address);
             return 0;
         }
+        // Diffuse, ambient, specular and emissive as RGBA, then the power.
         D3DMATERIAL9 material{};
-        std::memcpy(&material, colours, sizeof material);
+        D3DCOLORVALUE* const slots[] = {&material.Diffuse, &material.Ambient, &material.Specular, &material.Emissive};
+        for (int i = 0; i < 4; ++i)
+            *slots[i] = {colours[i * 4], colours[i * 4 + 1], colours[i * 4 + 2], colours[i * 4 + 3]};
+        material.Power = colours[16];
         const LPCSTR first = textures[0].empty() ? nullptr : textures[0].c_str();
         const LPCSTR second = textures[1].empty() ? nullptr : textures[1].c_str();
         if (!AddMaterial(map, name.c_str(), flags, material, first, second))

@@ -1,6 +1,7 @@
 #include "Lib/dx/DS2.h"
 
 #include "Lib/app/Report.h"
+#include "Lib/dx/OggRead.h"
 #include "Platform/Media/Media.h"
 
 IDirectSound* CDS2::s_device = nullptr;
@@ -60,9 +61,9 @@ BOOL CDS2::SetPrimaryFormat(IDirectSoundBuffer* primary)
     WAVEFORMATEX format{};
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = 2;
-    format.nSamplesPerSec = 44100;
-    format.nAvgBytesPerSec = 176400;
+    format.nSamplesPerSec = SOUND_RATE;
     format.nBlockAlign = 4;
+    format.nAvgBytesPerSec = SOUND_RATE * format.nBlockAlign;
     format.wBitsPerSample = 16;
     return SUCCEEDED(CheckHr(primary->SetFormat(&format))) ? 1 : 0;
 }

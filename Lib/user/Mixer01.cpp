@@ -134,9 +134,7 @@ BOOL CMixerHandy::Init(DWORD componentType, UINT mixerIndex)
     m_line->Unlink();
     for (CChain* node = m_line->controls.Next(); node != &m_line->controls; node = node->Next()) {
         auto* const control = static_cast<CMixerControl2*>(node);
-        if (control->type == MIXERCONTROL_CONTROLTYPE_MUTE)
-            m_mute = control;
-        else if (control->type == MIXERCONTROL_CONTROLTYPE_VOLUME)
+        if (control->type == MIXERCONTROL_CONTROLTYPE_VOLUME)
             m_volume = control;
     }
     if (!m_volume)
@@ -196,7 +194,6 @@ BOOL CMixerHandy::Close()
         g_MixerLines.LinkNode(m_line, TRUE);
     m_values.reset();
     m_line = nullptr;
-    m_mute = nullptr;
     m_volume = nullptr;
     if (g_MixerHandles > 0 && --g_MixerHandles == 0) {
         while (g_MixerLines.Next() != &g_MixerLines) {

@@ -69,7 +69,6 @@ private:
 
     bool m_open = false;
     CMixerLine* m_line = nullptr;
-    CMixerControl2* m_mute = nullptr;
     CMixerControl2* m_volume = nullptr;
     std::unique_ptr<DWORD[]> m_values;
 };

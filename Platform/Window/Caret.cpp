@@ -10,7 +10,6 @@ struct CaretState {
     std::mutex lock;
     HWND window = nullptr;
     bool exists = false;
-    bool shown = false;
     int x = 0;
     int y = 0;
     int width = 0;
@@ -40,7 +39,6 @@ BOOL CreateCaret(HWND window, HBITMAP bitmap, int width, int height)
     const std::lock_guard guard(caret.lock);
     caret.window = window;
     caret.exists = true;
-    caret.shown = false;
     caret.x = 0;
     caret.y = 0;
     caret.width = width;
@@ -78,7 +76,6 @@ BOOL ShowCaret(HWND window)
     const std::lock_guard guard(caret.lock);
     if (!caret.exists || (window && window != caret.window))
         return FALSE;
-    caret.shown = true;
     return TRUE;
 }
 
@@ -90,6 +87,5 @@ BOOL DestroyCaret()
         return FALSE;
     caret.window = nullptr;
     caret.exists = false;
-    caret.shown = false;
     return TRUE;
 }

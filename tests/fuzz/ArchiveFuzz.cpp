@@ -1,6 +1,5 @@
 // Archives, record tables and definition files: the containers of the game's data.
 #include "Lib/app/File.h"
-#include "Lib/app/LittleEndian.h"
 #include "Lib/app/LsBinaryLoader.h"
 #include "Lib/app/Zpak.h"
 #include "Lib/user/DefFileFormA.h"

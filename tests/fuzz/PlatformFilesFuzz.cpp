@@ -1,7 +1,5 @@
 // The file formats the platform layer reads: animated cursors and the version
 // block of a program file.
-#include <filesystem>
-
 #include "Platform/Version/Version.h"
 #include "Platform/Window/AniCursor.h"
 #include "fixtures/AniCursorWriter.h"
