@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "Lib/app/File.h"
 #include "Lib/app/LittleEndian.h"
 #include "Platform/Kernel/Kernel.h"
 
@@ -13,36 +14,10 @@ ULONGLONG Padded(DWORD size)
     return static_cast<ULONGLONG>(size) + (size & 1);
 }
 
-bool Position(HANDLE file, ULONGLONG& position)
-{
-    LARGE_INTEGER here{};
-    LARGE_INTEGER zero{};
-    if (!SetFilePointerEx(file, zero, &here, FILE_CURRENT))
-        return false;
-    position = static_cast<ULONGLONG>(here.QuadPart);
-    return true;
-}
-
-bool SeekTo(HANDLE file, ULONGLONG position)
-{
-    LARGE_INTEGER to{};
-    to.QuadPart = static_cast<LONGLONG>(position);
-    return SetFilePointerEx(file, to, nullptr, FILE_BEGIN) != FALSE;
-}
-
 bool ReadExactly(HANDLE file, void* buffer, DWORD count)
 {
     DWORD read = 0;
     return ReadFile(file, buffer, count, &read, nullptr) && read == count;
-}
-
-bool FileSize(HANDLE file, ULONGLONG& size)
-{
-    LARGE_INTEGER value{};
-    if (!GetFileSizeEx(file, &value))
-        return false;
-    size = static_cast<ULONGLONG>(value.QuadPart);
-    return true;
 }
 
 }  // namespace
@@ -73,13 +48,14 @@ int CMMChankList::ParseFile(HANDLE file, DWORD length)
 {
     Clear();
     ULONGLONG base = 0;
-    ULONGLONG fileSize = 0;
-    if (file == INVALID_HANDLE_VALUE || !Position(file, base) || !FileSize(file, fileSize))
+    ULONGLONG left = 0;
+    if (file == INVALID_HANDLE_VALUE || FAILED(GetHandleFilePosition(file, &base)) ||
+        FAILED(GetHandleBytesLeft(file, &left)))
         return -1;
     m_file = file;
     m_base = base;
     // The chunks lie inside the given length and inside the file.
-    const ULONGLONG end = std::min<ULONGLONG>(length, fileSize > base ? fileSize - base : 0);
+    const ULONGLONG end = std::min<ULONGLONG>(length, left);
     try {
         for (ULONGLONG offset = 0; offset < length;) {
             BYTE header[8];
@@ -89,7 +65,7 @@ int CMMChankList::ParseFile(HANDLE file, DWORD length)
             if (!Append(LoadLe32(header), size, offset, end))
                 return -1;
             offset += 8 + Padded(size);
-            if (offset < length && !SeekTo(file, base + offset))
+            if (offset < length && FAILED(SetHandleFilePosition(file, base + offset)))
                 return -1;
         }
     } catch (const std::bad_alloc&) {
@@ -121,7 +97,8 @@ const SChankEntry* CMMChankList::FindNext(DWORD tag)
 
 HANDLE CMMChankList::SeekData(const SChankEntry* entry, DWORD offset)
 {
-    if (m_file == INVALID_HANDLE_VALUE || !entry || !SeekTo(m_file, m_base + entry->offset + offset))
+    if (m_file == INVALID_HANDLE_VALUE || !entry ||
+        FAILED(SetHandleFilePosition(m_file, m_base + entry->offset + offset)))
         return INVALID_HANDLE_VALUE;
     return m_file;
 }
