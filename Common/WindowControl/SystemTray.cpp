@@ -123,7 +123,11 @@ int* TrayMove(int* result, CTaskInfo* task)
     HRESULT hr = GetTaskWorkAs(task, &work);
     if (SUCCEEDED(hr))
         hr = work->Move();
-    return TaskAnswer(result, FAILED(hr) ? SetExitErrorHr(SRC_LOC, hr) : TaskContinue);
+    if (FAILED(hr)) {
+        SetExitErrorHr(SRC_LOC, hr);
+        return TaskAnswer(result, TaskError);
+    }
+    return TaskAnswer(result, TaskContinue);
 }
 
 int* TrayDraw(int* result, CTaskInfo* task)
