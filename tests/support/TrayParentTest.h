@@ -1,9 +1,10 @@
 #pragma once
 // A task tree on the program's UI control with a device, the worker, the
 // input layer driven by a scripted pad, and an "adventure" task that stands in
-// for the owner of the system button tray: it polls the tray every frame and
-// answers its requests (notification 13) as the adventure does: 4 and 5
-// toggle the auto and skip modes.
+// for the owner of the system button tray and the choice window: it polls the
+// tray every frame and answers their requests (notification 13) as the
+// adventure does: 4 and 5 toggle the auto and skip modes, 20 names the first
+// usable choice, a choice's arrow key the first usable tray button.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "Common/SoundControl/StaticSe.h"
 #include "Common/UserInterface/UIFControl.h"
 #include "Common/Utilitys/Utility.h"
+#include "Common/WindowControl/Dest.h"
 #include "Common/WindowControl/SystemTray.h"
 #include "Common/main.h"
 #include "Lib/app/InputPlus.h"
@@ -149,6 +151,7 @@ protected:
     }
 
     std::vector<DWORD> trayRequests;  // the codes of the tray's requests
+    std::vector<DWORD> destRequests;  // the directions of the choice window's requests
     int trayAnswer = 0;
     DWORD autoWait = 1000;
     bool pollTray = true;
@@ -158,6 +161,7 @@ protected:
     DWORD step = 33;
     CTaskInfo* adventure = nullptr;
     CTaskInfo* tray = nullptr;
+    CTaskInfo* dest = nullptr;
     DataFolder data;
     GraphicsTestDevice device{GraphicsTestOptions{}, &g_Graphics};
 
@@ -176,10 +180,18 @@ private:
             case TRAY_SKIP:
                 SkipModeFlag ^= 1;
                 break;
+            case TRAY_NAVIGATION:
+                request->item = DestFindUsableChoice(dest, true);
+                break;
             default:
                 break;
             }
             return request->code == TRAY_NAVIGATION || request->code == TRAY_AUTO_TICK ? 0 : trayAnswer;
+        }
+        if (from == dest && dest) {
+            auto* const request = reinterpret_cast<DestNavigationRequest*>(parameter);
+            destRequests.push_back(request->direction);
+            request->item = SystemTrayFindUsableButton(tray, true);
         }
         return 0;
     }
