@@ -39,11 +39,9 @@ struct EsoInstance {
 };
 
 struct EsoEntryFlags {
-    bool hold;
+    bool hold;      // an ended entry keeps its objects as they are
     bool finished;
-    bool keepShown;
     bool stop;
-    bool hidden;
 };
 
 class CTestESOPlay {

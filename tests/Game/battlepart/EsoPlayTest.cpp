@@ -9,19 +9,31 @@ namespace {
 
 using namespace EsoCommands;
 
-class EsoTimelineTest : public EsoPlayerTest {};
+class EsoTimelineTest : public EsoPlayerTest {
+protected:
+    void ExpectRoot(const D3DXVECTOR3& position, const D3DXVECTOR3& scale) const
+    {
+        const CTest3DMatrix& root = player->GetRoot()->Matrix();
+        EXPECT_EQ(root.GetPosition().x, position.x);
+        EXPECT_EQ(root.GetPosition().z, position.z);
+        EXPECT_EQ(root.GetScale().y, scale.y);
+        EXPECT_EQ(player->GetRoot()->Parent(), g_EsoShared.root);
+    }
+};
 
 TEST_F(EsoTimelineTest, CompositionEndsAtItsLengthAndTheLastStepRunsNothing)
 {
     // 2 s at 30 fps; the alpha runs on every frame up to 2 s.
     Play({EsoComposition("main", {ObjectSetup(0, 0, 0, EsoSetup()), Visibility(0, 0, 0, true),
                                   ScalarKeys(7, 0, 0, 2, 0, 60)})});
+    EXPECT_EQ(player->GetAnchorObjectIndex(), player->GetRootIndex());
     for (int frame = 0; frame < 60; ++frame)
         ASSERT_FALSE(player->Update()) << frame;
     EXPECT_EQ(player->GetFrameRate(), 30u);
     EXPECT_EQ(player->GetSingleFile().frameCounter, 60u);
     CTest3DObject* const object = Object(0);
     ASSERT_NE(object, nullptr);
+    EXPECT_EQ(player->GetAnchorObjectIndex(), object->GetPoolIndex());  // the last object made visible
     EXPECT_TRUE(object->IsVisible());
     // Frame 60 ends the composition: the alpha stays at frame 59's and the entry is hidden.
     EXPECT_TRUE(player->Update());
@@ -118,7 +130,10 @@ TEST_F(EsoTimelineTest, ResetAndRewindReturnEveryObjectToThePool)
     EXPECT_EQ(Object(0), nullptr);
     EXPECT_EQ(player->GetInstanceCount(0), 0);
 
+    player->SetPosition(5, 6, 7);
+    player->SetScale(2, 2, 2);
     player->Rewind();
+    ExpectRoot({5, 6, 7}, {2, 2, 2});
     player->Update();
     EXPECT_EQ(player->GetSingleFile().frameCounter, 1u);
     ASSERT_NE(Object(0), nullptr);
@@ -152,6 +167,8 @@ TEST_F(EsoTimelineTest, FullPoolsReportAndGiveNoObject)
         ++taken;
     EXPECT_EQ(taken, ESO_OBJECT_POOL_SIZE - 2);
     EXPECT_EQ(reports.Count("オブジェクト確保できません。最大を超えました。"), 1u);
+    player->UnUseObject(nullptr);
+    EXPECT_EQ(reports.Count("開放オブジェクトがＮＵＬＬです。"), 1u);
     StepThrough(2);
     EXPECT_EQ(Object(0), nullptr);
 
