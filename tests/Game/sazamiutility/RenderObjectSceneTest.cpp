@@ -37,14 +37,6 @@ private:
     DWORD m_length;
 };
 
-ChunkData Vertices(int count)
-{
-    std::vector<float> values;
-    for (int i = 0; i < count; ++i)
-        values.insert(values.end(), {static_cast<float>(i), 0, 0});
-    return FloatBytes(values);
-}
-
 SceneCommand Command(DWORD number, float first)
 {
     return SceneCommand{number, 1000, 0, 0, {first, 0, 0, 0, 0, 0}};
@@ -63,9 +55,9 @@ SceneMaterialDesc Material(const std::string& name, DWORD flags, const std::stri
 // Materials, textures, elements and objects at the top level of a version-0x00010002 file.
 SceneFileRecipe GeometryScene()
 {
-    SceneMeshDesc box{"box", 0x002, Vertices(4), {{"stone", {0, 1, 2, 2, 3, 0}, {{Command(1, 0.25f)}}}}, {}};
-    SceneMeshDesc odd{"odd", 0x002, Vertices(3), {{"none", {0, 1, 2}, {}}}, {}};
-    SceneMeshDesc third{"third", 0x002, Vertices(3), {}, {}};
+    SceneMeshDesc box{"box", 0x002, PositionVertices(4), {{"stone", {0, 1, 2, 2, 3, 0}, {{Command(1, 0.25f)}}}}, {}};
+    SceneMeshDesc odd{"odd", 0x002, PositionVertices(3), {{"none", {0, 1, 2}, {}}}, {}};
+    SceneMeshDesc third{"third", 0x002, PositionVertices(3), {}, {}};
     SceneObjectDesc first{"box", 5, 1, {1, 2, 3, 0, 90, 0, 1, 1, 1}, {{Command(2, 1)}, {}, {Command(3, 2)}}};
     SceneObjectDesc stray{"nothing", 1, 1, {0, 0, 0, 0, 0, 0, 1, 1, 1}, {}};
     SceneFileRecipe recipe;
@@ -353,11 +345,11 @@ TEST(RenderObjectSceneTest, DamagedMeshesFailTheRead)
         SceneMeshDesc mesh;
     };
     const Case cases[] = {
-        {"no position", {"m", 0x100, Vertices(3), {}, {}}},
+        {"no position", {"m", 0x100, PositionVertices(3), {}, {}}},
         {"vertex bytes not whole", {"m", 0x002, ChunkData(13, 0), {}, {}}},
-        {"index past the vertices", {"m", 0x002, Vertices(3), {{"", {0, 1, 3}, {}}}, {}}},
-        {"more subsets than bytes", {"m", 0x002, Vertices(3), {}, 0x40000000u}},
-        {"subsets without their chunks", {"m", 0x002, Vertices(3), {}, 1u}},
+        {"index past the vertices", {"m", 0x002, PositionVertices(3), {{"", {0, 1, 3}, {}}}, {}}},
+        {"more subsets than bytes", {"m", 0x002, PositionVertices(3), {}, 0x40000000u}},
+        {"subsets without their chunks", {"m", 0x002, PositionVertices(3), {}, 1u}},
     };
     for (const Case& c : cases) {
         SceneFileRecipe recipe;
