@@ -600,10 +600,14 @@ int CRenderObjectScene::BuildDrawList()
             return element.Name() == object.name;
         });
         object.element = match == elements.end() ? nullptr : &*match;
-        drawList.push_back(&object);
+        object.sharedElement = 0;
+        for (const SceneDrawNode& node : drawList) {
+            if (object.element && node.object->element == object.element)
+                node.object->sharedElement = object.sharedElement = 1;
+        }
+        AppendDrawNode(drawList, &object);
     }
-    std::stable_sort(drawList.begin(), drawList.end(),
-                     [](const CReanderSet* a, const CReanderSet* b) { return a->priority < b->priority; });
+    SortDrawList(drawList);
     return 1;
 }
 

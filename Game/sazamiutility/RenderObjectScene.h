@@ -10,6 +10,7 @@
 #include "Game/sazamiutility/MMChankList.h"
 #include "Game/sazamiutility/ReanderSet.h"
 #include "Game/sazamiutility/RenderElement.h"
+#include "Game/sazamiutility/SceneDrawList.h"
 #include "Game/sazamiutility/SceneNameList.h"
 #include "Game/sazamiutility/SceneRecords.h"
 #include "Platform/D3D9/D3D9.h"
@@ -81,8 +82,8 @@ public:
     SceneTextureNameList textureNames;
     std::vector<CRenderElementEx> elements;
     std::vector<CReanderSet> objects;
-    // The objects with an element, by ascending priority.
-    std::vector<CReanderSet*> drawList;
+    // Every object, by ascending priority.
+    SceneDrawList drawList;
     std::vector<ScenePoint> points;
     std::vector<SceneNode> nodes;
     SceneProjection projection;

@@ -13,6 +13,7 @@
 #include "fixtures/ChunkWriter.h"
 #include "fixtures/SceneWriter.h"
 #include "fixtures/ZpakWriter.h"
+#include "support/D3D9TestDevice.h"
 #include "support/DataFolder.h"
 #include "support/TempFolder.h"
 
@@ -102,7 +103,7 @@ TEST(RenderObjectSceneTest, ReadGeometryFillsMaterialsTexturesElementsAndObjects
     ASSERT_EQ(box.Channels()[0].commands.size(), 1u);
     EXPECT_FLOAT_EQ(box.Channels()[0].commands[0].parameters[0], 0.25f);
     EXPECT_TRUE(box.Channels()[1].commands.empty());
-    EXPECT_EQ(scene.elements[1].Subsets()[0].material, nullptr);
+    EXPECT_EQ(scene.elements[1].Subsets()[0].material, &DefaultSubsetMaterial());
 
     ASSERT_EQ(scene.objects.size(), 2u);
     const CReanderSet& object = scene.objects[0];
@@ -116,21 +117,33 @@ TEST(RenderObjectSceneTest, ReadGeometryFillsMaterialsTexturesElementsAndObjects
     // A name matching no element shows nothing; the draw list runs by priority.
     EXPECT_EQ(scene.objects[1].element, nullptr);
     ASSERT_EQ(scene.drawList.size(), 2u);
-    EXPECT_EQ(scene.drawList[0], &scene.objects[1]);
+    EXPECT_EQ(scene.drawList[0].object, &scene.objects[1]);
 }
 
-TEST(RenderObjectSceneTest, WithADeviceTheVerticesAndIndicesAreKept)
+TEST(RenderObjectSceneTest, WithADeviceTheVerticesAndIndicesGoIntoBuffers)
 {
+    D3D9TestDevice device;
+    ASSERT_EQ(device.Result(), D3D_OK);
     SceneOnDisk file(SceneFileBytes(GeometryScene()));
     CRenderObjectScene scene;
-    // The element keeps its copies only; any device pointer serves.
-    IDirect3DDevice9* const device = reinterpret_cast<IDirect3DDevice9*>(&scene);
-    ASSERT_EQ(scene.ReadGeometry(device, file.Handle(), file.Length()), 1);
+    ASSERT_EQ(scene.ReadGeometry(device.Get(), file.Handle(), file.Length()), 1);
     const CRenderElementEx& box = scene.elements[0];
     EXPECT_EQ(box.VertexCount(), 4u);
     EXPECT_EQ(box.Vertices().size(), 48u);
-    EXPECT_EQ(box.Subsets()[0].triangleCount, 2u);
-    EXPECT_EQ(box.Subsets()[0].distinctVertices, (std::vector<WORD>{0, 1, 2, 3}));
+    ASSERT_NE(box.VertexBuffer(), nullptr);
+    D3DVERTEXBUFFER_DESC vertices{};
+    ASSERT_EQ(box.VertexBuffer()->GetDesc(&vertices), D3D_OK);
+    EXPECT_EQ(vertices.Size, 48u);
+    EXPECT_EQ(vertices.Pool, D3DPOOL_SYSTEMMEM);
+    EXPECT_EQ(vertices.Usage, D3DUSAGE_DYNAMIC);
+    const SRenderSubset& subset = box.Subsets()[0];
+    EXPECT_EQ(subset.triangleCount, 2u);
+    EXPECT_EQ(subset.distinctVertices, (std::vector<WORD>{0, 1, 2, 3}));
+    ASSERT_NE(subset.indexBuffer.Get(), nullptr);
+    D3DINDEXBUFFER_DESC indices{};
+    ASSERT_EQ(subset.indexBuffer.Get()->GetDesc(&indices), D3D_OK);
+    EXPECT_EQ(indices.Size, 12u);
+    EXPECT_EQ(indices.Format, D3DFMT_INDEX16);
 }
 
 TEST(RenderObjectSceneTest, SceneSubChunksStartAfterThePrefixUpToItsVersion)
