@@ -13,3 +13,8 @@ struct FogRecord {
     float end = 0;
     float density = 0;
 };
+
+// Straight to the device, past any state cache. On: the record's colour, distances and density, its mode in
+// the vertex or the table fog mode state as `vertexFog` asks (kept in the record), then the fog switch. Off:
+// the switch and the mode state of the kind the record holds. E_FAIL without a device.
+HRESULT EnableFog(FogRecord& fog, BOOL on, DWORD vertexFog);

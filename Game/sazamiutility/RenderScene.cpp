@@ -10,6 +10,7 @@
 #include "Common/Utilitys/ArchiveContent.h"
 #include "Common/Utilitys/StringUtility.h"
 #include "Common/Utilitys/Utility.h"
+#include "Game/sazamiutility/D3DStateCache.h"
 #include "Lib/app/File.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/LittleEndian.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-// The name the failure texts give as their source.
-constexpr char kSource[] = "Game/sazamiutility/CRenderScene";
 // At most this many characters of a failure text are kept.
 constexpr size_t kMessageLength = 2044;
 
@@ -34,7 +33,7 @@ float FloatAt(const SceneProjection& projection, size_t offset)
 
 CRenderScene::CRenderScene()
 {
-    InitCameraMatrices(m_camera);
+    InitCameraMatrices(m_camera.block);
     m_fog.vertexFog = 1;
     m_fog.colour = 0xFFFFFFFF;
     m_fog.mode = D3DFOG_LINEAR;
@@ -52,7 +51,7 @@ CRenderScene::~CRenderScene()
 
 HRESULT CRenderScene::Fail(const SourceLocation& where, LPCSTR operation, HRESULT hr, LPCSTR format, ...)
 {
-    const int prefix = std::snprintf(m_lastMessage, kMessageLength + 1, "File : %s (%d) - %s() : ", kSource,
+    const int prefix = std::snprintf(m_lastMessage, kMessageLength + 1, "File : %s (%d) - %s() : ", kSceneReportSource,
                                      static_cast<int>(where.line), operation);
     if (prefix >= 0 && static_cast<size_t>(prefix) < kMessageLength) {
         va_list arguments;
@@ -170,10 +169,12 @@ void CRenderScene::CloseFile()
 void CRenderScene::Release()
 {
     m_scene.DestroyCameras();
+    ClearCameraMotion(m_camera);
     m_scene.DestroyMapPoints();
     m_scene.DestroyObjects();
     m_scene.DestroyElements();
     ClearMaterials(m_scene.materials);
+    m_textures.Release();
     ClearTextureNames(m_scene.textureNames);
 }
 
@@ -183,7 +184,7 @@ HRESULT CRenderScene::ReadScene()
     if (!IsOpen())
         return Fail(ReportError(SRC_LOC, E_FAIL));
     Release();
-    if (!m_scene.ReadGeometry(m_camera.device, INVALID_HANDLE_VALUE, 0))
+    if (!m_scene.ReadGeometry(m_camera.block.device, INVALID_HANDLE_VALUE, 0))
         return Fail(SRC_LOC, kOperation, E_DAMAGED_DATA, "シーンファイルのオブジェクトのロードに失敗しました。");
     if (!m_scene.ReadMapAndInfo(INVALID_HANDLE_VALUE, 0))
         return Fail(SRC_LOC, kOperation, E_DAMAGED_DATA, "シーンファイルの拠点データのロードに失敗しました。");
@@ -216,7 +217,7 @@ HRESULT CRenderScene::LoadGeometry()
         hr = E_DAMAGED_DATA;
     if (SUCCEEDED(hr)) {
         hr = ReadVerified(list, ChankTag("ELEM"), kSceneDigestElements);
-        if (hr == S_OK && !m_scene.LoadElement(m_camera.device, list, nullptr, nullptr))
+        if (hr == S_OK && !m_scene.LoadElement(m_camera.block.device, list, nullptr, nullptr))
             hr = E_DAMAGED_DATA;
     }
     if (SUCCEEDED(hr) && m_scene.elements.empty())
@@ -238,7 +239,7 @@ HRESULT CRenderScene::ReadTextureInfo()
 {
     if (!IsOpen())
         return Fail(ReportError(SRC_LOC, E_FAIL));
-    ClearTextureNames(m_scene.textureNames);
+    ReleaseTextures();
     CMMChankCheck list;
     HRESULT hr = ReadVerified(list, ChankTag("TXTR"), kSceneDigestTextures);
     if (hr == S_OK && !m_scene.LoadTexture(list, nullptr))
@@ -291,16 +292,16 @@ HRESULT CRenderScene::LoadSceneInfo()
 HRESULT CRenderScene::ApplyProjectionInfo()
 {
     if (m_scene.infoRead) {
-        m_camera.fieldOfView = FloatAt(m_scene.projection, 0) * 0.017453289f;
-        m_camera.nearPlane = FloatAt(m_scene.projection, 4);
-        m_camera.farPlane = FloatAt(m_scene.projection, 8);
+        m_camera.block.fieldOfView = FloatAt(m_scene.projection, 0) * 0.017453289f;
+        m_camera.block.nearPlane = FloatAt(m_scene.projection, 4);
+        m_camera.block.farPlane = FloatAt(m_scene.projection, 8);
     } else {
-        m_camera.fieldOfView = 0.75974166f;
-        m_camera.nearPlane = 50.0f;
-        m_camera.farPlane = 6000.0f;
+        m_camera.block.fieldOfView = 0.75974166f;
+        m_camera.block.nearPlane = 50.0f;
+        m_camera.block.farPlane = 6000.0f;
     }
-    m_camera.aspect = 4.0f / 3.0f;
-    m_camera.depthRange = m_camera.farPlane - m_camera.nearPlane;
+    m_camera.block.aspect = 4.0f / 3.0f;
+    m_camera.block.depthRange = m_camera.block.farPlane - m_camera.block.nearPlane;
     return S_OK;
 }
 
@@ -318,4 +319,194 @@ HRESULT CRenderScene::ApplyFogInfo()
     m_fog.end = std::max(first, second);
     m_fogOn = LoadLe32(m_scene.projection.bytes + 28) != 0 ? 1 : 0;
     return S_OK;
+}
+
+HRESULT CRenderScene::AttachDevice(const D3DCAPS9* caps, IDirect3DDevice9* device)
+{
+    if (!caps || !device)
+        return Fail(ReportError(SRC_LOC, E_FAIL));
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    if (FAILED(AttachStateCache(caps, device)))
+        return Fail(ReportError(SRC_LOC, E_FAIL));
+    m_camera.block.device = device;
+    m_fog.device = device;
+    return S_OK;
+}
+
+HRESULT CRenderScene::LoadTexture(BOOL synchronous)
+{
+    static const char kOperation[] = "CRenderScene::LoadTexture";
+    if (m_scene.textureNames.names.empty())
+        return Fail(SRC_LOC, kOperation, S_OK, "テクスチャ情報がありません。処理はスキップされます。");
+    if (!m_contentName)
+        return Fail(SRC_LOC, kOperation, E_INVALIDARG, "ファイルがまだオープンされていません。");
+
+    const LPCSTR content = m_contentName->c_str();
+    const LPCSTR fileName = GetFileNamePart(content);
+    const LPCSTR dataFolder = GetAppFolder(AppFolder::HdData);
+    char setPath[LOOSE_FILE_PATH_SIZE];
+    char archive[LOOSE_FILE_PATH_SIZE];
+    std::snprintf(setPath, sizeof setPath, "%s%.*s%.*s0000.4ag", dataFolder, static_cast<int>(fileName - content),
+                  content, static_cast<int>(FindExtension(fileName) - fileName), fileName);
+    if (m_archivePath)
+        std::snprintf(archive, sizeof archive, "%s%s", dataFolder, GetFileNamePart(m_archivePath->c_str()));
+
+    if (const HRESULT hr = m_textures.SetupFromNames(&m_scene.textureNames); FAILED(hr))
+        return Fail(SRC_LOC, kOperation, hr, "テクスチャリストのセットアップに失敗しました。");
+    const LPCSTR archivePath = m_archivePath ? archive : nullptr;
+    if (synchronous) {
+        if (const HRESULT hr = m_textures.LoadTexture(archivePath, setPath); FAILED(hr))
+            return Fail(SRC_LOC, kOperation, hr, "テクスチャの同期ロードに失敗しました。");
+    } else if (const HRESULT hr = m_textures.LoadTextureAS(archivePath, setPath); FAILED(hr)) {
+        return Fail(SRC_LOC, kOperation, hr, "テクスチャの非同期ロードのワーカー登録に失敗しました。");
+    }
+    return S_OK;
+}
+
+HRESULT CRenderScene::UpdateTexture()
+{
+    HRESULT code = S_OK;
+    if (!m_textures.IsLoadingFinished(&code))
+        return FAILED(code) ? code : E_TEXTURES_LOADING;
+    if (const HRESULT hr = m_textures.UpdateTexture(); FAILED(hr))
+        return Fail(SRC_LOC, "CRenderScene::UpdateTexture", hr, "テクスチャの Update 更新に失敗しました。");
+    return RestorTexture();
+}
+
+HRESULT CRenderScene::RestorTexture()
+{
+    HRESULT code = S_OK;
+    if (!m_textures.IsLoadingFinished(&code))
+        return FAILED(code) ? code : E_TEXTURES_LOADING;
+    if (const HRESULT hr = m_textures.BindToNames(); FAILED(hr))
+        return Fail(SRC_LOC, "CRenderScene::RestorTexture", hr, "テクスチャの関連づけに失敗しました。");
+    BindMaterialTextures(m_scene.materials, m_scene.textureNames);
+    return S_OK;
+}
+
+void CRenderScene::ReleaseTextures()
+{
+    m_textures.Release();
+    ClearTextureNames(m_scene.textureNames);
+    // The materials must not keep the textures just freed.
+    for (auto& [name, material] : m_scene.materials.materials)
+        material.textures[0] = material.textures[1] = nullptr;
+}
+
+void CRenderScene::SetCamPosition(float x, float y, float z)
+{
+    m_camera.block.eye = D3DXVECTOR3(x, y, z);
+    UpdateSceneCameraDirection(m_camera.block);
+}
+
+void CRenderScene::SetCamLookAt(float x, float y, float z)
+{
+    m_camera.block.target = D3DXVECTOR3(x, y, z);
+    UpdateSceneCameraDirection(m_camera.block);
+}
+
+HRESULT CRenderScene::GetProjectionInfo(SceneProjectionInfo* info) const
+{
+    if (!info)
+        return ReportError(SRC_LOC, E_INVALIDARG);
+    if (!m_scene.infoRead) {
+        *info = SceneProjectionInfo{{75.0f, 40.0f, 600.0f, 1500.0f}, 0, 0xFFFFFFFF, 2500.0f, 500.0f, 0, {4, 255, 0},
+                                    0xFF000000};
+        return S_OK;
+    }
+    const SceneProjection& projection = m_scene.projection;
+    for (size_t i = 0; i < 4; ++i)
+        info->values[i] = FloatAt(projection, 12 + 4 * i);
+    info->fogOn = LoadLe32(projection.bytes + 28);
+    info->fogColour = LoadLe32(projection.bytes + 32);
+    info->fogFar = FloatAt(projection, 40);
+    info->fogNear = FloatAt(projection, 36);
+    info->flag = LoadLe32(projection.bytes + 48) != 0 ? 1 : 0;
+    for (size_t i = 0; i < 3; ++i)
+        info->words[i] = LoadLe16(projection.bytes + 52 + 2 * i);
+    info->extra = LoadLe32(projection.bytes + 44);
+    return S_OK;
+}
+
+CReanderSet* CRenderScene::GetObjectRecord(DWORD index)
+{
+    return index < m_scene.objects.size() ? &m_scene.objects[index] : nullptr;
+}
+
+void CRenderScene::UpdateTextureAnimation(DWORD milliseconds)
+{
+    if (milliseconds == 0)
+        return;
+    const float seconds = static_cast<float>(milliseconds) * 0.001f;
+    for (CRenderElementEx& element : m_scene.elements)
+        element.StepTextureAnimation(seconds);
+}
+
+void CRenderScene::UpdateObjectAnimation(DWORD milliseconds)
+{
+    if (milliseconds == 0)
+        return;
+    const float seconds = static_cast<float>(milliseconds) * 0.001f;
+    for (CReanderSet& object : m_scene.objects)
+        object.StepObjectMotion(seconds);
+}
+
+bool CRenderScene::BeginFrame()
+{
+    if (m_scene.drawList.empty())
+        return false;
+    ApplySceneStateBlock();
+    ApplySceneCamera(m_camera.block);
+    EnableFog(m_fog, m_fogOn, 1);
+    // The fog went to the device past the cache: the cache learns it, so the subsets' fog switch compares with
+    // what the device holds.
+    const auto floatBits = [](float value) {
+        DWORD bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    };
+    SetCachedRenderState(D3DRS_FOGENABLE, m_fogOn ? TRUE : FALSE);
+    SetCachedRenderState(D3DRS_FOGVERTEXMODE, m_fogOn ? static_cast<DWORD>(m_fog.mode) : D3DFOG_NONE);
+    if (m_fogOn) {
+        SetCachedRenderState(D3DRS_FOGCOLOR, m_fog.colour);
+        SetCachedRenderState(D3DRS_FOGSTART, floatBits(m_fog.start));
+        SetCachedRenderState(D3DRS_FOGEND, floatBits(m_fog.end));
+        SetCachedRenderState(D3DRS_FOGDENSITY, floatBits(m_fog.density));
+    }
+    return true;
+}
+
+HRESULT CRenderScene::EndFrame(HRESULT drawn)
+{
+    CaptureSceneStateBlock();
+    return drawn;
+}
+
+HRESULT CRenderScene::UpdateAndDraw(DWORD milliseconds, const D3DXMATRIX* extra)
+{
+    if (!BeginFrame())
+        return S_OK;
+    UpdateTextureAnimation(milliseconds);
+    UpdateObjectAnimation(milliseconds);
+    return EndFrame(FAILED(DrawSceneNodes(m_scene.drawList, extra, nullptr)) ? E_FAIL : S_OK);
+}
+
+HRESULT CRenderScene::UpdateAndDrawForced(BOOL force, DWORD milliseconds, const D3DXMATRIX* extra)
+{
+    if (!BeginFrame())
+        return S_OK;
+    UpdateTextureAnimation(milliseconds);
+    UpdateObjectAnimation(milliseconds);
+    const HRESULT hr = DrawSceneNodesCulled(m_scene.drawList, force, extra, nullptr);
+    return EndFrame(FAILED(hr) ? hr : S_OK);
+}
+
+HRESULT CRenderScene::DrawTagged(LPCSTR tag, BOOL culled, BOOL force, const D3DXMATRIX* extra)
+{
+    if (!BeginFrame())
+        return S_OK;
+    const HRESULT hr = DrawSceneNodesTagged(m_scene.drawList, tag, culled, force, extra, nullptr);
+    return EndFrame(FAILED(hr) ? hr : S_OK);
 }

@@ -30,3 +30,12 @@ struct SceneCameraBlock {
 
 // The defaults: identity matrices, every vector and the roll 0, a quarter turn of view at 4:3 from 1 to 500.
 void InitCameraMatrices(SceneCameraBlock& camera);
+// The distance and unit direction from the target to the eye; an eye at the target gives 0 and no direction.
+void UpdateSceneCameraDirection(SceneCameraBlock& camera);
+// The left-handed perspective projection of the block, then its view. A projection the matrix builders cannot
+// make (a field of view of 0 or a half turn and more, a near plane at or below 0, a far plane not beyond it)
+// is not set and the previous one stays.
+HRESULT ApplySceneCamera(SceneCameraBlock& camera);
+// The left-handed view from the eye to the target, both moved by the offset, the roll in degrees turning the
+// up vector. An eye at the target keeps the previous view. The matrices are kept without a device too.
+HRESULT ApplySceneView(SceneCameraBlock& camera);
