@@ -9,26 +9,13 @@
 #include "Common/TextControl/TextFieldChar.h"
 #include "Common/TextControl/TextFont.h"
 #include "Lib/app/GameResult.h"
-#include "Lib/app/LittleEndian.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "support/BoxFontTextTest.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/PageLines.h"
 #include "support/ReportRecorder.h"
 
 namespace {
-
-// The page's lines as {32-bit length, bytes} records.
-std::vector<BYTE> Lines(const std::vector<std::string>& lines)
-{
-    std::vector<BYTE> records;
-    for (const std::string& line : lines) {
-        BYTE length[4];
-        StoreLe32(length, static_cast<DWORD>(line.size()));
-        records.insert(records.end(), length, length + 4);
-        records.insert(records.end(), line.begin(), line.end());
-    }
-    return records;
-}
 
 class AdvTextTest : public BoxFontTextTest {
 protected:
@@ -68,7 +55,7 @@ protected:
     HRESULT Set(const std::vector<std::string>& lines, UINT startLine, UINT startByte, DWORD timePerChar,
                 const SAdvTextInfoSets& sets = {})
     {
-        page = Lines(lines);
+        page = PageLines(lines);
         return text.SetText(7, static_cast<UINT>(lines.size()), page.data(), startLine, startByte, timePerChar, sets);
     }
     // (revealed line, revealed characters) after each update of the given time.
