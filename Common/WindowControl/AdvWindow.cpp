@@ -21,8 +21,10 @@ int* AdvWindowMove(int* const result, CTaskInfo* const task)
     HRESULT hr = GetAdvWindowWork(task, &work);
     if (SUCCEEDED(hr))
         hr = work->Move(g_FrameTimer.timeStep);
-    if (FAILED(hr))
-        return TaskAnswer(result, SetExitErrorHr(SRC_LOC, hr));
+    if (FAILED(hr)) {
+        SetExitErrorHr(SRC_LOC, hr);
+        return TaskAnswer(result, TaskError);
+    }
     return TaskAnswer(result, TaskContinue);
 }
 

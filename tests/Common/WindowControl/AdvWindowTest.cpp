@@ -3,17 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "Common/Initial.h"
 #include "Common/TextControl/TextFieldChar.h"
 #include "Common/TextControl/TextRuby.h"
 #include "Common/WindowControl/WaitIcon.h"
 #include "Lib/app/GameResult.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "support/HandleFile.h"
+#include "support/MessageBoxRecorder.h"
 #include "support/MessageWindowTest.h"
 #include "support/PageLines.h"
 #include "support/ReportRecorder.h"
@@ -117,6 +118,23 @@ TEST_F(AdvWindowTest, RefusalsNameTheirCause)
     EXPECT_EQ(face, 7);
     EXPECT_FALSE(AdvWindowIsTextComplete(other));
     EXPECT_EQ(AdvWindowGetTextInfoPack(other), nullptr);
+}
+
+TEST_F(AdvWindowTest, AWorkOfAnotherClassIsFatalToTheMoveAndOnlyReportedByTheDraw)
+{
+    ITaskWork* const own = task->Work();
+    CTWork_WaitIcon other;
+    task->SetWork(&other);
+    {
+        const ReportRecorder reports;
+        const MessageBoxRecorder boxes;
+        g_FrameTimer.timeStep = 33;
+        EXPECT_FALSE(g_TaskController->Run()) << "the fatal control code ends the run";
+        EXPECT_GE(reports.Count("bad cast : from"), 1u);
+        EXPECT_GE(reports.Count("ExitErrorReprot entry"), 1u);
+        ShowExitError(nullptr);
+    }
+    task->SetWork(own);
 }
 
 TEST_F(AdvWindowTest, AnAnimatedShowFadesInOverTwoHundredMilliseconds)
