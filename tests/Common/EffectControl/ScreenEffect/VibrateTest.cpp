@@ -148,6 +148,29 @@ TEST_F(VibrateTest, AFrameIsTheCapturedScreenMoved)
     for (const POINT p : {POINT{100, 100}, POINT{400, 300}, POINT{700, 500}})
         EXPECT_EQ(At(screen, p.x, p.y), painted(p.x - dx, p.y - dy)) << p.x << "," << p.y;
 
+    // At the start of an odd step the pulse is whole: the screen scaled 1.25 about its centre, unmoved.
+    EndTask(slot);
+    ASSERT_TRUE(Step());
+    VibrateParam scaled = Param(20, 30, 1000, 3);
+    scaled.scaleX = kOne / 4;
+    scaled.scaleY = kOne / 4;
+    ASSERT_EQ(TMakeVibrateB(&slot, nullptr, &scaled, 5, 5, 0), S_OK);
+    Arrive();
+    ASSERT_TRUE(Step());
+    ASSERT_TRUE(Step());
+    ASSERT_EQ(GetTaskWorkAs(slot, &work), S_OK);
+    ASSERT_EQ(work->Phase(), 0u);
+    ASSERT_EQ(work->ScaleX(), kOne + kOne / 4);
+    const std::vector<DWORD> zoomed = Screen();
+    for (const POINT p : {POINT{600, 300}, POINT{400, 400}, POINT{200, 200}}) {
+        const LONG x = 400 + (p.x - 400) * 4 / 5;
+        const LONG y = 300 + (p.y - 300) * 4 / 5;
+        const DWORD expected = painted(x, y);
+        EXPECT_NEAR(static_cast<int>(At(zoomed, p.x, p.y) >> 16), static_cast<int>(expected >> 16), 1) << p.x;
+        EXPECT_NEAR(static_cast<int>((At(zoomed, p.x, p.y) >> 8) & 0xFF), static_cast<int>((expected >> 8) & 0xFF), 1)
+            << p.y;
+    }
+
     // Hidden while screen effects are off: the background stays, the timing runs on.
     g_SystemInf.SetScreenEffectEnabled(false);
     CTaskInfo* hidden = nullptr;
