@@ -84,12 +84,6 @@ HRESULT ReadObject(const BYTE** cursor, DWORD* remaining, CManager* manager, DWO
     return S_OK;
 }
 
-HRESULT LastErrorOrFail()
-{
-    const HRESULT hr = HResultFromLastError();
-    return FAILED(hr) ? hr : E_FAIL;
-}
-
 }  // namespace
 
 HRESULT CManager::CaptureState(std::vector<BYTE>* blob)
@@ -222,10 +216,10 @@ HRESULT CManager::WriteAdvmBlock(HANDLE file)
     WORD crc = Crc16(kBlockTag, 4, nullptr);
     if (!WriteFileCrc(file, header, sizeof header, nullptr) ||
         !WriteFileCrc(file, blob.data(), static_cast<DWORD>(blob.size()), &crc))
-        return ReportErrorHResult(SRC_LOC, LastErrorOrFail());
+        return ReportErrorHResult(SRC_LOC, FailureFromLastError());
     const BYTE tail[2] = {static_cast<BYTE>(crc >> 8), static_cast<BYTE>(crc)};
     if (!WriteFileCrc(file, tail, sizeof tail, nullptr))
-        return ReportErrorHResult(SRC_LOC, LastErrorOrFail());
+        return ReportErrorHResult(SRC_LOC, FailureFromLastError());
     return S_OK;
 }
 
@@ -234,7 +228,7 @@ HRESULT CManager::ReadAdvmBlock(HANDLE file)
     BYTE header[10];
     WORD crc = 0;
     if (!ReadFileCrc(file, header, sizeof header, &crc))
-        return ReportErrorHResult(SRC_LOC, LastErrorOrFail());
+        return ReportErrorHResult(SRC_LOC, FailureFromLastError());
     if (std::memcmp(header, kBlockTag, 4) != 0 || crc != 0)
         return ReportError(SRC_LOC, E_DAMAGED_DATA);
     const DWORD size = LoadLe32(header + 4);
@@ -242,7 +236,7 @@ HRESULT CManager::ReadAdvmBlock(HANDLE file)
     LARGE_INTEGER fileSize{};
     LARGE_INTEGER position{};
     if (!GetFileSizeEx(file, &fileSize) || !SetFilePointerEx(file, LARGE_INTEGER{}, &position, FILE_CURRENT))
-        return ReportErrorHResult(SRC_LOC, LastErrorOrFail());
+        return ReportErrorHResult(SRC_LOC, FailureFromLastError());
     if (static_cast<LONGLONG>(size) + 2 > fileSize.QuadPart - position.QuadPart)
         return ReportError(SRC_LOC, E_DAMAGED_DATA);
     std::vector<BYTE> blob;
@@ -252,11 +246,11 @@ HRESULT CManager::ReadAdvmBlock(HANDLE file)
         return ReportError(SRC_LOC, E_OUTOFMEMORY);
     }
     crc = Crc16(kBlockTag, 4, nullptr);
-    BYTE tail[2];
-    if (!ReadFileCrc(file, blob.data(), size, &crc) || !ReadFileCrc(file, tail, sizeof tail, &crc))
-        return ReportErrorHResult(SRC_LOC, LastErrorOrFail());
-    if (crc != 0)
-        return ReportError(SRC_LOC, E_DAMAGED_DATA);
+    if (!ReadFileCrc(file, blob.data(), size, &crc))
+        return ReportErrorHResult(SRC_LOC, FailureFromLastError());
+    const HRESULT hr = ReadCrcTrailer(file, &crc);
+    if (FAILED(hr))
+        return hr;
     if (!IsLive()) {
         m_blob = std::move(blob);
         return S_OK;

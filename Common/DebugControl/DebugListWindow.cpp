@@ -132,9 +132,8 @@ bool CDebugListWindow::LoadIni()
     const int count = loaded ? static_cast<int>(LoadLe32(head + 20)) : 0;
     loaded = loaded && count >= 0 && count <= columnCount;
     std::vector<BYTE> columns(static_cast<size_t>(loaded ? count : 0) * 8);
-    BYTE stored[2];
     loaded = loaded && (columns.empty() || ReadFileCrc(file, columns.data(), static_cast<DWORD>(columns.size()), nullptr)) &&
-             ReadFileCrc(file, stored, sizeof stored, &crc) && crc == 0;
+             SUCCEEDED(ReadCrcTrailer(file, &crc));
     if (!loaded) {
         ReportMessage(SRC_LOC, REPORT_ERROR, "ini file load failed. : %s", path);
         return false;

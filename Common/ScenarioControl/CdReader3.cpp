@@ -28,15 +28,6 @@ HRESULT ReadFailure(const SourceLocation& where)
     return ReportError(where, HResultFromLastError());
 }
 
-// Reads the two CRC bytes of a block through its running CRC; the block checks when the remainder is 0.
-HRESULT CheckCrc(HANDLE file, WORD* crc)
-{
-    BYTE stored[kCrcSize];
-    if (!ReadFileCrc(file, stored, sizeof stored, crc))
-        return ReadFailure(SRC_LOC);
-    return *crc == 0 ? S_OK : Damaged(SRC_LOC);
-}
-
 void Unmask(BYTE* bytes, DWORD size)
 {
     for (DWORD i = 0; i < size; ++i)
@@ -142,7 +133,7 @@ HRESULT CCdReader3Factor::ReadContents(HANDLE file)
     BYTE header[kHeaderSize];
     if (!ReadFileCrc(file, header, sizeof header, &crc))
         return ReadFailure(SRC_LOC);
-    HRESULT hr = CheckCrc(file, &crc);
+    HRESULT hr = ReadCrcTrailer(file, &crc);
     if (FAILED(hr))
         return hr;
     DWORD words[kHeaderWords];
@@ -187,7 +178,7 @@ HRESULT CCdReader3Factor::ReadContents(HANDLE file)
         crc = 0;
         hr = WalkTable(at, sizes[t], counts[t], m_entries[t], &crc);
         if (SUCCEEDED(hr))
-            hr = CheckCrc(file, &crc);
+            hr = ReadCrcTrailer(file, &crc);
         if (FAILED(hr))
             return hr;
         at += sizes[t];
@@ -196,7 +187,7 @@ HRESULT CCdReader3Factor::ReadContents(HANDLE file)
         crc = 0;
         if (sizes[b] > 0 && !ReadFileCrc(file, at, sizes[b], &crc))
             return ReadFailure(SRC_LOC);
-        hr = CheckCrc(file, &crc);
+        hr = ReadCrcTrailer(file, &crc);
         if (FAILED(hr))
             return hr;
         at += sizes[b];

@@ -53,10 +53,7 @@ public:
     }
     HRESULT Check()
     {
-        BYTE stored[2];
-        if (!ReadFileCrc(m_file, stored, sizeof stored, &m_crc))
-            return ReportError(SRC_LOC, HResultFromLastError());
-        return m_crc == 0 ? S_OK : ReportError(SRC_LOC, E_DAMAGED_DATA);
+        return ReadCrcTrailer(m_file, &m_crc);
     }
     ULONGLONG Left() const { return m_left; }
 

@@ -145,7 +145,6 @@ AdvWindow::CSkinImageList* GetSkinImageList(LPCSTR imageSetName)
     return g_skinImageLists[static_cast<size_t>(index)].get();
 }
 
-void ReleaseSystemTrayTexture() {}
 
 void ReleaseWindowSkins()
 {

@@ -33,7 +33,6 @@ HRESULT StartWindowSkinInit(DWORD* jobId);
 bool AreWindowSkinsLoaded();
 // The pictures of an image set; null (reported) for an unknown name or before the job made the lists.
 AdvWindow::CSkinImageList* GetSkinImageList(LPCSTR imageSetName);
-void ReleaseSystemTrayTexture();
 // Forgets the skins and their pictures.
 void ReleaseWindowSkins();
 void ReleaseWaitIconTexture();

@@ -11,13 +11,13 @@ HRESULT CCdReader1CRC::ReadContents(HANDLE file)
 {
     BYTE header[Cd1Format::kHeaderSize];
     WORD crc = 0;
-    BYTE stored[2];
-    if (!ReadFileCrc(file, header, sizeof header, &crc) || !ReadFileCrc(file, stored, sizeof stored, &crc))
-        return ReportError(SRC_LOC, HResultFromLastError());
-    if (crc != 0)
-        return ReportError(SRC_LOC, E_DAMAGED_DATA);
+    if (!ReadFileCrc(file, header, sizeof header, &crc))
+        return ReportError(SRC_LOC, FailureFromLastError());
+    HRESULT hr = ReadCrcTrailer(file, &crc);
+    if (FAILED(hr))
+        return hr;
     const DWORD indexSize = LoadLe32(header);
-    const HRESULT hr = ReadBlocks(file, indexSize, LoadLe32(header + 4), LoadLe32(header + 8));
+    hr = ReadBlocks(file, indexSize, LoadLe32(header + 4), LoadLe32(header + 8));
     if (FAILED(hr))
         return hr;
     m_indexCount = indexSize / 4;

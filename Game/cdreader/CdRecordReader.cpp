@@ -98,11 +98,11 @@ HRESULT CCdRecordReader::ReadBlocks(HANDLE file, DWORD tableSize, DWORD recordSi
     BYTE* at = m_contents.data();
     for (const DWORD size : sizes) {
         WORD crc = 0;
-        BYTE stored[kCrcSize];
-        if ((size > 0 && !ReadFileCrc(file, at, size, &crc)) || !ReadFileCrc(file, stored, sizeof stored, &crc))
-            return ReportError(SRC_LOC, HResultFromLastError());
-        if (crc != 0)
-            return ReportError(SRC_LOC, E_DAMAGED_DATA);
+        if (size > 0 && !ReadFileCrc(file, at, size, &crc))
+            return ReportError(SRC_LOC, FailureFromLastError());
+        const HRESULT hr = ReadCrcTrailer(file, &crc);
+        if (FAILED(hr))
+            return hr;
         at += size;
     }
     m_records = m_contents.data() + tableSize;

@@ -70,6 +70,14 @@ bool WriteFileCrc(HANDLE file, const void* buffer, DWORD count, WORD* crc)
     return true;
 }
 
+HRESULT ReadCrcTrailer(HANDLE file, WORD* crc)
+{
+    BYTE stored[2];
+    if (!ReadFileCrc(file, stored, sizeof stored, crc))
+        return ReportError(SRC_LOC, FailureFromLastError());
+    return *crc == 0 ? S_OK : ReportError(SRC_LOC, E_DAMAGED_DATA);
+}
+
 void CCrcBlockIo::Reset()
 {
     m_crc = 0;
