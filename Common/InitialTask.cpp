@@ -40,8 +40,8 @@ namespace {
 constexpr UINT kScreenWorkTextureEdge = 1024;
 constexpr DWORD kStartupJobBoost = 1000;
 constexpr DWORD kJobFailed = 13;
-constexpr UINT kTextHistoryTrim = 500;
-constexpr UINT kTextHistoryLimit = 72;
+constexpr UINT kTextHistoryCapacity = 500;
+constexpr UINT kTextHistoryLineLimit = 72;
 constexpr UINT kObjectManagerLayers = 10;
 
 const CTaskWorkAlloc<CTWork_Initial> kInitialWorkAlloc;
@@ -116,9 +116,8 @@ DWORD CThreadJob_Initial::Run(IThreadJobHandlerInterface& handler)
             return RegisterSoundBanks(&GlobalSoundManager) && RegisterSoundTypes(&GlobalSoundManager) ? S_OK : E_FAIL;
         },
         [](CThreadJob_Initial&) {
-            g_TextRecord.TrimTo(kTextHistoryTrim);
-            g_TextRecord.SetLimit(kTextHistoryLimit);
-            return S_OK;
+            g_TextRecord.SetCapacity(kTextHistoryCapacity);
+            return g_TextRecord.SetLineLimit(kTextHistoryLineLimit);
         },
     };
     for (const auto step : steps) {
