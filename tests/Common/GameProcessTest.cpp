@@ -13,6 +13,7 @@
 #include "Lib/app/MD5.h"
 #include "fixtures/AniCursorWriter.h"
 #include "fixtures/EudcFontFiles.h"
+#include "fixtures/DialogPictures.h"
 #include "fixtures/Gaf004Writer.h"
 #include "fixtures/LogReader.h"
 #include "fixtures/PictureStreams.h"
@@ -234,7 +235,9 @@ protected:
         menuBase.height = 256;
         menuBase.colorType = 2;
         menuBase.samples.assign(256 * 256 * 3, 0x40);
-        BuildZpak({{"Window.4ag", WriteGafContainer(container, "Window.4ag").bytes}, {"MenuBase.png", EncodePng(menuBase)}})
+        BuildZpak({{"Window.4ag", WriteGafContainer(container, "Window.4ag").bytes},
+                   {"MenuBase.png", EncodePng(menuBase)},
+                   {"dialog.4ag", WriteDialogPictures()}})
             .Write(install.Host("HD/wnd.arc"));
     }
     void WriteCursors() const
