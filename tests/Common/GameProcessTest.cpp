@@ -185,7 +185,7 @@ protected:
         WriteSkins();
 
         std::vector<ZpakContent> tables;
-        for (const std::string& name : {"FilterIndex.bin", "ChargeMana.bin", "mp001.bin", "OrihalconName.bin",
+        for (const char* const name : {"FilterIndex.bin", "ChargeMana.bin", "mp001.bin", "OrihalconName.bin",
                                         "PermanentWill.bin"})
             tables.push_back({name, Table()});
         for (int n = 1; n <= 4; ++n)
