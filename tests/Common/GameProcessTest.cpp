@@ -13,6 +13,7 @@
 #include "Lib/app/MD5.h"
 #include "fixtures/AniCursorWriter.h"
 #include "fixtures/EudcFontFiles.h"
+#include "fixtures/DialogPictures.h"
 #include "fixtures/Gaf004Writer.h"
 #include "fixtures/LogReader.h"
 #include "fixtures/PictureStreams.h"
@@ -184,7 +185,7 @@ protected:
         WriteSkins();
 
         std::vector<ZpakContent> tables;
-        for (const std::string& name : {"FilterIndex.bin", "ChargeMana.bin", "mp001.bin", "OrihalconName.bin",
+        for (const char* const name : {"FilterIndex.bin", "ChargeMana.bin", "mp001.bin", "OrihalconName.bin",
                                         "PermanentWill.bin"})
             tables.push_back({name, Table()});
         for (int n = 1; n <= 4; ++n)
@@ -234,7 +235,9 @@ protected:
         menuBase.height = 256;
         menuBase.colorType = 2;
         menuBase.samples.assign(256 * 256 * 3, 0x40);
-        BuildZpak({{"Window.4ag", WriteGafContainer(container, "Window.4ag").bytes}, {"MenuBase.png", EncodePng(menuBase)}})
+        BuildZpak({{"Window.4ag", WriteGafContainer(container, "Window.4ag").bytes},
+                   {"MenuBase.png", EncodePng(menuBase)},
+                   {"dialog.4ag", WriteDialogPictures()}})
             .Write(install.Host("HD/wnd.arc"));
     }
     void WriteCursors() const

@@ -1,9 +1,11 @@
 // The files the game writes and reads back: settings, the global save, slot
 // saves and the save blocks inside them.
+#include "Common/BackLogControl/TextRecord.h"
 #include "Common/SaveControl/GlobalSave.h"
 #include "Common/SaveControl/LocalSaveFile.h"
 #include "Common/SaveControl/LocalSceneParam.h"
 #include "Common/SaveControl/SystemInfFile.h"
+#include "Common/TextControl/AdvTextInfoPack.h"
 #include "Lib/app/MosaicArea.h"
 #include "Lib/user/SkipText.h"
 #include "Lib/user/UmeBinaryTextScript.h"
@@ -123,6 +125,57 @@ std::vector<std::vector<BYTE>> MosaicAreaSeeds()
     return {WriteMosaicBlock({}), WriteMosaicBlock({{0, {1, 2, 3, 4}}, {1, {10, 10, 5, 5}}})};
 }
 
+void RunAdvTextInfo(const BYTE* data, size_t size)
+{
+    const CFuzzFile file(data, size);
+    CAdvTextInfoPack pack;
+    if (SUCCEEDED(pack.ReadBlock(file.Handle())))
+        pack.UpdateLineInfo();
+}
+
+std::vector<std::vector<BYTE>> AdvTextInfoSeeds()
+{
+    CAdvTextInfoPack pack;
+    pack.SetSkinName("Normal");
+    pack.SetTextSource(3, "ch01");
+    pack.PageText().AppendPlainText("name\n\x82\xA0text");
+    const BYTE ruby[] = {2, 0, 0, 0, 0x82, 0xA0};
+    pack.RubyB().AddRuby(1, 1, 0, 1, 0, ruby);
+    const STextFontInfo font{2, 1, 0, 1, 6, TEXT_COLOUR_BASE, TEXT_COLOUR_KEEP};
+    pack.FontA().Add(&font);
+    const STextHyperlinkRecord link{{1, 1, 0, 1, 2, 3}, 2, ruby + 4};
+    pack.HyperlinkB().Add(&link);
+    pack.HyperlinkB().SetAllShown();
+    pack.Indent().Add(1, 1);
+    pack.CharDefColor().Add(1, 0, 4);
+    pack.SetAllShown();
+    return {WrittenBytes([&](HANDLE file) { return CAdvTextInfoPack().WriteBlock(file); }),
+            WrittenBytes([&](HANDLE file) { return pack.WriteBlock(file); })};
+}
+
+void RunTextHistory(const BYTE* data, size_t size)
+{
+    const CFuzzFile file(data, size);
+    CTextRecord history;
+    history.SetCapacity(500);
+    history.ReadTrecBlock(file.Handle());
+}
+
+std::vector<std::vector<BYTE>> TextHistorySeeds()
+{
+    CTextRecord history;
+    history.SetCapacity(500);
+    history.SetLineLimit(72);
+    CTextRubyInfoBuffer ruby;
+    const BYTE text[] = {2, 0, 0, 0, 0x82, 0xA0};
+    ruby.AddRuby(1, 1, 0, 1, 0, text);
+    const std::vector<BYTE> page = {4, 0, 0, 0, 'n', 'a', 'm', 'e', 2, 0, 0, 0, 0x82, 0xA0};
+    history.AddEntry(page.data(), 2, 100001, 2, 2, true, {&ruby, 0, 0});
+    history.CommitLineAttributes();
+    return {WrittenBytes([](HANDLE file) { return CTextRecord().WriteTrecBlock(file); }),
+            WrittenBytes([&](HANDLE file) { return history.WriteTrecBlock(file); })};
+}
+
 }  // namespace
 
 HOSHIZUE_FUZZ_TARGET(Settings, RunSettings, SettingsSeeds);
@@ -132,3 +185,5 @@ HOSHIZUE_FUZZ_TARGET(SceneParams, RunSceneParams, SceneParamSeeds);
 HOSHIZUE_FUZZ_TARGET(ReadTextMemory, RunReadTextMemory, ReadTextMemorySeeds);
 HOSHIZUE_FUZZ_TARGET(BinaryTextScript, RunBinaryTextScript, BinaryTextScriptSeeds);
 HOSHIZUE_FUZZ_TARGET(MosaicArea, RunMosaicArea, MosaicAreaSeeds);
+HOSHIZUE_FUZZ_TARGET(AdvTextInfo, RunAdvTextInfo, AdvTextInfoSeeds);
+HOSHIZUE_FUZZ_TARGET(TextHistory, RunTextHistory, TextHistorySeeds);
