@@ -34,19 +34,33 @@ int Digits(BYTE (&digits)[16], int value)
     return count;
 }
 
-// White at the top, white or (for a negative value) light red at the bottom; answers the former RGB.
-D3DCOLOR ShadeNumber(QuadDrawer& drawer, int value, DWORD alpha)
+// A number being drawn: its digits, and the drawer's RGB to give back at the end.
+struct NumberRun {
+    BYTE digits[16];
+    int count;
+    D3DCOLOR former;
+    DWORD alpha;
+};
+
+// The digits; white at the top, white or (for a negative value) light red at the bottom.
+HRESULT StartNumber(QuadDrawer& drawer, const CTexture* texture, int value, DWORD alpha, NumberRun& run)
 {
-    const D3DCOLOR former = drawer.colours[0] & 0xFFFFFF;
+    if (!drawer.device || !texture)
+        return ReportError(SRC_LOC, E_FAIL);
+    run.count = Digits(run.digits, value);
+    run.former = drawer.colours[0] & 0xFFFFFF;
+    run.alpha = alpha;
     drawer.colours[0] = drawer.colours[1] = WithAlpha(kWhite, alpha);
     drawer.colours[2] = drawer.colours[3] = WithAlpha(value < 0 ? kLightRed : kWhite, alpha);
-    return former;
+    return S_OK;
 }
 
-void RestoreColours(QuadDrawer& drawer, D3DCOLOR rgb, DWORD alpha)
+// All four colours the former RGB with the number's alpha.
+HRESULT EndNumber(QuadDrawer& drawer, const NumberRun& run)
 {
     for (D3DCOLOR& colour : drawer.colours)
-        colour = WithAlpha(rgb, alpha);
+        colour = WithAlpha(run.former, run.alpha);
+    return S_OK;
 }
 
 // Draws one glyph after moving the pen left by its advance.
@@ -250,55 +264,46 @@ std::array<BYTE, 16> SplitDigitsCopy(ULONGLONG value)
 HRESULT DrawNumber(const DigitGlyphTable& table, QuadDrawer& drawer, const CTexture* texture, int x, int y, int value,
                    DWORD alpha, BOOL centred)
 {
-    if (!drawer.device || !texture)
-        return ReportError(SRC_LOC, E_FAIL);
-    BYTE digits[16];
-    const int count = Digits(digits, value);
+    NumberRun run;
+    if (const HRESULT hr = StartNumber(drawer, texture, value, alpha, run); FAILED(hr))
+        return hr;
     if (centred) {
         int width = 0;
-        for (int j = 0; j < count; ++j)
-            width += RectWidth(table.rects[digits[j]]);
+        for (int j = 0; j < run.count; ++j)
+            width += RectWidth(table.rects[run.digits[j]]);
         x += width >> 1;
     }
-    const D3DCOLOR former = ShadeNumber(drawer, value, alpha);
-    for (int j = 0; j < std::max(count, 1); ++j)
-        Glyph(table, drawer, texture, x, y, digits[j]);
-    RestoreColours(drawer, former, alpha);
-    return S_OK;
+    for (int j = 0; j < std::max(run.count, 1); ++j)
+        Glyph(table, drawer, texture, x, y, run.digits[j]);
+    return EndNumber(drawer, run);
 }
 
 HRESULT DrawNumberScaled(const DigitGlyphTable& table, QuadDrawer& drawer, const CTexture* texture, int x, int y,
                          int value, DWORD alpha, float scale)
 {
-    if (!drawer.device || !texture)
-        return ReportError(SRC_LOC, E_FAIL);
-    BYTE digits[16];
-    const int count = Digits(digits, value);
-    const D3DCOLOR former = ShadeNumber(drawer, value, alpha);
-    for (int j = 0; j < std::max(count, 1); ++j) {
-        x -= static_cast<int>(scale * static_cast<float>(table.advances[digits[j]]));
-        DrawQuad(drawer, static_cast<float>(x), static_cast<float>(y), texture, table.rects[digits[j]], scale, scale,
-                 0);
+    NumberRun run;
+    if (const HRESULT hr = StartNumber(drawer, texture, value, alpha, run); FAILED(hr))
+        return hr;
+    for (int j = 0; j < std::max(run.count, 1); ++j) {
+        const BYTE digit = run.digits[j];
+        x -= static_cast<int>(scale * static_cast<float>(table.advances[digit]));
+        DrawQuad(drawer, static_cast<float>(x), static_cast<float>(y), texture, table.rects[digit], scale, scale, 0);
     }
-    RestoreColours(drawer, former, alpha);
-    return S_OK;
+    return EndNumber(drawer, run);
 }
 
 HRESULT DrawNumberWithCommas(const DigitGlyphTable& table, QuadDrawer& drawer, const CTexture* texture, int x, int y,
                              int value, DWORD alpha)
 {
-    if (!drawer.device || !texture)
-        return ReportError(SRC_LOC, E_FAIL);
-    BYTE digits[16];
-    const int count = Digits(digits, value);
-    const D3DCOLOR former = ShadeNumber(drawer, value, alpha);
-    for (int j = 0; j < std::max(count, 1); ++j) {
+    NumberRun run;
+    if (const HRESULT hr = StartNumber(drawer, texture, value, alpha, run); FAILED(hr))
+        return hr;
+    for (int j = 0; j < std::max(run.count, 1); ++j) {
         if (j > 0 && j % 3 == 0)
             Glyph(table, drawer, texture, x, y, kDigitGlyphComma);
-        Glyph(table, drawer, texture, x, y, digits[j]);
+        Glyph(table, drawer, texture, x, y, run.digits[j]);
     }
-    RestoreColours(drawer, former, alpha);
-    return S_OK;
+    return EndNumber(drawer, run);
 }
 
 HRESULT DrawTime(const DigitGlyphTable& table, QuadDrawer& drawer, const CTexture* texture, int x, int y, int hours,

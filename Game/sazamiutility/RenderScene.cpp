@@ -453,10 +453,10 @@ void CRenderScene::UpdateObjectAnimation(DWORD milliseconds)
         object.StepObjectMotion(seconds);
 }
 
-bool CRenderScene::BeginFrame()
+HRESULT CRenderScene::DrawFrame(DWORD milliseconds, bool animate, const std::function<HRESULT()>& draw)
 {
     if (m_scene.drawList.empty())
-        return false;
+        return S_OK;
     ApplySceneStateBlock();
     ApplySceneCamera(m_camera.block);
     EnableFog(m_fog, m_fogOn, 1);
@@ -475,38 +475,31 @@ bool CRenderScene::BeginFrame()
         SetCachedRenderState(D3DRS_FOGEND, floatBits(m_fog.end));
         SetCachedRenderState(D3DRS_FOGDENSITY, floatBits(m_fog.density));
     }
-    return true;
-}
-
-HRESULT CRenderScene::EndFrame(HRESULT drawn)
-{
+    if (animate) {
+        UpdateTextureAnimation(milliseconds);
+        UpdateObjectAnimation(milliseconds);
+    }
+    const HRESULT hr = draw();
+    // Whatever the draw did, the block learns the states the cache now holds.
     CaptureSceneStateBlock();
-    return drawn;
+    return FAILED(hr) ? hr : S_OK;
 }
 
 HRESULT CRenderScene::UpdateAndDraw(DWORD milliseconds, const D3DXMATRIX* extra)
 {
-    if (!BeginFrame())
-        return S_OK;
-    UpdateTextureAnimation(milliseconds);
-    UpdateObjectAnimation(milliseconds);
-    return EndFrame(FAILED(DrawSceneNodes(m_scene.drawList, extra, nullptr)) ? E_FAIL : S_OK);
+    return DrawFrame(milliseconds, true, [&] {
+        return FAILED(DrawSceneNodes(m_scene.drawList, extra, nullptr)) ? E_FAIL : S_OK;
+    });
 }
 
 HRESULT CRenderScene::UpdateAndDrawForced(BOOL force, DWORD milliseconds, const D3DXMATRIX* extra)
 {
-    if (!BeginFrame())
-        return S_OK;
-    UpdateTextureAnimation(milliseconds);
-    UpdateObjectAnimation(milliseconds);
-    const HRESULT hr = DrawSceneNodesCulled(m_scene.drawList, force, extra, nullptr);
-    return EndFrame(FAILED(hr) ? hr : S_OK);
+    return DrawFrame(milliseconds, true,
+                     [&] { return DrawSceneNodesCulled(m_scene.drawList, force, extra, nullptr); });
 }
 
 HRESULT CRenderScene::DrawTagged(LPCSTR tag, BOOL culled, BOOL force, const D3DXMATRIX* extra)
 {
-    if (!BeginFrame())
-        return S_OK;
-    const HRESULT hr = DrawSceneNodesTagged(m_scene.drawList, tag, culled, force, extra, nullptr);
-    return EndFrame(FAILED(hr) ? hr : S_OK);
+    return DrawFrame(0, false,
+                     [&] { return DrawSceneNodesTagged(m_scene.drawList, tag, culled, force, extra, nullptr); });
 }

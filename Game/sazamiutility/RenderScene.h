@@ -4,6 +4,7 @@
 // picture set, its camera and fog, and the frame that animates and draws it.
 // Failures leave their text in the last message and their code as the last error.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,9 +113,8 @@ private:
         __attribute__((format(printf, 5, 6)));
     // Keeps the code of a failure without a text of its own.
     HRESULT Fail(HRESULT hr);
-    // Steps 1 to 3 of a frame: false when there is nothing to draw.
-    bool BeginFrame();
-    HRESULT EndFrame(HRESULT drawn);
+    // The state block, camera and fog, the animations when asked, the draw, the block captured again.
+    HRESULT DrawFrame(DWORD milliseconds, bool animate, const std::function<HRESULT()>& draw);
 
     HANDLE m_file = INVALID_HANDLE_VALUE;
     COwnedHandle m_looseFile;
