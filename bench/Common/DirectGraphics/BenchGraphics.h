@@ -5,6 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "bench/Platform/D3D9/BenchDevice.h"
 
@@ -62,3 +66,11 @@ private:
     IDirect3D9* m_direct3d = nullptr;
     bool m_ready = false;
 };
+
+// A data file the benchmark writes for itself, its folders made.
+inline void WriteBenchFile(const std::filesystem::path& path, const std::vector<BYTE>& bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -56,13 +55,6 @@ std::vector<BYTE> PictureTexels(int n)
     return texels;
 }
 
-void WriteFile(const std::filesystem::path& path, const std::vector<BYTE>& bytes)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 // The data folder: the effect file and the loose pictures it names.
 const std::filesystem::path& DataFolder()
 {
@@ -87,14 +79,14 @@ const std::filesystem::path& DataFolder()
         composition.groups.push_back(commands);
         EsoSourceFile file;
         file.compositions = {composition};
-        WriteFile(made / "Info10" / "bench.eso", BuildEso(file));
+        WriteBenchFile(made / "Info10" / "bench.eso", BuildEso(file));
         for (int n = 0; n < kPictures; ++n) {
             TestPng png;
             png.width = png.height = kEdge;
             png.colorType = 6;
             for (const BYTE texel : PictureTexels(n))
                 png.samples.push_back(texel);
-            WriteFile(made / "EsoGraph" / ("p" + std::to_string(n) + ".png"), EncodePng(png));
+            WriteBenchFile(made / "EsoGraph" / ("p" + std::to_string(n) + ".png"), EncodePng(png));
         }
         return made;
     }();
