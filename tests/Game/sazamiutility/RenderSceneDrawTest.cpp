@@ -2,20 +2,19 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "Common/Initial.h"
 #include "Game/sazamiutility/D3DStateCache.h"
 #include "Game/sazamiutility/RenderScene.h"
-#include "Lib/app/File.h"
 #include "Lib/app/LittleEndian.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Platform/Window/MessageBox.h"
 #include "fixtures/ChunkWriter.h"
 #include "fixtures/SceneWriter.h"
 #include "fixtures/ZpakWriter.h"
+#include "support/GoldenPicture.h"
 #include "support/PictureLoadTest.h"
 
 namespace {
@@ -204,20 +203,8 @@ TEST_F(RenderSceneDrawTest, TheOwnersOrderDrawsTheGoldenPictureOnBothTexturePath
     Frame(scene, 0);
     const std::vector<DWORD> pixels = Frame(scene, 500);
 
-    std::string ppm = "P6\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
-    const size_t header = ppm.size();
-    for (const DWORD pixel : pixels)
-        for (const int shift : {16, 8, 0})
-            ppm.push_back(static_cast<char>((pixel >> shift) & 0xFF));
-    const std::string path = HOSHIZUE_SOURCE_DIR "/tests/golden/RenderSceneFrame.ppm";
-    if (std::getenv("HOSHIZUE_WRITE_GOLDEN"))
-        std::ofstream(path, std::ios::binary) << ppm;
-    const std::vector<BYTE> golden = ReadWholeFile(path.c_str());
-    ASSERT_EQ(golden.size(), ppm.size()) << path;
-    int worst = 0;
-    for (size_t i = header; i < ppm.size(); ++i)
-        worst = std::max(worst, std::abs(static_cast<int>(static_cast<BYTE>(ppm[i])) - golden[i]));
-    EXPECT_LE(worst, 8);
+    EXPECT_TRUE(MatchesGoldenPicture("RenderSceneFrame.ppm", ReduceToRgb(pixels, kWidth, {0, 0, kWidth, kHeight}, 1),
+                                     kWidth, kHeight, 8));
 
     CRenderScene same;
     Open(same, TRUE);
