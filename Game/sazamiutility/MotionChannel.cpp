@@ -74,6 +74,11 @@ int StepMotionTimer(SceneMotionChannel& channel, float dt)
     return kMotionDoneContinue;
 }
 
+int InterpolatorMode(const SceneCommand& command)
+{
+    return command.mode == 1 ? 1 : command.mode == 2 ? -1 : 0;
+}
+
 int RunFrames(SceneMotionChannel& channel, SceneCommandHandler frame, void* target, float dt)
 {
     channel.handler = frame;

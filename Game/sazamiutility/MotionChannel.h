@@ -58,6 +58,8 @@ int WaitCommand(SceneMotionChannel& channel, void* target, float dt);
 void StartMotionTimer(SceneMotionChannel& channel, DWORD duration);
 // Steps the timer: kMotionRunning while it runs, else kMotionDoneContinue with the time past its end left over.
 int StepMotionTimer(SceneMotionChannel& channel, float dt);
+// The interpolator mode a command's mode word asks for: 1 accelerating, 2 decelerating, else constant.
+int InterpolatorMode(const SceneCommand& command);
 // Installs a command's per-frame part and runs it at once.
 int RunFrames(SceneMotionChannel& channel, SceneCommandHandler frame, void* target, float dt);
 // A command that ends at once and leaves the whole time to the next one.

@@ -16,11 +16,6 @@ float Seconds(DWORD milliseconds)
     return static_cast<float>(milliseconds) / 1000.0f;
 }
 
-int ModeOf(const SceneCommand& command)
-{
-    return command.mode == 1 ? 1 : command.mode == 2 ? -1 : 0;
-}
-
 using Part = D3DXVECTOR3 SObjectTransform::*;
 
 // Adds what the three interpolators moved since the last frame to an offset.
@@ -45,9 +40,9 @@ int Add(SceneMotionChannel& channel, void* target, float dt)
     const SceneCommand& command = CurrentCommand(channel);
     const float seconds = Seconds(command.duration);
     StartMotionTimer(channel, command.duration);
-    SetupInterpolator(channel.x, seconds, 0, command.parameters[0], ModeOf(command));
-    SetupInterpolator(channel.y, seconds, 0, command.parameters[1], ModeOf(command));
-    SetupInterpolator(channel.z, seconds, 0, command.parameters[2], ModeOf(command));
+    SetupInterpolator(channel.x, seconds, 0, command.parameters[0], InterpolatorMode(command));
+    SetupInterpolator(channel.y, seconds, 0, command.parameters[1], InterpolatorMode(command));
+    SetupInterpolator(channel.z, seconds, 0, command.parameters[2], InterpolatorMode(command));
     return RunFrames(channel, AddFrame<part>, target, dt);
 }
 
@@ -69,9 +64,9 @@ int Rotate(SceneMotionChannel& channel, void* target, float dt)
     const float seconds = Seconds(command.duration);
     const D3DXVECTOR3& from = Object(target).offset.rotation;
     StartMotionTimer(channel, command.duration);
-    SetupInterpolator(channel.x, seconds, from.x, from.x + command.parameters[0], ModeOf(command));
-    SetupInterpolator(channel.y, seconds, from.y, from.y + command.parameters[1], ModeOf(command));
-    SetupInterpolator(channel.z, seconds, from.z, from.z + command.parameters[2], ModeOf(command));
+    SetupInterpolator(channel.x, seconds, from.x, from.x + command.parameters[0], InterpolatorMode(command));
+    SetupInterpolator(channel.y, seconds, from.y, from.y + command.parameters[1], InterpolatorMode(command));
+    SetupInterpolator(channel.z, seconds, from.z, from.z + command.parameters[2], InterpolatorMode(command));
     return RunFrames(channel, RotateFrame, target, dt);
 }
 

@@ -11,11 +11,6 @@ SceneCameraState& Camera(void* target)
     return *static_cast<SceneCameraState*>(target);
 }
 
-int ModeOf(const SceneCommand& command)
-{
-    return command.mode == 1 ? 1 : command.mode == 2 ? -1 : 0;
-}
-
 void StepAll(SceneMotionChannel& channel, float dt)
 {
     StepInterpolator(channel.x, dt);
@@ -30,9 +25,9 @@ void StartTowards(SceneMotionChannel& channel, const D3DXVECTOR3& from)
     const float seconds = static_cast<float>(command.duration) / 1000.0f;
     const float* p = command.parameters;
     StartMotionTimer(channel, command.duration);
-    SetupInterpolator(channel.x, seconds, from.x, from.x + p[0], ModeOf(command));
-    SetupInterpolator(channel.y, seconds, from.y, from.y + p[1], ModeOf(command));
-    SetupInterpolator(channel.z, seconds, from.z, from.z + p[2], ModeOf(command));
+    SetupInterpolator(channel.x, seconds, from.x, from.x + p[0], InterpolatorMode(command));
+    SetupInterpolator(channel.y, seconds, from.y, from.y + p[1], InterpolatorMode(command));
+    SetupInterpolator(channel.z, seconds, from.z, from.z + p[2], InterpolatorMode(command));
 }
 
 void ApplyEye(SceneCameraState& camera)
