@@ -1,4 +1,4 @@
-# make run   builds and starts the game
+# make run   builds the game and the sample installation (build/HD), starts the game
 # make test  builds and runs the whole test suite (SANITIZE=1 adds ASan and UBSan)
 BUILD_DIR ?= build
 SANITIZE ?= 0
