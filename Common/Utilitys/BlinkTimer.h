@@ -14,6 +14,8 @@ public:
     bool Start(LONG offTime, LONG onTime, UINT count);
     // At most one phase ends per step; the time past its end is not carried into the next.
     DWORD Step(LONG elapsed);
+    // The next step reports the end.
+    void EndNow() { m_phasesLeft = 0; }
 
 private:
     LONG m_offTime = 0;

@@ -173,8 +173,6 @@ void ReleaseDialogTextures()
     g_messageDialogSkinReady = false;
 }
 
-void ReleaseSystemTrayTexture() {}
-
 void ReleaseWindowSkins()
 {
     g_SkinDatabase.Clear();

@@ -41,7 +41,6 @@ HRESULT InitQueryDialogSkin(LPCSTR dataFolder);
 HRESULT CreateMessageDialogTextures();
 
 void ReleaseDialogTextures();
-void ReleaseSystemTrayTexture();
 // Forgets the skins and their pictures.
 void ReleaseWindowSkins();
 void ReleaseWaitIconTexture();

@@ -201,6 +201,14 @@ void CTest3DObject::SetDeviceTexture(CVTexture* texture, bool shared)
     m_sharedTexture = shared;
 }
 
+CVTexture** CTest3DObject::OwnDeviceTextureSlot()
+{
+    if (m_sharedTexture)
+        m_deviceTexture = nullptr;
+    m_sharedTexture = false;
+    return &m_deviceTexture;
+}
+
 void CTest3DObject::SetSize(int width, int height)
 {
     m_width = width;
@@ -413,12 +421,17 @@ void CTest3DObject::DrawOne(int pass)
                                    sizeof(EsoVertex));
 }
 
-void CTest3DObject::Reset()
+void CTest3DObject::ReleaseDeviceTexture()
 {
     if (m_deviceTexture && !m_sharedTexture)
         g_Graphics.ReleaseTexture(m_deviceTexture);
     m_deviceTexture = nullptr;
     m_sharedTexture = false;
+}
+
+void CTest3DObject::Reset()
+{
+    ReleaseDeviceTexture();
     Unlink(true);
     m_matrix.Reset();
     m_textureIndex = -1;
@@ -436,6 +449,13 @@ void CTest3DObject::Reset()
     m_shadowIndex = -1;
     m_shadow = nullptr;
     m_pass = 0;
+    m_entry = 0;
+    m_compositionHolder = false;
+    m_anchorKind = 0;
+    m_anchorFollow = false;
+    for (D3DXVECTOR3(&curve)[4] : m_curves)
+        for (D3DXVECTOR3& point : curve)
+            point = {0, 0, 0};
 }
 
 void CTest3DObject::TempRelease()

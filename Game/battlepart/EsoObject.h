@@ -90,8 +90,39 @@ public:
     void SetScreenSpace(bool screenSpace) { m_screenSpace = screenSpace; }
     bool IsScreenSpace() const { return m_screenSpace; }
     void SetPass(int pass) { m_pass = pass; }
+    int GetPass() const { return m_pass; }
+    bool IsVisible() const { return m_visible; }
+    bool IsEnabled() const { return m_enabled; }
+    int GetBlendMode() const { return m_blendMode; }
+    int GetTextureMode() const { return m_textureMode; }
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    float GetHalfWidth() const { return m_halfWidth; }
+    float GetHalfHeight() const { return m_halfHeight; }
     void SetShadow(int index, CTest3DObject* shadow);
+    int GetShadowIndex() const { return m_shadowIndex; }
+    CTest3DObject* GetShadow() const { return m_shadow; }
     void SetPoolIndex(int index) { m_poolIndex = index; }
+    int GetPoolIndex() const { return m_poolIndex; }
+    // Releases an owned device texture, forgets a shared one.
+    void ReleaseDeviceTexture();
+    // Forgets a shared device texture; the slot then holds the object's own.
+    CVTexture** OwnDeviceTextureSlot();
+    bool IsTextureShared() const { return m_sharedTexture; }
+
+    // What the player keeps on a pool element; Reset leaves in-use alone.
+    void SetInUse(bool inUse) { m_inUse = inUse; }
+    bool IsInUse() const { return m_inUse; }
+    void SetEntry(int entry) { m_entry = entry; }
+    int GetEntry() const { return m_entry; }
+    void SetCompositionHolder(bool holder) { m_compositionHolder = holder; }
+    bool IsCompositionHolder() const { return m_compositionHolder; }
+    void SetAnchorKind(int kind) { m_anchorKind = kind; }
+    int GetAnchorKind() const { return m_anchorKind; }
+    void SetAnchorFollow(bool follow) { m_anchorFollow = follow; }
+    bool IsAnchorFollow() const { return m_anchorFollow; }
+    // Start, end, first and second control points of a curve move.
+    D3DXVECTOR3* Curve(int record) { return m_curves[record]; }
 
     // Quads: the source in pixels and the copy that is drawn.
     void MakeTexturedQuad(UINT textureWidth, UINT textureHeight);
@@ -149,6 +180,12 @@ private:
     int m_shadowIndex;
     CTest3DObject* m_shadow;
     int m_pass;
+    bool m_inUse = false;
+    int m_entry;
+    bool m_compositionHolder;
+    int m_anchorKind;
+    bool m_anchorFollow;
+    D3DXVECTOR3 m_curves[2][4];
 };
 
 // Whether the last object drawn put identity view and projection on the device.

@@ -43,8 +43,13 @@ HRESULT CTestTexture::LoadFile(LPCSTR name, HANDLE content)
     if (FAILED(hr))
         return ReportHResult(hr, SRC_LOC, REPORT_ERROR, "テクスチャのロードに失敗しました。\n FileName = %s \n", name);
     m_fileName = name;
-    m_powerOfTwo = PowerOfTwoSize(static_cast<UINT>(m_size.cx), static_cast<UINT>(m_size.cy));
+    ComputePowerOfTwo();
     return S_OK;
+}
+
+void CTestTexture::ComputePowerOfTwo()
+{
+    m_powerOfTwo = PowerOfTwoSize(static_cast<UINT>(m_size.cx), static_cast<UINT>(m_size.cy));
 }
 
 HRESULT CTestTexture::CreateDeviceTexture(CVTexture** holder)
@@ -74,6 +79,8 @@ HRESULT CTestTexture::UploadDeviceTexture(CVTexture** holder)
 void CTestTexture::Release()
 {
     m_picture.Release();
+    m_size = {};
+    m_powerOfTwo = 0;
     m_fileName.clear();
     m_holder = nullptr;
     m_created = false;

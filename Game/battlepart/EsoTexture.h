@@ -26,6 +26,10 @@ public:
 
     CSTexture& Picture() { return m_picture; }
     SIZE GetSize() const { return m_size; }
+    // A deferred load: the name now, the picture and its size filled by a worker job later.
+    void SetFileName(LPCSTR name) { m_fileName = name; }
+    SIZE* SizeTarget() { return &m_size; }
+    void ComputePowerOfTwo();
     UINT GetPowerOfTwo() const { return m_powerOfTwo; }
     const std::string& GetFileName() const { return m_fileName; }
     bool IsCreated() const { return m_created; }

@@ -600,10 +600,14 @@ int CRenderObjectScene::BuildDrawList()
             return element.Name() == object.name;
         });
         object.element = match == elements.end() ? nullptr : &*match;
-        drawList.push_back(&object);
+        object.sharedElement = 0;
+        for (const SceneDrawNode& node : drawList) {
+            if (object.element && node.object->element == object.element)
+                node.object->sharedElement = object.sharedElement = 1;
+        }
+        AppendDrawNode(drawList, &object);
     }
-    std::stable_sort(drawList.begin(), drawList.end(),
-                     [](const CReanderSet* a, const CReanderSet* b) { return a->priority < b->priority; });
+    SortDrawList(drawList);
     return 1;
 }
 
@@ -687,24 +691,26 @@ int CRenderObjectScene::ReadMapAndInfo(HANDLE file, DWORD length)
     CMMChankCheck subs;
     int found = Fetch(list, ChankTag("MAP "));
     bool sound = found != 0;
-    if (found == 1) {
-        const SChankEntry* entry = list.FindFirst(ChankTag("MAP "));
-        PayloadReader reader(list.GetData(entry), entry->PayloadSize());
-        const BYTE* prefix = nullptr;
-        sound = (m_version > kSceneVersionWithPrefix || reader.Bytes(32, prefix)) && ParseRest(subs, reader) &&
-                LoadPoints(subs) && LoadNodes(subs);
-    }
+    if (found == 1)
+        sound = ParsePayload(list, m_version <= kSceneVersionWithPrefix ? 32 : 0, subs) && LoadPoints(subs) &&
+                LoadNodes(subs);
     found = sound ? Fetch(list, ChankTag("INFO")) : 0;
-    if (found == 1) {
-        const SChankEntry* entry = list.FindFirst(ChankTag("INFO"));
-        sound = ParseRest(subs, PayloadReader(list.GetData(entry), entry->PayloadSize())) && LoadInfo(subs);
-    } else {
+    if (found == 1)
+        sound = ParsePayload(list, 0, subs) && LoadInfo(subs);
+    else
         sound = sound && found == -1;
-    }
     if (!sound) {
         DestroyMapPoints();
         DestroyCameras();
         return 0;
     }
     return 1;
+}
+
+bool CRenderObjectScene::ParsePayload(const CMMChankCheck& list, DWORD skip, CMMChankCheck& subs)
+{
+    const SChankEntry* entry = list.Entries().empty() ? nullptr : &list.Entries().front();
+    PayloadReader reader(list.GetData(entry), entry ? entry->PayloadSize() : 0);
+    const BYTE* skipped = nullptr;
+    return entry && reader.Bytes(skip, skipped) && ParseRest(subs, reader);
 }

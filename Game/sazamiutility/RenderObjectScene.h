@@ -10,6 +10,7 @@
 #include "Game/sazamiutility/MMChankList.h"
 #include "Game/sazamiutility/ReanderSet.h"
 #include "Game/sazamiutility/RenderElement.h"
+#include "Game/sazamiutility/SceneDrawList.h"
 #include "Game/sazamiutility/SceneNameList.h"
 #include "Game/sazamiutility/SceneRecords.h"
 #include "Platform/D3D9/D3D9.h"
@@ -19,6 +20,13 @@ using SceneLogSink = std::function<int(int level, LPCSTR text, int item, int cou
 
 constexpr DWORD kSceneVersionWithPrefix = 0x00010001;
 constexpr int kSceneDigestCount = 8;
+// The digest slots of the guarded chunks.
+constexpr int kSceneDigestElements = 2;
+constexpr int kSceneDigestObjects = 3;
+constexpr int kSceneDigestMaterials = 4;
+constexpr int kSceneDigestTextures = 5;
+constexpr int kSceneDigestMap = 6;
+constexpr int kSceneDigestInfo = 7;
 
 class CRenderObjectScene {
 public:
@@ -32,6 +40,10 @@ public:
     void ResetFile();
     // Reads the chunk of the tag, header included, into `list` (the top level before SCEN).
     int LoadChunk(CMMChankCheck& list, DWORD tag);
+    // -1 when the tag is absent, else LoadChunk's result.
+    int Fetch(CMMChankCheck& list, DWORD tag);
+    // Lists the sub-chunks of the payload of the chunk `list` holds, after its first `skip` bytes.
+    static bool ParsePayload(const CMMChankCheck& list, DWORD skip, CMMChankCheck& subs);
     int GetDigest(int index, char* text, size_t capacity) const;
     // 1 when the file has "MD5 " and the digest of the index equals the MD5 of the payload of the
     // chunk `list` holds; the stored text must be the lower-case one.
@@ -70,8 +82,8 @@ public:
     SceneTextureNameList textureNames;
     std::vector<CRenderElementEx> elements;
     std::vector<CReanderSet> objects;
-    // The objects with an element, by ascending priority.
-    std::vector<CReanderSet*> drawList;
+    // Every object, by ascending priority.
+    SceneDrawList drawList;
     std::vector<ScenePoint> points;
     std::vector<SceneNode> nodes;
     SceneProjection projection;
@@ -81,8 +93,6 @@ public:
 private:
     const SChankEntry* Find(DWORD tag, CMMChankList*& owner);
     bool OpenIfGiven(HANDLE file, DWORD length);
-    // -1 when the tag is absent, else LoadChunk's result.
-    int Fetch(CMMChankCheck& list, DWORD tag);
     // The start the counted loaders share: 1 with the count and the sub-chunks after it, 0 for a count
     // of 0 (skipped), -1 when the chunk cannot be read.
     int OpenCounted(CMMChankCheck& list, DWORD tag, const char* name, unsigned address, const char* what,

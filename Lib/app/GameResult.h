@@ -4,6 +4,7 @@
 #include "Platform/Win32Types.h"
 
 constexpr HRESULT E_ROOT_PENDING = MakeHResult(0x80040200u);      // another request is already pending
+constexpr HRESULT E_NO_TASK = MakeHResult(0x80040201u);         // a task the call needs is null
 constexpr HRESULT E_WRONG_THREAD = MakeHResult(0x80040202u);      // call from a thread that does not own the object
 constexpr HRESULT E_OBJECT_MISSING = MakeHResult(0x80040203u);    // an object the operation needs does not exist
 constexpr HRESULT E_BAD_CAST = MakeHResult(0x80040204u);          // a verified down-cast failed

@@ -39,6 +39,18 @@ protected:
     ReportRecorder reports;
 };
 
+// An opaque PNG of one colour.
+inline TestPng SolidTestPng(UINT width, UINT height, BYTE r, BYTE g, BYTE b)
+{
+    TestPng png;
+    png.width = width;
+    png.height = height;
+    png.colorType = 6;
+    for (UINT i = 0; i < width * height; ++i)
+        png.samples.insert(png.samples.end(), {r, g, b, 255});
+    return png;
+}
+
 // A picture with only a colour plane of this PNG.
 inline GafPicture PngPicture(const TestPng& png, const POINT* origin = nullptr)
 {

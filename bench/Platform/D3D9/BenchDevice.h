@@ -21,6 +21,14 @@ void TimeFrames(benchmark::State& state, bool ready, First&& first, Frame&& fram
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// A scene made once, with Ready() and Frame(), its frames timed.
+template <class Scene>
+void TimeSceneFrames(benchmark::State& state)
+{
+    Scene scene;
+    TimeFrames(state, scene.Ready(), [&] { scene.Frame(); }, [&] { scene.Frame(); });
+}
+
 // A hidden pop-up window of its own class.
 inline HWND CreateBenchWindow(const char* name, int width, int height)
 {
@@ -32,22 +40,29 @@ inline HWND CreateBenchWindow(const char* name, int width, int height)
     return CreateWindowExA(0, name, name, WS_POPUP, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
 }
 
+// Windowed, D16 depth, lockable back buffer, no vertical sync.
+inline D3DPRESENT_PARAMETERS BenchPresentParameters(HWND window, UINT width, UINT height)
+{
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.BackBufferWidth = width;
+    parameters.BackBufferHeight = height;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    parameters.hDeviceWindow = window;
+    parameters.Windowed = TRUE;
+    parameters.EnableAutoDepthStencil = TRUE;
+    parameters.AutoDepthStencilFormat = D3DFMT_D16;
+    parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    return parameters;
+}
+
 class BenchDevice {
 public:
     BenchDevice(const char* name, UINT width, UINT height)
     {
         m_window = CreateBenchWindow(name, static_cast<int>(width), static_cast<int>(height));
         m_direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = width;
-        parameters.BackBufferHeight = height;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.hDeviceWindow = m_window;
-        parameters.Windowed = TRUE;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D16;
-        parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-        parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        D3DPRESENT_PARAMETERS parameters = BenchPresentParameters(m_window, width, height);
         if (!m_window || !m_direct3d ||
             FAILED(m_direct3d->CreateDevice(0, D3DDEVTYPE_HAL, m_window, D3DCREATE_HARDWARE_VERTEXPROCESSING,
                                             &parameters, &m_device)))

@@ -312,22 +312,15 @@ private:
     std::vector<WORD> m_indices;
 };
 
-template <class Scene>
-void Run(benchmark::State& state)
-{
-    Scene scene;
-    TimeFrames(state, scene.Ready(), [&] { scene.Frame(); }, [&] { scene.Frame(); });
-}
-
 void BM_SceneFrameDirect3D(benchmark::State& state)
 {
-    Run<LayerScene>(state);
+    TimeSceneFrames<LayerScene>(state);
 }
 BENCHMARK(BM_SceneFrameDirect3D)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SceneFramePlainGl(benchmark::State& state)
 {
-    Run<GlScene>(state);
+    TimeSceneFrames<GlScene>(state);
 }
 BENCHMARK(BM_SceneFramePlainGl)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -54,4 +54,13 @@ TEST(BlinkTimer, NoBlinksLeaveItIdle)
     EXPECT_EQ(timer.Step(50), BlinkTimer::ENDED | BlinkTimer::PHASE_ENDED);
 }
 
+TEST(BlinkTimer, EndingNowEndsAtTheNextStep)
+{
+    BlinkTimer timer;
+    ASSERT_TRUE(timer.Start(50, 50, 6));
+    EXPECT_EQ(timer.Step(10), BlinkTimer::ON);
+    timer.EndNow();
+    EXPECT_EQ(timer.Step(0), BlinkTimer::ENDED);
+}
+
 }  // namespace

@@ -221,17 +221,6 @@ TEST(EsoTextureTest, PowerOfTwoSizes)
         EXPECT_EQ(CTestTexture::PowerOfTwoSize(c.width, c.height), c.expected) << c.width << "x" << c.height;
 }
 
-TestPng SolidPng(UINT width, UINT height, BYTE r, BYTE g, BYTE b)
-{
-    TestPng png;
-    png.width = width;
-    png.height = height;
-    png.colorType = 6;
-    for (UINT i = 0; i < width * height; ++i)
-        png.samples.insert(png.samples.end(), {r, g, b, 255});
-    return png;
-}
-
 class EsoDrawTest : public PictureLoadTest {
 protected:
     void SetUp() override
@@ -249,7 +238,7 @@ protected:
 
 TEST_F(EsoDrawTest, LoosePicturesFallBackToThePlaceholder)
 {
-    StorePicture("a.png", SolidPng(300, 100, 1, 2, 3));
+    StorePicture("a.png", SolidTestPng(300, 100, 1, 2, 3));
     CTestTexture texture;
     ASSERT_EQ(texture.LoadFile("a.png", nullptr), S_OK);
     EXPECT_EQ(texture.GetSize().cx, 300);
@@ -261,7 +250,7 @@ TEST_F(EsoDrawTest, LoosePicturesFallBackToThePlaceholder)
     EXPECT_EQ(reports.Count("テクスチャのロードに失敗しました（ロード前）。\n FileName = nope.png \n"), 1u);
     EXPECT_EQ(reports.Count("テクスチャのロードに失敗しました。\n FileName = nope.png \n"), 1u);
 
-    StorePicture("!.png", SolidPng(16, 8, 9, 9, 9));
+    StorePicture("!.png", SolidTestPng(16, 8, 9, 9, 9));
     ASSERT_EQ(missing.LoadFile("nope.png", nullptr), S_OK);
     EXPECT_EQ(missing.GetSize().cx, 16);
     EXPECT_EQ(missing.GetPowerOfTwo(), 16u);
@@ -376,7 +365,7 @@ TEST_F(EsoDrawTest, TwoLevelTreeThroughTheCameraOverABackground)
 {
     // A 3D picture at the origin and, under it, a screen-space colour rectangle
     // that ignores its 3D parent's transform.
-    StorePicture("red.png", SolidPng(256, 256, 255, 0, 0));
+    StorePicture("red.png", SolidTestPng(256, 256, 255, 0, 0));
     CTestTexture texture;
     ASSERT_EQ(texture.LoadFile("red.png", nullptr), S_OK);
     CVTexture* holder = nullptr;

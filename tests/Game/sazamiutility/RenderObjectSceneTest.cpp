@@ -13,6 +13,7 @@
 #include "fixtures/ChunkWriter.h"
 #include "fixtures/SceneWriter.h"
 #include "fixtures/ZpakWriter.h"
+#include "support/D3D9TestDevice.h"
 #include "support/DataFolder.h"
 #include "support/TempFolder.h"
 
@@ -37,14 +38,6 @@ private:
     DWORD m_length;
 };
 
-ChunkData Vertices(int count)
-{
-    std::vector<float> values;
-    for (int i = 0; i < count; ++i)
-        values.insert(values.end(), {static_cast<float>(i), 0, 0});
-    return FloatBytes(values);
-}
-
 SceneCommand Command(DWORD number, float first)
 {
     return SceneCommand{number, 1000, 0, 0, {first, 0, 0, 0, 0, 0}};
@@ -63,9 +56,9 @@ SceneMaterialDesc Material(const std::string& name, DWORD flags, const std::stri
 // Materials, textures, elements and objects at the top level of a version-0x00010002 file.
 SceneFileRecipe GeometryScene()
 {
-    SceneMeshDesc box{"box", 0x002, Vertices(4), {{"stone", {0, 1, 2, 2, 3, 0}, {{Command(1, 0.25f)}}}}, {}};
-    SceneMeshDesc odd{"odd", 0x002, Vertices(3), {{"none", {0, 1, 2}, {}}}, {}};
-    SceneMeshDesc third{"third", 0x002, Vertices(3), {}, {}};
+    SceneMeshDesc box{"box", 0x002, PositionVertices(4), {{"stone", {0, 1, 2, 2, 3, 0}, {{Command(1, 0.25f)}}}}, {}};
+    SceneMeshDesc odd{"odd", 0x002, PositionVertices(3), {{"none", {0, 1, 2}, {}}}, {}};
+    SceneMeshDesc third{"third", 0x002, PositionVertices(3), {}, {}};
     SceneObjectDesc first{"box", 5, 1, {1, 2, 3, 0, 90, 0, 1, 1, 1}, {{Command(2, 1)}, {}, {Command(3, 2)}}};
     SceneObjectDesc stray{"nothing", 1, 1, {0, 0, 0, 0, 0, 0, 1, 1, 1}, {}};
     SceneFileRecipe recipe;
@@ -110,7 +103,7 @@ TEST(RenderObjectSceneTest, ReadGeometryFillsMaterialsTexturesElementsAndObjects
     ASSERT_EQ(box.Channels()[0].commands.size(), 1u);
     EXPECT_FLOAT_EQ(box.Channels()[0].commands[0].parameters[0], 0.25f);
     EXPECT_TRUE(box.Channels()[1].commands.empty());
-    EXPECT_EQ(scene.elements[1].Subsets()[0].material, nullptr);
+    EXPECT_EQ(scene.elements[1].Subsets()[0].material, &DefaultSubsetMaterial());
 
     ASSERT_EQ(scene.objects.size(), 2u);
     const CReanderSet& object = scene.objects[0];
@@ -124,21 +117,33 @@ TEST(RenderObjectSceneTest, ReadGeometryFillsMaterialsTexturesElementsAndObjects
     // A name matching no element shows nothing; the draw list runs by priority.
     EXPECT_EQ(scene.objects[1].element, nullptr);
     ASSERT_EQ(scene.drawList.size(), 2u);
-    EXPECT_EQ(scene.drawList[0], &scene.objects[1]);
+    EXPECT_EQ(scene.drawList[0].object, &scene.objects[1]);
 }
 
-TEST(RenderObjectSceneTest, WithADeviceTheVerticesAndIndicesAreKept)
+TEST(RenderObjectSceneTest, WithADeviceTheVerticesAndIndicesGoIntoBuffers)
 {
+    D3D9TestDevice device;
+    ASSERT_EQ(device.Result(), D3D_OK);
     SceneOnDisk file(SceneFileBytes(GeometryScene()));
     CRenderObjectScene scene;
-    // The element keeps its copies only; any device pointer serves.
-    IDirect3DDevice9* const device = reinterpret_cast<IDirect3DDevice9*>(&scene);
-    ASSERT_EQ(scene.ReadGeometry(device, file.Handle(), file.Length()), 1);
+    ASSERT_EQ(scene.ReadGeometry(device.Get(), file.Handle(), file.Length()), 1);
     const CRenderElementEx& box = scene.elements[0];
     EXPECT_EQ(box.VertexCount(), 4u);
     EXPECT_EQ(box.Vertices().size(), 48u);
-    EXPECT_EQ(box.Subsets()[0].triangleCount, 2u);
-    EXPECT_EQ(box.Subsets()[0].distinctVertices, (std::vector<WORD>{0, 1, 2, 3}));
+    ASSERT_NE(box.VertexBuffer(), nullptr);
+    D3DVERTEXBUFFER_DESC vertices{};
+    ASSERT_EQ(box.VertexBuffer()->GetDesc(&vertices), D3D_OK);
+    EXPECT_EQ(vertices.Size, 48u);
+    EXPECT_EQ(vertices.Pool, D3DPOOL_SYSTEMMEM);
+    EXPECT_EQ(vertices.Usage, D3DUSAGE_DYNAMIC);
+    const SRenderSubset& subset = box.Subsets()[0];
+    EXPECT_EQ(subset.triangleCount, 2u);
+    EXPECT_EQ(subset.distinctVertices, (std::vector<WORD>{0, 1, 2, 3}));
+    ASSERT_NE(subset.indexBuffer.Get(), nullptr);
+    D3DINDEXBUFFER_DESC indices{};
+    ASSERT_EQ(subset.indexBuffer.Get()->GetDesc(&indices), D3D_OK);
+    EXPECT_EQ(indices.Size, 12u);
+    EXPECT_EQ(indices.Format, D3DFMT_INDEX16);
 }
 
 TEST(RenderObjectSceneTest, SceneSubChunksStartAfterThePrefixUpToItsVersion)
@@ -353,11 +358,11 @@ TEST(RenderObjectSceneTest, DamagedMeshesFailTheRead)
         SceneMeshDesc mesh;
     };
     const Case cases[] = {
-        {"no position", {"m", 0x100, Vertices(3), {}, {}}},
+        {"no position", {"m", 0x100, PositionVertices(3), {}, {}}},
         {"vertex bytes not whole", {"m", 0x002, ChunkData(13, 0), {}, {}}},
-        {"index past the vertices", {"m", 0x002, Vertices(3), {{"", {0, 1, 3}, {}}}, {}}},
-        {"more subsets than bytes", {"m", 0x002, Vertices(3), {}, 0x40000000u}},
-        {"subsets without their chunks", {"m", 0x002, Vertices(3), {}, 1u}},
+        {"index past the vertices", {"m", 0x002, PositionVertices(3), {{"", {0, 1, 3}, {}}}, {}}},
+        {"more subsets than bytes", {"m", 0x002, PositionVertices(3), {}, 0x40000000u}},
+        {"subsets without their chunks", {"m", 0x002, PositionVertices(3), {}, 1u}},
     };
     for (const Case& c : cases) {
         SceneFileRecipe recipe;

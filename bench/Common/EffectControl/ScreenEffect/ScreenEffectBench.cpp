@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "Common/DirectGraphics/DirectGraphics.h"
+#include "bench/Common/DirectGraphics/BenchGraphics.h"
 #include "Common/DirectGraphics/DrawSprite.h"
 #include "Common/DirectGraphics/Texture.h"
 #include "Common/EffectControl/ScreenEffect/Shake.h"
 #include "Common/EffectControl/ScreenEffect/Surprise.h"
 #include "Common/InitialTask.h"
 #include "Common/TaskSystem/TaskInfo.h"
-#include "Platform/Window/Window.h"
 
 namespace {
 
@@ -28,41 +28,9 @@ constexpr UINT kEdge = 1024;
 // and a picture drawn under the effect every frame.
 class EffectScene {
 public:
-    EffectScene()
+    EffectScene() : m_graphics("ScreenEffectBench", kWidth, kHeight)
     {
-        static const ATOM atom = [] {
-            WNDCLASSEXA windowClass{};
-            windowClass.cbSize = WNDCLASSEXA_SIZE;
-            windowClass.lpfnWndProc = DefWindowProcA;
-            windowClass.lpszClassName = "ScreenEffectBench";
-            return RegisterClassExA(&windowClass);
-        }();
-        (void)atom;
-        m_window = CreateWindowExA(0, "ScreenEffectBench", "ScreenEffectBench", WS_POPUP, 0, 0, kWidth, kHeight,
-                                   nullptr, nullptr, nullptr, nullptr);
-        m_direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-        if (!m_window || !m_direct3d)
-            return;
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = kWidth;
-        parameters.BackBufferHeight = kHeight;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.hDeviceWindow = m_window;
-        parameters.Windowed = TRUE;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D16;
-        parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-        parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        SCreateDeviceParam param;
-        param.direct3d = m_direct3d;
-        param.focusWindow = m_window;
-        param.behaviorFlags = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED;
-        param.parameters = &parameters;
-        param.fullScreenFormat = D3DFMT_X8R8G8B8;
-        param.defaultTextureFormat = D3DFMT_X8R8G8B8;
-        param.textureFilter = 1;
-        param.mipmapsAllowed = true;
-        if (FAILED(g_Graphics.CreateDevice(param)) ||
+        if (!m_graphics.Ready() ||
             FAILED(g_ScreenWorkTexture.Create(&g_Graphics, kEdge, 1, kFormatDefault, true)) ||
             FAILED(m_pictureSource.Create(&g_Graphics, kEdge, D3DFMT_X8R8G8B8)) ||
             FAILED(m_picture.Create(&g_Graphics, kEdge, 1, D3DFMT_X8R8G8B8, false)))
@@ -82,11 +50,6 @@ public:
         m_picture.Release();
         m_pictureSource.Release();
         g_ScreenWorkTexture.Release();
-        g_Graphics.DestroyDevice();
-        if (m_direct3d)
-            m_direct3d->Release();
-        if (m_window)
-            DestroyWindow(m_window);
     }
     EffectScene(const EffectScene&) = delete;
     EffectScene& operator=(const EffectScene&) = delete;
@@ -103,24 +66,13 @@ public:
         GsDrawTexture(&g_Graphics, nullptr, 0, 0, &m_picture, &screen, 0, 0, 1, 1, 0, 0xFFFFFF, 255, 0);
         work.Draw();
         g_Graphics.EndScene();
-        g_Graphics.Present(nullptr, nullptr, nullptr, nullptr);
-        IDirect3DSurface9* backBuffer = nullptr;
-        if (FAILED(g_Graphics.GetDevice()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)))
-            return;
-        const RECT pixel{0, 0, 1, 1};
-        D3DLOCKED_RECT locked{};
-        if (SUCCEEDED(backBuffer->LockRect(&locked, &pixel, D3DLOCK_READONLY))) {
-            benchmark::DoNotOptimize(*static_cast<DWORD*>(locked.pBits));
-            backBuffer->UnlockRect();
-        }
-        backBuffer->Release();
+        BenchGraphics::PresentAndWait();
     }
 
     CTaskInfo task;
 
 private:
-    HWND m_window = nullptr;
-    IDirect3D9* m_direct3d = nullptr;
+    BenchGraphics m_graphics;
     CSTexture m_pictureSource;
     CVTexture m_picture;
     bool m_ready = false;
