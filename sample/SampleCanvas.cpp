@@ -90,3 +90,23 @@ std::vector<BYTE> CSampleCanvas::Png() const
             png.samples.push_back(static_cast<WORD>((pixel >> shift) & 0xFF));
     return EncodePng(png);
 }
+
+bool CSampleCanvas::Opaque() const
+{
+    for (const DWORD pixel : m_pixels)
+        if ((pixel >> 24) != 0xFF)
+            return false;
+    return true;
+}
+
+std::vector<BYTE> CSampleCanvas::AlphaPng() const
+{
+    TestPng png;
+    png.width = static_cast<UINT>(m_width);
+    png.height = static_cast<UINT>(m_height);
+    png.colorType = 0;
+    png.samples.reserve(m_pixels.size());
+    for (const DWORD pixel : m_pixels)
+        png.samples.push_back(static_cast<WORD>(pixel >> 24));
+    return EncodePng(png);
+}

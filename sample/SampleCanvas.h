@@ -34,6 +34,10 @@ public:
     DWORD Pixel(int x, int y) const { return m_pixels[static_cast<size_t>(y) * m_width + x]; }
     // An RGBA PNG stream of the canvas.
     std::vector<BYTE> Png() const;
+    // True when every pixel is opaque.
+    bool Opaque() const;
+    // A grey PNG stream of the alpha values, the alpha plane of a picture container.
+    std::vector<BYTE> AlphaPng() const;
 
 private:
     void Check(const SampleRect& rect) const;

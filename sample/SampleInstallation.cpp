@@ -112,7 +112,8 @@ std::vector<BYTE> Gaf(const std::vector<CSampleCanvas>& pictures, const char* co
 {
     GafContainer container;
     for (const CSampleCanvas& picture : pictures)
-        container.pictures.push_back(GafPlanesPicture(picture.Png(), GafPlaneWord(GAF_PLANE_PNG)));
+        container.pictures.push_back(
+            GafPlanesPicture(picture.Png(), GAF_PLANE_PNG, picture.Opaque() ? std::vector<BYTE>{} : picture.AlphaPng()));
     return WriteGafContainer(container, contentName).bytes;
 }
 
