@@ -1,7 +1,16 @@
 #include "Common/ScenarioControl/AdvTextAccess.h"
 
+#include "Common/SaveControl/LocalSceneParam.h"
+#include "Common/SoundControl/SoundManager.h"
 #include "Common/TextControl/AdvTextInfoPack.h"
 #include "Lib/app/Report.h"
+
+CAdvTextInfoPack* GetCurrentAdvText()
+{
+    if (g_LocalSceneParam.GetCurrentWindow() != 0)
+        return ReportError(SRC_LOC, nullptr);
+    return &g_AdvTextInfoPack;
+}
 
 void ClearAdvText(const int window)
 {
@@ -10,4 +19,9 @@ void ClearAdvText(const int window)
         return;
     }
     g_AdvTextInfoPack.Reset();
+}
+
+void DeleteAllSoundObjects()
+{
+    GlobalSoundManager.DeleteAllObjects();
 }

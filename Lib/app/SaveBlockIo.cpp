@@ -32,6 +32,15 @@ void CSaveBlockWriter::Write(const void* data, DWORD size)
         return;
     if (!WriteFileCrc(m_file, data, size, &m_crc))
         m_result = FailureFromLastError();
+    else
+        m_done += size;
+}
+
+void CSaveBlockWriter::WriteWord(WORD value)
+{
+    BYTE bytes[2];
+    StoreLe16(bytes, value);
+    Write(bytes, sizeof bytes);
 }
 
 void CSaveBlockWriter::WriteDword(DWORD value)
@@ -44,8 +53,12 @@ void CSaveBlockWriter::WriteDword(DWORD value)
 void CSaveBlockWriter::WriteCrc()
 {
     const BYTE bytes[2] = {static_cast<BYTE>(m_crc >> 8), static_cast<BYTE>(m_crc)};
-    if (SUCCEEDED(m_result) && !WriteFileCrc(m_file, bytes, sizeof bytes, nullptr))
-        m_result = FailureFromLastError();
+    if (SUCCEEDED(m_result)) {
+        if (WriteFileCrc(m_file, bytes, sizeof bytes, nullptr))
+            m_done += sizeof bytes;
+        else
+            m_result = FailureFromLastError();
+    }
     m_crc = 0;
 }
 
@@ -63,6 +76,16 @@ void CSaveBlockReader::Read(void* data, DWORD size)
     }
     if (!ReadFileCrc(m_file, data, size, &m_crc))
         m_result = FailureFromLastError();
+    else
+        m_done += size;
+}
+
+void CSaveBlockReader::ReadWord(WORD* value)
+{
+    BYTE bytes[2] = {};
+    Read(bytes, sizeof bytes);
+    if (Ok())
+        *value = LoadLe16(bytes);
 }
 
 void CSaveBlockReader::ReadDword(DWORD* value)

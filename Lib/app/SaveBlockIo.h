@@ -18,15 +18,19 @@ public:
     // Starts the CRC afresh (the start of a block or run).
     void Begin() { m_crc = 0; }
     void Write(const void* data, DWORD size);
+    void WriteWord(WORD value);
     void WriteDword(DWORD value);
     // Closes the block with its CRC, high byte first, and starts the next at 0.
     void WriteCrc();
     HRESULT Result() const { return m_result; }
+    // Bytes written so far, CRCs included.
+    DWORD Written() const { return m_done; }
 
 private:
     HANDLE m_file;
     WORD m_crc = 0;
     HRESULT m_result = S_OK;
+    DWORD m_done = 0;
 };
 
 // Reads fields through a running CRC-16 on a raw handle; the first failure
@@ -37,6 +41,7 @@ public:
 
     void Begin() { m_crc = 0; }
     void Read(void* data, DWORD size);
+    void ReadWord(WORD* value);
     void ReadDword(DWORD* value);
     // Reads size bytes (at most 13: tags, magic, product id) and requires them to equal the expected ones.
     void Expect(const void* expected, DWORD size);
@@ -46,9 +51,12 @@ public:
     void Damage();
     bool Ok() const { return SUCCEEDED(m_result); }
     HRESULT Result() const { return m_result; }
+    // Bytes read so far, CRCs included.
+    DWORD BytesRead() const { return m_done; }
 
 private:
     HANDLE m_file;
     WORD m_crc = 0;
     HRESULT m_result = S_OK;
+    DWORD m_done = 0;
 };

@@ -4,6 +4,7 @@
 #include "Common/SaveControl/LocalSaveFile.h"
 #include "Common/SaveControl/LocalSceneParam.h"
 #include "Common/SaveControl/SystemInfFile.h"
+#include "Common/TextControl/AdvTextInfoPack.h"
 #include "Lib/app/MosaicArea.h"
 #include "Lib/user/SkipText.h"
 #include "Lib/user/UmeBinaryTextScript.h"
@@ -123,6 +124,34 @@ std::vector<std::vector<BYTE>> MosaicAreaSeeds()
     return {WriteMosaicBlock({}), WriteMosaicBlock({{0, {1, 2, 3, 4}}, {1, {10, 10, 5, 5}}})};
 }
 
+void RunAdvTextInfo(const BYTE* data, size_t size)
+{
+    const CFuzzFile file(data, size);
+    CAdvTextInfoPack pack;
+    if (SUCCEEDED(pack.ReadBlock(file.Handle())))
+        pack.UpdateLineInfo();
+}
+
+std::vector<std::vector<BYTE>> AdvTextInfoSeeds()
+{
+    CAdvTextInfoPack pack;
+    pack.SetSkinName("Normal");
+    pack.SetTextSource(3, "ch01");
+    pack.PageText().AppendPlainText("name\n\x82\xA0text");
+    const BYTE ruby[] = {2, 0, 0, 0, 0x82, 0xA0};
+    pack.RubyB().AddRuby(1, 1, 0, 1, 0, ruby);
+    const STextFontInfo font{2, 1, 0, 1, 6, TEXT_COLOUR_BASE, TEXT_COLOUR_KEEP};
+    pack.FontA().Add(&font);
+    const STextHyperlinkRecord link{{1, 1, 0, 1, 2, 3}, 2, ruby + 4};
+    pack.HyperlinkB().Add(&link);
+    pack.HyperlinkB().SetAllShown();
+    pack.Indent().Add(1, 1);
+    pack.CharDefColor().Add(1, 0, 4);
+    pack.SetAllShown();
+    return {WrittenBytes([&](HANDLE file) { return CAdvTextInfoPack().WriteBlock(file); }),
+            WrittenBytes([&](HANDLE file) { return pack.WriteBlock(file); })};
+}
+
 }  // namespace
 
 HOSHIZUE_FUZZ_TARGET(Settings, RunSettings, SettingsSeeds);
@@ -132,3 +161,4 @@ HOSHIZUE_FUZZ_TARGET(SceneParams, RunSceneParams, SceneParamSeeds);
 HOSHIZUE_FUZZ_TARGET(ReadTextMemory, RunReadTextMemory, ReadTextMemorySeeds);
 HOSHIZUE_FUZZ_TARGET(BinaryTextScript, RunBinaryTextScript, BinaryTextScriptSeeds);
 HOSHIZUE_FUZZ_TARGET(MosaicArea, RunMosaicArea, MosaicAreaSeeds);
+HOSHIZUE_FUZZ_TARGET(AdvTextInfo, RunAdvTextInfo, AdvTextInfoSeeds);

@@ -37,8 +37,9 @@ protected:
     void LoadWith(CObject& object)
     {
         EXPECT_EQ(object.Update(0), S_FALSE);
-        if (object.PendingJob() != OBJECT_NO_JOB)
+        if (object.PendingJob() != OBJECT_NO_JOB) {
             EXPECT_EQ(g_ThreadWorker.WaitJob(static_cast<DWORD>(object.PendingJob())), TWR_OK);
+        }
         EXPECT_EQ(object.Update(0), S_FALSE);
     }
 };

@@ -13,6 +13,7 @@
 #include "fixtures/EudcFontFiles.h"
 #include "fixtures/TrueTypeWriter.h"
 #include "Platform/D3D9/D3D9Testing.h"
+#include "support/BoxFontTextTest.h"
 #include "support/ComposedText.h"
 #include "support/FontContext.h"
 #include "support/GraphicsTestDevice.h"
@@ -21,33 +22,20 @@
 
 namespace {
 
-constexpr DWORD kFace = EUDC_FACE_SINGLE_BYTE;  // box glyphs, a cell of 20 pixels at height 20
+constexpr DWORD kFace = kBoxFace;
 
 // A field on a real device with one 256 page, over the game's private fonts.
-class TextFieldTest : public LoggedFolderTest {
+class TextFieldTest : public BoxFontTextTest {
 protected:
     void SetUp() override
     {
-        LoggedFolderTest::SetUp();
-        fonts = GamePrivateFonts();
-        fonts[0].bytes = BuildBoxFont(g_BuiltInFontTable[4].faceName, {'a', 'b', 'x', 'y', 'A', kBlankCodePoint});
-        WriteEudcFontFiles(folder.Path().string(), fonts);
-        ASSERT_EQ(LoadEudcDefinitions(folder.Game("").c_str()), S_OK);
-        ASSERT_EQ(RegisterFonts(folder.Game("").c_str()), S_OK);
-        ASSERT_EQ(device.Create(), S_OK);
-        const UINT sizes[] = {256};
-        ASSERT_EQ(pages.Create(&device.graphics, 1, sizes), S_OK);
-        ASSERT_EQ(field.Init(&device.graphics, nullptr, nullptr, 0), S_OK);
-        ASSERT_EQ(pages.AddTextField(&field), S_OK);
-        ASSERT_EQ(field.SetSize(400, 200), S_OK);
+        BoxFontTextTest::SetUp();
+        AttachField(field);
     }
     void TearDown() override
     {
         field.Release();
-        pages.Release();
-        ReleaseFonts();
-        ReleaseEudc();
-        LoggedFolderTest::TearDown();
+        BoxFontTextTest::TearDown();
     }
     static STextAppendInfo Text(LPCSTR text, DWORD face = kFace)
     {
@@ -66,9 +54,6 @@ protected:
         return lines;
     }
 
-    std::vector<EudcFontFile> fonts;
-    GraphicsTestDevice device;
-    CTextFieldCharTextureBuffer pages;
     CTextField field;
 };
 
