@@ -12,6 +12,11 @@
 #include "Common/SoundControl/Make01_Sound.h"
 #include "Common/TaskSystem/TaskInfo.h"
 #include "Common/TaskSystem/TaskUtility.h"
+#include "Common/UserInterface/UIFControl.h"
+#include "Common/WindowControl/AdvWindow.h"
+#include "Common/WindowControl/SkinDatabase.h"
+#include "Common/WindowControl/WindowSkin.h"
+#include "Lib/app/LittleEndian.h"
 #include "Game/ScriptHandlers.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/Report.h"
@@ -24,7 +29,13 @@ constexpr char kScenario[] = "sample";
 constexpr DWORD kScenarioPriority = 100;
 constexpr int kBgm = 1;
 constexpr UINT kGlyphPageEdge = 512;
+constexpr UINT kSkinTextureEdge = 1024;
+constexpr char kSkin[] = "Normal";
+constexpr POINT kWindowPosition{50, 430};
+constexpr char kSpeaker[] = "ほし";
+constexpr char kLine[] = "今夜は星がよく見えるね。どこへ行こうか？";
 const char* const kChoiceTexts[] = {"星を見に行く", "家に帰る"};
+const char* const kAnswers[] = {"じゃあ、丘の上まで歩こう。", "そうだね、また今度にしよう。"};
 
 int* SampleSceneMove(int* result, CTaskInfo* task)
 {
@@ -44,6 +55,7 @@ int* SampleSceneMove(int* result, CTaskInfo* task)
 CTWork_SampleScene::~CTWork_SampleScene()
 {
     EndTaskNow(m_choice);
+    EndTaskNow(m_window);
     EndTaskNow(m_scenario);
     m_pages.Release();
 }
@@ -62,6 +74,45 @@ HRESULT CTWork_SampleScene::Start(CTaskInfo* task)
     if (FAILED(hr = m_pages.Create(&g_Graphics, 1, sizes)))
         return ReportErrorHResult(SRC_LOC, hr);
     if (SoundAvailable && FAILED(hr = BgmCommand(1, kBgm, true, 0, 256)))
+        return ReportErrorHResult(SRC_LOC, hr);
+    return OpenWindow(task);
+}
+
+// The message window as the adventure sets it up, with the skin "Normal" at its default size.
+HRESULT CTWork_SampleScene::OpenWindow(CTaskInfo* task)
+{
+    HRESULT hr = m_text.SetSkinName(kSkin);
+    const AdvWindowSetup setup{10, 0x6002738, 1, &kSkinTextureEdge, &g_UIControl, 200, 4, &m_text};
+    if (SUCCEEDED(hr))
+        hr = CreateAdvWindow(&m_window, task, &setup);
+    if (FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    const AdvWindow::CSkinDatabase::CSkinData* const skin = g_SkinDatabase.FindWindowSkin(kSkin);
+    if (!skin)
+        return ReportError(SRC_LOC, E_FAIL);
+    WindowSkinSet set{&skin->MessageWindow(), &skin->NameWindow(), {}, {}, {}, skin->GetWaitIcons(false),
+                      skin->GetWaitIcons(true), GetSkinImageList(skin->GetImageSetName())};
+    skin->GetNamePlacement(&set.nameHorizontal, &set.nameVertical);
+    for (UINT i = 0; i < AdvWindow::NAME_SIZE_COUNT; ++i)
+        set.nameSizes[i] = skin->GetNameSize(i);
+    const SIZE size = skin->MessageWindow().GetSkinDefaultSize();
+    if (FAILED(hr = AdvWindowSetSkin(m_window, 0, &set)) ||
+        FAILED(hr = AdvWindowSetPlacementChecked(m_window, &kWindowPosition, &size)))
+        return ReportErrorHResult(SRC_LOC, hr);
+    return S_OK;
+}
+
+// The speaker's name and the line, typed at the text speed.
+HRESULT CTWork_SampleScene::Say(const int number, const char* const line)
+{
+    m_lines.clear();
+    for (const char* const text : {kSpeaker, line}) {
+        const DWORD length = static_cast<DWORD>(std::strlen(text));
+        AppendLe32(m_lines, length);
+        m_lines.insert(m_lines.end(), text, text + length);
+    }
+    const HRESULT hr = AdvWindowSetText(m_window, number, 0, 0, true, 2, m_lines.data(), {}, 0);
+    if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     return S_OK;
 }
@@ -93,14 +144,29 @@ HRESULT CTWork_SampleScene::Move(CTaskInfo* task)
         break;
     case SCRIPT:
         if (const LONG* const cue = FindScenarioVariable("scene"); cue && *cue == 1) {
+            hr = AdvWindowShow(m_window, true);
+            if (SUCCEEDED(hr))
+                hr = Say(1, kLine);
+            m_step = TALK;
+        }
+        break;
+    case TALK:
+        if (AdvWindowIsTextComplete(m_window)) {
             hr = OpenChoice(task);
             m_step = CHOICE;
         }
         break;
     case CHOICE:
         // The window ends its own task once the picked choice has closed.
-        if (!m_choice)
-            m_step = PICKED;
+        if (!m_choice) {
+            const LONG* const picked = FindScenarioVariable("rv");
+            hr = picked && *picked >= 0 && *picked < 2 ? Say(2, kAnswers[*picked]) : ReportError(SRC_LOC, E_FAIL);
+            m_step = ANSWER;
+        }
+        break;
+    case ANSWER:
+        if (AdvWindowIsTextComplete(m_window))
+            m_step = DONE;
         break;
     default:
         break;

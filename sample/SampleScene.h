@@ -2,10 +2,14 @@
 // The sample scene, played where the game hands over to the logo part: a
 // scenario task runs "sample.cd3" (the background, the bust-up moving in, a
 // pause) with the game's command table and BGM 1 playing; once the script
-// sets "scene" to 1 the driver asks the reader a choice in the choice window,
-// whose pick lands in "rv".
+// sets "scene" to 1 the driver types a speaker's line in the message window of
+// the skin "Normal", then asks a choice in the choice window, whose pick lands
+// in "rv" and whose line follows in the message window.
+
+#include <vector>
 
 #include "Common/TaskSystem/TaskWork.h"
+#include "Common/TextControl/AdvTextInfoPack.h"
 #include "Common/TextControl/TextFieldCharRender.h"
 #include "Common/WindowControl/Dest.h"
 #include "Platform/Win32Types.h"
@@ -14,7 +18,7 @@ class CTaskInfo;
 
 class CTWork_SampleScene : public ITaskWork {
 public:
-    enum Step : UINT { START, SCRIPT, CHOICE, PICKED };
+    enum Step : UINT { START, SCRIPT, TALK, CHOICE, ANSWER, DONE };
 
     CTWork_SampleScene() = default;
     ~CTWork_SampleScene() override;
@@ -25,14 +29,20 @@ public:
     UINT CurrentStep() const { return m_step; }
     CTaskInfo* Scenario() const { return m_scenario; }
     CTaskInfo* Choice() const { return m_choice; }
+    CTaskInfo* MessageWindow() const { return m_window; }
 
 private:
     HRESULT Start(CTaskInfo* task);
+    HRESULT OpenWindow(CTaskInfo* task);
+    HRESULT Say(int number, const char* line);
     HRESULT OpenChoice(CTaskInfo* task);
 
     UINT m_step = START;
     CTaskInfo* m_scenario = nullptr;
+    CTaskInfo* m_window = nullptr;
     CTaskInfo* m_choice = nullptr;
+    CAdvTextInfoPack m_text;
+    std::vector<BYTE> m_lines;
     CTextFieldCharTextureBuffer m_pages;
     DestChoiceRecord m_choices[2]{};
 };

@@ -8,11 +8,15 @@
 #include "Common/AdvObject/AdvImageBuffer.h"
 #include "Common/AdvObject/AdvObjectManager.h"
 #include "Common/GameConstString.h"
+#include "Common/SaveControl/LocalSceneParam.h"
 #include "Common/ScenarioControl/ScenarioVariables.h"
 #include "Common/SoundControl/Make01_Sound.h"
 #include "Common/SoundControl/SoundObjectScript.h"
 #include "Common/SoundControl/SoundManager.h"
 #include "Common/TextControl/FontTable.h"
+#include "Common/Utilitys/WorkerUtility.h"
+#include "Common/WindowControl/AdvWindow.h"
+#include "Common/WindowControl/WindowSkin.h"
 #include "Common/Utilitys/ArchiveContent.h"
 #include "Lib/app/File.h"
 #include "Platform/D3D9/D3D9Testing.h"
@@ -29,8 +33,8 @@ namespace {
 using tray_test::TrayParentTest;
 
 // The scene on the sample installation with what start-up makes ready before
-// the logo part: the standard faces, the variables, the display objects, the
-// sound on the null output, the system sounds.
+// the logo part: the standard faces, the variables, the window skins, the
+// display objects, the sound on the null output, the system sounds.
 class SampleSceneTest : public TrayParentTest {
 protected:
     void SetUp() override
@@ -49,6 +53,11 @@ protected:
                                      GetGameConstString(GCS_VARIABLE_DEFINITIONS), nullptr),
                   S_OK);
         ASSERT_EQ(LoadVariableDefinitions(&definitions), S_OK);
+        g_LocalSceneParam.Reset();
+        DWORD job = 0;
+        ASSERT_EQ(StartWindowSkinInit(&job), S_OK);
+        ASSERT_EQ(g_ThreadWorker.WaitJob(job), TWR_OK);
+        ASSERT_EQ(PollWorkerJob(job), S_OK);
         ASSERT_EQ(g_AdvObjectManager.Initialize(800, 600, g_TaskController.get(), &g_Graphics, 10), S_OK);
         ASSERT_EQ(buffer.Create(&g_Graphics, 512, 2, 6), S_OK);
         ASSERT_TRUE(g_AdvObjectManager.SetImageBuffer(&buffer));
@@ -58,6 +67,7 @@ protected:
         for (UINT type = 0; type < 5; ++type)
             g_SystemInf.SetVolume(type, 255);
         g_SystemInf.SetSystemSeEnabled(true);
+        g_SystemInf.SetWindowOpacity(192);
         DSoundUseNullOutput(true);
         ASSERT_TRUE(InitSound(window.handle));
         ASSERT_EQ(SoundAvailable, 1);
@@ -81,6 +91,7 @@ protected:
         g_AdvObjectManager.Release();
         buffer.Release();
         TrayParentTest::TearDown();
+        ReleaseWindowSkins();
         ShutdownSound();
         DSoundUseNullOutput(false);
         ReleaseFonts();
@@ -161,6 +172,7 @@ void WritePng(const std::vector<DWORD>& screen, const char* path)
 TEST_F(SampleSceneTest, PlaysTheScriptThenTheChoiceWhoseSecondPickWritesOne)
 {
     RunUntil([this] { return Choice() && Choice()->State() == 9; });
+    Frame();  // the window's last fade step
     EXPECT_TRUE(IsBgmPlaying(1));
     EXPECT_GT(loudest, 1000) << "BGM 1 in the mixed output";
 
@@ -173,12 +185,32 @@ TEST_F(SampleSceneTest, PlaysTheScriptThenTheChoiceWhoseSecondPickWritesOne)
     EXPECT_FALSE(Near(Rgb(screen, 100, 200), 0xF0D0B8)) << "nothing left where the bust-up passed";
     const GsUIF::CItem* const second = Choice()->Entry(1).button;
     EXPECT_EQ(second->ScreenY(), 300);
+    // The message window with the speaker's name and the whole line: light text pixels in its text rectangle.
+    CTaskInfo* const window = Scene()->MessageWindow();
+    CTWork_AdvWindow* talk = nullptr;
+    ASSERT_EQ(GetAdvWindowWork(window, &talk), S_OK);
+    EXPECT_TRUE(AdvWindowIsShown(window));
+    EXPECT_TRUE(talk->GetFlags() & ADV_WINDOW_NAME_DRAWN);
+    EXPECT_TRUE(AdvWindowIsTextComplete(window));
+    RECT text{};
+    ASSERT_EQ(AdvWindowGetTextRect(window, &text), S_OK);
+    int light = 0;
+    for (LONG y = std::max<LONG>(text.top, 0); y < std::min<LONG>(text.bottom, 600); ++y)
+        for (LONG x = std::max<LONG>(text.left, 0); x < std::min<LONG>(text.right, 800); ++x)
+            light += Near(Rgb(screen, x, y) | 0x0F0F0F, 0xFFFFFF);
+    EXPECT_GT(light, 200) << text.left << "," << text.top << " " << text.right << "," << text.bottom;
+    int characters = 0;
+    ASSERT_EQ(AdvWindowGetTextCharCount(window, &characters), S_OK);
+    EXPECT_EQ(characters, 20) << "the whole line";
 
     SceneFrame(uif_test::kLeftClick, second->ScreenX() + 100, second->ScreenY() + 30);
     SceneFrame(0, second->ScreenX() + 100, second->ScreenY() + 30);
     EXPECT_TRUE(decideStarted) << "system sound 1 at the pick";
-    RunUntil([this] { return Scene()->CurrentStep() == CTWork_SampleScene::PICKED; });
+    RunUntil([this] { return Scene()->CurrentStep() == CTWork_SampleScene::DONE; });
     EXPECT_EQ(*FindScenarioVariable("rv"), 1);
+    // The second choice's line follows in the window.
+    ASSERT_EQ(AdvWindowGetTextCharCount(window, &characters), S_OK);
+    EXPECT_EQ(characters, 14);
     EXPECT_EQ(reports.Count(""), 0u) << "no error on the way";
 }
 
