@@ -75,16 +75,15 @@ HRESULT CTWork_SampleScene::Start(CTaskInfo* task)
         return ReportErrorHResult(SRC_LOC, hr);
     if (SoundAvailable && FAILED(hr = BgmCommand(1, kBgm, true, 0, 256)))
         return ReportErrorHResult(SRC_LOC, hr);
-    return OpenWindow(task);
+    return OpenSampleMessageWindow(&m_window, task, &m_text);
 }
 
-// The message window as the adventure sets it up, with the skin "Normal" at its default size.
-HRESULT CTWork_SampleScene::OpenWindow(CTaskInfo* task)
+HRESULT OpenSampleMessageWindow(CTaskInfo** const slot, CTaskInfo* const parent, CAdvTextInfoPack* const text)
 {
-    HRESULT hr = m_text.SetSkinName(kSkin);
-    const AdvWindowSetup setup{10, 0x6002738, 1, &kSkinTextureEdge, &g_UIControl, 200, 4, &m_text};
+    HRESULT hr = text->SetSkinName(kSkin);
+    const AdvWindowSetup setup{10, 0x6002738, 1, &kSkinTextureEdge, &g_UIControl, 200, 4, text};
     if (SUCCEEDED(hr))
-        hr = CreateAdvWindow(&m_window, task, &setup);
+        hr = CreateAdvWindow(slot, parent, &setup);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     const AdvWindow::CSkinDatabase::CSkinData* const skin = g_SkinDatabase.FindWindowSkin(kSkin);
@@ -96,25 +95,34 @@ HRESULT CTWork_SampleScene::OpenWindow(CTaskInfo* task)
     for (UINT i = 0; i < AdvWindow::NAME_SIZE_COUNT; ++i)
         set.nameSizes[i] = skin->GetNameSize(i);
     const SIZE size = skin->MessageWindow().GetSkinDefaultSize();
-    if (FAILED(hr = AdvWindowSetSkin(m_window, 0, &set)) ||
-        FAILED(hr = AdvWindowSetPlacementChecked(m_window, &kWindowPosition, &size)))
+    if (FAILED(hr = AdvWindowSetSkin(*slot, 0, &set)) ||
+        FAILED(hr = AdvWindowSetPlacementChecked(*slot, &kWindowPosition, &size)))
         return ReportErrorHResult(SRC_LOC, hr);
     return S_OK;
 }
 
-// The speaker's name and the line, typed at the text speed.
-HRESULT CTWork_SampleScene::Say(const int number, const char* const line)
+HRESULT SaySampleLines(CTaskInfo* const window, const int number, const char* const speaker,
+                       const std::vector<const char*>& lines, std::vector<BYTE>* const records)
 {
-    m_lines.clear();
-    for (const char* const text : {kSpeaker, line}) {
+    records->clear();
+    const auto append = [records](const char* const text) {
         const DWORD length = static_cast<DWORD>(std::strlen(text));
-        AppendLe32(m_lines, length);
-        m_lines.insert(m_lines.end(), text, text + length);
-    }
-    const HRESULT hr = AdvWindowSetText(m_window, number, 0, 0, true, 2, m_lines.data(), {}, 0);
+        AppendLe32(*records, length);
+        records->insert(records->end(), text, text + length);
+    };
+    append(speaker);
+    for (const char* const line : lines)
+        append(line);
+    const HRESULT hr = AdvWindowSetText(window, number, 0, 0, true, static_cast<UINT>(lines.size() + 1),
+                                        records->data(), {}, 0);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     return S_OK;
+}
+
+HRESULT CTWork_SampleScene::Say(const int number, const char* const line)
+{
+    return SaySampleLines(m_window, number, kSpeaker, {line}, &m_lines);
 }
 
 HRESULT CTWork_SampleScene::OpenChoice(CTaskInfo* task)

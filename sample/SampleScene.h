@@ -33,7 +33,6 @@ public:
 
 private:
     HRESULT Start(CTaskInfo* task);
-    HRESULT OpenWindow(CTaskInfo* task);
     HRESULT Say(int number, const char* line);
     HRESULT OpenChoice(CTaskInfo* task);
 
@@ -46,6 +45,14 @@ private:
     CTextFieldCharTextureBuffer m_pages;
     DestChoiceRecord m_choices[2]{};
 };
+
+// The message window under the parent as the adventure sets it up: the skin
+// "Normal" (its name stored in the text state), at (50, 430) in its default size.
+HRESULT OpenSampleMessageWindow(CTaskInfo** slot, CTaskInfo* parent, CAdvTextInfoPack* text);
+// The speaker's name and the lines into the window, typed at the text speed;
+// `records` keeps the page's line records.
+HRESULT SaySampleLines(CTaskInfo* window, int number, const char* speaker, const std::vector<const char*>& lines,
+                       std::vector<BYTE>* records);
 
 // The scene's first step on the root task, in the logo part's place.
 int* TMakeSampleScene(int* result, CTaskInfo* task);
