@@ -49,6 +49,8 @@ constexpr UINT kPlayingFrames = 5;
 // A full row: 72 bytes of full-width glyphs at 20 with ruby over each.
 constexpr UINT kGlyphPageEdge = 256;
 constexpr DWORD kRubyFace = 0;
+constexpr DWORD kSmoothLevel = 5;
+constexpr LONG kSmoothStep = 1;
 constexpr WORD kRubyHeight = 8;
 constexpr DWORD kFastForward = 0x1000;
 constexpr DWORD kPageUp = 0x400;
@@ -285,7 +287,8 @@ HRESULT CTWork_Record::Start(CTaskInfo* task, const CTextRecord* history, CSText
         return ReportErrorHResult(SRC_LOC, hr);
     m_panel.SetSize(800, 600);
     m_frame.SetSize(800, 600);
-    m_smooth.Initialize(5);
+    if (FAILED(hr = m_smooth.Initialize(kSmoothLevel)))
+        return ReportErrorHResult(SRC_LOC, hr);
     task->Hide();
     m_state = 1;
     return S_OK;
@@ -726,10 +729,11 @@ HRESULT CTWork_Record::DrawRows()
 
 HRESULT CTWork_Record::Draw()
 {
-    m_smooth.Render(1, m_opacity);
+    HRESULT hr = m_smooth.Render(kSmoothStep, m_opacity);
     const UINT panelOpacity = g_SystemInf.GetWindowOpacity() * 255 / 256 * m_opacity / kFullOpacity;
     m_panel.SetAlpha(static_cast<BYTE>(std::min(panelOpacity, 255u)));
-    HRESULT hr = m_panel.Draw(&g_Graphics, nullptr);
+    if (SUCCEEDED(hr))
+        hr = m_panel.Draw(&g_Graphics, nullptr);
     if (SUCCEEDED(hr))
         hr = DrawPicture(454, 0, 192, 128, 346, 273);
     if (SUCCEEDED(hr)) {

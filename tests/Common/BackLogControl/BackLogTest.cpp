@@ -12,7 +12,7 @@
 #include "Lib/app/LittleEndian.h"
 #include "fixtures/LogPicture.h"
 #include "support/DialogTaskTest.h"
-#include "support/GoldenImage.h"
+#include "support/GoldenPicture.h"
 #include "support/PageLines.h"
 
 namespace {
@@ -281,7 +281,7 @@ TEST_F(BackLogTest, LooksAsItsGoldenPicture)
     ASSERT_EQ(AddTextHistoryLine(page.data(), 1, 0, 2, 2, false, {&ruby, 0, 0}), S_OK);
     g_TextRecord.CommitLineAttributes();
     Open();
-    ExpectMatchesGolden(device.BackBuffer(), 800, RECT{0, 0, 800, 600}, "BackLog", 24);
+    EXPECT_TRUE(MatchesGoldenScreen(device.Device(), RECT{0, 0, 800, 600}, 4, "BackLog.ppm", 24));
 }
 
 }  // namespace

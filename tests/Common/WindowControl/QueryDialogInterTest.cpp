@@ -7,7 +7,7 @@
 #include "Common/DirectGraphics/DrawSprite.h"
 #include "Lib/app/GameResult.h"
 #include "support/DialogTaskTest.h"
-#include "support/GoldenImage.h"
+#include "support/GoldenPicture.h"
 
 namespace {
 
@@ -118,7 +118,10 @@ TEST_F(QueryDialogInterTest, LooksAsItsGoldenPicture)
     ASSERT_EQ(Dialog()->State(), 4u);
     RECT area = Dialog()->Rect();
     InflateRect(&area, 12, 12);
-    ExpectMatchesGolden(device.BackBuffer(), 800, area, "QueryDialogInter", 24);
+    const UINT width = static_cast<UINT>(area.right - area.left) / 2;
+    const UINT height = static_cast<UINT>(area.bottom - area.top) / 2;
+    EXPECT_TRUE(MatchesGoldenPicture("QueryDialogInter.ppm", ReduceToRgb(device.BackBuffer(), 800, area, 2), width,
+                                     height, 24));
 }
 
 }  // namespace
