@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "Platform/D3D9/D3D9Testing.h"
+
 namespace {
 
 std::string GoldenPath(const std::string& name)
@@ -71,4 +73,24 @@ std::vector<BYTE> ReduceToRgb(const std::vector<DWORD>& screen, UINT pitch, cons
     return ::testing::AssertionFailure() << differing << " of " << rgb.size() << " channel values differ by more than "
                                          << tolerance << "; the most (" << worstDifference << ") at x "
                                          << (worst / 3) % width << ", y " << worst / 3 / width << " of " << name;
+}
+
+::testing::AssertionResult MatchesGoldenScreen(IDirect3DDevice9* device, const RECT& area, UINT block,
+                                               const std::string& name, int tolerance)
+{
+    IDirect3DSurface9* backBuffer = nullptr;
+    if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer)))
+        return ::testing::AssertionFailure() << "no back buffer";
+    D3DSURFACE_DESC desc{};
+    const HRESULT described = backBuffer->GetDesc(&desc);
+    backBuffer->Release();
+    std::vector<DWORD> screen;
+    if (FAILED(described) || FAILED(D3D9ReadBackBuffer(device, screen)))
+        return ::testing::AssertionFailure() << "back buffer not read";
+    if (area.left < 0 || area.top < 0 || static_cast<UINT>(area.right) > desc.Width ||
+        static_cast<UINT>(area.bottom) > desc.Height)
+        return ::testing::AssertionFailure() << "area outside the back buffer";
+    const UINT width = static_cast<UINT>(area.right - area.left) / block;
+    const UINT height = static_cast<UINT>(area.bottom - area.top) / block;
+    return MatchesGoldenPicture(name, ReduceToRgb(screen, desc.Width, area, block), width, height, tolerance);
 }

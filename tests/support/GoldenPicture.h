@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Win32Types.h"
+#include "Platform/D3D9/D3D9.h"
 
 // The area of an X8R8G8B8 screen `pitch` pixels wide as RGB bytes, each output pixel the mean of
 // a `block` x `block` square (1 keeps every pixel).
@@ -16,3 +16,7 @@ std::vector<BYTE> ReduceToRgb(const std::vector<DWORD>& screen, UINT pitch, cons
 // Every channel value of `rgb` (width x height) lies within `tolerance` of the golden picture `name`.
 ::testing::AssertionResult MatchesGoldenPicture(const std::string& name, const std::vector<BYTE>& rgb, UINT width,
                                                 UINT height, int tolerance);
+
+// The same for an area of the device's back buffer 0, reduced by `block` first.
+::testing::AssertionResult MatchesGoldenScreen(IDirect3DDevice9* device, const RECT& area, UINT block,
+                                               const std::string& name, int tolerance);

@@ -10,7 +10,6 @@
 #include "Common/TextControl/TextRuby.h"
 #include "Common/WindowControl/WaitIcon.h"
 #include "Lib/app/GameResult.h"
-#include "Platform/D3D9/D3D9Testing.h"
 #include "support/HandleFile.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/MessageWindowTest.h"
@@ -282,12 +281,7 @@ TEST_F(AdvWindowTest, TheWindowLooksAsItsGoldenImage)
     g_Graphics.GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
     g_Graphics.EndScene();
     Frames(1);
-    std::vector<DWORD> screen;
-    ASSERT_EQ(D3D9ReadBackBuffer(g_Graphics.GetDevice(), screen), D3D_OK);
-    ASSERT_EQ(screen.size(), 800u * 600u);
-    const UINT width = (kArea.right - kArea.left) / 4;
-    const UINT height = (kArea.bottom - kArea.top) / 4;
-    EXPECT_TRUE(MatchesGoldenPicture("AdvWindow.ppm", ReduceToRgb(screen, 800, kArea, 4), width, height, kTolerance));
+    EXPECT_TRUE(MatchesGoldenScreen(g_Graphics.GetDevice(), kArea, 4, "AdvWindow.ppm", kTolerance));
 }
 
 }  // namespace

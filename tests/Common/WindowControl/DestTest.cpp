@@ -13,7 +13,6 @@
 #include "Common/TextControl/FontTable.h"
 #include "Common/TextControl/TextFieldCharRender.h"
 #include "Lib/app/GameResult.h"
-#include "Platform/D3D9/D3D9Testing.h"
 #include "support/FontContext.h"
 #include "support/GoldenPicture.h"
 #include "support/TrayParentTest.h"
@@ -385,14 +384,7 @@ TEST_F(DestTest, ThreeChoicesLookAsBefore)
     ASSERT_EQ(Window()->Focused(), 1);
     Frame(0, 10, 10);
 
-    constexpr LONG left = 160;
-    constexpr LONG top = 207;
-    constexpr UINT width = 240;
-    constexpr UINT height = 93;
-    std::vector<DWORD> screen;
-    ASSERT_EQ(D3D9ReadBackBuffer(device.Device(), screen), S_OK);
-    constexpr RECT kArea{left, top, left + 2 * static_cast<LONG>(width), top + 2 * static_cast<LONG>(height)};
-    EXPECT_TRUE(MatchesGoldenPicture("choice-window.ppm", ReduceToRgb(screen, 800, kArea, 2), width, height, 12));
+    EXPECT_TRUE(MatchesGoldenScreen(device.Device(), RECT{160, 207, 640, 393}, 2, "choice-window.ppm", 12));
 }
 
 }  // namespace
