@@ -242,6 +242,8 @@ int* Initial_ResetGame(int* result, CTaskInfo* task)
     return Next(result, task, Initial_End);
 }
 
+TaskFunction g_FirstPartEntry = TMakeLogoPart;
+
 int* Initial_End(int* result, CTaskInfo* task)
 {
     CTWork_Initial* const work = WorkOf(task);
@@ -249,7 +251,7 @@ int* Initial_End(int* result, CTaskInfo* task)
         return Fail(result, SRC_LOC, E_OBJECT_MISSING);
     if (g_FrameTimer.totalRaw - work->startTime <= INITIAL_MINIMUM_TIME)
         return TaskAnswer(result, TaskContinue);
-    task->SetMoveFunc(TMakeLogoPart, nullptr);
+    task->SetMoveFunc(g_FirstPartEntry, nullptr);
     ReleaseTaskWork(task);
     SetPartLevel(0);
     return TaskAnswer(result, TaskContinue);
