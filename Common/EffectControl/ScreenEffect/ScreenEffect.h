@@ -93,7 +93,7 @@ int* ScreenEffectMove(int* result, CTaskInfo* task)
 template <class T>
 int* ScreenEffectDraw(int* result, CTaskInfo* task)
 {
-    const T* const work = ScreenEffectWork<T>(result, task);
+    T* const work = ScreenEffectWork<T>(result, task);
     if (!work)
         return result;
     bool hidden = false;
