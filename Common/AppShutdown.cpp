@@ -27,6 +27,7 @@
 #include "Common/TextControl/Eudc.h"
 #include "Common/TextControl/FontTable.h"
 #include "Common/UserInterface/UIFControl.h"
+#include "Common/WindowControl/DialogBase.h"
 #include "Common/WindowControl/SystemTray.h"
 #include "Common/WindowControl/WindowSkin.h"
 #include "Common/main.h"

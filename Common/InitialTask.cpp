@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "Common/AdvObject/AdvObjectManager.h"
-#include "Common/AppFolders.h"
 #include "Common/BackLogControl/TextRecord.h"
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/DirectGraphics/DrawSprite.h"
@@ -22,6 +21,9 @@
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Common/Tasks/WaitScreen.h"
 #include "Common/Utilitys/WorkerUtility.h"
+#include "Common/WindowControl/DialogBase.h"
+#include "Common/WindowControl/MessageDialog.h"
+#include "Common/WindowControl/QueryDialog.h"
 #include "Common/WindowControl/WindowSkin.h"
 #include "Common/main.h"
 #include "Game/AdvPart/AdvPart.h"
@@ -38,8 +40,8 @@ namespace {
 constexpr UINT kScreenWorkTextureEdge = 1024;
 constexpr DWORD kStartupJobBoost = 1000;
 constexpr DWORD kJobFailed = 13;
-constexpr UINT kTextHistoryTrim = 500;
-constexpr UINT kTextHistoryLimit = 72;
+constexpr UINT kTextHistoryCapacity = 500;
+constexpr UINT kTextHistoryLineLimit = 72;
 constexpr UINT kObjectManagerLayers = 10;
 
 const CTaskWorkAlloc<CTWork_Initial> kInitialWorkAlloc;
@@ -93,31 +95,29 @@ CTWork_Initial::~CTWork_Initial()
 
 DWORD CThreadJob_Initial::Run(IThreadJobHandlerInterface& handler)
 {
-    const LPCSTR data = GetAppFolder(AppFolder::HdData);
-    HRESULT (*const steps[])(CThreadJob_Initial&, LPCSTR) = {
-        [](CThreadJob_Initial& job, LPCSTR) {
+    HRESULT (*const steps[])(CThreadJob_Initial&) = {
+        [](CThreadJob_Initial& job) {
             return LoadSaveLoadSkins(IsJobCancelled, const_cast<bool*>(&job.m_cancel));
         },
-        [](CThreadJob_Initial&, LPCSTR) { return GsMenu::LoadMenuBase(); },
-        [](CThreadJob_Initial&, LPCSTR) {
+        [](CThreadJob_Initial&) { return GsMenu::LoadMenuBase(); },
+        [](CThreadJob_Initial&) {
             if (CreateSpriteVertexBuffer(&g_Graphics))
                 return S_OK;
             return ReportError(SRC_LOC, E_FAIL);
         },
-        [](CThreadJob_Initial&, LPCSTR folder) { return InitMessageDialogSkin(folder); },
-        [](CThreadJob_Initial&, LPCSTR folder) { return InitQueryDialogSkin(folder); },
-        [](CThreadJob_Initial&, LPCSTR) {
+        [](CThreadJob_Initial&) { return InitMessageDialogSkin(); },
+        [](CThreadJob_Initial&) { return InitQueryDialogSkin(); },
+        [](CThreadJob_Initial&) {
             return g_AdvObjectManager.Initialize(g_Graphics.GetBackBufferWidth(), g_Graphics.GetBackBufferHeight(),
                                                  g_TaskController.get(), &g_Graphics, kObjectManagerLayers);
         },
-        [](CThreadJob_Initial&, LPCSTR) { return GlobalSoundManager.Initialize(g_TaskController.get(), true); },
-        [](CThreadJob_Initial&, LPCSTR) {
+        [](CThreadJob_Initial&) { return GlobalSoundManager.Initialize(g_TaskController.get(), true); },
+        [](CThreadJob_Initial&) {
             return RegisterSoundBanks(&GlobalSoundManager) && RegisterSoundTypes(&GlobalSoundManager) ? S_OK : E_FAIL;
         },
-        [](CThreadJob_Initial&, LPCSTR) {
-            g_TextRecord.TrimTo(kTextHistoryTrim);
-            g_TextRecord.SetLimit(kTextHistoryLimit);
-            return S_OK;
+        [](CThreadJob_Initial&) {
+            g_TextRecord.SetCapacity(kTextHistoryCapacity);
+            return g_TextRecord.SetLineLimit(kTextHistoryLineLimit);
         },
     };
     for (const auto step : steps) {
@@ -125,7 +125,7 @@ DWORD CThreadJob_Initial::Run(IThreadJobHandlerInterface& handler)
             ReportMessage(SRC_LOC, REPORT_NOTICE, "cancel");
             return THREAD_JOB_CANCELLED;
         }
-        const HRESULT hr = step(*this, data);
+        const HRESULT hr = step(*this);
         if (FAILED(hr)) {
             ReportErrorHResult(SRC_LOC, hr);
             handler.SetResult(static_cast<DWORD>(hr));
@@ -211,7 +211,7 @@ int* Initial_WaitJob(int* result, CTaskInfo* task)
 
 int* Initial_LoadTables(int* result, CTaskInfo* task)
 {
-    HRESULT hr = CreateMessageDialogTextures();
+    HRESULT hr = UploadDialogTextures();
     if (FAILED(hr))
         return Fail(result, SRC_LOC, hr);
     if (!TableLoaded(g_FilterIndexArray.LoadFromArchive("FilterIndex.bin", 0), SRC_LOC, "FilterIndex: %s %08X") ||
@@ -248,6 +248,8 @@ int* Initial_ResetGame(int* result, CTaskInfo* task)
     return Next(result, task, Initial_End);
 }
 
+TaskFunction g_FirstPartEntry = TMakeLogoPart;
+
 int* Initial_End(int* result, CTaskInfo* task)
 {
     CTWork_Initial* const work = WorkOf(task);
@@ -255,7 +257,7 @@ int* Initial_End(int* result, CTaskInfo* task)
         return Fail(result, SRC_LOC, E_OBJECT_MISSING);
     if (g_FrameTimer.totalRaw - work->startTime <= INITIAL_MINIMUM_TIME)
         return TaskAnswer(result, TaskContinue);
-    task->SetMoveFunc(TMakeLogoPart, nullptr);
+    task->SetMoveFunc(g_FirstPartEntry, nullptr);
     ReleaseTaskWork(task);
     SetPartLevel(0);
     return TaskAnswer(result, TaskContinue);

@@ -5,6 +5,7 @@
 // from a slot live here too.
 
 #include "Common/TaskSystem/TaskWork.h"
+#include "Lib/app/BasicTask.h"
 #include "Lib/app/ThreadWorker.h"
 
 class CTaskInfo;
@@ -48,6 +49,11 @@ int* SaveDataRestore(int* result, CTaskInfo* task);
 int* SaveDataNew(int* result, CTaskInfo* task);
 int* Initial_RestartWait(int* result, CTaskInfo* task);
 int* Initial_RestartEnd(int* result, CTaskInfo* task);
+
+// The part the first part hands the root task to: the logo part's first
+// step. Another program of the project (the sample scene) puts its own here
+// before the game starts.
+extern TaskFunction g_FirstPartEntry;
 
 // The first part waits this long from its start before the logo.
 constexpr DWORD INITIAL_MINIMUM_TIME = 1000;

@@ -16,8 +16,10 @@ const CTaskWorkAlloc<CTWork_PopupMenu> kPopupMenuWorkAlloc;
 int* PopupMenuMove(int* result, CTaskInfo* task)
 {
     CTWork_PopupMenu* work = nullptr;
-    if (const HRESULT hr = GetTaskWorkAs(task, &work); FAILED(hr))
-        return TaskAnswer(result, SetExitErrorHr(SRC_LOC, hr));
+    if (const HRESULT hr = GetTaskWorkAs(task, &work); FAILED(hr)) {
+        SetExitErrorHr(SRC_LOC, hr);
+        return TaskAnswer(result, TaskError);
+    }
     work->CheckCancel();
     return TaskAnswer(result, TaskContinue);
 }

@@ -64,6 +64,7 @@ public:
 
     CTaskInfo* Root() const { return m_root; }
     CTaskInfo* PendingRoot() const { return m_pendingRoot; }
+    GsUIF::CControl* UIControl() const { return m_control; }
     CTaskInfo* BaseRoot() const { return m_baseRoot; }
     UINT RootDepth() const { return m_depth; }
     UINT DrawPassMode() const { return m_drawPassMode; }

@@ -92,6 +92,12 @@ CTaskInfo* PushRootTask(CTaskInfo* task)
     return controller ? controller->SetPendingRoot(task) : nullptr;
 }
 
+bool IsRootTaskPending()
+{
+    const CTaskController* const controller = g_TaskController.get();
+    return controller && controller->PendingRoot();
+}
+
 void ReleaseTask(CTaskInfo* task, const SourceLocation& where)
 {
     if (RefusedOffMainThread(where) || !task)

@@ -26,6 +26,8 @@ bool SetTaskDrPrio(CTaskInfo* task, DWORD priority);
 // At the end of the frame the running tree is suspended and the task becomes
 // the root until it ends; answers the previous pending root.
 CTaskInfo* PushRootTask(CTaskInfo* task);
+// Whether a task waits to become the root at the end of the frame.
+bool IsRootTaskPending();
 // Deletes a task that was never registered. A registered task is reported
 // and only ended and detached from its owner.
 void ReleaseTask(CTaskInfo* task, const SourceLocation& where);

@@ -71,6 +71,7 @@ constexpr DWORD NAV_PREV_SIBLING = 0x20001;
 constexpr DWORD NAV_NEXT_GROUP = 0x20004;
 constexpr DWORD NAV_PREV_GROUP = 0x20005;
 constexpr DWORD NAV_STAY = 0x30000;
+constexpr DWORD NAV_NONE = 0xFFFFFFFF;
 
 // Navigation codes of FindNextFocus: the mode in bits 8-11 and three check bits.
 constexpr DWORD NAV_CHECK_SELECTABLE = 0x1;

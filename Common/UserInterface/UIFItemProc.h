@@ -14,4 +14,13 @@ DWORD DefItemProc(CItem* item, UINT event, void* parameter, void* userData);
 // first item to focus from the keys.
 DWORD RootProc(CItem* item, UINT event, void* parameter, void* userData);
 
+// The procedure of an item whose user data is its owner: events go to the
+// owner's OnEvent, or to DefItemProc while there is none.
+template <class Owner>
+DWORD OwnerItemProc(CItem* item, UINT event, void* parameter, void* userData)
+{
+    Owner* const owner = static_cast<Owner*>(userData);
+    return owner ? owner->OnEvent(item, event, parameter) : DefItemProc(item, event, parameter, nullptr);
+}
+
 }  // namespace GsUIF

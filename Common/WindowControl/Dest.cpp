@@ -6,11 +6,11 @@
 
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/main.h"
-#include "Common/Initial.h"
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/SoundControl/StaticSe.h"
 #include "Common/TaskSystem/TaskInfo.h"
 #include "Common/TaskSystem/TaskUtility.h"
+#include "Common/TaskSystem/TaskWorkFunctions.h"
 #include "Common/TextControl/TextFieldCharRender.h"
 #include "Common/UserInterface/UIFControl.h"
 #include "Common/UserInterface/UIFItemProc.h"
@@ -116,47 +116,6 @@ constexpr DWORD kChoiceFace = 2;
 constexpr WORD kChoiceHeight = 24;
 constexpr WORD kChoiceWeight = 400;
 
-CTWork_Dest* DestWork(CTaskInfo* task)
-{
-    CTWork_Dest* work = nullptr;
-    return task && CheckedCast(task->Work(), &work) == S_OK ? work : nullptr;
-}
-
-DWORD DestItemProc(CItem* item, UINT event, void* parameter, void* userData)
-{
-    auto* const work = static_cast<CTWork_Dest*>(userData);
-    return work ? work->OnEvent(item, event, parameter) : GsUIF::DefItemProc(item, event, parameter, nullptr);
-}
-
-int DestNotify(CTaskInfo* task, UINT message, LPARAM)
-{
-    if (message == TASK_NOTIFY_ACTIVE || message == TASK_NOTIFY_VISIBLE)
-        if (CTWork_Dest* const work = DestWork(task))
-            work->ApplyInputRule();
-    return 0;
-}
-
-int* DestMove(int* result, CTaskInfo* task)
-{
-    CTWork_Dest* work = nullptr;
-    HRESULT hr = GetTaskWorkAs(task, &work);
-    if (SUCCEEDED(hr))
-        hr = work->Move(static_cast<LONG>(g_FrameTimer.timeStep));
-    if (FAILED(hr)) {
-        SetExitErrorHr(SRC_LOC, hr);
-        return TaskAnswer(result, TaskError);
-    }
-    return TaskAnswer(result, TaskContinue);
-}
-
-int* DestDraw(int* result, CTaskInfo* task)
-{
-    CTWork_Dest* work = nullptr;
-    if (GetTaskWorkAs(task, &work) == S_OK)
-        work->Draw();
-    return TaskAnswer(result, TaskContinue);
-}
-
 }  // namespace
 
 bool AnimateDestChoice(Choice* entry, const LONG elapsed, const bool atOnce)
@@ -261,12 +220,12 @@ HRESULT CTWork_Dest::Init(CTaskInfo* task, const UINT count, const DestChoiceRec
     m_root = m_control->CreateItem(nullptr, GsUIF::FormNames[GsUIF::FORM_ITEM], &desc, nullptr);
     if (!m_root)
         return ReportError(SRC_LOC, E_FAIL);
-    m_root->SetEventProc(DestItemProc);
+    m_root->SetEventProc(GsUIF::OwnerItemProc<CTWork_Dest>);
     m_root->SetUserData(this);
     m_state = ST_LOAD;
-    task->SetMoveFunc(DestMove, nullptr);
-    task->SetDrawFunc(DestDraw, nullptr);
-    task->SetNotifyFunc(DestNotify);
+    task->SetMoveFunc(WorkMoveFunction<CTWork_Dest, &CTWork_Dest::Move>, nullptr);
+    task->SetDrawFunc(WorkDrawFunction<CTWork_Dest, &CTWork_Dest::Draw>, nullptr);
+    task->SetNotifyFunc(WorkFlagsNotify<CTWork_Dest, &CTWork_Dest::ApplyInputRule>);
     task->Hide();
     m_flags = FLAG_ENABLED;
     ApplyInputRule();
@@ -348,8 +307,9 @@ void CTWork_Dest::StartAnimation(const UINT index, const LONG delay, const UINT 
     entry.pivotY = kButtonHeight / 2.0f;
 }
 
-HRESULT CTWork_Dest::Move(const LONG elapsed)
+HRESULT CTWork_Dest::Move()
 {
+    const LONG elapsed = static_cast<LONG>(g_FrameTimer.timeStep);
     return m_state < std::size(kStates) ? (this->*kStates[m_state])(elapsed) : S_OK;
 }
 
@@ -722,6 +682,6 @@ HRESULT DestSetEnabled(CTaskInfo* task, const bool enabled)
 
 CItem* DestFindUsableChoice(CTaskInfo* task, const bool fromStart)
 {
-    const CTWork_Dest* const work = DestWork(task);
+    const CTWork_Dest* const work = FindTaskWork<CTWork_Dest>(task);
     return work ? work->FindUsableChoice(fromStart) : nullptr;
 }

@@ -95,7 +95,8 @@ public:
 
     HRESULT Init(CTaskInfo* task, UINT count, const DestChoiceRecord* records, GsUIF::CControl* control,
                  WORD rootItemId, CTextFieldCharTextureBuffer* pages, LONG* result, CTaskInfo* trayTask);
-    HRESULT Move(LONG elapsed);
+    // The frame's step of the current state.
+    HRESULT Move();
     void Draw();
     void ApplyInputRule();
     void SetEnabled(bool enabled);

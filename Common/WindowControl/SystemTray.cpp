@@ -6,13 +6,13 @@
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/DirectGraphics/Texture.h"
 #include "Common/main.h"
-#include "Common/Initial.h"
 #include "Common/MouseWheel.h"
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/ScenarioControl/ReaderInput.h"
 #include "Common/SoundControl/StaticSe.h"
 #include "Common/TaskSystem/TaskInfo.h"
 #include "Common/TaskSystem/TaskUtility.h"
+#include "Common/TaskSystem/TaskWorkFunctions.h"
 #include "Common/UserInterface/UIFControl.h"
 #include "Common/UserInterface/UIFItemProc.h"
 #include "Common/Utilitys/4agUtility.h"
@@ -91,51 +91,9 @@ const CTaskWorkAlloc<CTWork_SystemTray> kTrayWorkAlloc;
 CVTexture* g_trayTexture = nullptr;
 CSTexture g_traySource;
 
-// The tray's work, or null when the task has none of this class.
-CTWork_SystemTray* TrayWork(CTaskInfo* task)
-{
-    CTWork_SystemTray* work = nullptr;
-    return task && CheckedCast(task->Work(), &work) == S_OK ? work : nullptr;
-}
-
 bool Contains(const RECT& rect, LONG x, LONG y)
 {
     return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
-}
-
-DWORD TrayItemProc(CItem* item, UINT event, void* parameter, void* userData)
-{
-    auto* const work = static_cast<CTWork_SystemTray*>(userData);
-    return work ? work->OnEvent(item, event, parameter) : GsUIF::DefItemProc(item, event, parameter, nullptr);
-}
-
-int TrayNotify(CTaskInfo* task, UINT message, LPARAM)
-{
-    if (message == TASK_NOTIFY_ACTIVE || message == TASK_NOTIFY_VISIBLE)
-        if (CTWork_SystemTray* const work = TrayWork(task))
-            work->ApplyRootVisibility();
-    return 0;
-}
-
-int* TrayMove(int* result, CTaskInfo* task)
-{
-    CTWork_SystemTray* work = nullptr;
-    HRESULT hr = GetTaskWorkAs(task, &work);
-    if (SUCCEEDED(hr))
-        hr = work->Move();
-    if (FAILED(hr)) {
-        SetExitErrorHr(SRC_LOC, hr);
-        return TaskAnswer(result, TaskError);
-    }
-    return TaskAnswer(result, TaskContinue);
-}
-
-int* TrayDraw(int* result, CTaskInfo* task)
-{
-    CTWork_SystemTray* work = nullptr;
-    if (GetTaskWorkAs(task, &work) == S_OK)
-        work->Draw();
-    return TaskAnswer(result, TaskContinue);
 }
 
 }  // namespace
@@ -202,7 +160,7 @@ HRESULT CTWork_SystemTray::Start(CTaskInfo* task, const SystemTrayParams& params
     m_allowed = params.saveLoadAllowed;
     m_task = task;
     m_control = params.control;
-    task->SetNotifyFunc(TrayNotify);
+    task->SetNotifyFunc(WorkFlagsNotify<CTWork_SystemTray, &CTWork_SystemTray::ApplyRootVisibility>);
     m_texture = g_trayTexture;
     if (!m_texture)
         return ReportError(SRC_LOC, E_OBJECT_MISSING);
@@ -250,7 +208,7 @@ HRESULT CTWork_SystemTray::CreateItems(const WORD rootItemId)
     m_root = m_control->CreateItem(nullptr, GsUIF::FormNames[GsUIF::FORM_ITEM], &rootDesc, nullptr);
     if (!m_root)
         return ReportError(SRC_LOC, E_FAIL);
-    m_root->SetEventProc(TrayItemProc);
+    m_root->SetEventProc(GsUIF::OwnerItemProc<CTWork_SystemTray>);
     m_root->SetUserData(this);
     for (UINT k = 0; k < TRAY_BUTTON_COUNT; ++k) {
         const UINT id = kCursorOrder[k];
@@ -690,8 +648,8 @@ HRESULT CreateSystemTray(CTaskInfo** slot, CTaskInfo* parent, const SystemTrayPa
         ReleaseTask(task, SRC_LOC);
         return E_FAIL;
     }
-    task->SetMoveFunc(TrayMove, nullptr);
-    task->SetDrawFunc(TrayDraw, nullptr);
+    task->SetMoveFunc(WorkMoveFunction<CTWork_SystemTray, &CTWork_SystemTray::Move>, nullptr);
+    task->SetDrawFunc(WorkDrawFunction<CTWork_SystemTray, &CTWork_SystemTray::Draw>, nullptr);
     task->SetMvPrio(params->mvPrio);
     task->SetDrPrio(params->drPrio);
     AddTask(parent, task);
@@ -730,25 +688,25 @@ HRESULT SystemTraySetEnabled(CTaskInfo* task, const bool enabled)
 
 void SystemTraySetButtonMask(CTaskInfo* task, const DWORD mask)
 {
-    if (CTWork_SystemTray* const work = TrayWork(task))
+    if (CTWork_SystemTray* const work = FindTaskWork<CTWork_SystemTray>(task))
         work->SetButtonMask(mask);
 }
 
 void SystemTraySetSkipEnabled(CTaskInfo* task, const bool enabled)
 {
-    if (CTWork_SystemTray* const work = TrayWork(task))
+    if (CTWork_SystemTray* const work = FindTaskWork<CTWork_SystemTray>(task))
         work->SetSkipEnabled(enabled);
 }
 
 CItem* SystemTrayFindUsableButton(CTaskInfo* task, const bool fromStart)
 {
-    const CTWork_SystemTray* const work = TrayWork(task);
+    const CTWork_SystemTray* const work = FindTaskWork<CTWork_SystemTray>(task);
     return work ? work->FindUsableButton(fromStart) : nullptr;
 }
 
 void SystemTraySetAutoWait(CTaskInfo* task, const DWORD milliseconds)
 {
-    if (CTWork_SystemTray* const work = TrayWork(task))
+    if (CTWork_SystemTray* const work = FindTaskWork<CTWork_SystemTray>(task))
         work->SetAutoWait(milliseconds);
 }
 
@@ -756,7 +714,7 @@ bool SystemTrayIsAutoWaiting(CTaskInfo* task)
 {
     if (!task)
         return ReportError(SRC_LOC, false);
-    const CTWork_SystemTray* const work = TrayWork(task);
+    const CTWork_SystemTray* const work = FindTaskWork<CTWork_SystemTray>(task);
     return work && work->IsAutoWaiting();
 }
 

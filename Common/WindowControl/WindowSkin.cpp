@@ -27,7 +27,6 @@ constexpr char kSkinDefinition[] = "skin";
 
 std::vector<std::unique_ptr<AdvWindow::CSkinImageList>> g_skinImageLists;
 std::atomic<bool> g_skinsLoaded{false};
-std::atomic<bool> g_messageDialogSkinReady{false};
 
 HRESULT ReadSkinDefinition()
 {
@@ -146,32 +145,6 @@ AdvWindow::CSkinImageList* GetSkinImageList(LPCSTR imageSetName)
     return g_skinImageLists[static_cast<size_t>(index)].get();
 }
 
-HRESULT InitMessageDialogSkin(LPCSTR dataFolder)
-{
-    if (!dataFolder)
-        return ReportError(SRC_LOC, E_INVALIDARG);
-    g_messageDialogSkinReady = true;
-    return S_OK;
-}
-
-HRESULT InitQueryDialogSkin(LPCSTR dataFolder)
-{
-    if (!dataFolder)
-        return ReportError(SRC_LOC, E_INVALIDARG);
-    return S_OK;
-}
-
-HRESULT CreateMessageDialogTextures()
-{
-    if (!g_messageDialogSkinReady)
-        return ReportError(SRC_LOC, E_OBJECT_MISSING);
-    return S_OK;
-}
-
-void ReleaseDialogTextures()
-{
-    g_messageDialogSkinReady = false;
-}
 
 void ReleaseWindowSkins()
 {

@@ -1,5 +1,5 @@
 #pragma once
-// The message windows' skins and the dialog skins as start-up and shutdown reach them.
+// The message windows' skins as start-up and shutdown reach them.
 
 #include <atomic>
 
@@ -33,14 +33,6 @@ HRESULT StartWindowSkinInit(DWORD* jobId);
 bool AreWindowSkinsLoaded();
 // The pictures of an image set; null (reported) for an unknown name or before the job made the lists.
 AdvWindow::CSkinImageList* GetSkinImageList(LPCSTR imageSetName);
-// Run by the start-up job on the worker thread.
-HRESULT InitMessageDialogSkin(LPCSTR dataFolder);
-HRESULT InitQueryDialogSkin(LPCSTR dataFolder);
-// The video-memory copies of the message dialog's textures, on the main
-// thread; 0x80040203 before the dialog skin is ready.
-HRESULT CreateMessageDialogTextures();
-
-void ReleaseDialogTextures();
 // Forgets the skins and their pictures.
 void ReleaseWindowSkins();
 void ReleaseWaitIconTexture();

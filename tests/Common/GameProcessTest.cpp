@@ -10,16 +10,8 @@
 #include <vector>
 
 #include "Common/GameConstString.h"
-#include "Lib/app/MD5.h"
-#include "fixtures/AniCursorWriter.h"
-#include "fixtures/EudcFontFiles.h"
-#include "fixtures/Gaf004Writer.h"
 #include "fixtures/LogReader.h"
-#include "fixtures/PictureStreams.h"
-#include "fixtures/RecordTableWriter.h"
-#include "fixtures/SoundPackWriter.h"
-#include "fixtures/VariableDefinitionWriter.h"
-#include "fixtures/ZpakWriter.h"
+#include "sample/SampleInstallation.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -107,14 +99,6 @@ protected:
         return errors;
     }
 
-    // The five system sounds: short chimes.
-    void WriteSystemSounds() const
-    {
-        std::vector<SoundPackEntry> chimes;
-        for (int i = 0; i < 5; ++i)
-            chimes.push_back({EncodeTone({44100, 2, 4410, 660.0 + 110.0 * i, 0.3})});
-        WriteSoundPack(install.Host("HD/k0000.bin"), chimes);
-    }
     bool Logged(const std::string& text) const { return LoggedAt(text) >= 0; }
     size_t LoggedCount(const std::string& text) const
     {
@@ -166,90 +150,25 @@ TEST_F(GameProcessTest, SettingRunsOnlyTheSettingsSheetAndWritesTheSettings)
     EXPECT_TRUE(std::filesystem::exists(install.Host("SaveData/HoshizueTrialSys.bin")));
 }
 
-// The least data that start-up reads: the variable definitions, the cursors
-// with their digest list, the private fonts with the character definitions,
-// the window skins with their image set and the game data tables.
+// The game on the sample installation, whose files are made once per run.
 class InstalledGameTest : public GameProcessTest {
 protected:
     void SetUp() override
     {
         Install(CLOSING_GAME_PATH);
-        std::filesystem::create_directories(install.Host("HD/cur"));
-        BuildZpak({{GetGameConstString(GCS_VARIABLE_DEFINITIONS), EncodeVariableDefinitions({{1, "flag"}})}})
-            .Write(install.Host("HD/CDFiles.arc"));
-        WriteCursors();
-        WriteEudcFontFiles(install.Host("HD"), GamePrivateFonts());
-        WriteSoundPack(install.Host("HD/silent.bin"), {{EncodeTone({44100, 2, 88200, 0.0, 0.0})}});
-        WriteSystemSounds();
-        WriteSkins();
-
-        std::vector<ZpakContent> tables;
-        for (const std::string& name : {"FilterIndex.bin", "ChargeMana.bin", "mp001.bin", "OrihalconName.bin",
-                                        "PermanentWill.bin"})
-            tables.push_back({name, Table()});
-        for (int n = 1; n <= 4; ++n)
-            tables.push_back({Numbered("Architect%03d.bin", n), Table()});
-        for (int n = 1; n <= 12; ++n)
-            tables.push_back({Numbered("building_%03d.bin", n), Table()});
-        BuildZpak(tables).Write(install.Host("HD/Info000.zpak"));
-        // Skill tables and lists, read by content number.
-        std::vector<ZpakContent> skills;
-        for (int n = 0; n < 61; ++n)
-            skills.push_back({Numbered("skill%02d.bin", n), Table()});
-        BuildZpak(skills).Write(install.Host("HD/Info001.zpak"));
+        static const std::vector<SampleFile> files = MakeSampleInstallation(HOSHIZUE_SOURCE_DIR "/sample");
+        for (const SampleFile& file : files) {
+            std::filesystem::create_directories(std::filesystem::path(install.Host("HD/" + file.path)).parent_path());
+            Write("HD/" + file.path, file.bytes);
+        }
     }
 
-    static std::vector<BYTE> Table()
-    {
-        return RecordTableWriter("TBL0", 1).Dword(0).EndRecord().Content();
-    }
-    static std::string Numbered(const char* format, int n)
-    {
-        char name[32];
-        std::snprintf(name, sizeof name, format, n);
-        return name;
-    }
     void Write(const std::string& name, const std::vector<BYTE>& bytes) const
     {
         FILE* const file = std::fopen(install.Host(name).c_str(), "wb");
         ASSERT_NE(file, nullptr);
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
-    }
-    void WriteSkins() const
-    {
-        const std::string skins = "Skin \"Normal\" { ImageSet \"Window.4ag\"; MessageWindow { DefaultSize 640 160; } }\n";
-        Write("HD/skin.def", std::vector<BYTE>(skins.begin(), skins.end()));
-        TestPng frame;
-        frame.width = 4;
-        frame.height = 4;
-        frame.colorType = 2;
-        frame.samples.assign(4 * 4 * 3, 0x80);
-        GafPicture picture;
-        picture.chunks = {GafPlaneChunk("PICT", EncodePng(frame), GafPlaneWord(GAF_PLANE_PNG))};
-        GafContainer container;
-        container.pictures = {picture};
-        TestPng menuBase;
-        menuBase.width = 256;
-        menuBase.height = 256;
-        menuBase.colorType = 2;
-        menuBase.samples.assign(256 * 256 * 3, 0x40);
-        BuildZpak({{"Window.4ag", WriteGafContainer(container, "Window.4ag").bytes}, {"MenuBase.png", EncodePng(menuBase)}})
-            .Write(install.Host("HD/wnd.arc"));
-    }
-    void WriteCursors() const
-    {
-        std::string list;
-        for (int n = 1; n <= 3; ++n) {
-            const std::vector<BYTE> cursor = EncodeAniCursor({AniCursorImage{2, 1, 0, 0, 32, {0xFF112233, 0}}}, {}, n);
-            const std::string name = Numbered("cur%02d.ani", n);
-            Write("HD/cur/" + name, cursor);
-            CMD5 md5;
-            md5.Init();
-            md5.Update(cursor.data(), static_cast<DWORD>(cursor.size()));
-            list += "file \"" + name + "\" \"" + md5.GetHexDigest() + "\";\n";
-        }
-        Write("HD/cur/cur.def", std::vector<BYTE>(list.begin(), list.end()));
     }
 };
 
@@ -271,7 +190,19 @@ TEST_F(InstalledGameTest, RunsToTheLogoPartAndSavesBothFilesWhenClosed)
         previous = at;
     }
     EXPECT_FALSE(Logged("ExitErrorReprot entry"));
-    EXPECT_FALSE(Logged(kFontTableWarning)) << "every font row registered";
+    // Every font row registered: the four standard faces resolved to the
+    // installed faces, the two private fonts without a word.
+    EXPECT_FALSE(Logged(kFontTableWarning));
+    EXPECT_FALSE(Logged("フォントの登録に失敗"));
+    for (const char* id : {"id=0x00000000", "id=0x00000001", "id=0x00000002", "id=0x00000003"})
+        EXPECT_TRUE(Logged(std::string("異なるフォントが選択されました\n") + id)) << id;
+    // The skins and the system sounds loaded: the start-up job would stop the game before the logo part.
+    EXPECT_FALSE(Logged("load failed : static se"));
+    // The one box is the quit question of the closing.
+    EXPECT_EQ(run.output.find("message box:"), run.output.rfind("message box:")) << run.output;
+    EXPECT_NE(run.output.find("message box: " + std::string(GetGameConstString(GCS_GAME_TITLE)) + ": ゲームを終了します。"),
+              std::string::npos)
+        << run.output;
     // Sound through SDL's dummy driver, with the silent stream looping.
     EXPECT_TRUE(Logged("サウンドの再生が可能です。"));
     EXPECT_FALSE(Logged("警告: 無音を"));

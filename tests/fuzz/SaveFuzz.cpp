@@ -1,5 +1,6 @@
 // The files the game writes and reads back: settings, the global save, slot
 // saves and the save blocks inside them.
+#include "Common/BackLogControl/TextRecord.h"
 #include "Common/SaveControl/GlobalSave.h"
 #include "Common/SaveControl/LocalSaveFile.h"
 #include "Common/SaveControl/LocalSceneParam.h"
@@ -152,6 +153,29 @@ std::vector<std::vector<BYTE>> AdvTextInfoSeeds()
             WrittenBytes([&](HANDLE file) { return pack.WriteBlock(file); })};
 }
 
+void RunTextHistory(const BYTE* data, size_t size)
+{
+    const CFuzzFile file(data, size);
+    CTextRecord history;
+    history.SetCapacity(500);
+    history.ReadTrecBlock(file.Handle());
+}
+
+std::vector<std::vector<BYTE>> TextHistorySeeds()
+{
+    CTextRecord history;
+    history.SetCapacity(500);
+    history.SetLineLimit(72);
+    CTextRubyInfoBuffer ruby;
+    const BYTE text[] = {2, 0, 0, 0, 0x82, 0xA0};
+    ruby.AddRuby(1, 1, 0, 1, 0, text);
+    const std::vector<BYTE> page = {4, 0, 0, 0, 'n', 'a', 'm', 'e', 2, 0, 0, 0, 0x82, 0xA0};
+    history.AddEntry(page.data(), 2, 100001, 2, 2, true, {&ruby, 0, 0});
+    history.CommitLineAttributes();
+    return {WrittenBytes([](HANDLE file) { return CTextRecord().WriteTrecBlock(file); }),
+            WrittenBytes([&](HANDLE file) { return history.WriteTrecBlock(file); })};
+}
+
 }  // namespace
 
 HOSHIZUE_FUZZ_TARGET(Settings, RunSettings, SettingsSeeds);
@@ -162,3 +186,4 @@ HOSHIZUE_FUZZ_TARGET(ReadTextMemory, RunReadTextMemory, ReadTextMemorySeeds);
 HOSHIZUE_FUZZ_TARGET(BinaryTextScript, RunBinaryTextScript, BinaryTextScriptSeeds);
 HOSHIZUE_FUZZ_TARGET(MosaicArea, RunMosaicArea, MosaicAreaSeeds);
 HOSHIZUE_FUZZ_TARGET(AdvTextInfo, RunAdvTextInfo, AdvTextInfoSeeds);
+HOSHIZUE_FUZZ_TARGET(TextHistory, RunTextHistory, TextHistorySeeds);

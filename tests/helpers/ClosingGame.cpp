@@ -2,7 +2,9 @@
 // the hand-over to the logo part, the watcher closes the main window as the
 // window's close button does, and answers the quit question with Yes. It gives up
 // after thirty seconds. With CLOSING_GAME_STAYS_OPEN set in the environment it
-// leaves the window open, for a test that ends the game from outside.
+// leaves the window open, for a test that ends the game from outside. Every
+// message box is written to the standard output as "message box: caption: text".
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -35,6 +37,8 @@ int main(int argc, char** argv)
 {
     // Headless, a box answers its default button, and the quit question's is No.
     SetMessageBoxHook([](const MessageBoxRequest& request) {
+        std::printf("message box: %s: %s\n", request.caption.c_str(), request.text.c_str());
+        std::fflush(stdout);
         return (request.type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
     });
     // The program starts in its installation folder, where its log is written.

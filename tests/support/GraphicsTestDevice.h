@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Platform/D3D9/D3D9Testing.h"
@@ -66,6 +67,13 @@ public:
     }
 
     IDirect3DDevice9* Device() const { return graphics.GetDevice(); }
+    // A8R8G8B8 rows of the back buffer.
+    std::vector<DWORD> BackBuffer() const
+    {
+        std::vector<DWORD> pixels;
+        EXPECT_EQ(D3D9ReadBackBuffer(Device(), pixels), D3D_OK);
+        return pixels;
+    }
 
     // Loses the device and lets it be reset, as a switch away from the program does.
     void LoseDevice() const

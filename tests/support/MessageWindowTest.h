@@ -130,6 +130,7 @@ protected:
         g_TaskController = std::make_unique<CTaskController>();
         ASSERT_TRUE(g_TaskController->Init(&control, nullptr));
         g_TaskController->Root()->SetMoveFunc(IdleTaskFunction, nullptr);
+        savedSettings = g_SystemInf.GetRecord();
         g_SystemInf.SetInterfaceAnimation(true);
         g_SystemInf.SetTextSpeed(0);
         g_SystemInf.SetWindowOpacity(255);
@@ -139,6 +140,7 @@ protected:
     }
     void TearDown() override
     {
+        g_SystemInf.SetRecord(savedSettings);
         g_TaskController.reset();
         control.DestroyRoot();
         ReleaseWindowSkins();
@@ -193,4 +195,5 @@ protected:
     GsUIF::CControl control;
     CAdvTextInfoPack pack;
     CTaskInfo* task = nullptr;
+    SystemInfRecord savedSettings{};  // the tests change settings that later tests of the process read
 };

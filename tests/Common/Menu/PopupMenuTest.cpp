@@ -282,6 +282,20 @@ TEST_F(PopupMenuTest, RequestsWithoutAMenuOrAControlAreRefused)
     EXPECT_EQ(popup, nullptr);
 }
 
+TEST_F(PopupMenuTest, AWorkOfAnotherClassIsFatalToTheMove)
+{
+    ASSERT_EQ(Open(100, 100, &sample), S_OK);
+    ITaskWork* const own = popup->Work();
+    RecordingWork other;
+    popup->SetWork(&other);
+    bool running = true;
+    for (int frame = 0; frame < 3 && running; ++frame)
+        running = Controller().Run();
+    EXPECT_FALSE(running) << "the fatal control code ends the run";
+    EXPECT_GE(reports.Count("ExitErrorReprot entry"), 1u);
+    popup->SetWork(own);
+}
+
 // A draw as "x,y source-x,source-y alpha".
 std::string DrawOf(const D3D9Call& draw)
 {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,13 +10,12 @@
 #include "Common/TextControl/TextRuby.h"
 #include "Common/WindowControl/WaitIcon.h"
 #include "Lib/app/GameResult.h"
-#include "Platform/D3D9/D3D9Testing.h"
 #include "support/HandleFile.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/MessageWindowTest.h"
 #include "support/PageLines.h"
 #include "support/ReportRecorder.h"
-#include "support/TestData.h"
+#include "support/GoldenPicture.h"
 
 namespace {
 
@@ -272,27 +269,10 @@ TEST_F(AdvWindowTest, AFullPageFitsTheTwoGlyphPages)
         EXPECT_LT(character->placement.page, 2u);
 }
 
-// The window's region of the screen, averaged over 4 x 4 blocks, as RGB.
-std::vector<BYTE> Reduced(const std::vector<DWORD>& screen, const RECT& area)
-{
-    std::vector<BYTE> reduced;
-    for (LONG y = area.top; y + 4 <= area.bottom; y += 4)
-        for (LONG x = area.left; x + 4 <= area.right; x += 4)
-            for (int shift : {16, 8, 0}) {
-                UINT sum = 0;
-                for (LONG dy = 0; dy < 4; ++dy)
-                    for (LONG dx = 0; dx < 4; ++dx)
-                        sum += (screen[static_cast<size_t>((y + dy) * 800 + x + dx)] >> shift) & 0xFF;
-                reduced.push_back(static_cast<BYTE>(sum / 16));
-            }
-    return reduced;
-}
-
 TEST_F(AdvWindowTest, TheWindowLooksAsItsGoldenImage)
 {
     constexpr RECT kArea{96, 256, 800, 452};  // the message window and the name window
     constexpr int kTolerance = 24;
-    const std::string golden = TestDataPath("../golden/AdvWindow.ppm");
     g_SystemInf.SetTextDecorationEnabled(true);
     g_SystemInf.SetInterfaceAnimation(false);
     ASSERT_EQ(AdvWindowShow(task, true), S_OK);
@@ -301,36 +281,7 @@ TEST_F(AdvWindowTest, TheWindowLooksAsItsGoldenImage)
     g_Graphics.GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
     g_Graphics.EndScene();
     Frames(1);
-    std::vector<DWORD> screen;
-    ASSERT_EQ(D3D9ReadBackBuffer(g_Graphics.GetDevice(), screen), D3D_OK);
-    ASSERT_EQ(screen.size(), 800u * 600u);
-    const std::vector<BYTE> reduced = Reduced(screen, kArea);
-    const int width = (kArea.right - kArea.left) / 4;
-    const int height = (kArea.bottom - kArea.top) / 4;
-    if (std::getenv("HOSHIZUE_REGENERATE_GOLDEN")) {
-        std::ofstream out(golden, std::ios::binary);
-        out << "P6\n" << width << " " << height << "\n255\n";
-        out.write(reinterpret_cast<const char*>(reduced.data()), static_cast<std::streamsize>(reduced.size()));
-        GTEST_SKIP() << "golden image written: " << golden;
-    }
-    std::ifstream in(golden, std::ios::binary);
-    ASSERT_TRUE(in) << "no golden image: " << golden;
-    std::string magic;
-    int goldenWidth = 0;
-    int goldenHeight = 0;
-    int maximum = 0;
-    in >> magic >> goldenWidth >> goldenHeight >> maximum;
-    in.get();
-    ASSERT_EQ(magic, "P6");
-    ASSERT_EQ(goldenWidth, width);
-    ASSERT_EQ(goldenHeight, height);
-    std::vector<BYTE> expected(reduced.size());
-    in.read(reinterpret_cast<char*>(expected.data()), static_cast<std::streamsize>(expected.size()));
-    ASSERT_TRUE(in);
-    size_t differing = 0;
-    for (size_t i = 0; i < expected.size(); ++i)
-        differing += std::abs(static_cast<int>(expected[i]) - static_cast<int>(reduced[i])) > kTolerance;
-    EXPECT_EQ(differing, 0u) << "of " << expected.size() << " channel values";
+    EXPECT_TRUE(MatchesGoldenScreen(g_Graphics.GetDevice(), kArea, 4, "AdvWindow.ppm", kTolerance));
 }
 
 }  // namespace

@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,8 +13,8 @@
 #include "Common/TextControl/FontTable.h"
 #include "Common/TextControl/TextFieldCharRender.h"
 #include "Lib/app/GameResult.h"
-#include "Platform/D3D9/D3D9Testing.h"
 #include "support/FontContext.h"
+#include "support/GoldenPicture.h"
 #include "support/TrayParentTest.h"
 
 namespace {
@@ -386,45 +384,7 @@ TEST_F(DestTest, ThreeChoicesLookAsBefore)
     ASSERT_EQ(Window()->Focused(), 1);
     Frame(0, 10, 10);
 
-    constexpr LONG left = 160;
-    constexpr LONG top = 207;
-    constexpr UINT width = 240;
-    constexpr UINT height = 93;
-    std::vector<DWORD> screen;
-    ASSERT_EQ(D3D9ReadBackBuffer(device.Device(), screen), S_OK);
-    std::vector<BYTE> halved;
-    for (UINT y = 0; y < height; ++y) {
-        for (UINT x = 0; x < width; ++x) {
-            for (const int shift : {16, 8, 0}) {
-                UINT sum = 0;
-                for (UINT dy = 0; dy < 2; ++dy)
-                    for (UINT dx = 0; dx < 2; ++dx)
-                        sum += (screen[(top + 2 * y + dy) * 800 + left + 2 * x + dx] >> shift) & 0xFF;
-                halved.push_back(static_cast<BYTE>(sum / 4));
-            }
-        }
-    }
-    const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-    const std::string path = HOSHIZUE_SOURCE_DIR "/tests/golden/choice-window.ppm";
-    if (std::getenv("HOSHIZUE_WRITE_GOLDEN")) {
-        std::ofstream out(path, std::ios::binary);
-        out << header;
-        out.write(reinterpret_cast<const char*>(halved.data()), static_cast<std::streamsize>(halved.size()));
-    }
-    const std::vector<BYTE> golden = ReadWholeFile(path.c_str());
-    ASSERT_EQ(golden.size(), header.size() + halved.size()) << path;
-    ASSERT_EQ(std::string(golden.begin(), golden.begin() + static_cast<long>(header.size())), header);
-    constexpr int kTolerance = 12;
-    size_t worst = 0;
-    int worstDifference = 0;
-    for (size_t i = 0; i < halved.size(); ++i) {
-        const int difference = std::abs(static_cast<int>(halved[i]) - golden[header.size() + i]);
-        if (difference > worstDifference) {
-            worstDifference = difference;
-            worst = i;
-        }
-    }
-    EXPECT_LE(worstDifference, kTolerance) << "at x " << (worst / 3) % width << ", y " << worst / 3 / width;
+    EXPECT_TRUE(MatchesGoldenScreen(device.Device(), RECT{160, 207, 640, 393}, 2, "choice-window.ppm", 12));
 }
 
 }  // namespace

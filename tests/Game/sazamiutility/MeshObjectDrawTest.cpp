@@ -2,17 +2,14 @@
 // renderer drew of it. HOSHIZUE_WRITE_GOLDEN=1 writes the picture anew.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Game/sazamiutility/MeshObject.h"
 #include "Game/sazamiutility/SceneDrawList.h"
 #include "support/ComPtr.h"
+#include "support/GoldenPicture.h"
 #include "Game/sazamiutility/D3DStateCache.h"
 #include "support/D3D9TestDevice.h"
 
@@ -28,36 +25,6 @@ struct MeshVertex {
     float u, v;
 };
 constexpr DWORD kMeshFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-
-std::string GoldenPath()
-{
-    return std::string(HOSHIZUE_SOURCE_DIR) + "/tests/golden/MeshObjectFog.ppm";
-}
-
-// The picture as a binary PPM (the alpha is left out).
-void WritePpm(const std::string& path, const std::vector<DWORD>& argb)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << "P6\n" << kWidth << " " << kHeight << "\n255\n";
-    for (const DWORD pixel : argb) {
-        const char rgb[3] = {static_cast<char>(pixel >> 16), static_cast<char>(pixel >> 8), static_cast<char>(pixel)};
-        out.write(rgb, 3);
-    }
-}
-
-std::vector<BYTE> ReadPpmPixels(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    UINT width = 0;
-    UINT height = 0;
-    UINT maximum = 0;
-    in >> magic >> width >> height >> maximum;
-    in.get();
-    if (magic != "P6" || width != kWidth || height != kHeight || maximum != 255)
-        return {};
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(MeshObjectDrawTest, AnOpaqueAndAnAdditiveSubsetWithFogMatchTheGoldenPicture)
 {
@@ -132,19 +99,8 @@ TEST(MeshObjectDrawTest, AnOpaqueAndAnAdditiveSubsetWithFogMatchTheGoldenPicture
         const std::vector<DWORD> pixels = device.BackBuffer();
         ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth) * kHeight);
 
-        if (std::getenv("HOSHIZUE_WRITE_GOLDEN")) {
-            std::filesystem::create_directories(std::filesystem::path(GoldenPath()).parent_path());
-            WritePpm(GoldenPath(), pixels);
-        }
-        const std::vector<BYTE> golden = ReadPpmPixels(GoldenPath());
-        ASSERT_EQ(golden.size(), pixels.size() * 3) << "golden picture missing: " << GoldenPath();
-        size_t differing = 0;
-        for (size_t i = 0; i < pixels.size(); ++i)
-            for (int channel = 0; channel < 3; ++channel) {
-                const int drawn = static_cast<int>((pixels[i] >> (16 - 8 * channel)) & 0xFF);
-                differing += std::abs(drawn - golden[i * 3 + channel]) > kTolerance ? 1 : 0;
-            }
-        EXPECT_EQ(differing, 0u);
+        EXPECT_TRUE(MatchesGoldenPicture("MeshObjectFog.ppm", ReduceToRgb(pixels, kWidth, {0, 0, kWidth, kHeight}, 1),
+                                         kWidth, kHeight, kTolerance));
 
         device->SetTexture(0, nullptr);
         device->SetStreamSource(0, nullptr, 0, 0);

@@ -1,7 +1,8 @@
 // One frame of the capturing screen effects at 800x600 on the Direct3D layer
 // (Mesa llvmpipe where there is no GPU): a shake (one capture and one
-// full-screen copy) and a surprise pulse at half time with 17 copies, beside a
-// memcpy of one 800x600 32-bit frame as the bandwidth floor. Headless:
+// full-screen copy), a surprise pulse at half time with 17 copies, 1000 live
+// focus lines with the zoom blur, a level-10 smoothing and a vibration, beside
+// a memcpy of one 800x600 32-bit frame as the bandwidth floor. Headless:
 // SDL_VIDEODRIVER=offscreen.
 
 #include <benchmark/benchmark.h>
@@ -13,8 +14,12 @@
 #include "bench/Common/DirectGraphics/BenchGraphics.h"
 #include "Common/DirectGraphics/DrawSprite.h"
 #include "Common/DirectGraphics/Texture.h"
+#include "Common/EffectControl/ScreenEffect/ConcentratedLine.h"
 #include "Common/EffectControl/ScreenEffect/Shake.h"
+#include "Common/EffectControl/ScreenEffect/Smooth.h"
 #include "Common/EffectControl/ScreenEffect/Surprise.h"
+#include "Common/EffectControl/ScreenEffect/Vibrate.h"
+#include "Common/SaveControl/SystemInf.h"
 #include "Common/InitialTask.h"
 #include "Common/TaskSystem/TaskInfo.h"
 
@@ -58,7 +63,7 @@ public:
 
     // The picture, the effect's draw, present, and a one-pixel read that waits for the frame.
     template <class Work>
-    void Frame(const Work& work)
+    void Frame(Work& work)
     {
         const RECT screen{0, 0, static_cast<LONG>(kWidth), static_cast<LONG>(kHeight)};
         g_Graphics.Clear();
@@ -79,7 +84,7 @@ private:
 };
 
 template <class Work>
-void RunFrames(benchmark::State& state, EffectScene& scene, const Work& work)
+void RunFrames(benchmark::State& state, EffectScene& scene, Work& work)
 {
     scene.Frame(work);
     for (auto _ : state)
@@ -129,5 +134,67 @@ void BM_SurpriseFrame(benchmark::State& state)
     RunFrames(state, scene, surprise);
 }
 BENCHMARK(BM_SurpriseFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FocusLineFrame(benchmark::State& state)
+{
+    EffectScene scene;
+    CFocusLine lines;
+    const POINT focus{500, 250};
+    if (!scene.Ready() || FAILED(lines.SetCapacity(FOCUS_LINE_TASK_CAPACITY)) ||
+        FAILED(lines.SetSpawnInterval(1)) || FAILED(lines.SetSpawnCount(100)) ||
+        FAILED(lines.SetLineLifetime(1000)) || FAILED(lines.SetCentre(&focus))) {
+        state.SkipWithError("no Direct3D device");
+        return;
+    }
+    lines.SetClip(kWidth, kHeight);
+    lines.SetLengthRange(0.2f, 1.0f);
+    lines.SetLook(4, 40, 158, 0xFFFFFF, 255, FOCUS_LINE_ZOOM_BLUR);
+    // The capacity filled at once, then grown in a little.
+    lines.Update(33);
+    lines.Update(100);
+    RunFrames(state, scene, lines);
+    state.counters["lines"] = static_cast<double>(lines.Lines().size());
+}
+BENCHMARK(BM_FocusLineFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Smoothing draws in a frame of its own; the level-10 pair of passes as the back log uses it.
+struct SmoothFrame {
+    CSmooth smooth;
+    void Draw() { smooth.Render(1, 255); }
+};
+
+void BM_SmoothFrame(benchmark::State& state)
+{
+    EffectScene scene;
+    SmoothFrame frame;
+    g_SystemInf.SetImageEffectEnabled(true);
+    if (!scene.Ready() || FAILED(frame.smooth.Initialize(CSmooth::MAX_LEVEL))) {
+        state.SkipWithError("no Direct3D device");
+        return;
+    }
+    RunFrames(state, scene, frame);
+}
+BENCHMARK(BM_SmoothFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_VibrateFrame(benchmark::State& state)
+{
+    EffectScene scene;
+    if (!scene.Ready()) {
+        state.SkipWithError("no Direct3D device");
+        return;
+    }
+    VibrateParam param{};
+    param.amplitudeX = 10 << 16;
+    param.amplitudeY = 10 << 16;
+    param.scaleX = 0x800;
+    param.scaleY = 0x800;
+    param.rotation = 0x400;
+    param.speed = 20 << 16;
+    CTaskWork_VibrateB vibrate;
+    vibrate.Setup(param, &g_ScreenWorkTexture, false);
+    vibrate.Step(CTaskWork_VibrateB::Seconds(20));
+    RunFrames(state, scene, vibrate);
+}
+BENCHMARK(BM_VibrateFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

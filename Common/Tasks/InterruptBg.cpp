@@ -1,0 +1,99 @@
+#include "Common/Tasks/InterruptBg.h"
+
+#include <algorithm>
+
+#include "Common/DirectGraphics/DirectGraphics.h"
+#include "Common/DirectGraphics/DrawSprite.h"
+#include "Common/DirectGraphics/Texture.h"
+#include "Common/Initial.h"
+#include "Common/TaskSystem/TaskInfo.h"
+#include "Common/TaskSystem/TaskUtility.h"
+#include "Lib/app/Report.h"
+
+namespace {
+
+constexpr DWORD kMvPrio = 10;
+constexpr DWORD kDrPrio = 0;
+
+const CTaskWorkAlloc<CTWork_InterruptBg> kInterruptBgAlloc;
+
+int* InterruptBgDraw(int* result, CTaskInfo* task)
+{
+    CTWork_InterruptBg* work = nullptr;
+    if (FAILED(GetTaskWorkAs(task, &work)))
+        return TaskAnswer(result, TaskError);
+    g_Graphics.ApplyDefaultStateBlock();
+    g_Graphics.SetScreenViewport();
+    if (FAILED(g_Graphics.BeginScene()))
+        return TaskAnswer(result, TaskContinue);
+    const RECT source{0, 0, work->width, work->height};
+    const HRESULT hr = GsDrawTexture(&g_Graphics, nullptr, work->x, work->y, work->texture, &source, 0.0f, 0.0f, 1.0f,
+                                     1.0f, 0.0f, 0xFFFFFF, 255, GS_BLEND_NORMAL);
+    if (FAILED(hr))
+        return TaskAnswer(result, SetExitErrorHr(SRC_LOC, hr));
+    g_Graphics.EndScene();
+    return TaskAnswer(result, TaskContinue);
+}
+
+}  // namespace
+
+HRESULT TMakeInterruptBg(CTaskInfo** slot, CTaskInfo* parent, CTexture* texture)
+{
+    if (!texture || texture->GetEdge() == 0)
+        return ReportError(SRC_LOC, E_INVALIDARG);
+    CTaskInfo* const task = CreateTaskInfo(SRC_LOC, slot, "");
+    if (!task)
+        return ReportError(SRC_LOC, E_FAIL);
+    auto* const work = static_cast<CTWork_InterruptBg*>(
+        CreateTaskWork(task, DeleteTaskWork, &kInterruptBgAlloc, "CTWork_InterruptBg"));
+    if (!work) {
+        ReportError(SRC_LOC);
+        ReleaseTask(task, SRC_LOC);
+        return E_FAIL;
+    }
+    work->texture = texture;
+    work->width = static_cast<LONG>(g_Graphics.GetBackBufferWidth());
+    work->height = static_cast<LONG>(g_Graphics.GetBackBufferHeight());
+    task->SetMvPrio(kMvPrio);
+    task->SetDrPrio(kDrPrio);
+    task->SetMoveFunc(IdleTaskFunction, nullptr);
+    task->SetDrawFunc(InterruptBgDraw, nullptr);
+    task->Show();
+    AddTask(parent, task);
+    return S_OK;
+}
+
+CInterruptCapture::~CInterruptCapture()
+{
+    EndTaskDetach(m_background);
+    if (m_video)
+        g_Graphics.ReleaseTexture(m_video);
+    CancelScreenCapture(&m_capture);
+    m_capture.Release();
+}
+
+HRESULT CInterruptCapture::Request()
+{
+    const DWORD edge = RoundUpPowerOfTwo(std::max(g_Graphics.GetBackBufferWidth(), g_Graphics.GetBackBufferHeight()));
+    HRESULT hr = m_capture.Create(&g_Graphics, edge, g_Graphics.GetDefaultTextureFormat());
+    if (SUCCEEDED(hr))
+        hr = RequestScreenCapture(&m_capture);
+    if (FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    return S_OK;
+}
+
+HRESULT CInterruptCapture::MakeBackground(CTaskInfo* parent)
+{
+    HRESULT hr = g_Graphics.CreateTexture(&m_video, m_capture.GetEdge(), 1, g_Graphics.GetDefaultTextureFormat(),
+                                          false, "");
+    if (SUCCEEDED(hr))
+        hr = m_video->SetSourceTexture(&m_capture);
+    if (SUCCEEDED(hr))
+        hr = m_video->Update(true);
+    if (SUCCEEDED(hr))
+        hr = TMakeInterruptBg(&m_background, parent, m_video);
+    if (FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    return S_OK;
+}

@@ -1,0 +1,11 @@
+#include "Common/WindowControl/ModalDialog.h"
+
+namespace modal_dialog {
+
+int* EndStep(int* result, CTaskInfo* task)
+{
+    task->End();
+    return TaskAnswer(result, TaskContinue);
+}
+
+}  // namespace modal_dialog

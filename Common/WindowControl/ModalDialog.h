@@ -1,0 +1,95 @@
+#pragma once
+// The task of a modal dialog, shared by the message and query dialogs: made
+// as the pending root (the running tree is suspended behind it) with a
+// capture of the last frame, it draws that frame as the background, opens
+// its dialog, waits for it to close, lets the work take the result and ends,
+// so that the suspended tree resumes. A work offers Capture, MakeBackground,
+// OpenDialog, IsDialogOver and Finish.
+
+#include "Common/Initial.h"
+#include "Common/TaskSystem/TaskInfo.h"
+#include "Common/TaskSystem/TaskUtility.h"
+#include "Lib/app/Report.h"
+
+namespace modal_dialog {
+
+int* EndStep(int* result, CTaskInfo* task);
+
+inline int* Fail(int* result, HRESULT hr)
+{
+    return TaskAnswer(result, SetExitErrorHr(SRC_LOC, hr));
+}
+
+template <class Work>
+int* FinishStep(int* result, CTaskInfo* task)
+{
+    Work* work = nullptr;
+    if (const HRESULT hr = GetTaskWorkAs(task, &work); FAILED(hr))
+        return Fail(result, hr);
+    work->Finish();
+    task->SetMoveFunc(GotoNextMoveFunc, EndStep);
+    return TaskAnswer(result, TaskContinue);
+}
+
+template <class Work>
+int* WaitStep(int* result, CTaskInfo* task)
+{
+    Work* work = nullptr;
+    if (const HRESULT hr = GetTaskWorkAs(task, &work); FAILED(hr))
+        return Fail(result, hr);
+    if (work->IsDialogOver())
+        task->SetMoveFunc(FinishStep<Work>, nullptr);
+    return TaskAnswer(result, TaskContinue);
+}
+
+template <class Work>
+int* OpenStep(int* result, CTaskInfo* task)
+{
+    Work* work = nullptr;
+    HRESULT hr = GetTaskWorkAs(task, &work);
+    if (SUCCEEDED(hr))
+        hr = work->OpenDialog(task);
+    if (FAILED(hr))
+        return Fail(result, hr);
+    task->SetMoveFunc(GotoNextMoveFunc, WaitStep<Work>);
+    return TaskAnswer(result, TaskContinue);
+}
+
+template <class Work>
+int* BackgroundStep(int* result, CTaskInfo* task)
+{
+    Work* work = nullptr;
+    HRESULT hr = GetTaskWorkAs(task, &work);
+    if (SUCCEEDED(hr))
+        hr = work->MakeBackground(task);
+    if (FAILED(hr))
+        return Fail(result, hr);
+    task->SetMoveFunc(OpenStep<Work>, nullptr);
+    return TaskAnswer(result, TaskContinue);
+}
+
+}  // namespace modal_dialog
+
+// The root task with its work filled by `init` (an HRESULT of the work),
+// pushed as the pending root, the capture of the next presented frame requested.
+template <class Work, class Init>
+HRESULT CreateModalDialogTask(CTaskInfo** slot, TaskFunction draw, Init init)
+{
+    static const CTaskWorkAlloc<Work> allocator;
+    CTaskInfo* const task = CreateTaskInfo(SRC_LOC, slot, "");
+    if (!task)
+        return ReportError(SRC_LOC, E_FAIL);
+    Work* const work = static_cast<Work*>(CreateTaskWork(task, DeleteTaskWork, &allocator, ""));
+    const HRESULT hr = work ? init(*work) : E_FAIL;
+    if (FAILED(hr)) {
+        ReportErrorHResult(SRC_LOC, hr);
+        ReleaseTask(task, SRC_LOC);
+        return hr;
+    }
+    task->SetMvPrio(0);
+    task->SetDrPrio(0);
+    task->SetMoveFunc(modal_dialog::BackgroundStep<Work>, nullptr);
+    task->SetDrawFunc(draw, nullptr);
+    PushRootTask(task);
+    return work->Capture().Request();
+}

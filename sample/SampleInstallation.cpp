@@ -1,0 +1,258 @@
+#include "sample/SampleInstallation.h"
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+#include "Common/GameConstString.h"
+#include "Game/datachara/GameDataTable.h"
+#include "Lib/app/MD5.h"
+#include "Platform/Text/Text.h"
+#include "fixtures/AniCursorWriter.h"
+#include "fixtures/Cd3Source.h"
+#include "fixtures/EudcFontFiles.h"
+#include "fixtures/Gaf004Writer.h"
+#include "fixtures/RecordTableWriter.h"
+#include "fixtures/SoundPackWriter.h"
+#include "fixtures/VariableDefinitionWriter.h"
+#include "fixtures/ZpakWriter.h"
+#include "sample/SamplePictures.h"
+#include "sample/SampleSounds.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kCursorCount = 3;
+
+std::vector<BYTE> Bytes(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
+
+// A text source of the sample folder, UTF-8 as stored.
+std::string ReadSource(const fs::path& sources, const std::string& name)
+{
+    std::ifstream file(sources / name, std::ios::binary);
+    if (!file)
+        throw std::runtime_error("the source file \"" + (sources / name).string() + "\" is missing");
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The game reads its texts as code page 932.
+std::string Cp932(const std::string& utf8, const std::string& name)
+{
+    if (utf8.empty())
+        return utf8;
+    const int length = static_cast<int>(utf8.size());
+    std::vector<WCHAR> wide(utf8.size());
+    const int wideCount = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), length);
+    std::string text(static_cast<size_t>(wideCount) * 2, '\0');
+    BOOL lossy = FALSE;
+    const int count = wideCount > 0 ? WideCharToMultiByte(932, 0, wide.data(), wideCount, text.data(),
+                                                          static_cast<int>(text.size()), nullptr, &lossy)
+                                    : 0;
+    if (count <= 0 || lossy)
+        throw std::runtime_error("\"" + name + "\" holds text that code page 932 cannot hold");
+    text.resize(static_cast<size_t>(count));
+    return text;
+}
+
+std::string HexDigest(const std::vector<BYTE>& bytes)
+{
+    CMD5 md5;
+    md5.Init();
+    md5.Update(bytes.data(), static_cast<DWORD>(bytes.size()));
+    return md5.GetHexDigest();
+}
+
+std::string Numbered(const char* format, const int n)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, format, n);
+    return name;
+}
+
+// "{md5 NAME}" in the text becomes the digest of the named file's bytes.
+std::string FillDigests(std::string text, const std::vector<EudcFontFile>& fonts)
+{
+    for (const EudcFontFile& font : fonts) {
+        const std::string mark = "{md5 " + font.fileName + "}";
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
+            text.replace(at, mark.size(), HexDigest(font.bytes));
+    }
+    if (const size_t at = text.find("{md5 "); at != std::string::npos)
+        throw std::runtime_error("no font file for " + text.substr(at, text.find('}', at) + 1 - at));
+    return text;
+}
+
+// "id name" a line, '#' starting a comment.
+std::vector<VariableDefinitionEntry> ReadVariables(const std::string& text)
+{
+    std::vector<VariableDefinitionEntry> entries;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream fields(line);
+        VariableDefinitionEntry entry{};
+        if (!(fields >> entry.id))
+            continue;
+        if (!(fields >> entry.name))
+            throw std::runtime_error("variables.txt: a variable without a name: " + line);
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+std::vector<BYTE> Gaf(const std::vector<CSampleCanvas>& pictures, const char* contentName)
+{
+    GafContainer container;
+    for (const CSampleCanvas& picture : pictures)
+        container.pictures.push_back(
+            GafPlanesPicture(picture.Png(), GAF_PLANE_PNG, picture.Opaque() ? std::vector<BYTE>{} : picture.AlphaPng()));
+    return WriteGafContainer(container, contentName).bytes;
+}
+
+std::vector<BYTE> Table()
+{
+    return RecordTableWriter("TBL0", 1).Dword(0).EndRecord().Content();
+}
+
+std::vector<BYTE> Cursor(const int n)
+{
+    const CSampleCanvas picture = CursorPicture(n);
+    AniCursorImage image{picture.Width(), picture.Height(), 0, 0, 32, {}};
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            image.pixels.push_back(picture.Pixel(x, y));
+    return EncodeAniCursor({image});
+}
+
+std::vector<BYTE> SoundPack(const std::vector<std::vector<float>>& sounds, const DWORD loopStart = 0)
+{
+    std::vector<SoundPackEntry> entries;
+    for (const std::vector<float>& samples : sounds)
+        entries.push_back({EncodeSamples(kSampleRate, kSampleChannels, samples), loopStart});
+    return BuildSoundPack(entries);
+}
+
+struct Recipe {
+    std::string path;
+    std::function<std::vector<BYTE>()> make;
+};
+
+std::vector<Recipe> Recipes(const fs::path& sources)
+{
+    const auto source = [sources](const std::string& name) { return Cp932(ReadSource(sources, name), name); };
+    std::vector<Recipe> recipes;
+    recipes.push_back({GetGameConstString(GCS_SCENARIO_ARCHIVE), [source] {
+                           const std::vector<VariableDefinitionEntry> variables = ReadVariables(source("variables.txt"));
+                           return BuildZpak({{GetGameConstString(GCS_VARIABLE_DEFINITIONS),
+                                              EncodeVariableDefinitions(variables)},
+                                             {"sample.cd3", CompileCd3Source(source("sample.txt")).Build().bytes}})
+                               .main.bytes;
+                       }});
+    std::string cursorList;
+    for (int n = 1; n <= kCursorCount; ++n) {
+        const std::string name = Numbered("cur%02d.ani", n);
+        cursorList += "file \"" + name + "\" \"" + HexDigest(Cursor(n)) + "\";\n";
+        recipes.push_back({"cur/" + name, [n] { return Cursor(n); }});
+    }
+    recipes.push_back({"cur/cur.def", [cursorList] { return Bytes(cursorList); }});
+    const std::vector<EudcFontFile> fonts = GamePrivateFonts();
+    recipes.push_back({"eudd.def", [source, fonts] { return Bytes(FillDigests(source("eudd.def"), fonts)); }});
+    for (const EudcFontFile& font : fonts)
+        recipes.push_back({font.fileName, [font] { return font.bytes; }});
+    recipes.push_back({"Info000.zpak", [] {
+                           std::vector<ZpakContent> tables;
+                           for (const std::string name : {"FilterIndex.bin", "ChargeMana.bin", "mp001.bin",
+                                                          "OrihalconName.bin", "PermanentWill.bin"})
+                               tables.push_back({name, Table()});
+                           for (int n = 1; n <= 4; ++n)
+                               tables.push_back({Numbered("Architect%03d.bin", n), Table()});
+                           for (int n = 1; n <= 12; ++n)
+                               tables.push_back({Numbered("building_%03d.bin", n), Table()});
+                           return BuildZpak(tables).main.bytes;
+                       }});
+    recipes.push_back({"Info001.zpak", [] {
+                           // Skill tables and lists, read by content number.
+                           std::vector<ZpakContent> skills;
+                           for (UINT n = 0; n < SKILL_TABLE_COUNT + PERMANENT_WILL_SKILL_LIST_COUNT; ++n)
+                               skills.push_back({Numbered("skill%02d.bin", static_cast<int>(n)), Table()});
+                           return BuildZpak(skills).main.bytes;
+                       }});
+    recipes.push_back({"skin.def", [source] { return Bytes(source("skin.def")); }});
+    recipes.push_back({"wnd.arc", [] {
+                           return BuildZpak({{"Window.4ag", Gaf({SkinPicture()}, "Window.4ag")},
+                                             {"dialog.4ag", Gaf(DialogPictures(), "dialog.4ag")},
+                                             {"MenuBase.png", MenuPicture().Png()},
+                                             {"Dest.4ag", Gaf({ChoicePicture()}, "Dest.4ag")}})
+                               .main.bytes;
+                       }});
+    recipes.push_back({"silent.bin", [] { return SoundPack({SilenceSamples(2.0)}); }});
+    // The system sounds, which are also the sound effects' first pack.
+    recipes.push_back({"k0000.bin", [] {
+                           std::vector<std::vector<float>> chimes;
+                           for (const double frequency : {880.0, 1046.5, 659.3, 784.0, 523.3})
+                               chimes.push_back(ChimeSamples(frequency, 0.4));
+                           return SoundPack(chimes);
+                       }});
+    recipes.push_back({"bg0000.4ag", [] { return Gaf({BackgroundPicture()}, "bg0000.4ag"); }});
+    recipes.push_back({"bu0000.4ag", [] { return Gaf({BustupPicture()}, "bu0000.4ag"); }});
+    recipes.push_back({"BM0000.bin", [] {
+                           return SoundPack({MelodySamples({392.0, 493.9, 587.3, 493.9, 440.0, 523.3, 659.3, 523.3},
+                                                           0.5)});
+                       }});
+    return recipes;
+}
+
+void WriteFile(const fs::path& path, const std::vector<BYTE>& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!file.flush())
+        throw std::runtime_error("cannot write \"" + path.string() + "\"");
+}
+
+}  // namespace
+
+std::vector<SampleFile> MakeSampleInstallation(const fs::path& sources)
+{
+    std::vector<SampleFile> files;
+    for (const Recipe& recipe : Recipes(sources)) {
+        try {
+            files.push_back({recipe.path, recipe.make()});
+        } catch (const std::exception& error) {
+            throw std::runtime_error(std::string(kSampleDataFolder) + "/" + recipe.path + ": " + error.what());
+        }
+    }
+    return files;
+}
+
+std::string BuildSampleInstallation(const fs::path& sources, const fs::path& target)
+{
+    const fs::path folder = target / kSampleDataFolder;
+    const fs::path building = target / (std::string(kSampleDataFolder) + ".building");
+    const fs::path previous = target / (std::string(kSampleDataFolder) + ".previous");
+    try {
+        fs::remove_all(building);
+        fs::remove_all(previous);
+        const std::vector<SampleFile> files = MakeSampleInstallation(sources);
+        for (const SampleFile& file : files)
+            WriteFile(building / file.path, file.bytes);
+        if (fs::exists(folder))
+            fs::rename(folder, previous);
+        fs::rename(building, folder);
+        fs::remove_all(previous);
+    } catch (const std::exception& error) {
+        std::error_code ignored;
+        fs::remove_all(building, ignored);
+        return error.what();
+    }
+    return {};
+}

@@ -1,0 +1,99 @@
+#include "sample/SamplePictures.h"
+
+#include <string>
+
+namespace {
+
+constexpr DWORD kWhite = 0xFFF0F4FF;
+constexpr DWORD kPanel = 0xC0182848;
+
+}  // namespace
+
+CSampleCanvas SkinPicture()
+{
+    CSampleCanvas canvas("Window.4ag", 640, 96);
+    // Message window: corners and edges of 32 around a 32 x 32 centre.
+    canvas.Fill({0, 0, 96, 96}, kPanel).Frame({0, 0, 96, 96}, 3, kWhite).Frame({8, 8, 80, 80}, 1, 0x80A0B8D8);
+    // Name window: corners and edges of 16.
+    canvas.Fill({96, 0, 48, 48}, 0xE0304870).Frame({96, 0, 48, 48}, 2, kWhite);
+    // Click-wait icon: four cells of 16 x 16, a dot that grows.
+    for (int cell = 0; cell < 4; ++cell) {
+        const int inset = 6 - 2 * cell;
+        canvas.Ellipse({160 + cell * 16 + inset, inset, 16 - 2 * inset, 16 - 2 * inset}, kWhite);
+    }
+    return canvas;
+}
+
+std::vector<CSampleCanvas> DialogPictures()
+{
+    CSampleCanvas frames("dialog.4ag", 256, 256);
+    // Base frame: corners 90 x 51 around a 4 x 4 centre; outline: corners 105 x 64/65 around 32 x 8.
+    frames.Fill({0, 0, 184, 106}, kPanel);
+    frames.Frame({0, 118, 242, 137}, 3, kWhite).Frame({6, 124, 230, 125}, 1, 0x80A0B8D8);
+
+    CSampleCanvas buttons("dialog.4ag", 256, 256);
+    // Button faces of 120 x 39: disabled, ready, selected, held.
+    const struct {
+        SampleRect rect;
+        DWORD fill;
+    } faces[] = {{{0, 0, 120, 39}, 0xC0404048}, {{120, 0, 120, 39}, 0xE0284878},
+                 {{0, 39, 120, 39}, 0xF04878B8}, {{120, 39, 120, 39}, 0xF0203858}};
+    for (const auto& face : faces)
+        buttons.Fill(face.rect, face.fill).Frame(face.rect, 2, kWhite);
+    // Check box rows of 223 x 15: ready, selected, held, disabled, then the same ticked.
+    for (int row = 0; row < 8; ++row) {
+        const SampleRect box{1, 80 + 17 * row, 15, 15};
+        buttons.Fill({1, 80 + 17 * row, 223, 15}, row % 4 == 1 ? 0x604878B8 : 0x30000000);
+        buttons.Frame(box, 1, row % 4 == 3 ? 0xFF808080 : kWhite);
+        if (row >= 4)
+            buttons.Fill({4, 83 + 17 * row, 9, 9}, kWhite);
+    }
+    return {frames, buttons};
+}
+
+CSampleCanvas ChoicePicture()
+{
+    CSampleCanvas canvas("Dest.4ag", 256, 256);
+    // Outline bars of 242 x 52: disabled, ready, selected, held.
+    const DWORD outlines[] = {0xFF707070, 0xFFD0D8E8, 0xFFFFE080, 0xFFFFA040};
+    for (int state = 0; state < 4; ++state)
+        canvas.Frame({0, 54 * state, 242, 52}, 3, outlines[state]);
+    canvas.Fill({20, 216, 204, 29}, 0xB0101828);
+    return canvas;
+}
+
+CSampleCanvas MenuPicture()
+{
+    CSampleCanvas canvas("MenuBase.png", 256, 256);
+    canvas.Fill({0, 0, 256, 256}, 0xE0203040).Frame({0, 0, 256, 256}, 2, kWhite);
+    return canvas;
+}
+
+CSampleCanvas BackgroundPicture()
+{
+    CSampleCanvas canvas("bg0000.4ag", 800, 600);
+    canvas.VerticalGradient({0, 0, 800, 420}, 0xFF3868B0, 0xFFF0C8A0);
+    canvas.Ellipse({560, 110, 120, 120}, 0xFFFFF0C0);
+    canvas.Ellipse({0, 360, 520, 160}, 0xFF587848).Ellipse({360, 340, 440, 180}, 0xFF486840);
+    canvas.VerticalGradient({0, 420, 800, 180}, 0xFF507040, 0xFF283820);
+    return canvas;
+}
+
+CSampleCanvas BustupPicture()
+{
+    CSampleCanvas canvas("bu0000.4ag", 300, 500);
+    canvas.Ellipse({30, 250, 240, 160}, 0xFF385890).Fill({30, 330, 240, 170}, 0xFF385890);
+    canvas.Fill({125, 210, 50, 60}, 0xFFF0D0B8);
+    canvas.Ellipse({80, 30, 140, 130}, 0xFF503020).Ellipse({92, 60, 116, 160}, 0xFFF0D0B8);
+    canvas.Ellipse({120, 120, 14, 18}, 0xFF302020).Ellipse({166, 120, 14, 18}, 0xFF302020);
+    return canvas;
+}
+
+CSampleCanvas CursorPicture(const int n)
+{
+    const DWORD colours[] = {0xFFFFFFFF, 0xFFFFE080, 0xFF80C0FF};
+    CSampleCanvas canvas("cur" + std::to_string(n) + ".ani", 32, 32);
+    for (int row = 0; row < 20; ++row)
+        canvas.Fill({0, row, row / 2 + 1, 1}, colours[(n - 1) % 3]);
+    return canvas;
+}

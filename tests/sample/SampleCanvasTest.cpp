@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "sample/SampleCanvas.h"
+
+namespace {
+
+TEST(SampleCanvasTest, ShapesFillTheirRectanglesOnly)
+{
+    CSampleCanvas canvas("p", 8, 8);
+    canvas.Fill({1, 1, 2, 2}, 0xFF0000FF).Frame({4, 4, 4, 4}, 1, 0xFF00FF00).VerticalGradient({0, 6, 1, 2}, 0, 0xFEFEFEFE);
+    EXPECT_EQ(canvas.Pixel(1, 1), 0xFF0000FFu);
+    EXPECT_EQ(canvas.Pixel(3, 1), 0u);
+    EXPECT_EQ(canvas.Pixel(4, 7), 0xFF00FF00u);
+    EXPECT_EQ(canvas.Pixel(5, 5), 0u) << "a frame leaves its inside";
+    EXPECT_EQ(canvas.Pixel(0, 6), 0u);
+    EXPECT_EQ(canvas.Pixel(0, 7), 0xFEFEFEFEu);
+}
+
+TEST(SampleCanvasTest, AShapeOutsideThePictureIsRefusedNamingIt)
+{
+    for (const SampleRect rect : {SampleRect{-1, 0, 2, 2}, SampleRect{0, 0, 9, 1}, SampleRect{0, 7, 1, 2},
+                                  SampleRect{2, 2, 0, 1}}) {
+        CSampleCanvas canvas("Dest.4ag", 8, 8);
+        try {
+            canvas.Ellipse(rect, 0xFFFFFFFF);
+            ADD_FAILURE() << rect.x << " " << rect.y << " " << rect.width << " " << rect.height;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()).rfind("Dest.4ag: the rectangle (", 0), 0u) << error.what();
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "Lib/app/MD5.h"
+#include "sample/SampleInstallation.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSources = HOSHIZUE_SOURCE_DIR "/sample";
+
+// Every file under the folder by its relative path, with its digest.
+std::map<std::string, std::string> Digests(const fs::path& folder)
+{
+    std::map<std::string, std::string> digests;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        CMD5 md5;
+        md5.Init();
+        md5.Update(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
+        digests[fs::relative(entry.path(), folder).string()] = md5.GetHexDigest();
+    }
+    return digests;
+}
+
+// A copy of the sample's sources that a test may change.
+void CopySources(const fs::path& to)
+{
+    fs::create_directories(to);
+    for (const fs::directory_entry& entry : fs::directory_iterator(kSources))
+        fs::copy_file(entry.path(), to / entry.path().filename());
+}
+
+void Append(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::app) << text;
+}
+
+TEST(SampleInstallationTest, TwoBuildsWriteTheSameFilesAndNothingElse)
+{
+    TempFolder first;
+    TempFolder second;
+    ASSERT_EQ(BuildSampleInstallation(kSources, first.Path()), "");
+    ASSERT_EQ(BuildSampleInstallation(kSources, second.Path()), "");
+    const std::map<std::string, std::string> digests = Digests(first.Path());
+    EXPECT_EQ(digests, Digests(second.Path()));
+
+    std::string names;
+    for (const auto& [name, digest] : digests)
+        names += name + " ";
+    EXPECT_EQ(names,
+              "HD/BM0000.bin HD/CDFiles.arc HD/Info000.zpak HD/Info001.zpak HD/bg0000.4ag HD/bu0000.4ag "
+              "HD/cur/cur.def HD/cur/cur01.ani HD/cur/cur02.ani HD/cur/cur03.ani HD/eudc1.bin HD/eudc2.bin "
+              "HD/eudd.def HD/k0000.bin HD/silent.bin HD/skin.def HD/wnd.arc ");
+}
+
+TEST(SampleInstallationTest, AChangedSourceRewritesTheInstallation)
+{
+    TempFolder sources;
+    TempFolder target;
+    CopySources(sources.Path());
+    ASSERT_EQ(BuildSampleInstallation(sources.Path(), target.Path()), "");
+    const std::string before = Digests(target.Path())["HD/skin.def"];
+    Append(sources.Path() / "skin.def", "# changed\n");
+    ASSERT_EQ(BuildSampleInstallation(sources.Path(), target.Path()), "");
+    const std::vector<BYTE> skin = target.ReadBytes("HD/skin.def");
+    EXPECT_NE(Digests(target.Path())["HD/skin.def"], before);
+    EXPECT_EQ(std::string(skin.end() - 10, skin.end()), "# changed\n");
+}
+
+TEST(SampleInstallationTest, AnIncompleteRecipeNamesItsFileAndKeepsThePreviousInstallation)
+{
+    const struct {
+        const char* source;
+        const char* addition;  // null: the source is removed
+        const char* message;
+    } cases[] = {
+        {"skin.def", nullptr, "HD/skin.def: the source file"},
+        {"sample.txt", nullptr, "HD/CDFiles.arc: the source file"},
+        {"eudd.def", "{md5 eudc3.bin}", "HD/eudd.def: no font file for {md5 eudc3.bin}"},
+        {"variables.txt", "5\n", "HD/CDFiles.arc: variables.txt: a variable without a name"},
+        {"sample.txt", "; \xF0\x9F\x98\x80\n", "code page 932 cannot hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        TempFolder sources;
+        TempFolder target;
+        CopySources(sources.Path());
+        ASSERT_EQ(BuildSampleInstallation(sources.Path(), target.Path()), "");
+        const std::map<std::string, std::string> previous = Digests(target.Path());
+        if (c.addition)
+            Append(sources.Path() / c.source, c.addition);
+        else
+            fs::remove(sources.Path() / c.source);
+        const std::string failure = BuildSampleInstallation(sources.Path(), target.Path());
+        EXPECT_NE(failure.find(c.message), std::string::npos) << failure;
+        EXPECT_EQ(Digests(target.Path()), previous);
+    }
+}
+
+TEST(SampleInstallationTest, TheBuilderExitsNonZeroWithTheMessage)
+{
+    TempFolder target;
+    const std::string command = std::string(SAMPLE_BUILDER_PATH) + " '" + target.Host("none") + "' '" +
+                                target.Path().string() + "' 2>&1";
+    FILE* const pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_NE(output.find("HD/CDFiles.arc: the source file"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(target.Path() / "HD"));
+}
+
+}  // namespace
