@@ -3,6 +3,7 @@
 #include "Common/AdvObject/AdvObjectManager.h"
 #include "Common/AppFolders.h"
 #include "Common/AppStartup.h"
+#include "Common/BackLogControl/BackLog.h"
 #include "Common/BootDevice.h"
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/DirectGraphics/DrawSprite.h"
@@ -103,6 +104,7 @@ void ShutdownApplication(HWND window)
         memory.Clear();
     ReleaseStaticSe();
     ReleaseDialogTextures();
+    ReleaseBackLogTexture();
     ReleaseSystemTrayTexture();
     ReleaseWindowSkins();
     ReleaseWaitIconTexture();

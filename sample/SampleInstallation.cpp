@@ -13,6 +13,7 @@
 #include "Platform/Text/Text.h"
 #include "fixtures/AniCursorWriter.h"
 #include "fixtures/Cd3Source.h"
+#include "fixtures/DialogPictures.h"
 #include "fixtures/EudcFontFiles.h"
 #include "fixtures/Gaf004Writer.h"
 #include "fixtures/RecordTableWriter.h"
@@ -188,7 +189,7 @@ std::vector<Recipe> Recipes(const fs::path& sources)
     recipes.push_back({"skin.def", [source] { return Bytes(source("skin.def")); }});
     recipes.push_back({"wnd.arc", [] {
                            return BuildZpak({{"Window.4ag", Gaf({SkinPicture()}, "Window.4ag")},
-                                             {"dialog.4ag", Gaf(DialogPictures(), "dialog.4ag")},
+                                             {"dialog.4ag", WriteDialogPictures()},
                                              {"MenuBase.png", MenuPicture().Png()},
                                              {"Dest.4ag", Gaf({ChoicePicture()}, "Dest.4ag")}})
                                .main.bytes;

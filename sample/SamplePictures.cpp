@@ -24,33 +24,6 @@ CSampleCanvas SkinPicture()
     return canvas;
 }
 
-std::vector<CSampleCanvas> DialogPictures()
-{
-    CSampleCanvas frames("dialog.4ag", 256, 256);
-    // Base frame: corners 90 x 51 around a 4 x 4 centre; outline: corners 105 x 64/65 around 32 x 8.
-    frames.Fill({0, 0, 184, 106}, kPanel);
-    frames.Frame({0, 118, 242, 137}, 3, kWhite).Frame({6, 124, 230, 125}, 1, 0x80A0B8D8);
-
-    CSampleCanvas buttons("dialog.4ag", 256, 256);
-    // Button faces of 120 x 39: disabled, ready, selected, held.
-    const struct {
-        SampleRect rect;
-        DWORD fill;
-    } faces[] = {{{0, 0, 120, 39}, 0xC0404048}, {{120, 0, 120, 39}, 0xE0284878},
-                 {{0, 39, 120, 39}, 0xF04878B8}, {{120, 39, 120, 39}, 0xF0203858}};
-    for (const auto& face : faces)
-        buttons.Fill(face.rect, face.fill).Frame(face.rect, 2, kWhite);
-    // Check box rows of 223 x 15: ready, selected, held, disabled, then the same ticked.
-    for (int row = 0; row < 8; ++row) {
-        const SampleRect box{1, 80 + 17 * row, 15, 15};
-        buttons.Fill({1, 80 + 17 * row, 223, 15}, row % 4 == 1 ? 0x604878B8 : 0x30000000);
-        buttons.Frame(box, 1, row % 4 == 3 ? 0xFF808080 : kWhite);
-        if (row >= 4)
-            buttons.Fill({4, 83 + 17 * row, 9, 9}, kWhite);
-    }
-    return {frames, buttons};
-}
-
 CSampleCanvas ChoicePicture()
 {
     CSampleCanvas canvas("Dest.4ag", 256, 256);

@@ -2,15 +2,11 @@
 // The pictures of the sample installation, each at the rectangles its readers
 // cut from it.
 
-#include <vector>
-
 #include "sample/SampleCanvas.h"
 
 // "Window.4ag": the message window's and the name window's frames and the
 // click-wait icon's cells, where "skin.def" cuts them.
 CSampleCanvas SkinPicture();
-// "dialog.4ag": the dialog frames, then the button faces and the check box.
-std::vector<CSampleCanvas> DialogPictures();
 // "Dest.4ag": the choice bar's outline in its four states and its base.
 CSampleCanvas ChoicePicture();
 // "MenuBase.png".

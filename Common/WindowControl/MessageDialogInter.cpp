@@ -30,7 +30,7 @@ HRESULT CreateMessageDialogInter(CTaskInfo** slot, BYTE* result, LPCSTR text, UI
     if (!g_SystemInf.IsConfirmEnabled(confirmationType))
         return S_FALSE;
     return CreateModalDialogTask<CTWork_MessageDialogInter>(
-        slot, nullptr,
+        slot, modal_dialog::BackgroundStep<CTWork_MessageDialogInter>, nullptr,
         [=](CTWork_MessageDialogInter& work) { return work.Init(text, confirmationType, result); });
 }
 

@@ -1,10 +1,9 @@
 #pragma once
-// The task of a modal dialog, shared by the message and query dialogs: made
-// as the pending root (the running tree is suspended behind it) with a
-// capture of the last frame, it draws that frame as the background, opens
-// its dialog, waits for it to close, lets the work take the result and ends,
-// so that the suspended tree resumes. A work offers Capture, MakeBackground,
-// OpenDialog, IsDialogOver and Finish.
+// The task of a modal screen: made as the pending root (the running tree is
+// suspended behind it) with a capture of the last frame. The dialogs' steps
+// draw that frame as the background, open the dialog, wait for it to close,
+// let the work take the result and end, so that the suspended tree resumes;
+// their works offer Capture, MakeBackground, OpenDialog, IsDialogOver and Finish.
 
 #include "Common/Initial.h"
 #include "Common/TaskSystem/TaskInfo.h"
@@ -71,9 +70,10 @@ int* BackgroundStep(int* result, CTaskInfo* task)
 }  // namespace modal_dialog
 
 // The root task with its work filled by `init` (an HRESULT of the work),
-// pushed as the pending root, the capture of the next presented frame requested.
+// pushed as the pending root, the capture of the next presented frame
+// requested; `first` is its move function (BackgroundStep for the dialogs).
 template <class Work, class Init>
-HRESULT CreateModalDialogTask(CTaskInfo** slot, TaskFunction draw, Init init)
+HRESULT CreateModalDialogTask(CTaskInfo** slot, TaskFunction first, TaskFunction draw, Init init)
 {
     static const CTaskWorkAlloc<Work> allocator;
     CTaskInfo* const task = CreateTaskInfo(SRC_LOC, slot, "");
@@ -88,7 +88,7 @@ HRESULT CreateModalDialogTask(CTaskInfo** slot, TaskFunction draw, Init init)
     }
     task->SetMvPrio(0);
     task->SetDrPrio(0);
-    task->SetMoveFunc(modal_dialog::BackgroundStep<Work>, nullptr);
+    task->SetMoveFunc(first, nullptr);
     task->SetDrawFunc(draw, nullptr);
     PushRootTask(task);
     return work->Capture().Request();

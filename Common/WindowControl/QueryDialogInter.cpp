@@ -27,7 +27,7 @@ HRESULT CreateQueryDialogInter(CTaskInfo**, DWORD* answer, BYTE* clickByte, LPCS
     if (!g_SystemInf.IsConfirmEnabled(confirmationType))
         return S_FALSE;
     return CreateModalDialogTask<CTaskWork_QueryDialogInter>(
-        nullptr, IdleTaskFunction, [=](CTaskWork_QueryDialogInter& work) {
+        nullptr, modal_dialog::BackgroundStep<CTaskWork_QueryDialogInter>, IdleTaskFunction, [=](CTaskWork_QueryDialogInter& work) {
             return work.Request().Init(answer, clickByte, question, yesCaption, noCaption, options,
                                        confirmationType);
         });

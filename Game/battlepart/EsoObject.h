@@ -76,6 +76,7 @@ public:
     CTest3DObject& operator=(const CTest3DObject&) = delete;
 
     void SetColour(BYTE red, BYTE green, BYTE blue, BYTE alpha);
+    const BYTE* GetColour() const { return m_colour; }  // R, G, B, A
     void SetAlpha(float alpha);
     void SetTextureIndex(int index) { m_textureIndex = index; }
     int GetTextureIndex() const { return m_textureIndex; }

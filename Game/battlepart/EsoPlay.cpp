@@ -36,7 +36,9 @@ bool IsSoundSlotType(int type)
 }  // namespace
 
 CTestESOPlay::CTestESOPlay()
-    : m_objectMap(ESO_MAP_SIZE, -1),
+    : m_controlSounds(ESO_MAP_IDS, -1),
+      m_fadeStart{},
+      m_objectMap(ESO_MAP_SIZE, -1),
       m_soundSlots(ESO_MAP_SIZE, -1),
       m_instances(static_cast<size_t>(ESO_ENTRY_MAX * ESO_INSTANCE_MAX)),
       m_playerId(s_nextPlayerId++)
@@ -55,6 +57,7 @@ CTestESOPlay::~CTestESOPlay()
 void CTestESOPlay::ClearState()
 {
     m_singleFile = m_pause = m_stepRequest = m_playing = m_instanceEnd = false;
+    m_controlValues[0] = m_controlValues[1] = -1;
     m_frameRate = 0;
     m_frame = 0;
     m_firstVisible = INT_MAX;
@@ -119,8 +122,19 @@ void CTestESOPlay::FileRelease()
     m_playing = false;
 }
 
+void CTestESOPlay::BeginControlFile()
+{
+    FileRelease();
+    m_controlValues[0] = m_controlValues[1] = -1;
+    m_singleFile = false;
+    m_frame = 0;
+    // Whatever the loading leaves is released with the control data.
+    m_playing = true;
+}
+
 void CTestESOPlay::FreeControlData()
 {
+    m_controls.clear();
     for (EsoFileData& entry : m_entries)
         FreeEsoFileData(&entry);
     m_entries.clear();
@@ -182,6 +196,7 @@ void CTestESOPlay::ResetObjects()
 {
     ReleaseAllObjects();
     std::fill(m_soundSlots.begin(), m_soundSlots.end(), -1);
+    std::fill(m_controlSounds.begin(), m_controlSounds.end(), -1);
     for (int e = 0; e < ESO_ENTRY_MAX; ++e) {
         m_placements[e] = EsoPlacement{{0, 0, 0}, {1, 1, 1}, -1, -1};
         m_instanceCounts[e] = 0;
@@ -284,6 +299,8 @@ int CTestESOPlay::AdvanceTimeline()
         } else {
             ++m_single.frameCounter;
         }
+    } else {
+        StepControlFile(static_cast<int>(m_frame));
     }
     m_jumpPending = false;
     ++m_frame;
@@ -321,7 +338,17 @@ bool CTestESOPlay::TogglePause()
 void CTestESOPlay::JumpToMarker(int marker)
 {
     m_section = marker;
-    const int frame = std::max(marker, 0);
+    // The start of the n-th marker record (of the last one when there are fewer); frame n without any.
+    int frame = std::max(marker, 0);
+    if (marker > 0) {
+        int seen = 0;
+        for (const EsoControlRecord& record : m_controls)
+            if (record.type == 14) {
+                frame = record.start;
+                if (++seen == marker)
+                    break;
+            }
+    }
     m_frame = static_cast<DWORD>(frame);
     if (m_singleFile)
         m_single.frameCounter = static_cast<DWORD>(frame);

@@ -3,6 +3,7 @@
 // of a control file), the objects its commands make in the shared pools, the
 // pictures and sound effects they name, and the draw through the effect camera.
 
+#include <string>
 #include <vector>
 
 #include "Game/battlepart/EsoFileRead.h"
@@ -41,7 +42,30 @@ struct EsoInstance {
 struct EsoEntryFlags {
     bool hold;      // an ended entry keeps its objects as they are
     bool finished;
+    bool keepShown;  // an ended entry's objects are not hidden
     bool stop;
+    bool hidden;
+    bool started;  // its section runs in this frame
+};
+
+constexpr int ESO_OVERLAY_COUNT = 2;
+
+// One record of a control file; it runs from start to start + length.
+struct EsoControlRecord {
+    int type = 0;
+    int start = 0;
+    int length = 0;
+    // The first value (sound slot, overlay, entry, header value), then colour or amplitudes.
+    int values[5] = {};
+    std::string fileName;
+    std::string compositionName;
+    int position[3] = {};
+    int mirror = 0;
+    int entry = -1;  // the effect entry it made
+    std::string searchWords;
+    std::string replacementWords;
+    std::string soundName;
+    std::string texts[3];
 };
 
 class CTestESOPlay {
@@ -68,6 +92,7 @@ public:
     void SetAuxPosition(float x, float y, float z);
     void SetAuxRotation(float x, float y, float z);
     void SetVariant(int variant) { m_variant = variant; }
+    int GetVariant() const { return m_variant; }
     void SetLinkMask(int mask) { m_linkMask = mask; }
 
     int LoadTexture(LPCSTR fileName, int owner, bool* deferred);
@@ -81,6 +106,21 @@ public:
 
     void DrawAll();
     void SetEntryVisible(int entry, bool visible);
+
+    // Releases what is loaded and makes way for a control file: both control
+    // values -1, no records and no entries.
+    void BeginControlFile();
+    std::vector<EsoControlRecord>& ControlRecords() { return m_controls; }
+    const std::vector<EsoControlRecord>& ControlRecords() const { return m_controls; }
+    std::vector<EsoFileData>& Entries() { return m_entries; }
+    const std::vector<EsoFileData>& Entries() const { return m_entries; }
+    // Control values 1 and 2.
+    int GetControlValue(int which) const { return m_controlValues[which - 1]; }
+    void SetControlValue(int which, int value) { m_controlValues[which - 1] = value; }
+    CTest3DObject& GetOverlay(int index) { return m_overlays[index]; }
+    // R, G, B, A at the start of the overlay's colour fade.
+    const BYTE* GetOverlayFadeStart(int index) const { return m_fadeStart[index]; }
+    const EsoEntryFlags& GetEntryFlags(int entry) const { return m_entryFlags[entry]; }
 
     int GetPlayerId() const { return m_playerId; }
     int GetRootIndex() const { return m_rootIndex; }
@@ -139,8 +179,18 @@ private:
     void MoveCamera(int type, const EsoCommand& command);
     void StartShake(const EsoCommand& command);
 
+    // The control-file time line.
+    void StepControlFile(int frame);
+    void RunControlRecord(const EsoControlRecord& record, int frame, int start, int end);
+    void FadeOverlay(const EsoControlRecord& record, int frame);
+
     // Control-file data.
+    std::vector<EsoControlRecord> m_controls;
     std::vector<EsoFileData> m_entries;
+    int m_controlValues[2];
+    std::vector<int> m_controlSounds;  // by control sound slot
+    CTest3DObject m_overlays[ESO_OVERLAY_COUNT];
+    BYTE m_fadeStart[ESO_OVERLAY_COUNT][4];
     // Single-file play.
     EsoFileData m_single;
     bool m_singleFile;

@@ -42,9 +42,11 @@ TEST(FuzzReplayTest, EveryTargetTakesItsSeedsAndKeptCrashInputs)
 // Every target has a folder for its crash inputs, and every folder a target.
 TEST(FuzzReplayTest, KeptInputsBelongToTargets)
 {
-    for (const auto& entry : std::filesystem::directory_iterator(HOSHIZUE_FUZZ_CRASHES_DIR))
-        if (entry.is_directory())
+    for (const auto& entry : std::filesystem::directory_iterator(HOSHIZUE_FUZZ_CRASHES_DIR)) {
+        if (entry.is_directory()) {
             EXPECT_NE(FindFuzzTarget(entry.path().filename().string()), nullptr) << entry.path();
+        }
+    }
 }
 
 }  // namespace
