@@ -8,7 +8,7 @@
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/DirectGraphics/DrawSprite.h"
 #include "Common/DirectGraphics/Texture.h"
-#include "Common/EffectControl/TransManager.h"
+#include "Common/EffectControl/Transition/TransManager.h"
 #include "Common/GameConstString.h"
 #include "Common/Initial.h"
 #include "Common/InitialTask.h"

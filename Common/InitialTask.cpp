@@ -7,7 +7,7 @@
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/DirectGraphics/DrawSprite.h"
 #include "Common/DirectGraphics/Texture.h"
-#include "Common/EffectControl/TransManager.h"
+#include "Common/EffectControl/Transition/TransManager.h"
 #include "Common/Initial.h"
 #include "Common/Menu/MenuBase.h"
 #include "Common/SaveControl/AutoSave.h"
@@ -135,6 +135,12 @@ DWORD CThreadJob_Initial::Run(IThreadJobHandlerInterface& handler)
     return THREAD_JOB_SUCCESS;
 }
 
+HRESULT CreateScreenWorkTexture()
+{
+    // The back buffer's format: the device-side copy into it takes no other.
+    return g_ScreenWorkTexture.Create(&g_Graphics, kScreenWorkTextureEdge, 1, kFormatBackBuffer, true);
+}
+
 int* Initial_Start(int* result, CTaskInfo* task)
 {
     if (!EnterPart(task, 1))
@@ -143,7 +149,7 @@ int* Initial_Start(int* result, CTaskInfo* task)
     CTWork_Initial* const work = dynamic_cast<CTWork_Initial*>(made);
     if (!work)
         return Fail(result, SRC_LOC, E_OUTOFMEMORY);
-    HRESULT hr = g_ScreenWorkTexture.Create(&g_Graphics, kScreenWorkTextureEdge, 1, kFormatDefault, true);
+    HRESULT hr = CreateScreenWorkTexture();
     if (SUCCEEDED(hr))
         hr = CreateBloomTextures();
     if (SUCCEEDED(hr))

@@ -60,3 +60,4 @@ constexpr DWORD INITIAL_MINIMUM_TIME = 1000;
 
 // Made by the first part and kept until shutdown.
 extern CVTexture g_ScreenWorkTexture;
+HRESULT CreateScreenWorkTexture();

@@ -29,9 +29,12 @@ int* InterruptBgDraw(int* result, CTaskInfo* task)
     const RECT source{0, 0, work->width, work->height};
     const HRESULT hr = GsDrawTexture(&g_Graphics, nullptr, work->x, work->y, work->texture, &source, 0.0f, 0.0f, 1.0f,
                                      1.0f, 0.0f, 0xFFFFFF, 255, GS_BLEND_NORMAL);
-    if (FAILED(hr))
-        return TaskAnswer(result, SetExitErrorHr(SRC_LOC, hr));
+    // The scene is closed on the fatal path too, so that what ends the program can still draw.
     g_Graphics.EndScene();
+    if (FAILED(hr)) {
+        SetExitErrorHr(SRC_LOC, hr);
+        return TaskAnswer(result, TaskError);
+    }
     return TaskAnswer(result, TaskContinue);
 }
 

@@ -1,0 +1,147 @@
+// Transitions at 800x600 on the Direct3D layer (Mesa llvmpipe where there is
+// no GPU): the start of a transition (the back buffer captured into the
+// manager's surface, then converted into the system-memory capture texture)
+// and a running frame of the cross-fade and of the dissolve. The bandwidth
+// floor is BM_FrameMemcpy of the screen-effect benchmarks, in the same run.
+// Headless: SDL_VIDEODRIVER=offscreen.
+
+#include <benchmark/benchmark.h>
+
+#include "Common/DirectGraphics/DirectGraphics.h"
+#include "Common/DirectGraphics/DrawSprite.h"
+#include "Common/DirectGraphics/Texture.h"
+#include "Common/EffectControl/Transition/CrossFade.h"
+#include "Common/EffectControl/Transition/Dissolve.h"
+#include "Common/EffectControl/Transition/TransManager.h"
+#include "Common/InitialTask.h"
+#include "Common/TaskSystem/TaskInfo.h"
+#include "bench/Common/DirectGraphics/BenchGraphics.h"
+
+namespace {
+
+constexpr UINT kWidth = 800;
+constexpr UINT kHeight = 600;
+constexpr UINT kEdge = 1024;
+
+// The graphics object, the work texture and the manager as start-up makes
+// them, and the new picture drawn below the transition every frame.
+class TransitionScene {
+public:
+    TransitionScene() : m_graphics("TransitionBench", kWidth, kHeight)
+    {
+        if (!m_graphics.Ready() || FAILED(CreateScreenWorkTexture()) || FAILED(InitTransManager()) ||
+            FAILED(m_pictureSource.Create(&g_Graphics, kEdge, kFormatDefault)) ||
+            FAILED(m_picture.Create(&g_Graphics, kEdge, 1, kFormatDefault, false)))
+            return;
+        void* bits = nullptr;
+        INT pitch = 0;
+        if (FAILED(m_pictureSource.LockRect(0, nullptr, 0, &bits, &pitch)))
+            return;
+        for (UINT y = 0; y < kHeight; ++y)
+            for (UINT x = 0; x < kWidth; ++x)
+                reinterpret_cast<DWORD*>(static_cast<BYTE*>(bits) + y * pitch)[x] = (x * 0x010203u) ^ (y * 0x030201u);
+        m_pictureSource.UnlockRect(0);
+        m_ready = SUCCEEDED(m_picture.SetSourceTexture(&m_pictureSource)) && SUCCEEDED(m_picture.Update(true));
+    }
+    ~TransitionScene()
+    {
+        m_picture.Release();
+        m_pictureSource.Release();
+        ReleaseTransManager();
+        g_ScreenWorkTexture.Release();
+    }
+    TransitionScene(const TransitionScene&) = delete;
+    TransitionScene& operator=(const TransitionScene&) = delete;
+
+    bool Ready() const { return m_ready; }
+
+    void DrawPicture()
+    {
+        const RECT screen{0, 0, static_cast<LONG>(kWidth), static_cast<LONG>(kHeight)};
+        g_Graphics.Clear();
+        g_Graphics.BeginScene();
+        GsDrawTexture(&g_Graphics, nullptr, 0, 0, &m_picture, &screen, 0, 0, 1, 1, 0, 0xFFFFFF, 255, 0);
+        g_Graphics.EndScene();
+    }
+
+    // The picture, the transition's draw in its own scene, present and wait.
+    template <class Work>
+    void Frame(Work& work)
+    {
+        DrawPicture();
+        g_Graphics.BeginScene();
+        work.Draw();
+        g_Graphics.EndScene();
+        BenchGraphics::PresentAndWait();
+    }
+
+    CTaskInfo task;
+
+private:
+    BenchGraphics m_graphics;
+    CSTexture m_pictureSource;
+    CVTexture m_picture;
+    bool m_ready = false;
+};
+
+void CountFrames(benchmark::State& state)
+{
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_TransitionStartFrame(benchmark::State& state)
+{
+    TransitionScene scene;
+    if (!scene.Ready()) {
+        state.SkipWithError("no Direct3D device");
+        return;
+    }
+    CTWork_Trans_CrossFade work;
+    work.Setup("CrossFade");
+    work.Start(1000);
+    for (auto _ : state) {
+        scene.DrawPicture();
+        work.Capture();
+        BenchGraphics::PresentAndWait();
+        work.Convert();
+    }
+    CountFrames(state);
+}
+BENCHMARK(BM_TransitionStartFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A transition captured and converted, then run to a quarter of its time.
+template <class Work>
+void RunningFrames(benchmark::State& state)
+{
+    TransitionScene scene;
+    if (!scene.Ready()) {
+        state.SkipWithError("no Direct3D device");
+        return;
+    }
+    Work work;
+    work.Setup("");
+    work.Start(1000);
+    scene.DrawPicture();
+    work.Capture();
+    work.Convert();
+    scene.task.Activate();
+    work.Advance(&scene.task, 250);
+    scene.Frame(work);
+    for (auto _ : state)
+        scene.Frame(work);
+    CountFrames(state);
+}
+
+void BM_CrossFadeRunningFrame(benchmark::State& state)
+{
+    RunningFrames<CTWork_Trans_CrossFade>(state);
+}
+BENCHMARK(BM_CrossFadeRunningFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DissolveRunningFrame(benchmark::State& state)
+{
+    RunningFrames<CTWork_Trans_Dissolve>(state);
+}
+BENCHMARK(BM_DissolveRunningFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
