@@ -46,12 +46,6 @@ constexpr UINT kObjectManagerLayers = 10;
 
 const CTaskWorkAlloc<CTWork_Initial> kInitialWorkAlloc;
 
-int* Fail(int* result, const SourceLocation& where, HRESULT hr)
-{
-    SetExitErrorHr(where, hr);
-    return TaskAnswer(result, TaskError);
-}
-
 // The next step, installed for the next frame.
 int* Next(int* result, CTaskInfo* task, TaskFunction step, TaskFunction followUp = nullptr)
 {
@@ -148,7 +142,7 @@ int* Initial_Start(int* result, CTaskInfo* task)
     ITaskWork* const made = CreateTaskWork(task, DeleteTaskWork, &kInitialWorkAlloc, "CTWork_Initial");
     CTWork_Initial* const work = dynamic_cast<CTWork_Initial*>(made);
     if (!work)
-        return Fail(result, SRC_LOC, E_OUTOFMEMORY);
+        return TaskFail(result, SRC_LOC, E_OUTOFMEMORY);
     HRESULT hr = CreateScreenWorkTexture();
     if (SUCCEEDED(hr))
         hr = CreateBloomTextures();
@@ -159,7 +153,7 @@ int* Initial_Start(int* result, CTaskInfo* task)
     if (SUCCEEDED(hr))
         hr = InitTransManager();
     if (FAILED(hr))
-        return Fail(result, SRC_LOC, hr);
+        return TaskFail(result, SRC_LOC, hr);
     work->startTime = g_FrameTimer.totalRaw;
     return Next(result, task, Initial_InitSound);
 }
@@ -168,7 +162,7 @@ int* Initial_InitSound(int* result, CTaskInfo* task)
 {
     const HRESULT hr = g_SoundStack.Initialize(&GlobalSoundManager);
     if (FAILED(hr))
-        return Fail(result, SRC_LOC, hr);
+        return TaskFail(result, SRC_LOC, hr);
     return Next(result, task, Initial_StartSkinInit);
 }
 
@@ -176,10 +170,10 @@ int* Initial_StartSkinInit(int* result, CTaskInfo* task)
 {
     CTWork_Initial* const work = WorkOf(task);
     if (!work)
-        return Fail(result, SRC_LOC, E_OBJECT_MISSING);
+        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
     const HRESULT hr = StartWindowSkinInit(&work->jobId);
     if (FAILED(hr))
-        return Fail(result, SRC_LOC, hr);
+        return TaskFail(result, SRC_LOC, hr);
     return Next(result, task, Initial_WaitJob, Initial_QueueJob);
 }
 
@@ -187,11 +181,11 @@ int* Initial_QueueJob(int* result, CTaskInfo* task)
 {
     CTWork_Initial* const work = WorkOf(task);
     if (!work)
-        return Fail(result, SRC_LOC, E_OBJECT_MISSING);
+        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
     std::unique_ptr<IThreadJob> job = std::make_unique<CThreadJob_Initial>();
     const HRESULT hr = QueueWorkerJob(&work->jobId, job, kStartupJobBoost);
     if (FAILED(hr))
-        return Fail(result, SRC_LOC, hr);
+        return TaskFail(result, SRC_LOC, hr);
     return Next(result, task, Initial_WaitJob, Initial_LoadTables);
 }
 
@@ -199,13 +193,13 @@ int* Initial_WaitJob(int* result, CTaskInfo* task)
 {
     CTWork_Initial* const work = WorkOf(task);
     if (!work)
-        return Fail(result, SRC_LOC, E_OBJECT_MISSING);
+        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
     const HRESULT hr = PollWorkerJob(work->jobId);
     if (hr == S_FALSE)
         return TaskAnswer(result, TaskContinue);
     work->jobId = 0;
     if (FAILED(hr))
-        return Fail(result, SRC_LOC, hr);
+        return TaskFail(result, SRC_LOC, hr);
     return GotoNextMoveFunc(result, task);
 }
 
@@ -213,7 +207,7 @@ int* Initial_LoadTables(int* result, CTaskInfo* task)
 {
     HRESULT hr = UploadDialogTextures();
     if (FAILED(hr))
-        return Fail(result, SRC_LOC, hr);
+        return TaskFail(result, SRC_LOC, hr);
     if (!TableLoaded(g_FilterIndexArray.LoadFromArchive("FilterIndex.bin", 0), SRC_LOC, "FilterIndex: %s %08X") ||
         !TableLoaded(g_ChargeManaArray.LoadFromArchive("ChargeMana.bin", 0), SRC_LOC, "ChargeMana: %s %08X"))
         return TaskAnswer(result, TaskError);
@@ -236,7 +230,7 @@ int* Initial_LoadTables(int* result, CTaskInfo* task)
     };
     for (const auto load : loads)
         if (FAILED(hr = load()))
-            return Fail(result, SRC_LOC, hr);
+            return TaskFail(result, SRC_LOC, hr);
     return Next(result, task, Initial_ResetGame);
 }
 
@@ -244,7 +238,7 @@ int* Initial_ResetGame(int* result, CTaskInfo* task)
 {
     const HRESULT hr = TaskLocalSaveDefault();
     if (FAILED(hr))
-        return Fail(result, SRC_LOC, hr);
+        return TaskFail(result, SRC_LOC, hr);
     return Next(result, task, Initial_End);
 }
 
@@ -254,7 +248,7 @@ int* Initial_End(int* result, CTaskInfo* task)
 {
     CTWork_Initial* const work = WorkOf(task);
     if (!work)
-        return Fail(result, SRC_LOC, E_OBJECT_MISSING);
+        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
     if (g_FrameTimer.totalRaw - work->startTime <= INITIAL_MINIMUM_TIME)
         return TaskAnswer(result, TaskContinue);
     task->SetMoveFunc(g_FirstPartEntry, nullptr);
@@ -278,7 +272,7 @@ int* Initial_Restart(int* result, CTaskInfo* task)
     ClearAdvText(-1);
     const HRESULT hr = TaskLocalSaveDefault();
     if (FAILED(hr))
-        return Fail(result, SRC_LOC, hr);
+        return TaskFail(result, SRC_LOC, hr);
     return Next(result, task, g_StartSlot != 0 ? SaveDataRestore : SaveDataNew);
 }
 

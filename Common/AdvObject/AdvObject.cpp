@@ -466,10 +466,8 @@ int* ObjectTaskMove(int* result, CTaskInfo* task)
     if (!object)
         return TaskAnswer(result, TaskError);
     const HRESULT hr = object->Update(g_FrameTimer.timeStep);
-    if (FAILED(hr)) {
-        SetExitErrorHr(SRC_LOC, hr);
-        return TaskAnswer(result, TaskError);
-    }
+    if (FAILED(hr))
+        return TaskFail(result, SRC_LOC, hr);
     return TaskAnswer(result, TaskContinue);
 }
 

@@ -126,7 +126,7 @@ int* RecordInterWatch(int* result, CTaskInfo* task)
 {
     CTWork_RecordInter* work = nullptr;
     if (const HRESULT hr = GetTaskWorkAs(task, &work); FAILED(hr))
-        return TaskAnswer(result, SetExitErrorHr(SRC_LOC, hr));
+        return TaskFail(result, SRC_LOC, hr);
     if (work->IsScreenOver())
         task->End();
     return TaskAnswer(result, TaskContinue);
@@ -139,7 +139,7 @@ int* RecordInterOpen(int* result, CTaskInfo* task)
     if (SUCCEEDED(hr))
         hr = work->Open(task);
     if (FAILED(hr))
-        return TaskAnswer(result, SetExitErrorHr(SRC_LOC, hr));
+        return TaskFail(result, SRC_LOC, hr);
     task->SetMoveFunc(RecordInterWatch, nullptr);
     return TaskAnswer(result, TaskContinue);
 }

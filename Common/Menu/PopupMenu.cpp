@@ -16,10 +16,8 @@ const CTaskWorkAlloc<CTWork_PopupMenu> kPopupMenuWorkAlloc;
 int* PopupMenuMove(int* result, CTaskInfo* task)
 {
     CTWork_PopupMenu* work = nullptr;
-    if (const HRESULT hr = GetTaskWorkAs(task, &work); FAILED(hr)) {
-        SetExitErrorHr(SRC_LOC, hr);
-        return TaskAnswer(result, TaskError);
-    }
+    if (const HRESULT hr = GetTaskWorkAs(task, &work); FAILED(hr))
+        return TaskFail(result, SRC_LOC, hr);
     work->CheckCancel();
     return TaskAnswer(result, TaskContinue);
 }

@@ -213,24 +213,19 @@ int* ScenarioRunState(int* result, CTaskInfo* task)
 {
     CTWork_Scenario* work = nullptr;
     HRESULT hr = GetScenarioTaskWork(task, &work);
-    if (FAILED(hr)) {
-        SetExitErrorHr(SRC_LOC, hr);
-        return TaskAnswer(result, TaskError);
-    }
+    if (FAILED(hr))
+        return TaskFail(result, SRC_LOC, hr);
     for (DWORD run = 0;; ++run) {
         if (run == SCENARIO_COMMANDS_PER_FRAME_MAX) {
             DebugMessageBox(SRC_LOC, nullptr, MB_ICONHAND, WindowTitle(),
                             "スクリプトが待たずに %u 個のコマンドを実行しました。\nfile : \"%s\", 0x%08x\n", run,
                             work->FileName(), work->Reader().CodeOffset());
-            SetExitErrorHr(SRC_LOC, E_FAIL);
-            return TaskAnswer(result, TaskError);
+            return TaskFail(result, SRC_LOC, E_FAIL);
         }
         bool done = false;
         hr = work->CurrentHandler()(task, work, &done);
-        if (FAILED(hr)) {
-            SetExitErrorHr(SRC_LOC, hr);
-            return TaskAnswer(result, TaskError);
-        }
+        if (FAILED(hr))
+            return TaskFail(result, SRC_LOC, hr);
         if (!done)
             return TaskAnswer(result, TaskContinue);
     }

@@ -247,6 +247,12 @@ int* TaskAnswer(int* result, int code)
     return result;
 }
 
+int* TaskFail(int* result, const SourceLocation& where, HRESULT hr)
+{
+    SetExitErrorHr(where, hr);
+    return TaskAnswer(result, TaskError);
+}
+
 int* GotoNextMoveFunc(int* result, CTaskInfo* task)
 {
     task->SetMoveFunc(nullptr, nullptr);
@@ -257,10 +263,8 @@ int* DeleteTaskWork(int* result, CTaskInfo* task)
 {
     ITaskWork* work = nullptr;
     const HRESULT hr = GetTaskWork(task, &work);
-    if (hr < 0) {
-        SetExitErrorHr(SRC_LOC, hr);
-        return TaskAnswer(result, TaskError);
-    }
+    if (hr < 0)
+        return TaskFail(result, SRC_LOC, hr);
     delete work;
     task->SetWork(nullptr);
     return TaskAnswer(result, TaskContinue);

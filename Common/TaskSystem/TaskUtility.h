@@ -77,6 +77,8 @@ HRESULT GetTaskWorkAs(CTaskInfo* task, T** work)
 
 // Stores the control code through `result` and returns `result`.
 int* TaskAnswer(int* result, int code);
+// Records hr as the run's exit error and answers the fatal control code, so the frame ends.
+int* TaskFail(int* result, const SourceLocation& where, HRESULT hr);
 
 // Stock task functions.
 // Installs the stored follow-up as move function and clears it.

@@ -23,10 +23,8 @@ int* WorkMoveFunction(int* result, CTaskInfo* task)
     HRESULT hr = GetTaskWorkAs(task, &work);
     if (SUCCEEDED(hr))
         hr = (work->*Step)();
-    if (FAILED(hr)) {
-        SetExitErrorHr(SRC_LOC, hr);
-        return TaskAnswer(result, TaskError);
-    }
+    if (FAILED(hr))
+        return TaskFail(result, SRC_LOC, hr);
     return TaskAnswer(result, TaskContinue);
 }
 

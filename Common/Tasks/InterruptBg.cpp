@@ -31,10 +31,8 @@ int* InterruptBgDraw(int* result, CTaskInfo* task)
                                      1.0f, 0.0f, 0xFFFFFF, 255, GS_BLEND_NORMAL);
     // The scene is closed on the fatal path too, so that what ends the program can still draw.
     g_Graphics.EndScene();
-    if (FAILED(hr)) {
-        SetExitErrorHr(SRC_LOC, hr);
-        return TaskAnswer(result, TaskError);
-    }
+    if (FAILED(hr))
+        return TaskFail(result, SRC_LOC, hr);
     return TaskAnswer(result, TaskContinue);
 }
 

@@ -21,10 +21,8 @@ int* AdvWindowMove(int* const result, CTaskInfo* const task)
     HRESULT hr = GetAdvWindowWork(task, &work);
     if (SUCCEEDED(hr))
         hr = work->Move(g_FrameTimer.timeStep);
-    if (FAILED(hr)) {
-        SetExitErrorHr(SRC_LOC, hr);
-        return TaskAnswer(result, TaskError);
-    }
+    if (FAILED(hr))
+        return TaskFail(result, SRC_LOC, hr);
     return TaskAnswer(result, TaskContinue);
 }
 

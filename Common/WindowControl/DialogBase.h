@@ -97,7 +97,7 @@ int* DialogMove(int* result, CTaskInfo* task)
     if (SUCCEEDED(hr))
         hr = work->Step(g_FrameTimer.timeStep);
     if (FAILED(hr))
-        return TaskAnswer(result, SetExitErrorHr(SRC_LOC, hr));
+        return TaskFail(result, SRC_LOC, hr);
     return TaskAnswer(result, TaskContinue);
 }
 

@@ -14,17 +14,12 @@ namespace modal_dialog {
 
 int* EndStep(int* result, CTaskInfo* task);
 
-inline int* Fail(int* result, HRESULT hr)
-{
-    return TaskAnswer(result, SetExitErrorHr(SRC_LOC, hr));
-}
-
 template <class Work>
 int* FinishStep(int* result, CTaskInfo* task)
 {
     Work* work = nullptr;
     if (const HRESULT hr = GetTaskWorkAs(task, &work); FAILED(hr))
-        return Fail(result, hr);
+        return TaskFail(result, SRC_LOC, hr);
     work->Finish();
     task->SetMoveFunc(GotoNextMoveFunc, EndStep);
     return TaskAnswer(result, TaskContinue);
@@ -35,7 +30,7 @@ int* WaitStep(int* result, CTaskInfo* task)
 {
     Work* work = nullptr;
     if (const HRESULT hr = GetTaskWorkAs(task, &work); FAILED(hr))
-        return Fail(result, hr);
+        return TaskFail(result, SRC_LOC, hr);
     if (work->IsDialogOver())
         task->SetMoveFunc(FinishStep<Work>, nullptr);
     return TaskAnswer(result, TaskContinue);
@@ -49,7 +44,7 @@ int* OpenStep(int* result, CTaskInfo* task)
     if (SUCCEEDED(hr))
         hr = work->OpenDialog(task);
     if (FAILED(hr))
-        return Fail(result, hr);
+        return TaskFail(result, SRC_LOC, hr);
     task->SetMoveFunc(GotoNextMoveFunc, WaitStep<Work>);
     return TaskAnswer(result, TaskContinue);
 }
@@ -62,7 +57,7 @@ int* BackgroundStep(int* result, CTaskInfo* task)
     if (SUCCEEDED(hr))
         hr = work->MakeBackground(task);
     if (FAILED(hr))
-        return Fail(result, hr);
+        return TaskFail(result, SRC_LOC, hr);
     task->SetMoveFunc(OpenStep<Work>, nullptr);
     return TaskAnswer(result, TaskContinue);
 }

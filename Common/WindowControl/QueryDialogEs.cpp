@@ -16,7 +16,7 @@ int* EsWaitDialog(int* result, CTaskInfo* task)
 {
     CTWork_QueryDialogEs* work = nullptr;
     if (const HRESULT hr = GetTaskWorkAs(task, &work); FAILED(hr))
-        return TaskAnswer(result, SetExitErrorHr(SRC_LOC, hr));
+        return TaskFail(result, SRC_LOC, hr);
     if (work->IsDialogOver()) {
         work->Finish();
         task->End();
@@ -31,7 +31,7 @@ int* EsOpenDialog(int* result, CTaskInfo* task)
     if (SUCCEEDED(hr))
         hr = work->OpenDialog(task);
     if (FAILED(hr))
-        return TaskAnswer(result, SetExitErrorHr(SRC_LOC, hr));
+        return TaskFail(result, SRC_LOC, hr);
     task->SetMoveFunc(EsWaitDialog, nullptr);
     return TaskAnswer(result, TaskContinue);
 }

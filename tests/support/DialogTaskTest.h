@@ -71,6 +71,7 @@ protected:
         g_InputPlus.ClearAssignments();
         g_InputPlus.SetClock(timeGetTime);
         g_SystemInf.SetRecord(settings);
+        pad.held.fill(0);
     }
 
     // One frame of the main loop: the input layer's sampling, then the
@@ -118,6 +119,7 @@ protected:
 
     DataFolder data;
     GraphicsTestDevice device{GraphicsTestOptions{}, &g_Graphics};
-    uif_test::ScriptedPad pad;
+    // The input layer keeps the pad after the test, so it outlives every fixture.
+    static inline uif_test::ScriptedPad pad;
     SystemInfRecord settings{};
 };
