@@ -348,6 +348,7 @@ HRESULT DirectSoundCreate(const GUID* device, IDirectSound** out, void* outer)
     std::unique_ptr<SoundOutput> output = OpenSoundOutput(mixer);
     if (!output)
         return DSERR_NODRIVER;
+    SetCurrentSoundMixer(mixer);
     *out = new DirectSound(std::move(mixer), std::move(output));
     return DS_OK;
 }

@@ -131,6 +131,18 @@ void SoundMixer::Remove(const SoundSource* source)
     std::erase_if(m_sources, [source](const std::shared_ptr<SoundSource>& held) { return held.get() == source; });
 }
 
+void SoundMixer::AddStream(std::shared_ptr<SoundStream> stream)
+{
+    const std::lock_guard guard(m_lock);
+    m_streams.push_back(std::move(stream));
+}
+
+void SoundMixer::RemoveStream(const SoundStream* stream)
+{
+    const std::lock_guard guard(m_lock);
+    std::erase_if(m_streams, [stream](const std::shared_ptr<SoundStream>& held) { return held.get() == stream; });
+}
+
 void SoundMixer::Mix(SHORT* out, DWORD frames)
 {
     const std::lock_guard guard(m_lock);
@@ -146,6 +158,8 @@ void SoundMixer::Mix(SHORT* out, DWORD frames)
         const std::lock_guard sourceGuard(source->lock);
         source->MixLocked(m_sums.data(), frames, gain);
     }
+    for (const std::shared_ptr<SoundStream>& stream : m_streams)
+        stream->MixInto(m_sums.data(), frames, gain);
     std::transform(m_sums.begin(), m_sums.end(), out, Saturate);
 }
 
@@ -156,4 +170,23 @@ void SoundMixer::StopAll()
         const std::lock_guard sourceGuard(source->lock);
         source->StopLocked();
     }
+}
+
+namespace {
+
+std::mutex g_currentLock;
+std::weak_ptr<SoundMixer> g_current;
+
+}  // namespace
+
+std::shared_ptr<SoundMixer> CurrentSoundMixer()
+{
+    const std::lock_guard guard(g_currentLock);
+    return g_current.lock();
+}
+
+void SetCurrentSoundMixer(const std::shared_ptr<SoundMixer>& mixer)
+{
+    const std::lock_guard guard(g_currentLock);
+    g_current = mixer;
 }

@@ -54,8 +54,18 @@ private:
     void SignalStop() const;
 };
 
+// A source the mixer pulls its samples from as it plays (a movie's sound).
+class SoundStream {
+public:
+    virtual ~SoundStream() = default;
+    // Adds `frames` stereo frames into the sums, scaled by `gain` per channel.
+    virtual void MixInto(float* sums, DWORD frames, const float gain[2]) = 0;
+};
+
 class SoundMixer {
 public:
+    void AddStream(std::shared_ptr<SoundStream> stream);
+    void RemoveStream(const SoundStream* stream);
     void Add(std::shared_ptr<SoundSource> source);
     void Remove(const SoundSource* source);
     // Mixes the next `frames` frames of every playing source into `out` (interleaved stereo).
@@ -66,5 +76,10 @@ public:
 private:
     std::mutex m_lock;
     std::vector<std::shared_ptr<SoundSource>> m_sources;
+    std::vector<std::shared_ptr<SoundStream>> m_streams;
     std::vector<float> m_sums;
 };
+
+// The mixer of the newest DirectSound device still alive, or null.
+std::shared_ptr<SoundMixer> CurrentSoundMixer();
+void SetCurrentSoundMixer(const std::shared_ptr<SoundMixer>& mixer);

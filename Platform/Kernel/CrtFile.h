@@ -8,3 +8,6 @@
 #include "Platform/Win32Types.h"
 
 FILE* CrtFopen(LPCSTR fileName, LPCSTR mode);
+// The runtime's access: 0 when the file exists (mode 0) or allows the access
+// asked (2 write, 4 read, 6 both), else -1.
+int CrtAccess(LPCSTR fileName, int mode);

@@ -5,6 +5,7 @@
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Kernel/ThreadQueue.h"
 #include "Platform/Kernel/Waitable.h"
+#include "Platform/Media/DShow.h"
 #include "Platform/Window/Cursor.h"
 #include "Platform/Window/HostEvents.h"
 #include "Platform/Window/KeyState.h"
@@ -69,6 +70,7 @@ void WaitForMessage(HWND window, UINT filterMin, UINT filterMax)
     for (;;) {
         if (video) {
             ReleaseExpiredScreenSaverHold();
+        PresentVideoWindows();
             ProcessHostEvents(waiting);
         }
         std::unique_lock lock(Waitables().mutex);

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "Platform/DSound/DSound.h"
+#include "Platform/DSound/DSoundTesting.h"
+#include "Platform/Media/DShow.h"
+#include "Platform/Media/MediaTesting.h"
+#include "Platform/Text/Text.h"
+#include "fixtures/MovieWriter.h"
+#include "support/ComPtr.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+constexpr LONGLONG kFrame = 400000;  // 25 frames a second
+constexpr DWORD kFrameSamples = 1764;
+
+std::u16string Wide(const std::string& gamePath)
+{
+    std::u16string wide(gamePath.size() + 1, u'\0');
+    const int length = MultiByteToWideChar(CP_ACP, 0, gamePath.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+    wide.resize(length > 0 ? length - 1 : 0);
+    return wide;
+}
+
+// The frame number the bars along the bottom of a shown frame spell, or -1.
+int BarsOf(const MediaShownFrame& shown, LONG left, LONG width, LONG height)
+{
+    if (shown.pixels.size() < static_cast<size_t>(width) * height || shown.width < left + width)
+        return -1;
+    int number = 0;
+    for (int bit = 0; bit < 5; ++bit) {
+        const LONG x = left + width * (2 * bit + 1) / 10;
+        const LONG y = height * 7 / 8;
+        const DWORD pixel = shown.pixels[static_cast<size_t>(y) * shown.width + x];
+        number = number * 2 + (((pixel >> 8) & 0xFF) > 128 ? 1 : 0);
+    }
+    return number;
+}
+
+double Rms(const std::vector<SHORT>& samples)
+{
+    double sum = 0;
+    for (const SHORT sample : samples)
+        sum += static_cast<double>(sample) * sample;
+    return samples.empty() ? 0 : std::sqrt(sum / samples.size());
+}
+
+class FilterGraphTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MediaUseSteppedClock(true);
+        DSoundUseNullOutput(true);
+    }
+    void TearDown() override
+    {
+        graph.Reset();
+        if (sound)
+            sound->Release();
+        DSoundUseNullOutput(false);
+        MediaUseSteppedClock(false);
+    }
+
+    void OpenSoundDevice() { ASSERT_EQ(DirectSoundCreate(nullptr, &sound, nullptr), DS_OK); }
+
+    std::string Write(const MovieSpec& spec, const std::string& name = "mv0001.bin")
+    {
+        EXPECT_TRUE(WriteMovie(folder.Host(name), spec));
+        return folder.Game(name);
+    }
+
+    HRESULT Render(const std::string& gamePath)
+    {
+        EXPECT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                                   reinterpret_cast<void**>(graph.Out())),
+                  S_OK);
+        const std::u16string path = Wide(gamePath);
+        return graph->RenderFile(path.c_str(), nullptr);
+    }
+
+    template <class T>
+    ComPtr<T> Query(REFIID id)
+    {
+        ComPtr<T> out;
+        EXPECT_EQ(graph->QueryInterface(id, reinterpret_cast<void**>(out.Out())), S_OK);
+        return out;
+    }
+
+    // One frame's time on the clock that leads: the mixer's output or the stepped clock.
+    void Step()
+    {
+        ASSERT_TRUE(MediaWaitForDecoders(5000));
+        if (sound)
+            DSoundAdvance(kFrameSamples);
+        else
+            MediaAdvanceClock(kFrame);
+        PresentVideoWindows();
+    }
+
+    bool Complete(IMediaEvent& events)
+    {
+        LONG code = 0;
+        LONG_PTR p1 = 0, p2 = 0;
+        return events.GetEvent(&code, &p1, &p2, 0) == S_OK && code == EC_COMPLETE;
+    }
+
+    TempFolder folder;
+    IDirectSound* sound = nullptr;
+    ComPtr<IGraphBuilder> graph;
+};
+
+TEST_F(FilterGraphTest, BothContainersPlayTheirFramesInOrderWithTheToneAtTheVolumeSet)
+{
+    struct Case {
+        MovieContainer container;
+        LONG volume;
+    };
+    for (const Case& c : {Case{MovieContainer::MpegProgram, 0}, Case{MovieContainer::Avi, -2000}}) {
+        SCOPED_TRACE(static_cast<int>(c.container));
+        OpenSoundDevice();
+        ASSERT_EQ(Render(Write(MovieSpec{.container = c.container})), S_OK);
+        auto window = Query<IVideoWindow>(IID_IVideoWindow);
+        // A 4:3 movie in a wider rectangle: black bars left and right.
+        ASSERT_EQ(window->SetWindowPosition(0, 0, 200, 120), S_OK);
+        auto audio = Query<IBasicAudio>(IID_IBasicAudio);
+        ASSERT_EQ(audio->put_Volume(c.volume), S_OK);
+        auto control = Query<IMediaControl>(IID_IMediaControl);
+        auto events = Query<IMediaEvent>(IID_IMediaEvent);
+        ASSERT_EQ(control->Run(), S_OK);
+        DSoundTakeCapture();
+        int step = 0;
+        for (; step < 40 && !Complete(*events); ++step) {
+            Step();
+            const MediaShownFrame shown = MediaLastShownFrame();
+            ASSERT_EQ(shown.width, 200);
+            EXPECT_EQ(shown.pixels[60 * 200 + 5], 0xFF000000u);
+            const int number = BarsOf(shown, 20, 160, 120);
+            EXPECT_NEAR(number, std::min(step + 1, 24), 1);
+            EXPECT_NEAR(static_cast<double>(shown.time), number * kFrame, kFrame / 2);
+            if (step == 10) {
+                const DWORD centre = shown.pixels[40 * 200 + 100] & 0xFFFFFF;
+                const uint32_t expected = MovieFrameColour(number);
+                for (int shift : {0, 8, 16})
+                    EXPECT_NEAR(static_cast<int>((centre >> shift) & 0xFF), static_cast<int>((expected >> shift) & 0xFF),
+                                12);
+            }
+        }
+        EXPECT_NEAR(step, 26, 4);
+        const std::vector<SHORT> capture = DSoundTakeCapture();
+        // A sine of amplitude 8000 has an RMS of 8000/sqrt(2).
+        const double expected = 8000 / std::sqrt(2.0) * std::pow(10.0, c.volume / 2000.0);
+        EXPECT_NEAR(Rms(capture), expected, expected * 0.12);
+        graph.Reset();
+        sound->Release();
+        sound = nullptr;
+    }
+}
+
+TEST_F(FilterGraphTest, WithoutASoundDeviceItPlaysSilentOnTheSystemClock)
+{
+    ASSERT_EQ(Render(Write(MovieSpec{.frames = 5})), S_OK);
+    ComPtr<IBasicAudio> audio;
+    EXPECT_EQ(graph->QueryInterface(IID_IBasicAudio, reinterpret_cast<void**>(audio.Out())), E_NOINTERFACE);
+    auto control = Query<IMediaControl>(IID_IMediaControl);
+    auto events = Query<IMediaEvent>(IID_IMediaEvent);
+    ASSERT_EQ(control->Run(), S_OK);
+    int step = 0;
+    for (; step < 20 && !Complete(*events); ++step)
+        Step();
+    EXPECT_NEAR(step, 5, 1);
+}
+
+TEST_F(FilterGraphTest, StopKeepsThePositionAndSeekingStartsThere)
+{
+    OpenSoundDevice();
+    ASSERT_EQ(Render(Write(MovieSpec{})), S_OK);
+    auto control = Query<IMediaControl>(IID_IMediaControl);
+    auto seeking = Query<IMediaSeeking>(IID_IMediaSeeking);
+    LONGLONG earliest = -1, latest = -1;
+    ASSERT_EQ(seeking->GetAvailable(&earliest, &latest), S_OK);
+    EXPECT_EQ(earliest, 0);
+    EXPECT_NEAR(static_cast<double>(latest), 25 * kFrame, kFrame);
+
+    ASSERT_EQ(control->Run(), S_OK);
+    for (int i = 0; i < 10; ++i)
+        Step();
+    ASSERT_EQ(control->StopWhenReady(), S_OK);
+    OAFilterState state = -1;
+    ASSERT_EQ(control->GetState(25, &state), S_OK);
+    EXPECT_EQ(state, State_Stopped);
+    LONGLONG current = 0, stop = 0;
+    ASSERT_EQ(seeking->GetPositions(&current, &stop), S_OK);
+    EXPECT_EQ(current, 10 * kFrame);
+    Step();
+    ASSERT_EQ(seeking->GetPositions(&current, &stop), S_OK);
+    EXPECT_EQ(current, 10 * kFrame);
+
+    // A new graph set to that position shows the frame there first.
+    graph.Reset();
+    ASSERT_EQ(Render(folder.Game("mv0001.bin")), S_OK);
+    auto again = Query<IMediaSeeking>(IID_IMediaSeeking);
+    ASSERT_EQ(again->SetPositions(&current, AM_SEEKING_AbsolutePositioning, &stop, AM_SEEKING_AbsolutePositioning),
+              S_OK);
+    ASSERT_EQ(Query<IMediaControl>(IID_IMediaControl)->Run(), S_OK);
+    Step();
+    const MediaShownFrame shown = MediaLastShownFrame();
+    EXPECT_NEAR(BarsOf(shown, 0, 160, 120), 10, 1);
+}
+
+TEST_F(FilterGraphTest, FilesThatCannotBeRenderedFail)
+{
+    std::mt19937 random(7);
+    std::vector<char> noise(20000);
+    for (char& byte : noise)
+        byte = static_cast<char>(random());
+    std::ofstream(folder.Host("mv0002.bin"), std::ios::binary).write(noise.data(), noise.size());
+    const std::string soundOnly = Write(MovieSpec{.container = MovieContainer::Avi, .video = false}, "mv0003.bin");
+    for (const std::string& path : {folder.Game("mv0009.bin"), folder.Game("mv0002.bin"), soundOnly}) {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(FAILED(Render(path)));
+        graph.Reset();
+    }
+}
+
+TEST_F(FilterGraphTest, AFileCutInTheMiddlePlaysToTheCutAndCompletes)
+{
+    const std::string path = Write(MovieSpec{.container = MovieContainer::Avi, .sound = false});
+    std::filesystem::resize_file(folder.Host("mv0001.bin"), std::filesystem::file_size(folder.Host("mv0001.bin")) / 2);
+    ASSERT_EQ(Render(path), S_OK);
+    auto control = Query<IMediaControl>(IID_IMediaControl);
+    auto events = Query<IMediaEvent>(IID_IMediaEvent);
+    ASSERT_EQ(control->Run(), S_OK);
+    int step = 0;
+    for (; step < 40 && !Complete(*events); ++step)
+        Step();
+    EXPECT_GT(step, 3);
+    EXPECT_LT(step, 20);
+}
+
+}  // namespace
