@@ -12,6 +12,7 @@
 #include "Common/DirectGraphics/Texture.h"
 #include "Common/EffectControl/Transition/CrossFade.h"
 #include "Common/EffectControl/Transition/Dissolve.h"
+#include "Common/EffectControl/Transition/Mosaic.h"
 #include "Common/EffectControl/Transition/Scroll.h"
 #include "Common/EffectControl/Transition/Slide.h"
 #include "Common/EffectControl/Transition/TransManager.h"
@@ -127,7 +128,10 @@ void RunningFrames(benchmark::State& state, Start start, Draw draw)
     work.Capture();
     work.Convert();
     scene.task.Activate();
-    work.Advance(&scene.task, 250);
+    if constexpr (requires { work.Step(&scene.task, 250); })
+        work.Step(&scene.task, 250);
+    else
+        work.Advance(&scene.task, 250);
     const auto frame = [&work, &draw] { draw(work); };
     scene.Frame(frame);
     for (auto _ : state)
@@ -148,6 +152,14 @@ void BM_DissolveRunningFrame(benchmark::State& state)
                                         [](CTWork_Trans_Dissolve& work) { work.Draw(); });
 }
 BENCHMARK(BM_DissolveRunningFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// At a quarter of its time the block is 12 pixels.
+void BM_MosaicRunningFrame(benchmark::State& state)
+{
+    RunningFrames<CTWork_Trans_Mosaic>(state, [](CTWork_Trans_Mosaic& work) { work.Start(1000); },
+                                       [](CTWork_Trans_Mosaic& work) { work.Draw(); });
+}
+BENCHMARK(BM_MosaicRunningFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ScrollRunningFrame(benchmark::State& state)
 {
