@@ -12,6 +12,9 @@
 #include "Common/DirectGraphics/Texture.h"
 #include "Common/EffectControl/Transition/CrossFade.h"
 #include "Common/EffectControl/Transition/Dissolve.h"
+#include "Common/EffectControl/Transition/Mosaic.h"
+#include "Common/EffectControl/Transition/Scroll.h"
+#include "Common/EffectControl/Transition/Slide.h"
 #include "Common/EffectControl/Transition/TransManager.h"
 #include "Common/InitialTask.h"
 #include "Common/TaskSystem/TaskInfo.h"
@@ -65,12 +68,12 @@ public:
     }
 
     // The picture, the transition's draw in its own scene, present and wait.
-    template <class Work>
-    void Frame(Work& work)
+    template <class Draw>
+    void Frame(Draw draw)
     {
         DrawPicture();
         g_Graphics.BeginScene();
-        work.Draw();
+        draw();
         g_Graphics.EndScene();
         BenchGraphics::PresentAndWait();
     }
@@ -109,9 +112,9 @@ void BM_TransitionStartFrame(benchmark::State& state)
 }
 BENCHMARK(BM_TransitionStartFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A transition captured and converted, then run to a quarter of its time.
-template <class Work>
-void RunningFrames(benchmark::State& state)
+// A transition started by `start`, captured and converted, run to a quarter of its time, then drawn by `draw`.
+template <class Work, class Start, class Draw>
+void RunningFrames(benchmark::State& state, Start start, Draw draw)
 {
     TransitionScene scene;
     if (!scene.Ready()) {
@@ -120,28 +123,57 @@ void RunningFrames(benchmark::State& state)
     }
     Work work;
     work.Setup("");
-    work.Start(1000);
+    start(work);
     scene.DrawPicture();
     work.Capture();
     work.Convert();
     scene.task.Activate();
-    work.Advance(&scene.task, 250);
-    scene.Frame(work);
+    if constexpr (requires { work.Step(&scene.task, 250); })
+        work.Step(&scene.task, 250);
+    else
+        work.Advance(&scene.task, 250);
+    const auto frame = [&work, &draw] { draw(work); };
+    scene.Frame(frame);
     for (auto _ : state)
-        scene.Frame(work);
+        scene.Frame(frame);
     CountFrames(state);
 }
 
 void BM_CrossFadeRunningFrame(benchmark::State& state)
 {
-    RunningFrames<CTWork_Trans_CrossFade>(state);
+    RunningFrames<CTWork_Trans_CrossFade>(state, [](CTWork_Trans_CrossFade& work) { work.Start(1000); },
+                                         [](CTWork_Trans_CrossFade& work) { work.Draw(); });
 }
 BENCHMARK(BM_CrossFadeRunningFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DissolveRunningFrame(benchmark::State& state)
 {
-    RunningFrames<CTWork_Trans_Dissolve>(state);
+    RunningFrames<CTWork_Trans_Dissolve>(state, [](CTWork_Trans_Dissolve& work) { work.Start(1000); },
+                                        [](CTWork_Trans_Dissolve& work) { work.Draw(); });
 }
 BENCHMARK(BM_DissolveRunningFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// At a quarter of its time the block is 12 pixels.
+void BM_MosaicRunningFrame(benchmark::State& state)
+{
+    RunningFrames<CTWork_Trans_Mosaic>(state, [](CTWork_Trans_Mosaic& work) { work.Start(1000); },
+                                       [](CTWork_Trans_Mosaic& work) { work.Draw(); });
+}
+BENCHMARK(BM_MosaicRunningFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ScrollRunningFrame(benchmark::State& state)
+{
+    RunningFrames<CTWork_Trans_Scroll>(state, [](CTWork_Trans_Scroll& work) { work.Start(1000, 3, 800); },
+                                      [](CTWork_Trans_Scroll& work) { work.Draw(); });
+}
+BENCHMARK(BM_ScrollRunningFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The slide-in, which also copies the new picture; the slide-out draws only the old one.
+void BM_SlideInRunningFrame(benchmark::State& state)
+{
+    RunningFrames<CTWork_Trans_Slide>(state, [](CTWork_Trans_Slide& work) { work.Start(1000, 3); },
+                                     [](CTWork_Trans_Slide& work) { work.DrawIn(work.GetTexture()); });
+}
+BENCHMARK(BM_SlideInRunningFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -69,6 +70,17 @@ protected:
         g_FrameTimer.previousEnd = g_FrameTimer.previousStart + ms;
         g_FrameTimer.Tick(g_FrameTimer.previousEnd);
         return Controller().Run();
+    }
+
+    // The transition started over A, then B drawn below it, run for `ms` in
+    // 50 ms frames after the two frames at 0 ms.
+    void StartAndRun(const std::function<HRESULT()>& start, DWORD ms)
+    {
+        ASSERT_EQ(start(), S_OK);
+        ASSERT_TRUE(Frame());
+        picture = &kPictureB;
+        for (DWORD t = 0; t < ms + 100; t += 50)
+            ASSERT_TRUE(Frame());
     }
 
     static void Paint(const TwoColourPicture& drawn)

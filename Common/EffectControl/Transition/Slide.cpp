@@ -1,0 +1,101 @@
+#include "Common/EffectControl/Transition/Slide.h"
+
+#include "Common/DirectGraphics/DirectGraphics.h"
+#include "Common/DirectGraphics/DrawSprite.h"
+#include "Common/EffectControl/ScreenEffect/ScreenEffect.h"
+#include "Common/InitialTask.h"
+
+namespace {
+
+constexpr signed char kStepX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+constexpr signed char kStepY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+
+RECT ScreenRect()
+{
+    return {0, 0, static_cast<LONG>(g_Graphics.GetBackBufferWidth()),
+            static_cast<LONG>(g_Graphics.GetBackBufferHeight())};
+}
+
+void DrawPicture(CTexture* texture, LONG x, LONG y)
+{
+    const RECT screen = ScreenRect();
+    GsDrawTexture(&g_Graphics, nullptr, x, y, texture, &screen, 0, 0, 1, 1, 0, 0xFFFFFF, 255, GS_BLEND_NORMAL);
+}
+
+// Without the old picture there is nothing to slide: fatal.
+template <void (CTWork_Trans_Slide::*Draw)(CTexture*) const>
+int* SlideDraw(int* result, CTaskInfo* task)
+{
+    CTWork_Trans_Slide* const work = ScreenEffectWork<CTWork_Trans_Slide>(result, task);
+    if (!work)
+        return result;
+    CTexture* const old = work->GetTexture();
+    if (!old) {
+        ReportError(SRC_LOC);
+        return TaskAnswer(result, TaskError);
+    }
+    if (BeginScreenEffectScene()) {
+        (work->*Draw)(old);
+        EndScreenEffectScene();
+    }
+    return TaskAnswer(result, TaskContinue);
+}
+
+HRESULT MakeSlide(CTaskInfo** slot, CTaskInfo* parent, DWORD duration, DWORD direction, DWORD drPrio,
+                  const char* name, TaskFunction draw)
+{
+    return MakeTransition<CTWork_Trans_Slide>(slot, parent, "CTWork_Trans_Slide", name,
+                                              ScreenEffectMove<CTWork_Trans_Slide, &CTWork_Trans_Slide::Advance>,
+                                              draw, drPrio,
+                                              [=](CTWork_Trans_Slide& work) { work.Start(duration, direction); });
+}
+
+}  // namespace
+
+void CTWork_Trans_Slide::Start(DWORD duration, DWORD direction)
+{
+    m_duration = ClampTransitionDuration(duration, 1);
+    m_endX = kStepX[direction & 7] * static_cast<LONG>(g_Graphics.GetBackBufferWidth());
+    m_endY = kStepY[direction & 7] * static_cast<LONG>(g_Graphics.GetBackBufferHeight());
+    m_currentX = 0;
+    m_currentY = 0;
+    m_elapsed = 0;
+}
+
+void CTWork_Trans_Slide::Advance(CTaskInfo* task, DWORD step)
+{
+    const DWORD elapsed = m_elapsed + step;
+    m_elapsed = elapsed;
+    if (elapsed < m_duration) {
+        const LONG f = static_cast<LONG>((elapsed * 65536u) / m_duration);
+        m_currentX = (m_endX * f) >> 16;
+        m_currentY = (m_endY * f) >> 16;
+        return;
+    }
+    task->End();
+    m_currentX = m_endX;
+    m_currentY = m_endY;
+}
+
+void CTWork_Trans_Slide::DrawIn(CTexture* old) const
+{
+    CaptureScreen(&g_ScreenWorkTexture);
+    DrawPicture(old, 0, 0);
+    DrawPicture(&g_ScreenWorkTexture, m_endX - m_currentX, m_endY - m_currentY);
+}
+
+void CTWork_Trans_Slide::DrawOut(CTexture* old) const
+{
+    DrawPicture(old, m_currentX, m_currentY);
+}
+
+HRESULT TMakeTrans_SlideIn(CTaskInfo** slot, CTaskInfo* parent, DWORD duration, DWORD direction, DWORD drPrio)
+{
+    return MakeSlide(slot, parent, duration, direction, drPrio, "SlideIn", SlideDraw<&CTWork_Trans_Slide::DrawIn>);
+}
+
+HRESULT TMakeTrans_SlideOut(CTaskInfo** slot, CTaskInfo* parent, DWORD duration, DWORD direction, DWORD drPrio)
+{
+    return MakeSlide(slot, parent, duration, direction, drPrio, "SlideOut",
+                     SlideDraw<&CTWork_Trans_Slide::DrawOut>);
+}
