@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Common/DirectGraphics/DirectGraphics.h"
+#include "Common/DirectGraphics/Texture.h"
 #include "bench/Platform/D3D9/BenchDevice.h"
 
 class BenchGraphics {
@@ -73,4 +74,22 @@ inline void WriteBenchFile(const std::filesystem::path& path, const std::vector<
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A video texture showing a pattern that changes every pixel, from a system-memory
+// source of the same format; false when a step fails.
+inline bool MakeBenchPicture(CSTexture& source, CVTexture& picture, UINT edge, UINT width, UINT height,
+                             D3DFORMAT format)
+{
+    if (FAILED(source.Create(&g_Graphics, edge, format)) || FAILED(picture.Create(&g_Graphics, edge, 1, format, false)))
+        return false;
+    void* bits = nullptr;
+    INT pitch = 0;
+    if (FAILED(source.LockRect(0, nullptr, 0, &bits, &pitch)))
+        return false;
+    for (UINT y = 0; y < height; ++y)
+        for (UINT x = 0; x < width; ++x)
+            reinterpret_cast<DWORD*>(static_cast<BYTE*>(bits) + y * pitch)[x] = (x * 0x010203u) ^ (y * 0x030201u);
+    source.UnlockRect(0);
+    return SUCCEEDED(picture.SetSourceTexture(&source)) && SUCCEEDED(picture.Update(true));
 }

@@ -35,20 +35,9 @@ class EffectScene {
 public:
     EffectScene() : m_graphics("ScreenEffectBench", kWidth, kHeight)
     {
-        if (!m_graphics.Ready() ||
-            FAILED(g_ScreenWorkTexture.Create(&g_Graphics, kEdge, 1, kFormatDefault, true)) ||
-            FAILED(m_pictureSource.Create(&g_Graphics, kEdge, D3DFMT_X8R8G8B8)) ||
-            FAILED(m_picture.Create(&g_Graphics, kEdge, 1, D3DFMT_X8R8G8B8, false)))
-            return;
-        void* bits = nullptr;
-        INT pitch = 0;
-        if (FAILED(m_pictureSource.LockRect(0, nullptr, 0, &bits, &pitch)))
-            return;
-        for (UINT y = 0; y < kHeight; ++y)
-            for (UINT x = 0; x < kWidth; ++x)
-                reinterpret_cast<DWORD*>(static_cast<BYTE*>(bits) + y * pitch)[x] = (x * 0x010203u) ^ (y * 0x030201u);
-        m_pictureSource.UnlockRect(0);
-        m_ready = SUCCEEDED(m_picture.SetSourceTexture(&m_pictureSource)) && SUCCEEDED(m_picture.Update(true));
+        m_ready = m_graphics.Ready() &&
+                  SUCCEEDED(g_ScreenWorkTexture.Create(&g_Graphics, kEdge, 1, kFormatDefault, true)) &&
+                  MakeBenchPicture(m_pictureSource, m_picture, kEdge, kWidth, kHeight, D3DFMT_X8R8G8B8);
     }
     ~EffectScene()
     {

@@ -32,19 +32,8 @@ class TransitionScene {
 public:
     TransitionScene() : m_graphics("TransitionBench", kWidth, kHeight)
     {
-        if (!m_graphics.Ready() || FAILED(CreateScreenWorkTexture()) || FAILED(InitTransManager()) ||
-            FAILED(m_pictureSource.Create(&g_Graphics, kEdge, kFormatDefault)) ||
-            FAILED(m_picture.Create(&g_Graphics, kEdge, 1, kFormatDefault, false)))
-            return;
-        void* bits = nullptr;
-        INT pitch = 0;
-        if (FAILED(m_pictureSource.LockRect(0, nullptr, 0, &bits, &pitch)))
-            return;
-        for (UINT y = 0; y < kHeight; ++y)
-            for (UINT x = 0; x < kWidth; ++x)
-                reinterpret_cast<DWORD*>(static_cast<BYTE*>(bits) + y * pitch)[x] = (x * 0x010203u) ^ (y * 0x030201u);
-        m_pictureSource.UnlockRect(0);
-        m_ready = SUCCEEDED(m_picture.SetSourceTexture(&m_pictureSource)) && SUCCEEDED(m_picture.Update(true));
+        m_ready = m_graphics.Ready() && SUCCEEDED(CreateScreenWorkTexture()) && SUCCEEDED(InitTransManager()) &&
+                  MakeBenchPicture(m_pictureSource, m_picture, kEdge, kWidth, kHeight, kFormatDefault);
     }
     ~TransitionScene()
     {
