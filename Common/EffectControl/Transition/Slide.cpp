@@ -61,9 +61,9 @@ void CTWork_Trans_Slide::Advance(CTaskInfo* task, DWORD step)
 
 void CTWork_Trans_Slide::DrawIn(CTexture* old) const
 {
-    CaptureScreen(&g_ScreenWorkTexture);
+    CaptureScreen(g_ScreenWorkTexture);
     DrawPicture(old, 0, 0);
-    DrawPicture(&g_ScreenWorkTexture, m_endX - m_currentX, m_endY - m_currentY);
+    DrawPicture(g_ScreenWorkTexture, m_endX - m_currentX, m_endY - m_currentY);
 }
 
 void CTWork_Trans_Slide::DrawOut(CTexture* old) const

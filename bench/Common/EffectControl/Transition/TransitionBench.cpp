@@ -42,7 +42,7 @@ public:
         m_picture.Release();
         m_pictureSource.Release();
         ReleaseTransManager();
-        g_ScreenWorkTexture.Release();
+        ReleaseScreenWorkTexture();
     }
     TransitionScene(const TransitionScene&) = delete;
     TransitionScene& operator=(const TransitionScene&) = delete;
