@@ -86,7 +86,7 @@ void CTWork_Trans_RollFlip::Step(CTaskInfo* task, DWORD step)
 
 void CTWork_Trans_RollFlip::Draw()
 {
-    CaptureScreen(&g_ScreenWorkTexture);
+    CaptureScreen(g_ScreenWorkTexture);
     CVTexture* const old = GetTexture();
     IDirect3DDevice9* const device = g_Graphics.GetDevice();
     if (!old || !device) {
@@ -110,7 +110,7 @@ void CTWork_Trans_RollFlip::Draw()
     device->SetTransform(D3DTS_VIEW, &view);
     device->SetTransform(D3DTS_WORLD, &world);
 
-    const float edge = static_cast<float>(g_ScreenWorkTexture.GetEdge());
+    const float edge = static_cast<float>(g_ScreenWorkTexture->GetEdge());
     const float u = width / edge;
     const float v = height / edge;
     const float x = width / 2;
@@ -121,7 +121,7 @@ void CTWork_Trans_RollFlip::Draw()
     };
     device->SetVertexShader(nullptr);
     device->SetFVF(kRollFlipFvf);
-    device->SetTexture(0, m_rollIn ? g_ScreenWorkTexture.GetTexture() : old->GetTexture());
+    device->SetTexture(0, m_rollIn ? g_ScreenWorkTexture->GetTexture() : old->GetTexture());
     GsBlendFunc::Normal::SetRenderStates(device, 0xFF);
     GsBlendFunc::Normal::SetStageStates(device, 0);
     SetFixedSpriteStates(device);
