@@ -49,9 +49,14 @@ std::vector<CSampleCanvas> TitlePictures()
     // Background: a night sky over a dark sea, with a moon.
     atlas.VerticalGradient({1, 1, 800, 420}, 0xFF080C28, 0xFF3A2C60).VerticalGradient({1, 421, 800, 180}, 0xFF102040,
                                                                                        0xFF04060C);
-    atlas.Ellipse({560, 80, 110, 110}, 0xFFFFF4D0).Ellipse({586, 94, 90, 90}, 0xFF101838);
-    for (int star = 0; star < 40; ++star)
-        atlas.Fill({1 + (star * 197) % 796, 1 + (star * 89) % 380, 2, 2}, kLight);
+    DWORD seed = 52;
+    const auto next = [&seed](const DWORD range) {
+        seed = seed * 1103515245 + 12345;
+        return static_cast<int>((seed >> 16) % range);
+    };
+    for (int star = 0; star < 60; ++star)
+        atlas.Fill({1 + next(796), 1 + next(380), 2, 2}, kLight);
+    atlas.Ellipse({560, 80, 110, 110}, 0xFFFFF4D0).Ellipse({586, 94, 90, 90}, 0xFF15153A);
     // The title plate, its rule, the edition badge and the bottom strip.
     atlas.Fill({92, 713, 212, 40}, 0xC0101838).Frame({92, 713, 212, 40}, 2, kGold);
     atlas.Fill({306, 713, 354, 4}, kGold);
