@@ -190,7 +190,9 @@ TEST_F(FilterGraphTest, TheVideoWindowShowsEachFrameInItsRectangleOfTheOwnerWind
         ASSERT_EQ(shown.width, 480);
         ASSERT_EQ(shown.height, 300);
         // Inside the rectangle the window holds the frame as the video window placed it, black elsewhere.
-        MediaShownFrame onScreen{.width = 480, .height = 300};
+        MediaShownFrame onScreen;
+        onScreen.width = 480;
+        onScreen.height = 300;
         int outsideLit = 0;
         for (int y = 0; y < picture.height; ++y) {
             for (int x = 0; x < picture.width; ++x) {
