@@ -22,6 +22,7 @@
 #include "fixtures/ZpakWriter.h"
 #include "sample/SamplePictures.h"
 #include "sample/SampleSounds.h"
+#include "sample/SampleWaitLogo.h"
 
 namespace {
 
@@ -141,6 +142,13 @@ std::vector<BYTE> SoundPack(const std::vector<std::vector<float>>& sounds, const
     return BuildSoundPack(entries);
 }
 
+// "gd.arc": the screens around the adventure each bring their contents.
+std::vector<ZpakContent> ScreenContents()
+{
+    std::vector<ZpakContent> contents = WaitScreenAndLogoContents();
+    return contents;
+}
+
 struct Recipe {
     std::string path;
     std::function<std::vector<BYTE>()> make;
@@ -194,6 +202,7 @@ std::vector<Recipe> Recipes(const fs::path& sources)
                                              {"Dest.4ag", Gaf({ChoicePicture()}, "Dest.4ag")}})
                                .main.bytes;
                        }});
+    recipes.push_back({"gd.arc", [] { return BuildZpak(ScreenContents()).main.bytes; }});
     recipes.push_back({"silent.bin", [] { return SoundPack({SilenceSamples(2.0)}); }});
     // The system sounds, which are also the sound effects' first pack.
     recipes.push_back({"k0000.bin", [] {

@@ -1,5 +1,5 @@
 // The game as a player runs it, with a watcher thread: once the game's log shows
-// the hand-over to the logo part, the watcher closes the main window as the
+// the hand-over to the title part, the watcher closes the main window as the
 // window's close button does, and answers the quit question with Yes. It gives up
 // after thirty seconds. With CLOSING_GAME_STAYS_OPEN set in the environment it
 // leaves the window open, for a test that ends the game from outside. Every
@@ -26,7 +26,7 @@ constexpr int kLooks = 600;
 bool HandedOver(const std::string& logPath)
 {
     for (const LogRecord& record : ReadLogFile(logPath).records)
-        if (record.text.find("logo part : start") != std::string::npos)
+        if (record.text.find("title part : start") != std::string::npos)
             return true;
     return false;
 }
