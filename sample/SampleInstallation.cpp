@@ -23,6 +23,7 @@
 #include "sample/SamplePictures.h"
 #include "sample/SampleSounds.h"
 #include "sample/SampleTitle.h"
+#include "sample/SampleWaitLogo.h"
 
 namespace {
 
@@ -142,6 +143,15 @@ std::vector<BYTE> SoundPack(const std::vector<std::vector<float>>& sounds, const
     return BuildSoundPack(entries);
 }
 
+// "gd.arc": the screens around the adventure each bring their contents.
+std::vector<ZpakContent> ScreenContents()
+{
+    std::vector<ZpakContent> contents = WaitScreenAndLogoContents();
+    std::vector<ZpakContent> title = TitleArchiveContents();
+    contents.insert(contents.end(), std::make_move_iterator(title.begin()), std::make_move_iterator(title.end()));
+    return contents;
+}
+
 struct Recipe {
     std::string path;
     std::function<std::vector<BYTE>()> make;
@@ -195,6 +205,7 @@ std::vector<Recipe> Recipes(const fs::path& sources)
                                              {"Dest.4ag", Gaf({ChoicePicture()}, "Dest.4ag")}})
                                .main.bytes;
                        }});
+    recipes.push_back({"gd.arc", [] { return BuildZpak(ScreenContents()).main.bytes; }});
     recipes.push_back({"silent.bin", [] { return SoundPack({SilenceSamples(2.0)}); }});
     // The system sounds, which are also the sound effects' first pack.
     recipes.push_back({"k0000.bin", [] {
@@ -211,7 +222,6 @@ std::vector<Recipe> Recipes(const fs::path& sources)
                            AddTitleBgm(tracks);
                            return SoundPack(tracks);
                        }});
-    recipes.push_back({"gd.arc", [] { return BuildZpak(TitleArchiveContents()).main.bytes; }});
     return recipes;
 }
 

@@ -12,6 +12,7 @@
 #include "Common/SoundControl/Make01_Sound.h"
 #include "Common/TaskSystem/TaskInfo.h"
 #include "Common/TaskSystem/TaskUtility.h"
+#include "Common/Tasks/WaitScreen.h"
 #include "Common/UserInterface/UIFControl.h"
 #include "Common/WindowControl/AdvWindow.h"
 #include "Common/WindowControl/SkinDatabase.h"
@@ -189,6 +190,8 @@ int* TMakeSampleScene(int* result, CTaskInfo* task)
     if (!CreateTaskWork(task, DeleteTaskWork, &kSceneWorkAlloc, "CTWork_SampleScene"))
         return TaskAnswer(result, TaskError);
     ReportMessage(SRC_LOC, REPORT_INFO, "sample scene : start");
+    // Start-up's wait screen, when there is one, gives way to the scene at once.
+    HideWaitScreen(true);
     task->SetMoveFunc(SampleSceneMove, nullptr);
     return TaskAnswer(result, TaskContinue);
 }

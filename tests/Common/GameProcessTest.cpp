@@ -12,6 +12,7 @@
 #include "Common/GameConstString.h"
 #include "fixtures/LogReader.h"
 #include "sample/SampleInstallation.h"
+#include "sample/SampleWaitLogo.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -173,7 +174,7 @@ protected:
     }
 };
 
-TEST_F(InstalledGameTest, RunsToTheLogoPartAndSavesBothFilesWhenClosed)
+TEST_F(InstalledGameTest, RunsThroughTheLogoToTheTitleAndSavesBothFilesWhenClosed)
 {
     const GameRun run = Start("");
     ASSERT_EQ(run.exitCode, 0) << run.output << LogText();
@@ -182,7 +183,8 @@ TEST_F(InstalledGameTest, RunsToTheLogoPartAndSavesBothFilesWhenClosed)
     // The steps in their order.
     const std::vector<std::string> steps = {"\"HoshizueTrial\" boot.", "app initialization start.",
                                             "window was created.",    "main massage loop - enter",
-                                            "logo part : start",        "worker thread stopped.",
+                                            "logo part : start",        "title part : start",
+                                            "worker thread stopped.",
                                             "main massage loop - leave"};
     int previous = -1;
     for (const std::string& step : steps) {
@@ -221,6 +223,34 @@ TEST_F(InstalledGameTest, RunsToTheLogoPartAndSavesBothFilesWhenClosed)
     ASSERT_GE(boot, 0);
     ASSERT_GE(logo, 0);
     EXPECT_GE((milliseconds(logo) - milliseconds(boot) + 86400000) % 86400000, 1000);
+    // The wait screen fades out, then the logo fades in, holds and fades out.
+    const int title = LoggedAt("title part : start");
+    ASSERT_GE(title, 0);
+    EXPECT_GE((milliseconds(title) - milliseconds(logo) + 86400000) % 86400000, 5000);
+}
+
+TEST_F(InstalledGameTest, ADamagedScreenPictureEndsTheGameWithTheExitReport)
+{
+    std::vector<BYTE> logo = LogoPicture().Png();
+    logo[logo.size() / 2] ^= 0xFF;
+    const struct {
+        const char* file;
+        std::vector<BYTE> bytes;
+        bool logoStarts;
+    } cases[] = {{"HD/gd/WaitScreen.4ag", {'G', 'A', 'F', '?'}, false}, {"HD/gd/logo.png", logo, true}};
+    std::filesystem::create_directories(install.Host("HD/gd"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::remove(install.Host("HoshizueTrial.log"));
+        Write(c.file, c.bytes);
+        const GameRun run = Start("");
+        std::filesystem::remove(install.Host(c.file));
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_TRUE(Logged("ExitErrorReprot entry")) << LogText();
+        EXPECT_EQ(Logged("logo part : start"), c.logoStarts);
+        EXPECT_FALSE(Logged("title part : start"));
+        EXPECT_NE(run.output.find("[ hr8007049c ]"), std::string::npos) << run.output;
+    }
 }
 
 TEST_F(InstalledGameTest, TheTitleRunsWithItsMusicAndItsExitEndsTheGameNormally)

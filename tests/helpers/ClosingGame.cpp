@@ -1,10 +1,10 @@
 // The game as a player runs it, with a watcher thread: once the game's log shows
-// the hand-over to the logo part, the watcher closes the main window as the
+// the hand-over to the title part, the watcher closes the main window as the
 // window's close button does, and answers the quit question with Yes. It gives up
 // after thirty seconds. With CLOSING_GAME_STAYS_OPEN set in the environment it
 // leaves the window open, for a test that ends the game from outside. With
-// CLOSING_GAME_FROM_TITLE set the game starts at the title part, and once the
-// log shows it the watcher clicks the title's exit button again and again
+// CLOSING_GAME_FROM_TITLE set, once the log shows the title part the watcher
+// clicks the title's exit button again and again
 // (a click before the menu is shown does nothing). Every message box is
 // written to the standard output as "message box: caption: text".
 #include <cstdio>
@@ -13,9 +13,7 @@
 #include <thread>
 
 #include "Common/GameConstString.h"
-#include "Common/InitialTask.h"
 #include "Common/main.h"
-#include "Game/TitlePart/TitlePart.h"
 #include "Platform/Entry/WinMain.h"
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Window/HeadlessInput.h"
@@ -64,8 +62,6 @@ int main(int argc, char** argv)
     });
     // The program starts in its installation folder, where its log is written.
     const bool fromTitle = std::getenv("CLOSING_GAME_FROM_TITLE") != nullptr;
-    if (fromTitle)
-        g_FirstPartEntry = TMakeTitlePart;
     if (!std::getenv("CLOSING_GAME_STAYS_OPEN")) {
         std::thread watcher([logPath = std::string(kProgramName) + ".log", fromTitle] {
             for (int look = 0; look < kLooks; ++look) {
@@ -74,7 +70,7 @@ int main(int argc, char** argv)
                     ClickExitUntilTheEnd();
                     return;
                 }
-                if (!fromTitle && Logged(logPath, "logo part : start")) {
+                if (!fromTitle && Logged(logPath, "title part : start")) {
                     PostMessageA(g_MainWindow, WM_CLOSE, 0, 0);
                     return;
                 }

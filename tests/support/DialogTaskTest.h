@@ -49,12 +49,7 @@ protected:
         ASSERT_EQ(InitQueryDialogSkin(), S_OK);
         ASSERT_EQ(UploadDialogTextures(), S_OK);
 
-        g_InputPlus.SetClock(uif_test::SteppedClock);
-        g_InputPlus.SetClientSize(800, 600);
-        g_InputPlus.SetPad(0, &pad);
-        for (size_t i = 0; i < uif_test::kPadActions.size(); ++i)
-            g_InputPlus.AssignKeyCode(uif_test::kPadActions[i], 1, static_cast<BYTE>(PAD_FIRST_BUTTON + i));
-        g_InputPlus.AssignKeyCode(kFastForward, 1, static_cast<BYTE>(PAD_FIRST_BUTTON + uif_test::kPadActions.size()));
+        uif_test::ReadProgramInputFromPad(pad, kFastForward);
         g_SystemInf.SetInterfaceAnimation(true);
         g_SystemInf.SetAutoSelectDefault(false);
         g_SystemInf.SetWindowOpacity(200);
@@ -80,9 +75,7 @@ protected:
     {
         SystemSoundRequest = -1;
         uif_test::g_clock += uif_test::kFrame;
-        for (size_t i = 0; i < uif_test::kPadActions.size(); ++i)
-            pad.held[PAD_FIRST_BUTTON + i] = (held & uif_test::kPadActions[i]) ? 0x80 : 0;
-        pad.held[PAD_FIRST_BUTTON + uif_test::kPadActions.size()] = (held & kFastForward) ? 0x80 : 0;
+        uif_test::HoldPadActions(pad, held, kFastForward);
         g_InputPlus.UpdateIdleTime();
         g_InputPlus.SetMousePos(MAKELPARAM(x, y));
         g_InputPlus.Update(true, false, uif_test::kFrame);

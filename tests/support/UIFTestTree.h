@@ -52,6 +52,26 @@ inline DWORD SteppedClock()
     return g_clock;
 }
 
+// The program's input layer on the stepped clock, read from the pad: a button
+// for each pad action, then one for `extra`.
+inline void ReadProgramInputFromPad(ScriptedPad& pad, DWORD extra)
+{
+    g_InputPlus.SetClock(SteppedClock);
+    g_InputPlus.SetClientSize(800, 600);
+    g_InputPlus.SetPad(0, &pad);
+    for (size_t i = 0; i < kPadActions.size(); ++i)
+        g_InputPlus.AssignKeyCode(kPadActions[i], 1, static_cast<BYTE>(PAD_FIRST_BUTTON + i));
+    g_InputPlus.AssignKeyCode(extra, 1, static_cast<BYTE>(PAD_FIRST_BUTTON + kPadActions.size()));
+}
+
+// The pad holds the buttons of the held actions, `extra` among them.
+inline void HoldPadActions(ScriptedPad& pad, DWORD held, DWORD extra)
+{
+    for (size_t i = 0; i < kPadActions.size(); ++i)
+        pad.held[PAD_FIRST_BUTTON + i] = (held & kPadActions[i]) ? 0x80 : 0;
+    pad.held[PAD_FIRST_BUTTON + kPadActions.size()] = (held & extra) ? 0x80 : 0;
+}
+
 // Event log entries: "<id> e<event>" for events, "<id> n<code> <sender id>"
 // for notifications, "<id> e4 in<inside>" for pointer events, "<id> e12
 // <candidate id>" for entry proposals and "<id> e13 d<direction>" for

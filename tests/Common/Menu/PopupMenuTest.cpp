@@ -50,12 +50,7 @@ protected:
         data.WriteBytes("wnd/MenuBase.png", EncodePng(MakeTestPng(2, 8, 256, 256, 5)));
         ASSERT_EQ(GsMenu::LoadMenuBase(), S_OK);
 
-        g_InputPlus.SetClock(SteppedClock);
-        g_InputPlus.SetClientSize(800, 600);
-        g_InputPlus.SetPad(0, &g_pad);
-        for (size_t i = 0; i < kPadActions.size(); ++i)
-            g_InputPlus.AssignKeyCode(kPadActions[i], 1, static_cast<BYTE>(PAD_FIRST_BUTTON + i));
-        g_InputPlus.AssignKeyCode(kMenuButton, 1, static_cast<BYTE>(PAD_FIRST_BUTTON + kPadActions.size()));
+        ReadProgramInputFromPad(g_pad, kMenuButton);
         g_SystemInf.SetAutoSelectDefault(false);
 
         Add(sample, Entry(101));
@@ -99,9 +94,7 @@ protected:
     void Frame(DWORD held, LONG x = 600, LONG y = 550)
     {
         g_clock += kFrame;
-        for (size_t i = 0; i < kPadActions.size(); ++i)
-            g_pad.held[PAD_FIRST_BUTTON + i] = (held & kPadActions[i]) ? 0x80 : 0;
-        g_pad.held[PAD_FIRST_BUTTON + kPadActions.size()] = (held & kMenuButton) ? 0x80 : 0;
+        HoldPadActions(g_pad, held, kMenuButton);
         g_InputPlus.UpdateIdleTime();
         g_InputPlus.SetMousePos(MAKELPARAM(x, y));
         g_InputPlus.Update(true, false, kFrame);
