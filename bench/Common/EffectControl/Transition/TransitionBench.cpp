@@ -16,6 +16,7 @@
 #include "Common/EffectControl/Transition/Scroll.h"
 #include "Common/EffectControl/Transition/Slide.h"
 #include "Common/EffectControl/Transition/TransManager.h"
+#include "Common/EffectControl/Transition/Zoom.h"
 #include "Common/InitialTask.h"
 #include "Common/TaskSystem/TaskInfo.h"
 #include "bench/Common/DirectGraphics/BenchGraphics.h"
@@ -164,5 +165,13 @@ void BM_SlideInRunningFrame(benchmark::State& state)
                                      [](CTWork_Trans_Slide& work) { work.DrawIn(work.GetTexture()); });
 }
 BENCHMARK(BM_SlideInRunningFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Mode 3, the most drawn: one copy, the new picture zoomed by 1.52 and the old by 1.55 over it.
+void BM_ZoomRunningFrame(benchmark::State& state)
+{
+    RunningFrames<CTWork_Trans_Zoom>(state, [](CTWork_Trans_Zoom& work) { work.Start(1000, 0x1003, 2.2f); },
+                                     [](CTWork_Trans_Zoom& work) { work.Draw(); });
+}
+BENCHMARK(BM_ZoomRunningFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
