@@ -2,31 +2,13 @@
 
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/EffectControl/ScreenEffect/ScreenEffect.h"
+#include "Common/EffectControl/Transition/CapturedDraw.h"
 #include "Common/InitialTask.h"
 
 namespace {
 
 constexpr signed char kStepX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 constexpr signed char kStepY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
-
-// Without the old picture there is nothing to slide: fatal.
-template <void (CTWork_Trans_Slide::*Draw)(CTexture*) const>
-int* SlideDraw(int* result, CTaskInfo* task)
-{
-    CTWork_Trans_Slide* const work = ScreenEffectWork<CTWork_Trans_Slide>(result, task);
-    if (!work)
-        return result;
-    CTexture* const old = work->GetTexture();
-    if (!old) {
-        ReportError(SRC_LOC);
-        return TaskAnswer(result, TaskError);
-    }
-    if (BeginScreenEffectScene()) {
-        (work->*Draw)(old);
-        EndScreenEffectScene();
-    }
-    return TaskAnswer(result, TaskContinue);
-}
 
 HRESULT MakeSlide(CTaskInfo** slot, CTaskInfo* parent, DWORD duration, DWORD direction, DWORD drPrio,
                   const char* name, TaskFunction draw)
@@ -78,11 +60,12 @@ void CTWork_Trans_Slide::DrawOut(CTexture* old) const
 
 HRESULT TMakeTrans_SlideIn(CTaskInfo** slot, CTaskInfo* parent, DWORD duration, DWORD direction, DWORD drPrio)
 {
-    return MakeSlide(slot, parent, duration, direction, drPrio, "SlideIn", SlideDraw<&CTWork_Trans_Slide::DrawIn>);
+    return MakeSlide(slot, parent, duration, direction, drPrio, "SlideIn",
+                     CapturedPictureDraw<CTWork_Trans_Slide, &CTWork_Trans_Slide::DrawIn>);
 }
 
 HRESULT TMakeTrans_SlideOut(CTaskInfo** slot, CTaskInfo* parent, DWORD duration, DWORD direction, DWORD drPrio)
 {
     return MakeSlide(slot, parent, duration, direction, drPrio, "SlideOut",
-                     SlideDraw<&CTWork_Trans_Slide::DrawOut>);
+                     CapturedPictureDraw<CTWork_Trans_Slide, &CTWork_Trans_Slide::DrawOut>);
 }
