@@ -97,8 +97,7 @@ void CTWork_Trans_RollFlip::Draw()
     const LONG h = static_cast<LONG>(g_Graphics.GetBackBufferHeight());
     float angle = m_angle;
     if (m_rollIn) {
-        const RECT screen{0, 0, w, h};
-        GsDrawTexture(&g_Graphics, nullptr, 0, 0, old, &screen, 0, 0, 1, 1, 0, 0xFFFFFF, 255, GS_BLEND_NORMAL);
+        DrawTransitionPicture(old, 0, 0, 255);
         angle = kQuarterTurn - angle;
     }
     const float width = static_cast<float>(w);

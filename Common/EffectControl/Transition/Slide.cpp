@@ -1,7 +1,6 @@
 #include "Common/EffectControl/Transition/Slide.h"
 
 #include "Common/DirectGraphics/DirectGraphics.h"
-#include "Common/DirectGraphics/DrawSprite.h"
 #include "Common/EffectControl/ScreenEffect/ScreenEffect.h"
 #include "Common/EffectControl/Transition/CapturedDraw.h"
 #include "Common/InitialTask.h"
@@ -10,18 +9,6 @@ namespace {
 
 constexpr signed char kStepX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 constexpr signed char kStepY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
-
-RECT ScreenRect()
-{
-    return {0, 0, static_cast<LONG>(g_Graphics.GetBackBufferWidth()),
-            static_cast<LONG>(g_Graphics.GetBackBufferHeight())};
-}
-
-void DrawPicture(CTexture* texture, LONG x, LONG y)
-{
-    const RECT screen = ScreenRect();
-    GsDrawTexture(&g_Graphics, nullptr, x, y, texture, &screen, 0, 0, 1, 1, 0, 0xFFFFFF, 255, GS_BLEND_NORMAL);
-}
 
 HRESULT MakeSlide(CTaskInfo** slot, CTaskInfo* parent, DWORD duration, DWORD direction, DWORD drPrio,
                   const char* name, TaskFunction draw)
@@ -62,13 +49,13 @@ void CTWork_Trans_Slide::Advance(CTaskInfo* task, DWORD step)
 void CTWork_Trans_Slide::DrawIn(CTexture* old) const
 {
     CaptureScreen(g_ScreenWorkTexture);
-    DrawPicture(old, 0, 0);
-    DrawPicture(g_ScreenWorkTexture, m_endX - m_currentX, m_endY - m_currentY);
+    DrawTransitionPicture(old, 0, 0, 255);
+    DrawTransitionPicture(g_ScreenWorkTexture, m_endX - m_currentX, m_endY - m_currentY, 255);
 }
 
 void CTWork_Trans_Slide::DrawOut(CTexture* old) const
 {
-    DrawPicture(old, m_currentX, m_currentY);
+    DrawTransitionPicture(old, m_currentX, m_currentY, 255);
 }
 
 HRESULT TMakeTrans_SlideIn(CTaskInfo** slot, CTaskInfo* parent, DWORD duration, DWORD direction, DWORD drPrio)

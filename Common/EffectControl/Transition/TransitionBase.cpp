@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Common/DirectGraphics/DirectGraphics.h"
+#include "Common/DirectGraphics/DrawSprite.h"
 #include "Common/DirectGraphics/GsCopy.h"
 #include "Common/EffectControl/ScreenEffect/ScreenEffect.h"
 #include "Common/EffectControl/Transition/TransManager.h"
@@ -176,6 +177,18 @@ void AdvanceTransition(CTaskInfo* task, DWORD* elapsed, DWORD duration, DWORD st
 DWORD ClampTransitionDuration(DWORD duration, DWORD lower)
 {
     return std::clamp(duration, lower, kLongestDuration);
+}
+
+RECT TransitionScreenRect()
+{
+    return {0, 0, static_cast<LONG>(g_Graphics.GetBackBufferWidth()),
+            static_cast<LONG>(g_Graphics.GetBackBufferHeight())};
+}
+
+void DrawTransitionPicture(CTexture* texture, LONG x, LONG y, UINT alpha)
+{
+    const RECT screen = TransitionScreenRect();
+    GsDrawTexture(&g_Graphics, nullptr, x, y, texture, &screen, 0, 0, 1, 1, 0, 0xFFFFFF, alpha, GS_BLEND_NORMAL);
 }
 
 HRESULT MakeTransitionTask(CTaskInfo** slot, CTaskInfo* parent, const ITaskWorkAlloc* allocator,

@@ -60,6 +60,11 @@ void AdvanceTransition(CTaskInfo* task, DWORD* elapsed, DWORD duration, DWORD st
 // Clamps a duration into lower..30000 ms.
 DWORD ClampTransitionDuration(DWORD duration, DWORD lower);
 
+// The whole back buffer.
+RECT TransitionScreenRect();
+// The screen-sized picture in the texture's top-left corner drawn unscaled at (x, y), Normal blend.
+void DrawTransitionPicture(CTexture* texture, LONG x, LONG y, UINT alpha);
+
 using TransitionInit = std::function<void(ITaskWork* work)>;
 
 // The entry functions' common body: the slot freed, the task made or reused,

@@ -1,8 +1,8 @@
 // Transitions at 800x600 on the Direct3D layer (Mesa llvmpipe where there is
 // no GPU): the start of a transition (the back buffer captured into the
 // manager's surface, then converted into the system-memory capture texture)
-// and a running frame of the cross-fade and of the dissolve. The bandwidth
-// floor is BM_FrameMemcpy of the screen-effect benchmarks, in the same run.
+// and a running frame of each transition. The bandwidth floor is
+// BM_FrameMemcpy of the screen-effect benchmarks, in the same run.
 // Headless: SDL_VIDEODRIVER=offscreen.
 
 #include <benchmark/benchmark.h>
@@ -18,6 +18,7 @@
 #include "Common/EffectControl/Transition/Slide.h"
 #include "Common/EffectControl/Transition/TransManager.h"
 #include "Common/EffectControl/Transition/Wipe.h"
+#include "Common/EffectControl/Transition/Zoom.h"
 #include "Common/InitialTask.h"
 #include "Common/TaskSystem/TaskInfo.h"
 #include "bench/Common/DirectGraphics/BenchGraphics.h"
@@ -182,5 +183,13 @@ void BM_SlideInRunningFrame(benchmark::State& state)
                                      [](CTWork_Trans_Slide& work) { work.DrawIn(work.GetTexture()); });
 }
 BENCHMARK(BM_SlideInRunningFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Mode 3, the most drawn: one copy, the new picture zoomed by 1.52 and the old by 1.55 over it.
+void BM_ZoomRunningFrame(benchmark::State& state)
+{
+    RunningFrames<CTWork_Trans_Zoom>(state, [](CTWork_Trans_Zoom& work) { work.Start(1000, 0x1003, 2.2f); },
+                                     [](CTWork_Trans_Zoom& work) { work.Draw(); });
+}
+BENCHMARK(BM_ZoomRunningFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
