@@ -27,3 +27,7 @@ HRESULT ShowWaitScreen(UINT mode);
 
 // True while the task exists, is active and is visible (until the end of its fade-out).
 bool IsWaitScreenShown();
+
+// Asks the shown screen to end: 0x80040203 without an active task. This
+// least form hides it at once, with or without `immediate`.
+HRESULT HideWaitScreen(BOOL immediate);

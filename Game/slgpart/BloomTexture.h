@@ -3,5 +3,9 @@
 
 #include "Platform/Win32Types.h"
 
+class CVTexture;
+
 HRESULT CreateBloomTextures();
 void ReleaseBloomTextures();
+// Render target 0 or 1; null for another index.
+CVTexture* GetBloomTexture(UINT index);
