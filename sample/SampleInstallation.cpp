@@ -22,6 +22,7 @@
 #include "fixtures/ZpakWriter.h"
 #include "sample/SamplePictures.h"
 #include "sample/SampleSounds.h"
+#include "sample/SampleTitle.h"
 
 namespace {
 
@@ -208,9 +209,12 @@ std::vector<Recipe> Recipes(const fs::path& sources)
     recipes.push_back({"bg0000.4ag", [] { return Gaf({BackgroundPicture()}, "bg0000.4ag"); }});
     recipes.push_back({"bu0000.4ag", [] { return Gaf({BustupPicture()}, "bu0000.4ag"); }});
     recipes.push_back({"BM0000.bin", [] {
-                           return SoundPack({MelodySamples({392.0, 493.9, 587.3, 493.9, 440.0, 523.3, 659.3, 523.3},
-                                                           0.5)});
+                           std::vector<std::vector<float>> tracks = {
+                               MelodySamples({392.0, 493.9, 587.3, 493.9, 440.0, 523.3, 659.3, 523.3}, 0.5)};
+                           AddTitleBgm(tracks);
+                           return SoundPack(tracks);
                        }});
+    recipes.push_back({"gd.arc", [] { return BuildZpak(TitleArchiveContents()).main.bytes; }});
     return recipes;
 }
 

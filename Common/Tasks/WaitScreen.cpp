@@ -73,18 +73,15 @@ HRESULT ShowWaitScreen(UINT mode)
     return S_OK;
 }
 
-bool IsWaitScreenShown()
-{
-    return g_WaitScreenTask && g_WaitScreenTask->IsActive() && g_WaitScreenTask->IsVisible();
-}
-
 HRESULT HideWaitScreen(BOOL)
 {
     if (!g_WaitScreenTask || !g_WaitScreenTask->IsActive())
         return E_OBJECT_MISSING;
-    CTaskWork_WaitScreen* work = nullptr;
-    if (const HRESULT hr = GetTaskWorkAs(g_WaitScreenTask, &work); FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
     HideTask(g_WaitScreenTask);
     return S_OK;
+}
+
+bool IsWaitScreenShown()
+{
+    return g_WaitScreenTask && g_WaitScreenTask->IsActive() && g_WaitScreenTask->IsVisible();
 }

@@ -24,10 +24,8 @@ HRESULT TMakeWaitScreen(CTaskInfo* parent, CTaskInfo** slot, UINT reserved, DWOR
 HRESULT CreateWaitScreen();
 // Only mode 0 is known (E_INVALIDARG otherwise); 0x80040203 without an active task.
 HRESULT ShowWaitScreen(UINT mode);
+// Without its fades the screen goes at once, immediate or not; 0x80040203 without an active task.
+HRESULT HideWaitScreen(BOOL immediate);
 
 // True while the task exists, is active and is visible (until the end of its fade-out).
 bool IsWaitScreenShown();
-
-// Asks the shown screen to end: 0x80040203 without an active task. This
-// least form hides it at once, with or without `immediate`.
-HRESULT HideWaitScreen(BOOL immediate);

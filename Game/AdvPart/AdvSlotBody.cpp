@@ -2,6 +2,7 @@
 
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Game/AdvPart/Adventure.h"
+#include "Game/AdvPart/AdvWedObject.h"
 #include "Lib/app/Report.h"
 
 namespace AdvPart {

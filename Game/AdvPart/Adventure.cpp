@@ -1,4 +1,5 @@
 #include "Game/AdvPart/Adventure.h"
+#include "Game/AdvPart/AdvWedObject.h"
 
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/EffectControl/Transition/Fade.h"

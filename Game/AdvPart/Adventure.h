@@ -19,7 +19,7 @@
 #include "Common/SoundControl/SoundManager.h"
 #include "Common/TaskSystem/TaskWork.h"
 #include "Common/WindowControl/WindowSkinInfo.h"
-#include "Game/AdvPart/AdvWedObject.h"
+#include "Game/AdvPart/WedObjectState.h"
 #include "Game/battlepart/BattleParam.h"
 
 class CParamAccess3;

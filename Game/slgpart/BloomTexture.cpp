@@ -30,7 +30,7 @@ void ReleaseBloomTextures()
         texture.Release();
 }
 
-CVTexture* GetBloomTexture(const UINT index)
+CTexture* GetBloomTexture(UINT index)
 {
     return index < std::size(g_bloomTextures) ? &g_bloomTextures[index] : nullptr;
 }

@@ -3,9 +3,9 @@
 
 #include "Platform/Win32Types.h"
 
-class CVTexture;
+class CTexture;
 
 HRESULT CreateBloomTextures();
 void ReleaseBloomTextures();
-// Render target 0 or 1; null for another index.
-CVTexture* GetBloomTexture(UINT index);
+// 0 the copy of the frame, 1 the work texture of the bloom pass; null for another index.
+CTexture* GetBloomTexture(UINT index);
