@@ -165,7 +165,8 @@ std::vector<Recipe> Recipes(const fs::path& sources)
                            const std::vector<VariableDefinitionEntry> variables = ReadVariables(source("variables.txt"));
                            return BuildZpak({{GetGameConstString(GCS_VARIABLE_DEFINITIONS),
                                               EncodeVariableDefinitions(variables)},
-                                             {"sample.cd3", CompileCd3Source(source("sample.txt")).Build().bytes}})
+                                             {"sample.cd3", CompileCd3Source(source("sample.txt")).Build().bytes},
+                                             {"main.cd3", CompileCd3Source(source("main.txt")).Build().bytes}})
                                .main.bytes;
                        }});
     std::string cursorList;
@@ -202,7 +203,9 @@ std::vector<Recipe> Recipes(const fs::path& sources)
                            return BuildZpak({{"Window.4ag", Gaf({SkinPicture()}, "Window.4ag")},
                                              {"dialog.4ag", WriteDialogPictures()},
                                              {"MenuBase.png", MenuPicture().Png()},
-                                             {"Dest.4ag", Gaf({ChoicePicture()}, "Dest.4ag")}})
+                                             {"Dest.4ag", Gaf({ChoicePicture()}, "Dest.4ag")},
+                                             {"SystemTray.4ag", Gaf({TrayPicture()}, "SystemTray.4ag")},
+                                             {"MenuItemAdv.png", AdventureMenuPicture().Png()}})
                                .main.bytes;
                        }});
     recipes.push_back({"gd.arc", [] { return BuildZpak(ScreenContents()).main.bytes; }});

@@ -35,6 +35,45 @@ CSampleCanvas ChoicePicture()
     return canvas;
 }
 
+CSampleCanvas TrayPicture()
+{
+    CSampleCanvas canvas("SystemTray.4ag", 300, 320);
+    canvas.Fill({0, 0, 126, 185}, kPanel).Frame({0, 0, 126, 185}, 2, kWhite);
+    // Each button's picture column: disabled at row 187; normal, hover and pressed one below the other.
+    struct Button {
+        int x;
+        int width;
+        int height;
+        int normalY;
+    };
+    const Button buttons[] = {{0, 46, 24, 212}, {47, 44, 30, 218}, {92, 44, 29, 217},
+                              {137, 44, 25, 213}, {182, 46, 26, 214}, {229, 64, 29, 217}};
+    const DWORD states[] = {0xFF606870, 0xFF4878C0, 0xFF70A8F0, 0xFFF0D070};
+    for (const Button& button : buttons) {
+        const int rows[] = {187, button.normalY, button.normalY + button.height + 1,
+                            button.normalY + 2 * (button.height + 1)};
+        for (int state = 0; state < 4; ++state)
+            canvas.Fill({button.x, rows[state], button.width, button.height - 1}, states[state]);
+    }
+    // The hide-window button and the pin.
+    for (int state = 0; state < 4; ++state) {
+        canvas.Ellipse({182, state * 24, 22, 22}, states[state]);
+        canvas.Fill({126, 68 + state * 17, 56, 16}, states[state]);
+        canvas.Fill({126, state * 17, 56, 16}, states[(state + 1) % 4]);
+    }
+    return canvas;
+}
+
+CSampleCanvas AdventureMenuPicture()
+{
+    CSampleCanvas canvas("MenuItemAdv.png", 333, 320);
+    const DWORD columns[] = {0xFF304868, 0xFF5888C8, 0xFF505458};
+    for (int column = 0; column < 3; ++column)
+        for (int y = 0; y < 320; y += 16)
+            canvas.Fill({column * 111, y, 111, 16}, columns[column]).Fill({column * 111 + 8, y + 6, 60, 4}, kWhite);
+    return canvas;
+}
+
 CSampleCanvas MenuPicture()
 {
     CSampleCanvas canvas("MenuBase.png", 256, 256);

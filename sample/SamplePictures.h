@@ -9,6 +9,11 @@
 CSampleCanvas SkinPicture();
 // "Dest.4ag": the choice bar's outline in its four states and its base.
 CSampleCanvas ChoicePicture();
+// "SystemTray.4ag": the tray's panel and its buttons' cells in their states.
+CSampleCanvas TrayPicture();
+// "MenuItemAdv.png": the adventure menu's items, 111 x 16 each, in the
+// normal, selected and disabled columns.
+CSampleCanvas AdventureMenuPicture();
 // "MenuBase.png".
 CSampleCanvas MenuPicture();
 // "bg0000.4ag": an 800 x 600 landscape.

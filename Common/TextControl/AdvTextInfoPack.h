@@ -81,6 +81,7 @@ public:
     SIZE WindowSize() const { return m_size; }
     void SetWindowSize(SIZE size) { m_size = size; }
     const SAdvTextLineInfo& LineInfo() const { return m_lineInfo; }
+    void ClearLineInfo() { m_lineInfo = SAdvTextLineInfo{0, 0, 0}; }
 
     CUbtsStream& PageText() { return m_pageText; }
     const CUbtsStream& PageText() const { return m_pageText; }

@@ -275,6 +275,20 @@ HRESULT AdvWindowGetTextCharCount(CTaskInfo* const task, int* const count)
     });
 }
 
+HRESULT AdvWindowGetTextEndRect(CTaskInfo* const task, RECT* const rect)
+{
+    if (!rect)
+        return ReportError(SRC_LOC, E_INVALIDARG);
+    return WithWork(task, [rect](CTWork_AdvWindow& work) {
+        CTextField& field = work.MessageText().Field();
+        const HRESULT hr = field.GetLastCharRect(rect);
+        if (FAILED(hr))
+            return ReportErrorHResult(SRC_LOC, hr);
+        OffsetRect(rect, field.GetX(), field.GetY());
+        return S_OK;
+    });
+}
+
 HRESULT AdvWindowGetWaitIcon(CTaskInfo* const task, const WaitIconSkin** const icon,
                              AdvWindow::CSkinVTextureList** const textures, const bool shownSet, const UINT kind)
 {

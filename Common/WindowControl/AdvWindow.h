@@ -38,6 +38,8 @@ bool AdvWindowIsTextComplete(CTaskInfo* task);
 HRESULT AdvWindowSetSimpleText(CTaskInfo* task, bool on);
 HRESULT AdvWindowGetTextRect(CTaskInfo* task, RECT* rect);
 HRESULT AdvWindowGetTextCharCount(CTaskInfo* task, int* count);
+// The screen cell of the message text's last laid-out character; an empty cell at the text's origin without one.
+HRESULT AdvWindowGetTextEndRect(CTaskInfo* task, RECT* rect);
 HRESULT AdvWindowGetWaitIcon(CTaskInfo* task, const WaitIconSkin** icon, AdvWindow::CSkinVTextureList** textures,
                              bool shownSet, UINT kind);
 // A failed lookup is reported and answers 0.

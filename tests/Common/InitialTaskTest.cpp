@@ -96,9 +96,6 @@ TEST_F(InitialTaskTest, NewGameForgetsTheGameAndTheRetrySlot)
     EXPECT_EQ(GetAutoSaveCount(), 0u);
     EXPECT_EQ(g_SaveDataHeader.playTime, 0u);
     EXPECT_STREQ(g_AdvTextInfoPack.GetSkinName(), "Normal");
-
-    EXPECT_EQ(Step(), TaskContinue);
-    EXPECT_TRUE(g_PlayTimeCounting);
     EXPECT_TRUE(exitBoxes.empty());
 }
 

@@ -1,0 +1,59 @@
+#pragma once
+// What every adventure command handler shares: its wait object, found and
+// installed on the scenario task, the argument items of its command, and its
+// completion.
+
+#include <memory>
+#include <new>
+#include <typeinfo>
+#include <utility>
+
+#include "Common/ScenarioControl/ParamAccess3.h"
+#include "Common/ScenarioControl/ScenarioTask.h"
+#include "Lib/app/GameResult.h"
+#include "Lib/app/Report.h"
+
+// The current command's wait object as T: E_POINTER ("error") without one,
+// 0x80040204 ("bad cast") for one of another class.
+template <class T>
+HRESULT GetCommandWork(CTWork_Scenario* scenario, T** work)
+{
+    if (!scenario || !work)
+        return ReportError(SRC_LOC, E_INVALIDARG);
+    *work = nullptr;
+    IScriptCommandWork* const base = scenario->CommandWork();
+    if (!base)
+        return ReportError(SRC_LOC, E_POINTER);
+    *work = dynamic_cast<T*>(base);
+    if (!*work) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "bad cast : from \"%s\"", typeid(*base).name());
+        return E_BAD_CAST;
+    }
+    return S_OK;
+}
+
+// A new wait object for the current command, owned by the scenario task; the
+// one installed before is deleted. E_OUTOFMEMORY ("error") when none can be made.
+template <class T, class... Args>
+HRESULT InstallCommandWork(CTWork_Scenario* scenario, T** work, Args&&... args)
+{
+    if (!scenario)
+        return ReportError(SRC_LOC, E_INVALIDARG);
+    std::unique_ptr<T> made(new (std::nothrow) T(std::forward<Args>(args)...));
+    if (!made)
+        return ReportError(SRC_LOC, E_OUTOFMEMORY);
+    if (work)
+        *work = made.get();
+    scenario->SetCommandWork(std::move(made));
+    return S_OK;
+}
+
+// Reads the `count` argument items of the command under the cursor. A command
+// record that holds another count is a damaged script (0x8007049C, reported
+// with the scenario and the command's position), so the items of the next
+// command are never taken.
+HRESULT SetupCommandArguments(CParamCtrl3* arguments, CTWork_Scenario* scenario, DWORD count);
+
+// Finishes the current command (over `skip` further records, as
+// AdvanceScenarioCommand) and sets done, so the next command runs in this frame.
+HRESULT CompleteCommand(CTaskInfo* task, bool* done, DWORD skip = 0);
