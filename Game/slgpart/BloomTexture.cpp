@@ -10,14 +10,16 @@ namespace {
 
 constexpr UINT kBloomEdge = 256;
 
-CVTexture g_bloomTextures[2];
+// Made through the graphics object, which releases and re-creates them around a device reset.
+CVTexture* g_bloomTextures[2] = {};
 
 }  // namespace
 
 HRESULT CreateBloomTextures()
 {
-    for (CVTexture& texture : g_bloomTextures) {
-        const HRESULT hr = texture.Create(&g_Graphics, kBloomEdge, 1, kFormatDefault, true);
+    ReleaseBloomTextures();
+    for (CVTexture*& texture : g_bloomTextures) {
+        const HRESULT hr = g_Graphics.CreateTexture(&texture, kBloomEdge, 1, kFormatDefault, true, "");
         if (FAILED(hr))
             return ReportErrorHResult(SRC_LOC, hr);
     }
@@ -26,11 +28,14 @@ HRESULT CreateBloomTextures()
 
 void ReleaseBloomTextures()
 {
-    for (CVTexture& texture : g_bloomTextures)
-        texture.Release();
+    for (CVTexture*& texture : g_bloomTextures) {
+        if (texture)
+            g_Graphics.ReleaseTexture(texture);
+        texture = nullptr;
+    }
 }
 
 CTexture* GetBloomTexture(UINT index)
 {
-    return index < std::size(g_bloomTextures) ? &g_bloomTextures[index] : nullptr;
+    return index < std::size(g_bloomTextures) ? g_bloomTextures[index] : nullptr;
 }

@@ -13,6 +13,7 @@
 #include "Common/TextControl/AdvTextInfoPack.h"
 #include "Game/AdvPart/AdvPart.h"
 #include "Game/LogoPart/LogoPart.h"
+#include "Game/slgpart/BloomTexture.h"
 #include "Common/MainLoop.h"
 #include "Common/Utilitys/WorkerUtility.h"
 #include "Lib/app/ThreadWorker.h"
@@ -186,6 +187,23 @@ TEST_F(InitialTaskTest, TheScreenWorkTextureComesBackAfterADeviceReset)
 
     ReleaseScreenWorkTexture();
     EXPECT_EQ(g_ScreenWorkTexture, nullptr);
+}
+
+TEST_F(InitialTaskTest, TheBloomTexturesComeBackAfterADeviceReset)
+{
+    ASSERT_EQ(CreateBloomTextures(), S_OK);
+    const UINT left = device.Device()->GetAvailableTextureMem();
+    ASSERT_EQ(CreateBloomTextures(), S_OK);
+    EXPECT_EQ(device.Device()->GetAvailableTextureMem(), left);
+
+    device.LoseDevice();
+    ASSERT_EQ(g_Graphics.RestoreLostDevice(true), S_OK);
+    for (const UINT index : {0u, 1u}) {
+        ASSERT_NE(GetBloomTexture(index), nullptr);
+        EXPECT_NE(GetBloomTexture(index)->GetTexture(), nullptr);
+    }
+    ReleaseBloomTextures();
+    EXPECT_EQ(GetBloomTexture(0), nullptr);
 }
 
 TEST_F(InitialTaskTest, WaitStepGoesOnOnlyOnceTheJobIsDone)

@@ -32,6 +32,7 @@
 #include "Platform/DSound/DSoundTesting.h"
 #include "fixtures/Cd3Source.h"
 #include "fixtures/PictureStreams.h"
+#include "fixtures/WaitScreenPicture.h"
 #include "support/MessageWindowTest.h"
 #include "support/PlaneDecoding.h"
 #include "support/RecordingWindow.h"
@@ -142,6 +143,8 @@ protected:
         data.WriteBytes("wnd/Window.4ag", WriteGafContainer(window, "Window.4ag").bytes);
         StorePicture("SystemTray.4ag", MakeTestPng(6, 8, 256, 256, 7));
         data.WriteBytes("wnd/MenuItemAdv.png", EncodePng(SolidTestPng(333, 320, 90, 60, 30)));
+        std::filesystem::create_directories(data.Host("gd"));
+        data.WriteBytes("gd/WaitScreen.4ag", WriteWaitScreenPicture());
         InstallMain(kAdventureMain);
     }
     void InstallMain(const std::string& listing) const
@@ -179,7 +182,7 @@ protected:
 
     // The game start's first step on the root task, then frames until the
     // adventure runs; answers the adventure's states frame by frame.
-    std::vector<TaskFunction> StartNewGame(int limit = 40)
+    std::vector<TaskFunction> StartNewGame(int limit = 120)
     {
         Root()->SetMoveFunc(Initial_Restart, nullptr);
         std::vector<TaskFunction> states;

@@ -24,7 +24,7 @@ TEST_F(AdventureTest, NewGameRunsTheStartSequenceAndTheScriptInTheFrameItRuns)
     bool rootHiddenDuringSetUp = true;
     bool waitScreenShownUntilResume = true;
     LONG scriptBeforeRunning = -1;
-    for (int i = 0; i < 40 && State() != RunningState; ++i) {
+    for (int i = 0; i < 120 && State() != RunningState; ++i) {
         if (const TaskFunction state = State(); state && (states.empty() || states.back() != state)) {
             states.push_back(state);
             rootHiddenDuringSetUp = rootHiddenDuringSetUp && !g_UIControl.RootItem()->IsVisible();
@@ -170,7 +170,9 @@ TEST_F(AdventureTest, FirstRunningFrameShowsTheTrayTheWindowAndItsIcon)
     ASSERT_EQ(Adventure()->ShowWindow(false), S_OK);
     // The line break's icon sits at the window's lower right corner.
     ASSERT_EQ(Adventure()->SetWaitKind(WAIT_KIND_LINE_BREAK), S_OK);
-    Frame();
+    // Running once the wait screen has faded out.
+    for (int i = 0; i < 120 && State() != RunningState; ++i)
+        Frame();
     ASSERT_EQ(State(), RunningState);
     Frame();
     EXPECT_EQ(Adventure()->WaitIconMode(), WAIT_ICON_LINE_BREAK);
@@ -183,7 +185,7 @@ protected:
     bool RunUntilFailure()
     {
         Root()->SetMoveFunc(Initial_Restart, nullptr);
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 120; ++i) {
             uif_test::g_clock += step;
             g_FrameTimer.timeStep = step;
             if (!g_TaskController->Run())
