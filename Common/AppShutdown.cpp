@@ -112,7 +112,7 @@ void ShutdownApplication(HWND window)
     ReleaseTransManager();
     Sleep(kShutdownPause);
 
-    g_ScreenWorkTexture.Release();
+    ReleaseScreenWorkTexture();
     ReleaseBloomTextures();
     ReleaseSpriteVertexBuffer();
     g_Graphics.DestroyDevice();

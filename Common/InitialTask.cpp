@@ -33,7 +33,7 @@
 #include "Game/slgpart/SLGSaveDefault.h"
 #include "Lib/app/GameResult.h"
 
-CVTexture g_ScreenWorkTexture;
+CVTexture* g_ScreenWorkTexture = nullptr;
 
 namespace {
 
@@ -131,8 +131,16 @@ DWORD CThreadJob_Initial::Run(IThreadJobHandlerInterface& handler)
 
 HRESULT CreateScreenWorkTexture()
 {
+    ReleaseScreenWorkTexture();
     // The back buffer's format: the device-side copy into it takes no other.
-    return g_ScreenWorkTexture.Create(&g_Graphics, kScreenWorkTextureEdge, 1, kFormatBackBuffer, true);
+    return g_Graphics.CreateTexture(&g_ScreenWorkTexture, kScreenWorkTextureEdge, 1, kFormatBackBuffer, true, "");
+}
+
+void ReleaseScreenWorkTexture()
+{
+    if (g_ScreenWorkTexture)
+        g_Graphics.ReleaseTexture(g_ScreenWorkTexture);
+    g_ScreenWorkTexture = nullptr;
 }
 
 int* Initial_Start(int* result, CTaskInfo* task)

@@ -58,6 +58,8 @@ extern TaskFunction g_FirstPartEntry;
 // The first part waits this long from its start before the logo.
 constexpr DWORD INITIAL_MINIMUM_TIME = 1000;
 
-// Made by the first part and kept until shutdown.
-extern CVTexture g_ScreenWorkTexture;
+// Made by the first part through the graphics object, which releases it before
+// a device reset and makes it again after; kept until shutdown.
+extern CVTexture* g_ScreenWorkTexture;
 HRESULT CreateScreenWorkTexture();
+void ReleaseScreenWorkTexture();

@@ -95,8 +95,8 @@ DWORD GetDisplayedFrameRate()
 
 bool ShouldWaitForMessage()
 {
-    return (!g_HasFocus && g_SystemInf.IsPauseWhenInactive()) || (g_WindowState & WINDOW_STATE_ALL) != WINDOW_STATE_ALL ||
-           IsIconic(g_MainWindow);
+    const bool paused = !g_HasFocus && g_SystemInf.IsPauseWhenInactive() && !g_RunWhileInactive;
+    return paused || (g_WindowState & WINDOW_STATE_ALL) != WINDOW_STATE_ALL || IsIconic(g_MainWindow);
 }
 
 int RunMessageLoop()

@@ -18,6 +18,7 @@ HWND g_MainWindow = nullptr;
 HACCEL g_MainAccelerators = nullptr;
 DWORD g_WindowState = 0;
 UINT g_StartSlot = 0;
+BYTE g_RunWhileInactive = 0;
 bool g_ForcedFullScreen = false;
 bool g_HasFocus = false;
 bool g_FocusGained = false;

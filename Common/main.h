@@ -33,6 +33,8 @@ extern bool g_HasFocus;
 extern bool g_FocusGained;
 // The slot a restart continues from; 0 starts a new game.
 extern UINT g_StartSlot;
+// Frames keep running while the window is inactive, whatever the settings say.
+extern BYTE g_RunWhileInactive;
 
 // Ends the program through the main window after showing a pending fatal error.
 void RequestQuit();

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "Common/GameConstString.h"
 #include "Game/datachara/GameDataTable.h"
@@ -22,6 +23,7 @@
 #include "fixtures/ZpakWriter.h"
 #include "sample/SamplePictures.h"
 #include "sample/SampleSounds.h"
+#include "sample/SampleTitle.h"
 #include "sample/SampleWaitLogo.h"
 
 namespace {
@@ -146,6 +148,8 @@ std::vector<BYTE> SoundPack(const std::vector<std::vector<float>>& sounds, const
 std::vector<ZpakContent> ScreenContents()
 {
     std::vector<ZpakContent> contents = WaitScreenAndLogoContents();
+    for (ZpakContent& content : TitleArchiveContents())
+        contents.push_back(std::move(content));
     return contents;
 }
 
@@ -214,8 +218,10 @@ std::vector<Recipe> Recipes(const fs::path& sources)
     recipes.push_back({"bg0000.4ag", [] { return Gaf({BackgroundPicture()}, "bg0000.4ag"); }});
     recipes.push_back({"bu0000.4ag", [] { return Gaf({BustupPicture()}, "bu0000.4ag"); }});
     recipes.push_back({"BM0000.bin", [] {
-                           return SoundPack({MelodySamples({392.0, 493.9, 587.3, 493.9, 440.0, 523.3, 659.3, 523.3},
-                                                           0.5)});
+                           std::vector<std::vector<float>> tracks = {
+                               MelodySamples({392.0, 493.9, 587.3, 493.9, 440.0, 523.3, 659.3, 523.3}, 0.5)};
+                           AddTitleBgm(tracks);
+                           return SoundPack(tracks);
                        }});
     return recipes;
 }

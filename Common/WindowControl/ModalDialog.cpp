@@ -1,11 +1,7 @@
 #include "Common/WindowControl/ModalDialog.h"
 
-namespace modal_dialog {
-
-int* EndStep(int* result, CTaskInfo* task)
+int* EndSelfState(int* result, CTaskInfo* task)
 {
     task->End();
     return TaskAnswer(result, TaskContinue);
 }
-
-}  // namespace modal_dialog

@@ -10,9 +10,10 @@
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Lib/app/Report.h"
 
-namespace modal_dialog {
+// A move function that ends its own task.
+int* EndSelfState(int* result, CTaskInfo* task);
 
-int* EndStep(int* result, CTaskInfo* task);
+namespace modal_dialog {
 
 template <class Work>
 int* FinishStep(int* result, CTaskInfo* task)
@@ -21,7 +22,7 @@ int* FinishStep(int* result, CTaskInfo* task)
     if (const HRESULT hr = GetTaskWorkAs(task, &work); FAILED(hr))
         return TaskFail(result, SRC_LOC, hr);
     work->Finish();
-    task->SetMoveFunc(GotoNextMoveFunc, EndStep);
+    task->SetMoveFunc(GotoNextMoveFunc, EndSelfState);
     return TaskAnswer(result, TaskContinue);
 }
 

@@ -407,6 +407,22 @@ void CRenderScene::SetCamLookAt(float x, float y, float z)
     UpdateSceneCameraDirection(m_camera.block);
 }
 
+void CRenderScene::SetProjection(float fieldOfView, float aspect, float nearPlane, float farPlane)
+{
+    m_camera.block.fieldOfView = fieldOfView * 0.017453289f;
+    m_camera.block.aspect = aspect;
+    m_camera.block.nearPlane = nearPlane;
+    m_camera.block.farPlane = farPlane;
+    m_camera.block.depthRange = farPlane - nearPlane;
+}
+
+void CRenderScene::SetFogRange(D3DCOLOR colour, float start, float end)
+{
+    m_fog.colour = colour;
+    m_fog.start = start;
+    m_fog.end = end;
+}
+
 HRESULT CRenderScene::GetProjectionInfo(SceneProjectionInfo* info) const
 {
     if (!info)

@@ -72,6 +72,10 @@ public:
 
     void SetCamPosition(float x, float y, float z);
     void SetCamLookAt(float x, float y, float z);
+    // The field of view in degrees; the next draw takes the projection.
+    void SetProjection(float fieldOfView, float aspect, float nearPlane, float farPlane);
+    // The fog's colour and linear range for the next draws.
+    void SetFogRange(D3DCOLOR colour, float start, float end);
     HRESULT GetProjectionInfo(SceneProjectionInfo* info) const;
     // Null without objects or for an index past them.
     CReanderSet* GetObjectRecord(DWORD index);

@@ -1,5 +1,7 @@
 #include "Game/slgpart/BloomTexture.h"
 
+#include <iterator>
+
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/DirectGraphics/Texture.h"
 #include "Lib/app/Report.h"
@@ -26,4 +28,9 @@ void ReleaseBloomTextures()
 {
     for (CVTexture& texture : g_bloomTextures)
         texture.Release();
+}
+
+CTexture* GetBloomTexture(UINT index)
+{
+    return index < std::size(g_bloomTextures) ? &g_bloomTextures[index] : nullptr;
 }

@@ -77,3 +77,15 @@ HRESULT D3D9ReadBackBuffer(IDirect3DDevice9* device, std::vector<DWORD>& argb)
     backBuffer->Release();
     return hr;
 }
+
+void D3D9KeepWindowPictures(IDirect3DDevice9* device, bool on)
+{
+    if (Device* ours = AsDevice(device))
+        ours->KeepWindowPictures(on);
+}
+
+D3D9WindowPicture D3D9LastWindowPicture(IDirect3DDevice9* device)
+{
+    Device* ours = AsDevice(device);
+    return ours ? ours->LastWindowPicture() : D3D9WindowPicture{};
+}

@@ -75,3 +75,16 @@ std::vector<D3D9Call> D3D9TakeRecordedCalls(IDirect3DDevice9* device);
 HRESULT D3D9ReadSurface(IDirect3DSurface9* surface, std::vector<DWORD>& argb);
 // The same for back buffer 0.
 HRESULT D3D9ReadBackBuffer(IDirect3DDevice9* device, std::vector<DWORD>& argb);
+
+struct D3D9WindowPicture {
+    // How many pictures the device put in its window since keeping began.
+    UINT shown = 0;
+    int width = 0;
+    int height = 0;
+    // The last one, A8R8G8B8 rows top down, as the window's framebuffer held it.
+    std::vector<DWORD> pixels;
+};
+// Starts (or stops) keeping the last picture the device puts in its window, by Present or for
+// another part of the platform; starting forgets an earlier one.
+void D3D9KeepWindowPictures(IDirect3DDevice9* device, bool on);
+D3D9WindowPicture D3D9LastWindowPicture(IDirect3DDevice9* device);

@@ -10,7 +10,9 @@
 #include "Platform/D3D9/StateBlock.h"
 #include "Platform/D3D9/Texture.h"
 #include "Platform/D3D9/VertexDeclaration.h"
+#include "Platform/D3D9/WindowPicture.h"
 #include "Platform/Window/SdlWindow.h"
+#include "Platform/Window/Window.h"
 
 namespace {
 
@@ -44,6 +46,7 @@ HRESULT Device::Create(IDirect3D9& direct3d, HWND window, D3DPRESENT_PARAMETERS&
         return hr;
     }
     parameters = resolved;
+    AddWindowDevice(*created);
     *device = created;
     return D3D_OK;
 }
@@ -119,6 +122,7 @@ HRESULT Device::Initialize(D3DPRESENT_PARAMETERS& parameters)
 
 Device::~Device()
 {
+    RemoveWindowDevice(*this);
     const bool here = OnDeviceThread();
     // A full-screen device gives the display back as it leaves.
     if (!m_parameters.Windowed && here)
@@ -328,9 +332,42 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
         SDL_GL_GetDrawableSize(m_sdlWindow, &width, &height);
         if (width > 0 && height > 0) {
             m_renderer->PresentImage(m_backBuffer->GetImage(), width, height);
-            SDL_GL_SwapWindow(m_sdlWindow);
+            SwapWindow(width, height);
         }
     });
+}
+
+HRESULT Device::PresentPicture(const DWORD* pixels, UINT width, UINT height, const RECT& where)
+{
+    if (!pixels || width == 0 || height == 0 || where.right <= where.left || where.bottom <= where.top)
+        return D3DERR_INVALIDCALL;
+    std::lock_guard lock(m_mutex);
+    if (!OnDeviceThread())
+        return D3DERR_INVALIDCALL;
+    // The picture is placed in client coordinates; a minimised window has no client area to show it in.
+    RECT client{};
+    if (!GetClientRect(m_window, &client) || client.right <= 0 || client.bottom <= 0)
+        return S_FALSE;
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(m_sdlWindow, &drawableWidth, &drawableHeight);
+    if (drawableWidth <= 0 || drawableHeight <= 0)
+        return S_FALSE;
+    return WithGl(D3DERR_DEVICELOST, [&] {
+        m_renderer->PresentPicture(pixels, width, height, where, static_cast<UINT>(client.right),
+                                   static_cast<UINT>(client.bottom), drawableWidth, drawableHeight);
+        SwapWindow(drawableWidth, drawableHeight);
+    });
+}
+
+void Device::SwapWindow(int width, int height)
+{
+    if (m_keepingPictures) {
+        m_renderer->ReadWindow(width, height, m_windowPicture.pixels);
+        m_windowPicture.width = width;
+        m_windowPicture.height = height;
+        ++m_windowPicture.shown;
+    }
+    SDL_GL_SwapWindow(m_sdlWindow);
 }
 
 HRESULT Device::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface)
@@ -490,6 +527,19 @@ std::vector<D3D9Call> Device::TakeRecordedCalls()
     std::vector<D3D9Call> calls;
     calls.swap(m_calls);
     return calls;
+}
+
+void Device::KeepWindowPictures(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    m_keepingPictures = on;
+    m_windowPicture = D3D9WindowPicture{};
+}
+
+D3D9WindowPicture Device::LastWindowPicture()
+{
+    std::lock_guard lock(m_mutex);
+    return m_windowPicture;
 }
 
 void Device::Record(D3D9Call call)

@@ -93,6 +93,10 @@ public:
                                    UINT primitiveCount, const void* indices, D3DFORMAT indexFormat,
                                    const void* vertices, UINT stride) override;
 
+    // Shows a picture of another part of the platform in the device's window (WindowPicture.h).
+    HRESULT PresentPicture(const DWORD* pixels, UINT width, UINT height, const RECT& where);
+    HWND Window() const { return m_window; }
+
     // For the resources and state blocks.
     bool OnDeviceThread() const { return std::this_thread::get_id() == m_thread; }
     void MakeCurrent();
@@ -118,6 +122,8 @@ public:
     void RecordCalls(bool on);
     std::vector<D3D9Call> TakeRecordedCalls();
     HRESULT ReadImage(Image& image, std::vector<DWORD>& argb);
+    void KeepWindowPictures(bool on);
+    D3D9WindowPicture LastWindowPicture();
 
 private:
     enum class Health { Operational, Lost, NotReset };
@@ -158,6 +164,8 @@ private:
     // Successive triangle lists from memory under the same states and stride join one OpenGL draw.
     void QueueDraw(const VertexLayout& layout, const DrawCall& call);
     void Record(D3D9Call call);
+    // Puts what was drawn to the window's framebuffer on the screen (kept first for tests that ask).
+    void SwapWindow(int width, int height);
     D3DVIEWPORT9 FullViewport(const Image& image) const;
 
     HeldReference m_direct3dReference;
@@ -196,4 +204,6 @@ private:
 
     bool m_recording = false;
     std::vector<D3D9Call> m_calls;
+    bool m_keepingPictures = false;
+    D3D9WindowPicture m_windowPicture;
 };

@@ -208,6 +208,8 @@ GlRenderer::~GlRenderer()
     for (auto& entry : m_programs)
         glDeleteProgram(entry.second.name);
     glDeleteTextures(1, &m_white);
+    if (m_picture)
+        glDeleteTextures(1, &m_picture);
     glDeleteSamplers(static_cast<GLsizei>(kBlendStages), m_samplers);
     glDeleteFramebuffers(1, &m_readFramebuffer);
     glDeleteFramebuffers(1, &m_drawFramebuffer);
@@ -620,26 +622,78 @@ void GlRenderer::Blit(Image& source, const RECT& sourceRect, Image& destination,
 void GlRenderer::PresentImage(Image& image, int windowWidth, int windowHeight)
 {
     BindReadTarget(image.Prepare().Name(), image.Level());
+    BlitToWindow(image.Width(), image.Height(), image.Bounds(), image.Width(), image.Height(), windowWidth,
+                 windowHeight);
+}
+
+void GlRenderer::PresentPicture(const DWORD* pixels, UINT width, UINT height, const RECT& where, UINT canvasWidth,
+                                UINT canvasHeight, int windowWidth, int windowHeight)
+{
+    if (!m_picture)
+        glGenTextures(1, &m_picture);
+    BindForUpload(m_picture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (width != m_pictureWidth || height != m_pictureHeight) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0,
+                     GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        m_pictureWidth = width;
+        m_pictureHeight = height;
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA,
+                        GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    }
+    BindReadTarget(m_picture, 0);
+    BlitToWindow(width, height, where, canvasWidth, canvasHeight, windowWidth, windowHeight);
+}
+
+void GlRenderer::BlitToWindow(UINT width, UINT height, const RECT& where, UINT canvasWidth, UINT canvasHeight,
+                              int windowWidth, int windowHeight)
+{
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDrawBuffer(GL_BACK);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    // The image keeps its proportions in a window of another shape (full screen),
+    // The canvas keeps its proportions in a window of another shape (full screen),
     // centred between black bars.
-    const double scale = std::min(static_cast<double>(windowWidth) / image.Width(),
-                                  static_cast<double>(windowHeight) / image.Height());
-    const GLint width = static_cast<GLint>(image.Width() * scale + 0.5);
-    const GLint height = static_cast<GLint>(image.Height() * scale + 0.5);
-    const GLint left = (windowWidth - width) / 2;
-    const GLint bottom = (windowHeight - height) / 2;
-    if (width != windowWidth || height != windowHeight) {
+    const double scale = std::min(static_cast<double>(windowWidth) / canvasWidth,
+                                  static_cast<double>(windowHeight) / canvasHeight);
+    const GLint canvasW = static_cast<GLint>(canvasWidth * scale + 0.5);
+    const GLint canvasH = static_cast<GLint>(canvasHeight * scale + 0.5);
+    const GLint canvasLeft = (windowWidth - canvasW) / 2;
+    const GLint canvasBottom = (windowHeight - canvasH) / 2;
+    const auto x = [&](LONG at) { return canvasLeft + static_cast<GLint>(at * scale + 0.5); };
+    // Rows run downwards on the canvas and upwards in the window.
+    const auto y = [&](LONG at) { return canvasBottom + canvasH - static_cast<GLint>(at * scale + 0.5); };
+    const GLint left = x(where.left), right = x(where.right), top = y(where.top), bottom = y(where.bottom);
+    if (left > 0 || bottom > 0 || right < windowWidth || top < windowHeight) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    const bool sameSize = static_cast<UINT>(width) == image.Width() && static_cast<UINT>(height) == image.Height();
-    // Rows run downwards in the image and upwards in the window.
-    glBlitFramebuffer(0, 0, static_cast<GLint>(image.Width()), static_cast<GLint>(image.Height()), left,
-                      bottom + height, left + width, bottom, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    const bool sameSize = static_cast<UINT>(right - left) == width && static_cast<UINT>(top - bottom) == height;
+    glBlitFramebuffer(0, 0, static_cast<GLint>(width), static_cast<GLint>(height), left, top, right, bottom,
+                      GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     // The next draw binds its own framebuffer again.
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFramebuffer);
+}
+
+void GlRenderer::ReadWindow(int windowWidth, int windowHeight, std::vector<DWORD>& argb)
+{
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    const size_t rowPixels = static_cast<size_t>(windowWidth);
+    std::vector<DWORD> upward(rowPixels * static_cast<size_t>(windowHeight));
+    glReadPixels(0, 0, windowWidth, windowHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, upward.data());
+    argb.resize(upward.size());
+    for (int row = 0; row < windowHeight; ++row) {
+        const auto from = upward.begin() + static_cast<ptrdiff_t>((windowHeight - 1 - row) * rowPixels);
+        std::transform(from, from + static_cast<ptrdiff_t>(rowPixels),
+                       argb.begin() + static_cast<ptrdiff_t>(row * rowPixels),
+                       [](DWORD pixel) { return pixel | 0xFF000000u; });
+    }
+    // Reads of images bind their own framebuffer again.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFramebuffer);
 }

@@ -4,6 +4,7 @@
 // device's thread with its context current.
 
 #include <unordered_map>
+#include <vector>
 
 #include "Platform/D3D9/DeviceState.h"
 #include "Platform/D3D9/GlApi.h"
@@ -53,6 +54,13 @@ public:
     void Blit(Image& source, const RECT& sourceRect, Image& destination, const RECT& destRect, bool linear);
     // Copies an image upright to the window's framebuffer, scaled to fit it.
     void PresentImage(Image& image, int windowWidth, int windowHeight);
+    // Copies an X8R8G8B8 picture (rows top down) upright to the window's framebuffer: a canvas of
+    // the given size is scaled to fit the window as PresentImage scales an image, and the picture
+    // is stretched over `where` on it; the rest of the window is black.
+    void PresentPicture(const DWORD* pixels, UINT width, UINT height, const RECT& where, UINT canvasWidth,
+                        UINT canvasHeight, int windowWidth, int windowHeight);
+    // The window's framebuffer as drawn so far, as A8R8G8B8 rows top down (opaque).
+    void ReadWindow(int windowWidth, int windowHeight, std::vector<DWORD>& argb);
 
 private:
     struct Program {
@@ -79,6 +87,10 @@ private:
     void SetTransformUniforms(const Program& program, const PipelineKey& key, const DeviceState& state);
     // Pre-transformed vertices keep their depth inside the depth range; the others are clipped at z = 0 and w.
     void SetDepthClamp(bool on);
+    // Copies the read framebuffer's (0, 0, width, height) upright over `where` on a canvas that is
+    // scaled to fit the window.
+    void BlitToWindow(UINT width, UINT height, const RECT& where, UINT canvasWidth, UINT canvasHeight,
+                      int windowWidth, int windowHeight);
 
     std::unordered_map<PipelineKey, Program, PipelineKeyHash> m_programs;
     GLuint m_drawFramebuffer = 0;
@@ -96,4 +108,8 @@ private:
     GLuint m_readColor = 0;
     UINT m_readLevel = 0;
     bool m_depthClamp = false;
+    // The picture PresentPicture shows, kept for the next one of the same size.
+    GLuint m_picture = 0;
+    UINT m_pictureWidth = 0;
+    UINT m_pictureHeight = 0;
 };

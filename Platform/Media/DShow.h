@@ -2,8 +2,8 @@
 // The movie filter graph under its Windows names and values, over FFmpeg: the
 // container and codecs are found from the file's content, video and sound are
 // decoded on a streaming thread, the sound plays through the DirectSound mixer
-// and the video window shows the frame due whenever the window's thread
-// enters the platform.
+// and the video window shows the frame due in its owner window, through the
+// owner's Direct3D device, whenever the window's thread enters the platform.
 
 #include "Platform/Unknown.h"
 #include "Platform/Win32Types.h"

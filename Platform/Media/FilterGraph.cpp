@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 
+#include "Platform/D3D9/WindowPicture.h"
 #include "Platform/DSound/SoundMixer.h"
 #include "Platform/Kernel/HostPath.h"
 #include "Platform/Media/DShow.h"
@@ -381,7 +382,8 @@ private:
         return m_stop > 0 ? std::min(m_base + run, std::max(m_stop, m_lastShownEnd)) : m_base + run;
     }
 
-    // The frame goes into the window rectangle with black bars around it.
+    // The frame goes into the window rectangle with black bars around it, and
+    // onto the owner window's screen.
     void Show(MovieFrame frame)
     {
         m_lastShownEnd = frame.time + m_decoder->FrameDuration();
@@ -402,6 +404,9 @@ private:
                 std::copy_n(frame.pixels.begin() + static_cast<ptrdiff_t>(y) * frame.width,
                             std::min<LONG>(frame.width, width),
                             shown.pixels.begin() + static_cast<ptrdiff_t>(top + y) * width + left);
+            if (m_owner)
+                PresentWindowPicture(reinterpret_cast<HWND>(m_owner), shown.pixels.data(), static_cast<UINT>(width),
+                                     static_cast<UINT>(height), m_window);
         }
         const std::lock_guard guard(m_shownLock);
         m_shown = std::move(shown);

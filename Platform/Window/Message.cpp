@@ -70,7 +70,7 @@ void WaitForMessage(HWND window, UINT filterMin, UINT filterMax)
     for (;;) {
         if (video) {
             ReleaseExpiredScreenSaverHold();
-        PresentVideoWindows();
+            PresentVideoWindows();
             ProcessHostEvents(waiting);
         }
         std::unique_lock lock(Waitables().mutex);

@@ -42,11 +42,12 @@ protected:
         std::filesystem::permissions(install.Host("run"), std::filesystem::perms::owner_all);
     }
 
-    GameRun Start(const std::string& arguments) const
+    // `environment`: further NAME=value words.
+    GameRun Start(const std::string& arguments, const std::string& environment = "") const
     {
         const std::string command = "cd '" + install.Path().string() +
                                     "' && XDG_RUNTIME_DIR='" + install.Host("run") + "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
-                                    kLeakOptions + " ./HoshizueTrial " + arguments + " 2>&1";
+                                    kLeakOptions + " " + environment + " ./HoshizueTrial " + arguments + " 2>&1";
         GameRun run{-1, {}};
         FILE* const pipe = popen(command.c_str(), "r");
         if (!pipe)
@@ -250,6 +251,18 @@ TEST_F(InstalledGameTest, ADamagedScreenPictureEndsTheGameWithTheExitReport)
         EXPECT_FALSE(Logged("title part : start"));
         EXPECT_NE(run.output.find("[ hr8007049c ]"), std::string::npos) << run.output;
     }
+}
+
+TEST_F(InstalledGameTest, TheTitleRunsWithItsMusicAndItsExitEndsTheGameNormally)
+{
+    const GameRun run = Start("", "CLOSING_GAME_FROM_TITLE=1");
+    ASSERT_EQ(run.exitCode, 0) << run.output << LogText();
+    EXPECT_GT(LoggedAt("title part : start"), LoggedAt("main massage loop - enter"));
+    EXPECT_GT(LoggedAt("main massage loop - leave"), LoggedAt("title part : start"));
+    EXPECT_FALSE(Logged("ExitErrorReprot entry"));
+    EXPECT_EQ(LoggedErrors(), "");
+    EXPECT_EQ(run.output.find("message box:"), std::string::npos) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(install.Host("SaveData/HoshizueTrial000.bin")));
 }
 
 TEST_F(InstalledGameTest, WithoutPrivateFontsItWarnsOnceAndGoesOn)

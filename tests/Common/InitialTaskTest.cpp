@@ -7,6 +7,7 @@
 
 #include "Common/AppFolders.h"
 #include "Common/DirectGraphics/DirectGraphics.h"
+#include "Common/DirectGraphics/Texture.h"
 #include "Common/SaveControl/AutoSave.h"
 #include "Common/SaveControl/LocalSave.h"
 #include "Common/TextControl/AdvTextInfoPack.h"
@@ -162,6 +163,32 @@ TEST_F(InitialTaskTest, PartWorkStillAttachedRefusesBothStarts)
         ReleaseTaskWork(Root());
     }
     EXPECT_EQ(reports.Count("タスクのワークが設定されたままです。"), 2u);
+}
+
+TEST_F(InitialTaskTest, TheScreenWorkTextureComesBackAfterADeviceReset)
+{
+    ASSERT_EQ(CreateScreenWorkTexture(), S_OK);
+    ASSERT_NE(g_ScreenWorkTexture, nullptr);
+    // Made again, the earlier one goes: one texture of 1024 x 1024 in video memory at a time.
+    const UINT left = device.Device()->GetAvailableTextureMem();
+    ASSERT_EQ(CreateScreenWorkTexture(), S_OK);
+    EXPECT_EQ(device.Device()->GetAvailableTextureMem(), left);
+
+    device.LoseDevice();
+    ASSERT_EQ(g_Graphics.RestoreLostDevice(true), S_OK);
+    EXPECT_EQ(D3D9ResetCallCount(device.Device()), 1u);
+    ASSERT_NE(g_ScreenWorkTexture->GetTexture(), nullptr);
+    EXPECT_EQ(g_ScreenWorkTexture->GetEdge(), 1024u);
+
+    // Usable: it takes the back buffer's picture.
+    ASSERT_EQ(device.Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF3366CC, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(g_Graphics.CopyBackBufferToTexture(g_ScreenWorkTexture), S_OK);
+    const std::vector<DWORD> texels = ReadTexels(g_ScreenWorkTexture->GetTexture());
+    ASSERT_EQ(texels.size(), 1024u * 1024u);
+    EXPECT_EQ(texels[63 * 1024 + 63] & 0xFFFFFF, 0x3366CCu);
+
+    ReleaseScreenWorkTexture();
+    EXPECT_EQ(g_ScreenWorkTexture, nullptr);
 }
 
 TEST_F(InitialTaskTest, WaitStepGoesOnOnlyOnceTheJobIsDone)

@@ -221,6 +221,13 @@ TEST_F(MainLoopTest, WaitsForMessagesWhenFramesCannotRun)
              g_SystemInf.SetPauseWhenInactive(true);
          },
          true},
+        {"no focus, paused while inactive, told to run on",
+         [] {
+             g_HasFocus = false;
+             g_SystemInf.SetPauseWhenInactive(true);
+             g_RunWhileInactive = 1;
+         },
+         false},
         {"paused while inactive, focused", [] { g_SystemInf.SetPauseWhenInactive(true); }, false},
         {"start-up not finished", [] { g_WindowState &= ~WINDOW_STATE_STARTED; }, true},
         {"display unusable", [] { g_WindowState &= ~WINDOW_STATE_DISPLAY_USABLE; }, true},
@@ -234,6 +241,7 @@ TEST_F(MainLoopTest, WaitsForMessagesWhenFramesCannotRun)
         PumpMessages();
         g_HasFocus = true;
         g_SystemInf.SetPauseWhenInactive(false);
+        g_RunWhileInactive = 0;
         g_WindowState = WINDOW_STATE_ALL;
     }
 }

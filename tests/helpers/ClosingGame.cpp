@@ -2,19 +2,26 @@
 // the hand-over to the title part, the watcher closes the main window as the
 // window's close button does, and answers the quit question with Yes. It gives up
 // after thirty seconds. With CLOSING_GAME_STAYS_OPEN set in the environment it
-// leaves the window open, for a test that ends the game from outside. Every
-// message box is written to the standard output as "message box: caption: text".
+// leaves the window open, for a test that ends the game from outside. With
+// CLOSING_GAME_FROM_TITLE set the game starts at the title part, and once the
+// log shows it the watcher clicks the title's exit button again and again
+// (a click before the menu is shown does nothing). Every message box is
+// written to the standard output as "message box: caption: text".
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "Common/GameConstString.h"
+#include "Common/InitialTask.h"
 #include "Common/main.h"
+#include "Game/TitlePart/TitlePart.h"
 #include "Platform/Entry/WinMain.h"
 #include "Platform/Kernel/Kernel.h"
+#include "Platform/Window/HeadlessInput.h"
 #include "Platform/Window/Message.h"
 #include "Platform/Window/MessageBox.h"
+#include "Platform/Window/VirtualKeys.h"
 #include "Platform/Window/Window.h"
 #include "fixtures/LogReader.h"
 
@@ -22,13 +29,27 @@ namespace {
 
 constexpr DWORD kLookEvery = 50;
 constexpr int kLooks = 600;
+constexpr int kExitX = 519;
+constexpr int kExitY = 555;
 
-bool HandedOver(const std::string& logPath)
+bool Logged(const std::string& logPath, const char* text)
 {
     for (const LogRecord& record : ReadLogFile(logPath).records)
-        if (record.text.find("title part : start") != std::string::npos)
+        if (record.text.find(text) != std::string::npos)
             return true;
     return false;
+}
+
+void ClickExitUntilTheEnd()
+{
+    InjectFocus(g_MainWindow, true);
+    for (int look = 0; look < kLooks; look += 2) {
+        InjectMouseMove(g_MainWindow, kExitX, kExitY);
+        InjectMouseButton(g_MainWindow, VK_LBUTTON, true, kExitX, kExitY);
+        Sleep(kLookEvery);
+        InjectMouseButton(g_MainWindow, VK_LBUTTON, false, kExitX, kExitY);
+        Sleep(kLookEvery);
+    }
 }
 
 }  // namespace
@@ -42,11 +63,18 @@ int main(int argc, char** argv)
         return (request.type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
     });
     // The program starts in its installation folder, where its log is written.
+    const bool fromTitle = std::getenv("CLOSING_GAME_FROM_TITLE") != nullptr;
+    if (fromTitle)
+        g_FirstPartEntry = TMakeTitlePart;
     if (!std::getenv("CLOSING_GAME_STAYS_OPEN")) {
-        std::thread watcher([logPath = std::string(kProgramName) + ".log"] {
+        std::thread watcher([logPath = std::string(kProgramName) + ".log", fromTitle] {
             for (int look = 0; look < kLooks; ++look) {
                 Sleep(kLookEvery);
-                if (HandedOver(logPath)) {
+                if (fromTitle && Logged(logPath, "title part : start")) {
+                    ClickExitUntilTheEnd();
+                    return;
+                }
+                if (!fromTitle && Logged(logPath, "title part : start")) {
                     PostMessageA(g_MainWindow, WM_CLOSE, 0, 0);
                     return;
                 }

@@ -266,12 +266,12 @@ float CFocusLine::ZoomBlurScale(const float pulseScale, const UINT copy)
 
 HRESULT CFocusLine::DrawZoomBlur()
 {
-    if (const HRESULT hr = CaptureScreen(&g_ScreenWorkTexture); FAILED(hr))
+    if (const HRESULT hr = CaptureScreen(g_ScreenWorkTexture); FAILED(hr))
         return hr;
     m_sprites.Reset();
     HRESULT hr = m_sprites.SetBlendFunc(GS_BLEND_NORMAL);
     if (SUCCEEDED(hr))
-        hr = m_sprites.SetTexture(&g_ScreenWorkTexture);
+        hr = m_sprites.SetTexture(g_ScreenWorkTexture);
     const RECT screen{0, 0, static_cast<LONG>(g_Graphics.GetBackBufferWidth()),
                       static_cast<LONG>(g_Graphics.GetBackBufferHeight())};
     for (UINT copy = 0; copy < 6 && SUCCEEDED(hr); ++copy) {

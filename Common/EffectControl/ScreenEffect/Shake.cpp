@@ -98,7 +98,7 @@ HRESULT TMakeShake(CTaskInfo** ownerSlot, CTaskInfo* parent, const ShakeParam* p
     if (!param)
         return ReportError(SRC_LOC, E_INVALIDARG);
     const auto setup = [&](CTaskWork_Shake& work, CTaskInfo* task) {
-        return work.Setup(task, &g_ScreenWorkTexture, param->amplitudeX, param->amplitudeY, param->period,
+        return work.Setup(task, g_ScreenWorkTexture, param->amplitudeX, param->amplitudeY, param->period,
                           param->halfSwings, param->waveform, param->decay != 0, hide != 0);
     };
     return MakeScreenEffect<CTaskWork_Shake>(ownerSlot, parent, "CTaskWork_Shake", setup,

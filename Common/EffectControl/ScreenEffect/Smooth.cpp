@@ -53,7 +53,7 @@ HRESULT CSmooth::DrawPass(const LONG dx, const LONG dy, const UINT strength)
     m_sprites.Reset();
     HRESULT hr = m_sprites.SetBlendFunc(GS_BLEND_NORMAL);
     if (SUCCEEDED(hr))
-        hr = m_sprites.SetTexture(&g_ScreenWorkTexture);
+        hr = m_sprites.SetTexture(g_ScreenWorkTexture);
     for (DWORD i = 1; i <= m_level && SUCCEEDED(hr); ++i) {
         const LONG k = static_cast<LONG>(i);
         hr = m_sprites.AddSprite(k * dx, k * dy, &kLogicalScreen, CopyAlpha(strength, 2 * i - 2, m_level));
@@ -73,11 +73,11 @@ HRESULT CSmooth::Render(const LONG step, const DWORD strength)
     if (step == 0 || low == 0 || !g_SystemInf.IsImageEffectEnabled(false))
         return S_OK;
     const UINT alpha = std::min(low, 255u);
-    HRESULT hr = CaptureScreen(&g_ScreenWorkTexture);
+    HRESULT hr = CaptureScreen(g_ScreenWorkTexture);
     if (SUCCEEDED(hr))
         hr = DrawPass(step, 0, alpha);
     if (SUCCEEDED(hr))
-        hr = CaptureScreen(&g_ScreenWorkTexture);
+        hr = CaptureScreen(g_ScreenWorkTexture);
     if (SUCCEEDED(hr))
         hr = DrawPass(0, step, alpha);
     return hr;

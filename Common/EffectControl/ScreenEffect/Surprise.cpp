@@ -78,7 +78,7 @@ HRESULT TMakeSurprise(CTaskInfo** ownerSlot, CTaskInfo* parent, DWORD mvPrio, DW
     const CTaskWork_Surprise::Settings settings{duration,    scaleX,        scaleY,       amount,      copyBlend,
                                                 extraCopies, overlayColour, overlayAlpha, overlayBlend};
     const auto setup = [&](CTaskWork_Surprise& work, CTaskInfo*) {
-        work.Setup(settings, &g_ScreenWorkTexture);
+        work.Setup(settings, g_ScreenWorkTexture);
         return S_OK;
     };
     // The pulse advances from the task's second frame.

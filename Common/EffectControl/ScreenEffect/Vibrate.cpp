@@ -158,7 +158,7 @@ HRESULT TMakeVibrateB(CTaskInfo** ownerSlot, CTaskInfo* parent, const VibratePar
     if (!param)
         return ReportError(SRC_LOC, E_INVALIDARG);
     const auto setup = [&](CTaskWork_VibrateB& work, CTaskInfo*) {
-        work.Setup(*param, &g_ScreenWorkTexture, hide != 0);
+        work.Setup(*param, g_ScreenWorkTexture, hide != 0);
         return S_OK;
     };
     return MakeScreenEffect<CTaskWork_VibrateB>(

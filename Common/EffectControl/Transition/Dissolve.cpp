@@ -30,11 +30,11 @@ void CTWork_Trans_Dissolve::Draw()
     const RECT screen{0, 0, static_cast<LONG>(g_Graphics.GetBackBufferWidth()),
                       static_cast<LONG>(g_Graphics.GetBackBufferHeight())};
     // The new picture as drawn below so far.
-    CaptureScreen(&g_ScreenWorkTexture);
+    CaptureScreen(g_ScreenWorkTexture);
     if (m_firstHalf) {
         GsDrawTexture(&g_Graphics, nullptr, 0, 0, GetTexture(), &screen, 0, 0, 1, 1, 0, 0xFFFFFF, 255,
                       GS_BLEND_NORMAL);
-        GsDrawTexture(&g_Graphics, nullptr, 0, 0, &g_ScreenWorkTexture, &screen, 0, 0, 1, 1, 0, 0xFFFFFF, m_level,
+        GsDrawTexture(&g_Graphics, nullptr, 0, 0, g_ScreenWorkTexture, &screen, 0, 0, 1, 1, 0, 0xFFFFFF, m_level,
                       GS_BLEND_ADD);
     } else {
         GsDrawTexture(&g_Graphics, nullptr, 0, 0, GetTexture(), &screen, 0, 0, 1, 1, 0, 0xFFFFFF, m_level,

@@ -45,13 +45,13 @@ void CTWork_Trans_Mosaic::Draw()
         GsDrawTexture(&g_Graphics, nullptr, 0, 0, old, &screen, 0, 0, 1, 1, 0, 0xFFFFFF, 255, GS_BLEND_NORMAL);
     }
     const float shrink = 1.0f / static_cast<float>(m_block);
-    CaptureScreen(&g_ScreenWorkTexture);
-    GsDrawTexture(&g_Graphics, nullptr, 0, 0, &g_ScreenWorkTexture, &screen, 0, 0, shrink, shrink, 0, 0xFFFFFF, 255,
+    CaptureScreen(g_ScreenWorkTexture);
+    GsDrawTexture(&g_Graphics, nullptr, 0, 0, g_ScreenWorkTexture, &screen, 0, 0, shrink, shrink, 0, 0xFFFFFF, 255,
                   GS_BLEND_NORMAL);
-    CaptureScreen(&g_ScreenWorkTexture);
+    CaptureScreen(g_ScreenWorkTexture);
     const RECT reduced{0, 0, w / m_block + 1, h / m_block + 1};
     const float grow = static_cast<float>(m_block);
-    GsDrawTexture(&g_Graphics, nullptr, 0, 0, &g_ScreenWorkTexture, &reduced, 0, 0, grow, grow, 0, 0xFFFFFF, 255,
+    GsDrawTexture(&g_Graphics, nullptr, 0, 0, g_ScreenWorkTexture, &reduced, 0, 0, grow, grow, 0, 0xFFFFFF, 255,
                   GS_BLEND_NORMAL);
 }
 

@@ -46,8 +46,8 @@ void CTWork_Trans_Scroll::Draw()
     };
     const Place* const place = places[m_direction];
     const RECT screen{0, 0, w, h};
-    CaptureScreen(&g_ScreenWorkTexture);
-    GsDrawTexture(&g_Graphics, nullptr, place[0].x, place[0].y, &g_ScreenWorkTexture, &screen, 0, 0, 1, 1, 0,
+    CaptureScreen(g_ScreenWorkTexture);
+    GsDrawTexture(&g_Graphics, nullptr, place[0].x, place[0].y, g_ScreenWorkTexture, &screen, 0, 0, 1, 1, 0,
                   0xFFFFFF, 255, GS_BLEND_NORMAL);
     GsDrawTexture(&g_Graphics, nullptr, place[1].x, place[1].y, GetTexture(), &screen, 0, 0, 1, 1, 0, 0xFFFFFF, 255,
                   GS_BLEND_NORMAL);

@@ -3,6 +3,7 @@
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/DirectGraphics/DrawSprite.h"
 #include "Common/EffectControl/ScreenEffect/ScreenEffect.h"
+#include "Common/EffectControl/Transition/CapturedDraw.h"
 #include "Common/InitialTask.h"
 
 namespace {
@@ -20,25 +21,6 @@ void DrawPicture(CTexture* texture, LONG x, LONG y)
 {
     const RECT screen = ScreenRect();
     GsDrawTexture(&g_Graphics, nullptr, x, y, texture, &screen, 0, 0, 1, 1, 0, 0xFFFFFF, 255, GS_BLEND_NORMAL);
-}
-
-// Without the old picture there is nothing to slide: fatal.
-template <void (CTWork_Trans_Slide::*Draw)(CTexture*) const>
-int* SlideDraw(int* result, CTaskInfo* task)
-{
-    CTWork_Trans_Slide* const work = ScreenEffectWork<CTWork_Trans_Slide>(result, task);
-    if (!work)
-        return result;
-    CTexture* const old = work->GetTexture();
-    if (!old) {
-        ReportError(SRC_LOC);
-        return TaskAnswer(result, TaskError);
-    }
-    if (BeginScreenEffectScene()) {
-        (work->*Draw)(old);
-        EndScreenEffectScene();
-    }
-    return TaskAnswer(result, TaskContinue);
 }
 
 HRESULT MakeSlide(CTaskInfo** slot, CTaskInfo* parent, DWORD duration, DWORD direction, DWORD drPrio,
@@ -79,9 +61,9 @@ void CTWork_Trans_Slide::Advance(CTaskInfo* task, DWORD step)
 
 void CTWork_Trans_Slide::DrawIn(CTexture* old) const
 {
-    CaptureScreen(&g_ScreenWorkTexture);
+    CaptureScreen(g_ScreenWorkTexture);
     DrawPicture(old, 0, 0);
-    DrawPicture(&g_ScreenWorkTexture, m_endX - m_currentX, m_endY - m_currentY);
+    DrawPicture(g_ScreenWorkTexture, m_endX - m_currentX, m_endY - m_currentY);
 }
 
 void CTWork_Trans_Slide::DrawOut(CTexture* old) const
@@ -91,11 +73,12 @@ void CTWork_Trans_Slide::DrawOut(CTexture* old) const
 
 HRESULT TMakeTrans_SlideIn(CTaskInfo** slot, CTaskInfo* parent, DWORD duration, DWORD direction, DWORD drPrio)
 {
-    return MakeSlide(slot, parent, duration, direction, drPrio, "SlideIn", SlideDraw<&CTWork_Trans_Slide::DrawIn>);
+    return MakeSlide(slot, parent, duration, direction, drPrio, "SlideIn",
+                     CapturedPictureDraw<CTWork_Trans_Slide, &CTWork_Trans_Slide::DrawIn>);
 }
 
 HRESULT TMakeTrans_SlideOut(CTaskInfo** slot, CTaskInfo* parent, DWORD duration, DWORD direction, DWORD drPrio)
 {
     return MakeSlide(slot, parent, duration, direction, drPrio, "SlideOut",
-                     SlideDraw<&CTWork_Trans_Slide::DrawOut>);
+                     CapturedPictureDraw<CTWork_Trans_Slide, &CTWork_Trans_Slide::DrawOut>);
 }

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "Platform/D3D9/D3D9Testing.h"
 #include "Platform/DSound/DSound.h"
 #include "Platform/DSound/DSoundTesting.h"
 #include "Platform/Media/DShow.h"
@@ -14,6 +15,7 @@
 #include "Platform/Text/Text.h"
 #include "fixtures/MovieWriter.h"
 #include "support/ComPtr.h"
+#include "support/D3D9TestDevice.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -161,6 +163,64 @@ TEST_F(FilterGraphTest, BothContainersPlayTheirFramesInOrderWithTheToneAtTheVolu
         sound->Release();
         sound = nullptr;
     }
+}
+
+TEST_F(FilterGraphTest, TheVideoWindowShowsEachFrameInItsRectangleOfTheOwnerWindow)
+{
+    D3D9TestDevice device;
+    ASSERT_EQ(device.Result(), D3D_OK);
+    D3D9KeepWindowPictures(device.Get(), true);
+    ASSERT_EQ(Render(Write(MovieSpec{.frames = 8, .sound = false})), S_OK);
+    auto window = Query<IVideoWindow>(IID_IVideoWindow);
+    ASSERT_EQ(window->put_Owner(reinterpret_cast<OAHWND>(device.Window())), S_OK);
+    // The 4:3 movie is 400 x 300 in a 480 x 300 rectangle: bars of 40 left and right.
+    const RECT where{100, 50, 580, 350};
+    ASSERT_EQ(window->SetWindowPosition(where.left, where.top, 480, 300), S_OK);
+    auto control = Query<IMediaControl>(IID_IMediaControl);
+    ASSERT_EQ(control->Run(), S_OK);
+
+    for (UINT step = 1; step <= 4; ++step) {
+        SCOPED_TRACE(step);
+        Step();
+        const D3D9WindowPicture picture = D3D9LastWindowPicture(device.Get());
+        ASSERT_EQ(picture.shown, step);
+        ASSERT_EQ(picture.width, 800);
+        ASSERT_EQ(picture.height, 600);
+        const MediaShownFrame shown = MediaLastShownFrame();
+        ASSERT_EQ(shown.width, 480);
+        ASSERT_EQ(shown.height, 300);
+        // Inside the rectangle the window holds the frame as the video window placed it, black elsewhere.
+        MediaShownFrame onScreen{.width = 480, .height = 300};
+        int outsideLit = 0;
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                const DWORD pixel = picture.pixels[static_cast<size_t>(y) * picture.width + x];
+                if (x >= where.left && x < where.right && y >= where.top && y < where.bottom)
+                    onScreen.pixels.push_back(pixel);
+                else if ((pixel & 0xFFFFFF) != 0)
+                    ++outsideLit;
+            }
+        }
+        EXPECT_EQ(outsideLit, 0);
+        EXPECT_TRUE(onScreen.pixels == shown.pixels);
+        EXPECT_EQ(onScreen.pixels[150 * 480 + 20] & 0xFFFFFF, 0u);
+        EXPECT_EQ(onScreen.pixels[150 * 480 + 460] & 0xFFFFFF, 0u);
+        const int number = BarsOf(onScreen, 40, 400, 300);
+        EXPECT_NEAR(number, static_cast<int>(step), 1);
+        const DWORD centre = onScreen.pixels[100 * 480 + 240];
+        const uint32_t expected = MovieFrameColour(number);
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(static_cast<int>((centre >> shift) & 0xFF), static_cast<int>((expected >> shift) & 0xFF), 12);
+    }
+
+    // A minimised window shows nothing; restored, it shows the next frame.
+    ShowWindow(device.Window(), SW_MINIMIZE);
+    Step();
+    EXPECT_EQ(D3D9LastWindowPicture(device.Get()).shown, 4u);
+    ShowWindow(device.Window(), SW_RESTORE);
+    Step();
+    EXPECT_EQ(D3D9LastWindowPicture(device.Get()).shown, 5u);
+    graph.Reset();
 }
 
 TEST_F(FilterGraphTest, WithoutASoundDeviceItPlaysSilentOnTheSystemClock)

@@ -36,14 +36,14 @@ public:
     EffectScene() : m_graphics("ScreenEffectBench", kWidth, kHeight)
     {
         m_ready = m_graphics.Ready() &&
-                  SUCCEEDED(g_ScreenWorkTexture.Create(&g_Graphics, kEdge, 1, kFormatDefault, true)) &&
+                  SUCCEEDED(g_Graphics.CreateTexture(&g_ScreenWorkTexture, kEdge, 1, kFormatDefault, true, "")) &&
                   MakeBenchPicture(m_pictureSource, m_picture, kEdge, kWidth, kHeight, D3DFMT_X8R8G8B8);
     }
     ~EffectScene()
     {
         m_picture.Release();
         m_pictureSource.Release();
-        g_ScreenWorkTexture.Release();
+        ReleaseScreenWorkTexture();
     }
     EffectScene(const EffectScene&) = delete;
     EffectScene& operator=(const EffectScene&) = delete;
@@ -99,7 +99,7 @@ void BM_ShakeFrame(benchmark::State& state)
     EffectScene scene;
     CTaskWork_Shake shake;
     if (!scene.Ready() ||
-        FAILED(shake.Setup(&scene.task, &g_ScreenWorkTexture, 10, 5, 200, 0, CTaskWork_Shake::WAVEFORM_TRIANGLE,
+        FAILED(shake.Setup(&scene.task, g_ScreenWorkTexture, 10, 5, 200, 0, CTaskWork_Shake::WAVEFORM_TRIANGLE,
                            false, false))) {
         state.SkipWithError("no Direct3D device");
         return;
@@ -117,7 +117,7 @@ void BM_SurpriseFrame(benchmark::State& state)
         return;
     }
     CTaskWork_Surprise surprise;
-    surprise.Setup({66, 0.02f, 0.02f, 255, 0, 16, 0xFFFFFF, 128, 1}, &g_ScreenWorkTexture);
+    surprise.Setup({66, 0.02f, 0.02f, 255, 0, 16, 0xFFFFFF, 128, 1}, g_ScreenWorkTexture);
     // Half time: the largest copies and the strongest overlay.
     surprise.Pulse(&scene.task, 33);
     RunFrames(state, scene, surprise);
@@ -180,7 +180,7 @@ void BM_VibrateFrame(benchmark::State& state)
     param.rotation = 0x400;
     param.speed = 20 << 16;
     CTaskWork_VibrateB vibrate;
-    vibrate.Setup(param, &g_ScreenWorkTexture, false);
+    vibrate.Setup(param, g_ScreenWorkTexture, false);
     vibrate.Step(CTaskWork_VibrateB::Seconds(20));
     RunFrames(state, scene, vibrate);
 }

@@ -13,9 +13,11 @@
 #include "Common/EffectControl/Transition/CrossFade.h"
 #include "Common/EffectControl/Transition/Dissolve.h"
 #include "Common/EffectControl/Transition/Mosaic.h"
+#include "Common/EffectControl/Transition/RollFlip.h"
 #include "Common/EffectControl/Transition/Scroll.h"
 #include "Common/EffectControl/Transition/Slide.h"
 #include "Common/EffectControl/Transition/TransManager.h"
+#include "Common/EffectControl/Transition/Wipe.h"
 #include "Common/InitialTask.h"
 #include "Common/TaskSystem/TaskInfo.h"
 #include "bench/Common/DirectGraphics/BenchGraphics.h"
@@ -40,7 +42,7 @@ public:
         m_picture.Release();
         m_pictureSource.Release();
         ReleaseTransManager();
-        g_ScreenWorkTexture.Release();
+        ReleaseScreenWorkTexture();
     }
     TransitionScene(const TransitionScene&) = delete;
     TransitionScene& operator=(const TransitionScene&) = delete;
@@ -149,6 +151,22 @@ void BM_MosaicRunningFrame(benchmark::State& state)
                                        [](CTWork_Trans_Mosaic& work) { work.Draw(); });
 }
 BENCHMARK(BM_MosaicRunningFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The old picture turning away about the vertical line, a quarter of the way (its 3D quad in perspective).
+void BM_RollFlipRunningFrame(benchmark::State& state)
+{
+    RunningFrames<CTWork_Trans_RollFlip>(state, [](CTWork_Trans_RollFlip& work) { work.Start(1000, 2); },
+                                         [](CTWork_Trans_RollFlip& work) { work.Draw(); });
+}
+BENCHMARK(BM_RollFlipRunningFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A diagonal sweep with a 100-pixel soft band.
+void BM_WipeRunningFrame(benchmark::State& state)
+{
+    RunningFrames<CTWork_Trans_Wipe>(state, [](CTWork_Trans_Wipe& work) { work.Start(1000, 0.785398f, 100); },
+                                     [](CTWork_Trans_Wipe& work) { work.Draw(work.GetTexture()); });
+}
+BENCHMARK(BM_WipeRunningFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ScrollRunningFrame(benchmark::State& state)
 {

@@ -18,6 +18,18 @@ class ScreenEffectTreeTest : public TaskTreeTest {
 protected:
     static constexpr DWORD kFrame = 33;
 
+    // Start-up's work texture stands in without a device: these effects only pass it on.
+    void SetUp() override
+    {
+        TaskTreeTest::SetUp();
+        g_ScreenWorkTexture = &m_workTexture;
+    }
+    void TearDown() override
+    {
+        g_ScreenWorkTexture = nullptr;
+        TaskTreeTest::TearDown();
+    }
+
     bool Step()
     {
         g_FrameTimer.timeStep = kFrame;
@@ -45,6 +57,9 @@ protected:
         }
         return 0;
     }
+
+private:
+    CVTexture m_workTexture;
 };
 
 class ScreenEffectPixelTest : public ScreenEffectTreeTest {
@@ -61,7 +76,7 @@ protected:
         options.textureFormat = D3DFMT_X8R8G8B8;
         device = std::make_unique<GraphicsTestDevice>(options, &g_Graphics);
         ASSERT_EQ(device->Create(), S_OK);
-        ASSERT_EQ(g_ScreenWorkTexture.Create(&g_Graphics, kEdge, 1, kFormatDefault, true), S_OK);
+        ASSERT_EQ(g_Graphics.CreateTexture(&g_ScreenWorkTexture, kEdge, 1, kFormatDefault, true, ""), S_OK);
         ASSERT_EQ(pictureSource.Create(&g_Graphics, kEdge, D3DFMT_A8R8G8B8), S_OK);
         ASSERT_EQ(picture.Create(&g_Graphics, kEdge, 1, D3DFMT_A8R8G8B8, false), S_OK);
         ASSERT_TRUE(Controller().Init(&control, &g_Graphics));
@@ -80,7 +95,7 @@ protected:
         g_TaskController.reset();
         picture.Release();
         pictureSource.Release();
-        g_ScreenWorkTexture.Release();
+        ReleaseScreenWorkTexture();
         device.reset();
         ScreenEffectTreeTest::TearDown();
     }

@@ -133,8 +133,6 @@ TEST_F(TransitionBaseTest, TheExtraSurfaceCapturePassIsNotCaptured)
 
 TEST_F(TransitionBaseTest, ALostDeviceEndsEveryRunningTransition)
 {
-    // The work texture is not in the graphics object's lists and would block the reset.
-    g_ScreenWorkTexture.Release();
     CTaskInfo*& first = slots[0];
     CTaskInfo*& second = slots[1];
     ASSERT_EQ(TMakeTrans_CrossFade(&first, nullptr, 1000, 100), S_OK);

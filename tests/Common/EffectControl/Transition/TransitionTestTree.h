@@ -58,7 +58,7 @@ protected:
     {
         g_TaskController.reset();
         ReleaseTransManager();
-        g_ScreenWorkTexture.Release();
+        ReleaseScreenWorkTexture();
         g_Graphics.SetResetCallbacks(nullptr, nullptr, nullptr);
         device.reset();
         TaskTreeTest::TearDown();
