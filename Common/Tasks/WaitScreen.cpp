@@ -307,14 +307,6 @@ HRESULT HideWaitScreen(bool immediate)
     return S_OK;
 }
 
-HRESULT HideWaitScreen(BOOL)
-{
-    if (!g_WaitScreenTask || !g_WaitScreenTask->IsActive())
-        return E_OBJECT_MISSING;
-    HideTask(g_WaitScreenTask);
-    return S_OK;
-}
-
 bool IsWaitScreenShown()
 {
     return g_WaitScreenTask && g_WaitScreenTask->IsActive() && g_WaitScreenTask->IsVisible();
