@@ -51,8 +51,9 @@ protected:
     {
         std::vector<float> levels;
         for (int frame = 0; frame < 200 && IsWaitScreenShown(); ++frame) {
-            if (frame == hideAt)
+            if (frame == hideAt) {
                 EXPECT_EQ(HideWaitScreen(false), S_OK);
+            }
             EXPECT_TRUE(Step(kFrame));
             levels.push_back(Work().Level());
         }
@@ -92,8 +93,9 @@ TEST_F(WaitScreenTest, DuringTheFadeOutAShowStartsAfreshAndAnotherEndChangesNoth
         EXPECT_EQ(HideWaitScreen(false), S_OK);
         while (Work().State() != 5 || Work().Level() > 0.7f)
             EXPECT_TRUE(Step(kFrame));
-        if (askAgain)
+        if (askAgain) {
             EXPECT_EQ(HideWaitScreen(false), S_OK);
+        }
         return LevelsUntilGone(-1);
     };
     EXPECT_EQ(fadeOut(true), fadeOut(false));

@@ -126,10 +126,12 @@ TEST_F(LogoPartTest, AfterTheWaitScreenItFadesInHoldsFadesOutAndHandsOverToTheTi
     while (Logo() && frame < 200) {
         ASSERT_TRUE(Frame(0, 50));
         ++frame;
-        if (const auto at = alphas.find(frame); at != alphas.end() && Logo())
+        if (const auto at = alphas.find(frame); at != alphas.end() && Logo()) {
             EXPECT_EQ(Logo()->Alpha(), at->second) << frame;
-        if (frame == 50)
+        }
+        if (frame == 50) {
             EXPECT_EQ(ScreenPixel(), kLogoColour);
+        }
     }
     EXPECT_EQ(frame, 102);
     EXPECT_EQ(Root()->Function(), LogoPart_Wait);
