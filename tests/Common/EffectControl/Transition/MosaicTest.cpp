@@ -58,4 +58,30 @@ TEST_F(MosaicTest, EachHalfShowsOnlyItsOwnPicture)
     EXPECT_GT(shows(screen, kPictureB), 0);
 }
 
+
+class PointSampledMosaicTest : public TransitionTreeTest {
+protected:
+    PointSampledMosaicTest() { options.textureFilter = 0; }
+};
+
+TEST_F(PointSampledMosaicTest, EveryBlockIsOneColour)
+{
+    CTaskInfo* slot = nullptr;
+    StartAndRun([&slot] { return TMakeTrans_Mosaic(&slot, nullptr, 1000, 100); }, 250);
+    constexpr int kBlock = 12;
+    const std::vector<DWORD> screen = Screen();
+    int mixedCells = 0;
+    for (int top = 0; top + kBlock <= 600; top += kBlock) {
+        for (int left = 0; left + kBlock <= 800; left += kBlock) {
+            const DWORD first = screen[static_cast<size_t>(top) * 800 + left];
+            bool uniform = true;
+            for (int y = top; y < top + kBlock && uniform; ++y)
+                for (int x = left; x < left + kBlock && uniform; ++x)
+                    uniform = screen[static_cast<size_t>(y) * 800 + x] == first;
+            mixedCells += uniform ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(mixedCells, 0);
+}
+
 }  // namespace

@@ -36,11 +36,13 @@ class TransitionTreeTest : public TaskTreeTest {
 protected:
     static constexpr LONG kWidth = 800;
     static constexpr LONG kHeight = 600;
+    // The device's configured texture filter among them.
+    GraphicsTestOptions options;
 
     void SetUp() override
     {
         TaskTreeTest::SetUp();
-        device = std::make_unique<GraphicsTestDevice>(GraphicsTestOptions{}, &g_Graphics);
+        device = std::make_unique<GraphicsTestDevice>(options, &g_Graphics);
         ASSERT_EQ(device->Create(), S_OK);
         g_Graphics.SetResetCallbacks(OnDeviceLost, OnDeviceReset, nullptr);
         ASSERT_EQ(CreateScreenWorkTexture(), S_OK);
