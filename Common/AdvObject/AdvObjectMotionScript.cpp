@@ -80,14 +80,14 @@ HRESULT RunMotionCommand(CTaskInfo* task, CTWork_Scenario* work, bool* done, boo
     DWORD key = 0;
     if (const HRESULT hr = ResolveMotionTarget(caption, type, localId, motionId, &slot, &key); FAILED(hr)) {
         ReportErrorHResult(SRC_LOC, hr);
-        return CompleteObjectCommand(task, done);
+        return CompleteScenarioCommand(task, done);
     }
     CObject* const object = g_AdvObjectManager.FindObject(slot);
     if (!object) {
         DebugMessageBox(SRC_LOC, nullptr, MB_OK, caption,
                         "id=%u (type=%u, local-id=%u) の AdvObject は存在していません。\nスクリプトを無視します。\n",
                         slot, type, localId);
-        return CompleteObjectCommand(task, done);
+        return CompleteScenarioCommand(task, done);
     }
     FinishSlotMotion(object, key);
     const std::vector<SKeyFrameMotionKey> keys = BuildLineKeys(
@@ -101,7 +101,7 @@ HRESULT RunMotionCommand(CTaskInfo* task, CTWork_Scenario* work, bool* done, boo
                         slot, type, localId);
         return hr;
     }
-    return CompleteObjectCommand(task, done);
+    return CompleteScenarioCommand(task, done);
 }
 
 template <class T>
@@ -236,7 +236,7 @@ HRESULT ObjectImageLoadWaitProc(CTaskInfo* task, CTWork_Scenario* work, bool* do
     }
     if (pending)
         return S_OK;
-    return CompleteObjectCommand(task, done);
+    return CompleteScenarioCommand(task, done);
 }
 
 HRESULT ObjectMove(CTaskInfo* task, CTWork_Scenario* work, bool* done)
@@ -271,7 +271,7 @@ HRESULT ObjectMoveWait(CTaskInfo* task, CTWork_Scenario* work, bool* done)
     wait->cancelable = args[3] != 0;
     work->SetCommandWork(std::move(wait));
     if (!module || FAILED(resolved))
-        return CompleteObjectCommand(task, done);
+        return CompleteScenarioCommand(task, done);
     work->SetHandler(ObjectMoveWaitProc, nullptr);
     *done = IsSkipping() || ScreenEffectsOff();
     return S_OK;
@@ -296,7 +296,7 @@ HRESULT ObjectMoveWaitProc(CTaskInfo* task, CTWork_Scenario* work, bool* done)
             return S_OK;
         module->Finish();
     }
-    return CompleteObjectCommand(task, done);
+    return CompleteScenarioCommand(task, done);
 }
 
 }  // namespace AdvObject

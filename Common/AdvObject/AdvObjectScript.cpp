@@ -96,7 +96,7 @@ template <class Change>
 HRESULT ApplyToAddressed(CTaskInfo* task, bool* done, BYTE type, DWORD localId, Change&& change)
 {
     if (localId != 0 && !IsKnownType(type))
-        return CompleteObjectCommand(task, done);
+        return CompleteScenarioCommand(task, done);
     const HRESULT hr = ForEachAddressed(type, localId, [&](CObject& object) {
         const HRESULT changed = change(object);
         object.SetStateFlags(OBJECT_STATE_MOVED);
@@ -104,7 +104,7 @@ HRESULT ApplyToAddressed(CTaskInfo* task, bool* done, BYTE type, DWORD localId, 
     });
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
-    return CompleteObjectCommand(task, done);
+    return CompleteScenarioCommand(task, done);
 }
 
 // The whole pattern for the commands whose arguments need no checks of their own.
@@ -199,15 +199,6 @@ HRESULT ReadIntArguments(CTWork_Scenario* work, DWORD count, LONG* values)
     for (DWORD i = 0; i < count && SUCCEEDED(hr); ++i)
         hr = arguments.GetInt(i, &values[i]);
     return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
-}
-
-HRESULT CompleteObjectCommand(CTaskInfo* task, bool* done)
-{
-    const HRESULT hr = AdvanceScenarioCommand(task, nullptr, 0);
-    if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    *done = true;
-    return S_OK;
 }
 
 // ---- modules ----
@@ -367,7 +358,7 @@ HRESULT ObjectCreate(CTaskInfo* task, CTWork_Scenario* work, bool* done)
     object->SetVisible(args[11] != 0);
     if (const HRESULT hr = object->ApplyImageId(); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
-    return CompleteObjectCommand(task, done);
+    return CompleteScenarioCommand(task, done);
 }
 
 HRESULT ObjectDelete(CTaskInfo* task, CTWork_Scenario* work, bool* done)
@@ -389,14 +380,14 @@ HRESULT ObjectDelete(CTaskInfo* task, CTWork_Scenario* work, bool* done)
     };
     if (localId != 0) {
         if (!IsKnownType(type))
-            return CompleteObjectCommand(task, done);
+            return CompleteScenarioCommand(task, done);
         // An absent object is no error here.
         if (CObject* const object = manager.FindObject(MakeObjectId(type, localId)))
             remove(*object);
     } else if (const HRESULT hr = ForEachAddressed(type, 0, remove); FAILED(hr)) {
         return ReportErrorHResult(SRC_LOC, hr);
     }
-    return CompleteObjectCommand(task, done);
+    return CompleteScenarioCommand(task, done);
 }
 
 HRESULT ObjectVisible(CTaskInfo* task, CTWork_Scenario* work, bool* done)
@@ -464,7 +455,7 @@ HRESULT ObjectOpacity(CTaskInfo* task, CTWork_Scenario* work, bool* done)
     }
     if (mode > 1) {
         DebugMessageBox(SRC_LOC, nullptr, MB_OK, "script ObjectOpacity", "値の指定方法が不正です。");
-        return CompleteObjectCommand(task, done);
+        return CompleteScenarioCommand(task, done);
     }
     if (value > 256) {
         DebugMessageBox(SRC_LOC, nullptr, MB_OK, "script ObjectOpacity", "不透明度の指定が不正です。");
@@ -505,7 +496,7 @@ HRESULT ObjectImage(CTaskInfo* task, CTWork_Scenario* work, bool* done)
         if (index == 0) {
             DebugMessageBox(SRC_LOC, nullptr, MB_OK, "script ObjectImage",
                             "画像バンク「bg」と「bustup」は画像インデックスに 0 を指定することはできません。");
-            return CompleteObjectCommand(task, done);
+            return CompleteScenarioCommand(task, done);
         }
         --index;
     }

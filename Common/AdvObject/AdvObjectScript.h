@@ -55,9 +55,7 @@ HRESULT ObjectDrawMode(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT ObjectImage(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT ObjectTag(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 
-// Shared with the motion commands: the command's integer arguments, and the
-// step past the command that lets the next one run in the same frame.
+// Shared with the motion commands: the command's integer arguments.
 HRESULT ReadIntArguments(CTWork_Scenario* work, DWORD count, LONG* values);
-HRESULT CompleteObjectCommand(CTaskInfo* task, bool* done);
 
 }  // namespace AdvObject

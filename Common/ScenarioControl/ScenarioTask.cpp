@@ -209,6 +209,17 @@ HRESULT AdvanceScenarioCommand(CTaskInfo* task, bool* wrapped, DWORD skip)
     return S_OK;
 }
 
+HRESULT CompleteScenarioCommand(CTaskInfo* const task, bool* const done, const DWORD skip)
+{
+    if (!done)
+        return ReportError(SRC_LOC, E_INVALIDARG);
+    const HRESULT hr = AdvanceScenarioCommand(task, nullptr, skip);
+    if (FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    *done = true;
+    return S_OK;
+}
+
 int* ScenarioRunState(int* result, CTaskInfo* task)
 {
     CTWork_Scenario* work = nullptr;

@@ -85,6 +85,8 @@ HRESULT ScenarioFetchNext(CTaskInfo* task);
 // skip + 1 records; then fetches, deletes the wait object and records the
 // new position.
 HRESULT AdvanceScenarioCommand(CTaskInfo* task, bool* wrapped, DWORD skip);
+// AdvanceScenarioCommand, then done set, so the next command runs in this frame.
+HRESULT CompleteScenarioCommand(CTaskInfo* task, bool* done, DWORD skip = 0);
 HRESULT ScenarioSeekToRecordedPosition(CTaskInfo* task);
 
 // The move function.

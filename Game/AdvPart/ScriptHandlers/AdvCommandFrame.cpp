@@ -1,5 +1,9 @@
 #include "Game/AdvPart/ScriptHandlers/AdvCommandFrame.h"
 
+#include <cstdarg>
+
+#include "Common/Utilitys/DebugOutput.h"
+
 HRESULT SetupCommandArguments(CParamCtrl3* const arguments, CTWork_Scenario* const scenario, const DWORD count)
 {
     if (!arguments || !scenario)
@@ -17,13 +21,22 @@ HRESULT SetupCommandArguments(CParamCtrl3* const arguments, CTWork_Scenario* con
     return S_OK;
 }
 
-HRESULT CompleteCommand(CTaskInfo* const task, bool* const done, const DWORD skip)
+HRESULT PassScriptError(const SourceLocation& where, CTaskInfo* const task, bool* const done, const UINT style,
+                        const LPCSTR caption, const LPCSTR format, ...)
 {
-    if (!done)
-        return ReportError(SRC_LOC, E_INVALIDARG);
-    const HRESULT hr = AdvanceScenarioCommand(task, nullptr, skip);
-    if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    *done = true;
-    return S_OK;
+    va_list arguments;
+    va_start(arguments, format);
+    DebugMessageBoxV(where, nullptr, style, caption, format, arguments);
+    va_end(arguments);
+    return CompleteScenarioCommand(task, done);
+}
+
+HRESULT FailScriptError(const SourceLocation& where, const HRESULT failure, const UINT style, const LPCSTR caption,
+                        const LPCSTR format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    DebugMessageBoxV(where, nullptr, style, caption, format, arguments);
+    va_end(arguments);
+    return failure;
 }

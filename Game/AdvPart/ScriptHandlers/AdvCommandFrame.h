@@ -54,6 +54,10 @@ HRESULT InstallCommandWork(CTWork_Scenario* scenario, T** work, Args&&... args)
 // command are never taken.
 HRESULT SetupCommandArguments(CParamCtrl3* arguments, CTWork_Scenario* scenario, DWORD count);
 
-// Finishes the current command (over `skip` further records, as
-// AdvanceScenarioCommand) and sets done, so the next command runs in this frame.
-HRESULT CompleteCommand(CTaskInfo* task, bool* done, DWORD skip = 0);
+// A script error in the command's arguments, through the message box under the
+// command's caption. Passed, the command does nothing else and completes, so
+// the script goes on; failed, the handler returns `failure`, which ends the game.
+HRESULT PassScriptError(const SourceLocation& where, CTaskInfo* task, bool* done, UINT style, LPCSTR caption,
+                        LPCSTR format, ...) __attribute__((format(printf, 6, 7)));
+HRESULT FailScriptError(const SourceLocation& where, HRESULT failure, UINT style, LPCSTR caption, LPCSTR format,
+                        ...) __attribute__((format(printf, 5, 6)));

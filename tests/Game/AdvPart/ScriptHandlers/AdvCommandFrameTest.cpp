@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "Common/ScenarioControl/ReaderInput.h"
+#include "Common/Utilitys/DebugOutput.h"
 #include "Common/Utilitys/Utility.h"
 #include "Game/ScriptHandlers.h"
 #include "fixtures/Cd3Source.h"
@@ -17,6 +20,11 @@ namespace {
 constexpr DWORD kImmediate = 200;
 constexpr DWORD kWaiting = 201;
 constexpr DWORD kFailing = 202;
+// One probe per way of taking an argument outside 0..10.
+constexpr DWORD kReportAndPass = 203;
+constexpr DWORD kReportAndFail = 204;
+constexpr DWORD kClamp = 205;
+constexpr DWORD kSubstitute = 206;
 
 std::vector<LONG> g_seen;
 int g_waitFrames = 0;
@@ -47,7 +55,7 @@ HRESULT ImmediateProbe(CTaskInfo* task, CTWork_Scenario* work, bool* done)
     if (FAILED(hr))
         return hr;
     g_seen.push_back(value);
-    return CompleteCommand(task, done);
+    return CompleteScenarioCommand(task, done);
 }
 
 // Waits two frames, or none while skipping.
@@ -59,7 +67,7 @@ HRESULT WaitStep(CTaskInfo* task, CTWork_Scenario* work, bool* done)
     ++g_waitFrames;
     if (!IsSkipping() && ++wait->frames <= 2)
         return S_OK;
-    return CompleteCommand(task, done);
+    return CompleteScenarioCommand(task, done);
 }
 
 HRESULT WaitingProbe(CTaskInfo*, CTWork_Scenario* work, bool* done)
@@ -82,6 +90,51 @@ HRESULT FailingProbe(CTaskInfo*, CTWork_Scenario*, bool*)
     return E_ACCESSDENIED;
 }
 
+// Records its one argument and completes; out of 0..10 the policy answers for
+// the command, or changes the value and answers nothing so the command goes on.
+template <std::optional<HRESULT> (*policy)(CTaskInfo*, bool*, LONG*)>
+HRESULT PolicyProbe(CTaskInfo* task, CTWork_Scenario* work, bool* done)
+{
+    PollCommandSkip();
+    CParamCtrl3 arguments(&work->Params());
+    LONG value = 0;
+    HRESULT hr = SetupCommandArguments(&arguments, work, 1);
+    if (SUCCEEDED(hr))
+        hr = arguments.GetInt(0, &value);
+    if (FAILED(hr))
+        return hr;
+    if (value < 0 || value > 10) {
+        if (const std::optional<HRESULT> answer = policy(task, done, &value))
+            return *answer;
+    }
+    g_seen.push_back(value);
+    return CompleteScenarioCommand(task, done);
+}
+
+std::optional<HRESULT> ReportAndPass(CTaskInfo* task, bool* done, LONG* value)
+{
+    return PassScriptError(SRC_LOC, task, done, MB_ICONERROR, "script pass", "bad value : %d", *value);
+}
+
+std::optional<HRESULT> ReportAndFail(CTaskInfo*, bool*, LONG* value)
+{
+    return FailScriptError(SRC_LOC, E_INVALIDARG, MB_ICONERROR, "script fail", "bad value : %d", *value);
+}
+
+std::optional<HRESULT> Clamp(CTaskInfo*, bool*, LONG* value)
+{
+    ReportMessage(SRC_LOC, REPORT_WARNING, "warning");
+    *value = std::clamp<LONG>(*value, 0, 10);
+    return std::nullopt;
+}
+
+std::optional<HRESULT> Substitute(CTaskInfo*, bool*, LONG* value)
+{
+    DebugMessageBox(SRC_LOC, nullptr, MB_ICONERROR, "", "bad value : %d, 0 taken", *value);
+    *value = 0;
+    return std::nullopt;
+}
+
 std::array<ScriptCommandHandler, SCRIPT_COMMAND_COUNT> ProbeTable()
 {
     std::array<ScriptCommandHandler, SCRIPT_COMMAND_COUNT> table{};
@@ -89,6 +142,10 @@ std::array<ScriptCommandHandler, SCRIPT_COMMAND_COUNT> ProbeTable()
     table[kImmediate] = ImmediateProbe;
     table[kWaiting] = WaitingProbe;
     table[kFailing] = FailingProbe;
+    table[kReportAndPass] = PolicyProbe<ReportAndPass>;
+    table[kReportAndFail] = PolicyProbe<ReportAndFail>;
+    table[kClamp] = PolicyProbe<Clamp>;
+    table[kSubstitute] = PolicyProbe<Substitute>;
     return table;
 }
 
@@ -157,6 +214,35 @@ TEST_F(AdvCommandFrameTest, ACommandWithAnotherItemCountIsADamagedScript)
     EXPECT_EQ(reports.Count("damaged command : main(0x00000000) id=200 items=2, 1 expected"), 1u);
     EXPECT_EQ(reports.Count("type=3, code=0x8007049c"), 1u);
 }
+
+struct PolicyCase {
+    DWORD id;
+    const char* message;
+    UINT level;
+    bool goesOn;
+    std::vector<LONG> seen;
+};
+
+class AdvCommandPolicyTest : public AdvCommandFrameTest, public ::testing::WithParamInterface<PolicyCase> {};
+
+TEST_P(AdvCommandPolicyTest, ShowsItsMessageAndOutcome)
+{
+    const PolicyCase& policy = GetParam();
+    const std::string id = std::to_string(policy.id);
+    // An argument in range passes untouched; the bad one meets the policy.
+    Run(id + " 5\n" + id + " 12\n200 7\n*end\n102 30000 0\n");
+    EXPECT_EQ(Controller().Run(), policy.goesOn);
+    EXPECT_EQ(g_seen, policy.seen);
+    EXPECT_EQ(reports.Count(policy.message, policy.level), 1u);
+    EXPECT_EQ(reports.Count("type=3, code=0x80070057"), policy.goesOn ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Policies, AdvCommandPolicyTest,
+                         ::testing::Values(PolicyCase{kReportAndPass, "bad value : 12", REPORT_ERROR, true, {5, 7}},
+                                           PolicyCase{kReportAndFail, "bad value : 12", REPORT_ERROR, false, {5}},
+                                           PolicyCase{kClamp, "warning", REPORT_WARNING, true, {5, 10, 7}},
+                                           PolicyCase{kSubstitute, "bad value : 12, 0 taken", REPORT_ERROR, true,
+                                                      {5, 0, 7}}));
 
 TEST_F(AdvCommandFrameTest, WaitObjectsAreVerifiedAndReplaced)
 {
