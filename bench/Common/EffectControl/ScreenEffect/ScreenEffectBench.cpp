@@ -36,7 +36,7 @@ public:
     EffectScene() : m_graphics("ScreenEffectBench", kWidth, kHeight)
     {
         m_ready = m_graphics.Ready() &&
-                  SUCCEEDED(g_Graphics.CreateTexture(&g_ScreenWorkTexture, kEdge, 1, kFormatDefault, true, "")) &&
+                  SUCCEEDED(CreateScreenWorkTexture()) &&
                   MakeBenchPicture(m_pictureSource, m_picture, kEdge, kWidth, kHeight, D3DFMT_X8R8G8B8);
     }
     ~EffectScene()
