@@ -1,8 +1,6 @@
 // The adventure's part of a slot body.
 
-#include "Common/TaskSystem/TaskUtility.h"
 #include "Game/AdvPart/Adventure.h"
-#include "Game/AdvPart/AdvWedObject.h"
 #include "Lib/app/Report.h"
 
 namespace AdvPart {
@@ -17,13 +15,6 @@ HRESULT CTWork_Adventure::LoadState(IRWFile*)
 HRESULT CTWork_Adventure::SaveState(IRWFile*)
 {
     return S_OK;
-}
-
-void CTWork_Adventure::Clear3DMotion()
-{
-    if (IsTaskActive(m_effects.object3D))
-        TCtrlWedObject_ClearSubAnimation(m_effects.object3D);
-    m_object3D.subAnimation[0] = '\0';
 }
 
 }  // namespace AdvPart

@@ -118,8 +118,16 @@ public:
     HRESULT CreateMessageWindow();
     HRESULT CreateImageBuffer(UINT imageCount);
     void DestroyScene();
+    // ---- the remembered 3D object ----
+    // Creates the 3D scene object, hidden, and remembers it for a save.
+    HRESULT Start3DObject(DWORD drPrio, LPCSTR scene);
+    HRESULT Load3DMotion(LPCSTR name, bool loop);
     // Unloads the 3D object's sub-animation and forgets its name.
     void Clear3DMotion();
+    void Delete3DObject();
+    // Ends every sub-task the script started, forgets the lasting effects
+    // and the 3D object, and deletes the display objects.
+    void EndSubTasks();
     // Shows the text state's current line again, whole, in a shown window.
     HRESULT RestoreWindowText();
     // The lasting effects and the 3D object from their remembered records.
