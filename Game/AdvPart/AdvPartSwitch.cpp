@@ -12,4 +12,7 @@ int* StartInStrategyState(int* result, CTaskInfo*)
     return TaskFail(result, SRC_LOC, E_NOTIMPL);
 }
 
+// The strategy part is not built yet: nothing asks.
+void CTWork_Adventure::OnStrategyRequest(const TaskRequest&) {}
+
 }  // namespace AdvPart

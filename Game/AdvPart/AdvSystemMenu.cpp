@@ -54,4 +54,10 @@ bool CTWork_Adventure::OnChildRequest(void*, int*)
     return false;
 }
 
+// The leave sequences are not built yet.
+HRESULT CTWork_Adventure::RequestEnd()
+{
+    return ReportError(SRC_LOC, E_NOTIMPL);
+}
+
 }  // namespace AdvPart

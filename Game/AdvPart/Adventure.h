@@ -17,6 +17,7 @@
 #include "Common/Menu/Menu.h"
 #include "Common/ScenarioControl/ScenarioTask.h"
 #include "Common/SoundControl/SoundManager.h"
+#include "Common/TaskSystem/TaskInfo.h"
 #include "Common/TaskSystem/TaskWork.h"
 #include "Common/WindowControl/WindowSkinInfo.h"
 #include "Game/AdvPart/WedObjectState.h"
@@ -164,6 +165,10 @@ public:
                         ScriptCommandHandler menuAfter2);
     // True when the request was handled, its answer in *result.
     bool OnChildRequest(void* request, int* result);
+    // The script leaves the adventure for the title.
+    HRESULT RequestEnd();
+    // The strategy main task's requests to its parent; none counts as handled.
+    void OnStrategyRequest(const TaskRequest& request);
 
     // ---- the slot body ----
     HRESULT LoadState(IRWFile* file);
