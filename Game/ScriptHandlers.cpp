@@ -6,6 +6,8 @@
 #include "Common/AdvObject/AdvObjectScript.h"
 #include "Common/ScenarioControl/ScriptStd.h"
 #include "Common/ScenarioControl/ScriptStd_Math.h"
+#include "Game/AdvPart/ScriptHandlers/AdvMessageCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvTextStyleCommands.h"
 
 namespace {
 
@@ -63,6 +65,13 @@ constexpr Table MakeTable()
     table[148] = ObjectMove;
     table[149] = ObjectFade;
     table[150] = ObjectMoveWait;
+
+    table[1] = table[60] = AdvPart::Message;
+    const ScriptCommandHandler textStyles[] = {AdvPart::Ruby, AdvPart::RubyClear, AdvPart::FontStyle,
+                                               AdvPart::FontFace, AdvPart::UmeFont};
+    for (DWORD i = 0; i < std::size(textStyles); ++i)
+        table[67 + i] = textStyles[i];
+    table[84] = AdvPart::Speaker;
 
     for (DWORD id : {114, 122, 175, 176, 179, 260, 261})
         table[id] = NotImplementedErrorHandler;
