@@ -6,6 +6,7 @@
 #include "Common/AdvObject/AdvObjectScript.h"
 #include "Common/ScenarioControl/ScriptStd.h"
 #include "Common/ScenarioControl/ScriptStd_Math.h"
+#include "Game/AdvPart/ScriptHandlers/AdvScreenEffectCommands.h"
 
 namespace {
 
@@ -63,6 +64,9 @@ constexpr Table MakeTable()
     table[148] = ObjectMove;
     table[149] = ObjectFade;
     table[150] = ObjectMoveWait;
+
+    for (const AdvPart::ScreenEffectCommandRow& row : AdvPart::kScreenEffectCommands)
+        table[row.id] = row.handler;
 
     for (DWORD id : {114, 122, 175, 176, 179, 260, 261})
         table[id] = NotImplementedErrorHandler;
