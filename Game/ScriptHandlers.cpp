@@ -7,6 +7,7 @@
 #include "Common/ScenarioControl/ScriptStd.h"
 #include "Common/ScenarioControl/ScriptStd_Math.h"
 #include "Game/AdvPart/ScriptHandlers/AdvMessageCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvScreenEffectCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvTextStyleCommands.h"
 
 namespace {
@@ -72,6 +73,9 @@ constexpr Table MakeTable()
     for (DWORD i = 0; i < std::size(textStyles); ++i)
         table[67 + i] = textStyles[i];
     table[84] = AdvPart::Speaker;
+
+    for (const AdvPart::ScreenEffectCommandRow& row : AdvPart::kScreenEffectCommands)
+        table[row.id] = row.handler;
 
     for (DWORD id : {114, 122, 175, 176, 179, 260, 261})
         table[id] = NotImplementedErrorHandler;
