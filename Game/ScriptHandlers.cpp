@@ -6,6 +6,7 @@
 #include "Common/AdvObject/AdvObjectScript.h"
 #include "Common/ScenarioControl/ScriptStd.h"
 #include "Common/ScenarioControl/ScriptStd_Math.h"
+#include "Game/AdvPart/ScriptHandlers/AdvPictureCommands.h"
 
 namespace {
 
@@ -63,6 +64,17 @@ constexpr Table MakeTable()
     table[148] = ObjectMove;
     table[149] = ObjectFade;
     table[150] = ObjectMoveWait;
+
+    struct PictureRow {
+        DWORD id;
+        ScriptCommandHandler handler;
+    };
+    const PictureRow pictures[] = {{97, AdvPart::bg},          {98, AdvPart::BgSet},
+                                   {99, AdvPart::BgFill},      {146, AdvPart::ObjectBustupMode},
+                                   {151, AdvPart::Bustup},     {152, AdvPart::BustupClear},
+                                   {153, AdvPart::BustupMode}};
+    for (const PictureRow& row : pictures)
+        table[row.id] = row.handler;
 
     for (DWORD id : {114, 122, 175, 176, 179, 260, 261})
         table[id] = NotImplementedErrorHandler;

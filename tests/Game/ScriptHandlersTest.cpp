@@ -9,6 +9,7 @@
 #include "Common/Initial.h"
 #include "Common/ScenarioControl/ScriptStd.h"
 #include "Common/ScenarioControl/ScriptStd_Math.h"
+#include "Game/AdvPart/ScriptHandlers/AdvPictureCommands.h"
 #include "support/ScriptCommandTest.h"
 
 namespace {
@@ -57,7 +58,7 @@ TEST(ScriptHandlersTest, EveryIdHasItsRow) {
         {1, NotImplementedCommandHandler},
         {132, AdvObject::ObjectCreate},
         {145, AdvObject::ObjectImageLoadWait},
-        {146, NotImplementedCommandHandler},
+        {146, AdvPart::ObjectBustupMode},
         {150, AdvObject::ObjectMoveWait},
         {285, NotImplementedCommandHandler},
     };
