@@ -181,6 +181,8 @@ public:
     CTaskInfo* WaitIconTask() const { return m_waitIconTask; }
     AdventureEffectSlots& Effects() { return m_effects; }
     const Remembered3DObject& Object3D() const { return m_object3D; }
+    // The 3D object commands remember what they show.
+    void Set3DObjectVisible(bool visible) { m_object3D.visible = visible; }
     int WaitIconMode() const { return m_waitIconMode; }
     int WaitIconWindow() const { return m_waitIconWindow; }
     DWORD WaitKind() const { return m_waitKind; }
