@@ -7,6 +7,7 @@
 #include "Common/ScenarioControl/ScriptStd.h"
 #include "Common/ScenarioControl/ScriptStd_Math.h"
 #include "Game/AdvPart/ScriptHandlers/Adv3DObjectCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvScreenEffectCommands.h"
 
 namespace {
 
@@ -64,6 +65,9 @@ constexpr Table MakeTable()
     table[148] = ObjectMove;
     table[149] = ObjectFade;
     table[150] = ObjectMoveWait;
+
+    for (const AdvPart::ScreenEffectCommandRow& row : AdvPart::kScreenEffectCommands)
+        table[row.id] = row.handler;
 
     using namespace AdvPart;
     const ScriptCommandHandler objects3D[] = {
