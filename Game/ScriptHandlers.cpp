@@ -6,6 +6,7 @@
 #include "Common/AdvObject/AdvObjectScript.h"
 #include "Common/ScenarioControl/ScriptStd.h"
 #include "Common/ScenarioControl/ScriptStd_Math.h"
+#include "Game/AdvPart/ScriptHandlers/Adv3DObjectCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvMessageCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvPictureCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvScreenEffectCommands.h"
@@ -88,6 +89,13 @@ constexpr Table MakeTable()
                                    {153, AdvPart::BustupMode}};
     for (const PictureRow& row : pictures)
         table[row.id] = row.handler;
+
+    using namespace AdvPart;
+    const ScriptCommandHandler objects3D[] = {
+        Object3DCreate, Object3DWaitLoad, Object3DShow,        Object3DDelete, Object3DCamPosition, Object3DCamLookAt,
+        Object3DCamFov, Object3DSubAnimPlay, Object3DSubAnimWait, NopHandler,  NopHandler,          Object3DSubAnimStop};
+    for (DWORD i = 0; i < std::size(objects3D); ++i)
+        table[154 + i] = objects3D[i];
 
     for (DWORD id : {114, 122, 175, 176, 179, 260, 261})
         table[id] = NotImplementedErrorHandler;
