@@ -7,6 +7,7 @@
 #include "Common/ScenarioControl/ScriptStd.h"
 #include "Common/ScenarioControl/ScriptStd_Math.h"
 #include "Game/AdvPart/ScriptHandlers/AdvPictureCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvScreenEffectCommands.h"
 
 namespace {
 
@@ -65,15 +66,9 @@ constexpr Table MakeTable()
     table[149] = ObjectFade;
     table[150] = ObjectMoveWait;
 
-    struct PictureRow {
-        DWORD id;
-        ScriptCommandHandler handler;
-    };
-    const PictureRow pictures[] = {{97, AdvPart::bg},          {98, AdvPart::BgSet},
-                                   {99, AdvPart::BgFill},      {146, AdvPart::ObjectBustupMode},
-                                   {151, AdvPart::Bustup},     {152, AdvPart::BustupClear},
-                                   {153, AdvPart::BustupMode}};
-    for (const PictureRow& row : pictures)
+    for (const AdvPart::ScreenEffectCommandRow& row : AdvPart::kScreenEffectCommands)
+        table[row.id] = row.handler;
+    for (const AdvPart::PictureCommandRow& row : AdvPart::kPictureCommands)
         table[row.id] = row.handler;
 
     for (DWORD id : {114, 122, 175, 176, 179, 260, 261})
