@@ -79,15 +79,7 @@ constexpr Table MakeTable()
     for (const AdvPart::ScreenEffectCommandRow& row : AdvPart::kScreenEffectCommands)
         table[row.id] = row.handler;
 
-    struct PictureRow {
-        DWORD id;
-        ScriptCommandHandler handler;
-    };
-    const PictureRow pictures[] = {{97, AdvPart::bg},          {98, AdvPart::BgSet},
-                                   {99, AdvPart::BgFill},      {146, AdvPart::ObjectBustupMode},
-                                   {151, AdvPart::Bustup},     {152, AdvPart::BustupClear},
-                                   {153, AdvPart::BustupMode}};
-    for (const PictureRow& row : pictures)
+    for (const AdvPart::PictureCommandRow& row : AdvPart::kPictureCommands)
         table[row.id] = row.handler;
 
     using namespace AdvPart;
