@@ -1,6 +1,7 @@
 #include "Game/ScriptHandlers.h"
 
 #include <array>
+#include <span>
 
 #include "Common/AdvObject/AdvObjectMotionScript.h"
 #include "Common/AdvObject/AdvObjectScript.h"
@@ -76,11 +77,10 @@ constexpr Table MakeTable()
         table[67 + i] = textStyles[i];
     table[84] = AdvPart::Speaker;
 
-    for (const AdvPart::ScreenEffectCommandRow& row : AdvPart::kScreenEffectCommands)
-        table[row.id] = row.handler;
-
-    for (const AdvPart::PictureCommandRow& row : AdvPart::kPictureCommands)
-        table[row.id] = row.handler;
+    for (const auto& family : {std::span<const ScriptCommandRow>(AdvPart::kScreenEffectCommands),
+                               std::span<const ScriptCommandRow>(AdvPart::kPictureCommands)})
+        for (const ScriptCommandRow& row : family)
+            table[row.id] = row.handler;
 
     using namespace AdvPart;
     const ScriptCommandHandler objects3D[] = {
