@@ -6,6 +6,8 @@
 #include "Common/AdvObject/AdvObjectScript.h"
 #include "Common/ScenarioControl/ScriptStd.h"
 #include "Common/ScenarioControl/ScriptStd_Math.h"
+#include "Game/AdvPart/ScriptHandlers/AdvSoundCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvTransitionCommands.h"
 
 namespace {
 
@@ -63,6 +65,21 @@ constexpr Table MakeTable()
     table[148] = ObjectMove;
     table[149] = ObjectFade;
     table[150] = ObjectMoveWait;
+
+    {
+        using namespace AdvPart;
+        const ScriptCommandHandler sounds[] = {BgmPlay,   BgmStop,   BgmChange, BgmVolume,  se,        SeStop,
+                                               SeVolume,  Voice,     VoiceStop, SoundPush,  SoundPop,  SoundStackClear};
+        for (DWORD i = 0; i < std::size(sounds); ++i)
+            table[85 + i] = sounds[i];
+        table[105] = SeWait;
+        table[106] = VoiceWait;
+        const ScriptCommandHandler transitions[] = {TransitionStart, TransitionWait, FadeOut,
+                                                    TransitionNotImplemented, FadeOutWhite, TransitionNotImplemented,
+                                                    FadeOutColor, TransitionNotImplemented};
+        for (DWORD i = 0; i < std::size(transitions); ++i)
+            table[124 + i] = transitions[i];
+    }
 
     for (DWORD id : {114, 122, 175, 176, 179, 260, 261})
         table[id] = NotImplementedErrorHandler;
