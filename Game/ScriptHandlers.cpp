@@ -6,7 +6,10 @@
 #include "Common/AdvObject/AdvObjectScript.h"
 #include "Common/ScenarioControl/ScriptStd.h"
 #include "Common/ScenarioControl/ScriptStd_Math.h"
+#include "Game/AdvPart/ScriptHandlers/AdvMessageCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvScreenEffectCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvSoundCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvTextStyleCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvTransitionCommands.h"
 
 namespace {
@@ -65,6 +68,16 @@ constexpr Table MakeTable()
     table[148] = ObjectMove;
     table[149] = ObjectFade;
     table[150] = ObjectMoveWait;
+
+    table[1] = table[60] = AdvPart::Message;
+    const ScriptCommandHandler textStyles[] = {AdvPart::Ruby, AdvPart::RubyClear, AdvPart::FontStyle,
+                                               AdvPart::FontFace, AdvPart::UmeFont};
+    for (DWORD i = 0; i < std::size(textStyles); ++i)
+        table[67 + i] = textStyles[i];
+    table[84] = AdvPart::Speaker;
+
+    for (const AdvPart::ScreenEffectCommandRow& row : AdvPart::kScreenEffectCommands)
+        table[row.id] = row.handler;
 
     {
         using namespace AdvPart;

@@ -9,6 +9,8 @@
 #include "Common/Initial.h"
 #include "Common/ScenarioControl/ScriptStd.h"
 #include "Common/ScenarioControl/ScriptStd_Math.h"
+#include "Game/AdvPart/ScriptHandlers/AdvMessageCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvTextStyleCommands.h"
 #include "support/ScriptCommandTest.h"
 
 namespace {
@@ -54,7 +56,11 @@ TEST(ScriptHandlersTest, EveryIdHasItsRow) {
         {54, Pass54Handler},
         {102, WaitHandler},
         {103, YieldHandler},
-        {1, NotImplementedCommandHandler},
+        {1, AdvPart::Message},
+        {60, AdvPart::Message},
+        {67, AdvPart::Ruby},
+        {71, AdvPart::UmeFont},
+        {84, AdvPart::Speaker},
         {132, AdvObject::ObjectCreate},
         {145, AdvObject::ObjectImageLoadWait},
         {146, NotImplementedCommandHandler},
