@@ -11,7 +11,9 @@
 #include "Game/AdvPart/ScriptHandlers/AdvMessageCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvPictureCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvScreenEffectCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvSoundCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvTextStyleCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvTransitionCommands.h"
 
 namespace {
 
@@ -88,6 +90,21 @@ constexpr Table MakeTable()
         Object3DCamFov, Object3DSubAnimPlay, Object3DSubAnimWait, NopHandler,  NopHandler,          Object3DSubAnimStop};
     for (DWORD i = 0; i < std::size(objects3D); ++i)
         table[154 + i] = objects3D[i];
+
+    {
+        using namespace AdvPart;
+        const ScriptCommandHandler sounds[] = {BgmPlay,   BgmStop,   BgmChange, BgmVolume,  se,        SeStop,
+                                               SeVolume,  Voice,     VoiceStop, SoundPush,  SoundPop,  SoundStackClear};
+        for (DWORD i = 0; i < std::size(sounds); ++i)
+            table[85 + i] = sounds[i];
+        table[105] = SeWait;
+        table[106] = VoiceWait;
+        const ScriptCommandHandler transitions[] = {TransitionStart, TransitionWait, FadeOut,
+                                                    TransitionNotImplemented, FadeOutWhite, TransitionNotImplemented,
+                                                    FadeOutColor, TransitionNotImplemented};
+        for (DWORD i = 0; i < std::size(transitions); ++i)
+            table[124 + i] = transitions[i];
+    }
 
     for (DWORD id : {114, 122, 175, 176, 179, 260, 261})
         table[id] = NotImplementedErrorHandler;
