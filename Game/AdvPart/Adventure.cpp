@@ -6,6 +6,7 @@
 #include "Common/SaveControl/AutoSave.h"
 #include "Common/SaveControl/GlobalSave.h"
 #include "Common/SaveControl/LocalSceneParam.h"
+#include "Common/ScenarioControl/ReaderInput.h"
 #include "Common/ScenarioControl/ScenarioFile.h"
 #include "Common/ScenarioControl/ScenarioVariables.h"
 #include "Common/TaskSystem/TaskInfo.h"
@@ -24,7 +25,6 @@
 #include "Game/slgpart/BloomTexture.h"
 #include "Game/slgpart/SLGMain.h"
 #include "Lib/app/GameResult.h"
-#include "Lib/app/InputPlus.h"
 #include "Lib/app/Report.h"
 
 namespace AdvPart {
@@ -42,7 +42,6 @@ constexpr UINT kImageCellSize = 512;
 constexpr UINT kImageCellsPerSide = 2;
 // The covered start of a loaded game.
 constexpr DWORD kLoadFadeMs = 1000;
-constexpr DWORD kFastForwardAction = 0x1000;
 // The line count that opens a page's text.
 constexpr DWORD kRecordCountSize = 4;
 
@@ -438,8 +437,7 @@ int* RunningState(int* result, CTaskInfo* const task)
                 return ReportErrorHResult(SRC_LOC, hr);
         }
         if (!work.IsStrategyActive() || work.IsSubAdventureActive())
-            work.UpdateWaitIcon(AutoModeFlag != 0, SkipModeFlag != 0,
-                                (g_InputPlus.GetActionHeld() & kFastForwardAction) != 0);
+            work.UpdateWaitIcon(AutoModeFlag != 0, SkipModeFlag != 0, IsFastForwardHeld());
         return S_OK;
     });
 }
