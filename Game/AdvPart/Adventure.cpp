@@ -21,6 +21,7 @@
 #include "Common/WindowControl/SkinDatabase.h"
 #include "Common/WindowControl/WindowSkin.h"
 #include "Game/AdvPart/AdvSystemMenu.h"
+#include "Game/AdvPart/AdventureState.h"
 #include "Game/ScriptHandlers.h"
 #include "Game/slgpart/BloomTexture.h"
 #include "Game/slgpart/SLGMain.h"
@@ -44,31 +45,6 @@ constexpr UINT kImageCellsPerSide = 2;
 constexpr DWORD kLoadFadeMs = 1000;
 // The line count that opens a page's text.
 constexpr DWORD kRecordCountSize = 4;
-
-// Runs one state's step on the task's work: a failure is the run's exit error.
-template <class Step>
-int* RunState(int* result, CTaskInfo* const task, Step step)
-{
-    CTWork_Adventure* work = nullptr;
-    HRESULT hr = GetAdventureWorkOfTask(task, &work);
-    if (SUCCEEDED(hr))
-        hr = step(*work);
-    if (FAILED(hr))
-        return TaskFail(result, SRC_LOC, hr);
-    return TaskAnswer(result, TaskContinue);
-}
-
-HRESULT Next(CTaskInfo* const task, const TaskFunction state)
-{
-    task->SetMoveFunc(state, nullptr);
-    return S_OK;
-}
-
-void ShowUiRoot(const bool show)
-{
-    if (GsUIF::CItem* const root = g_UIControl.RootItem())
-        root->Show(show);
-}
 
 }  // namespace
 

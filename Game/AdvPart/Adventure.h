@@ -169,6 +169,15 @@ public:
     HRESULT RequestEnd();
     // The strategy main task's requests to its parent; none counts as handled.
     void OnStrategyRequest(const TaskRequest& request);
+    // The popup of the adventure menu; the cursor starts on its first item when the setting asks.
+    HRESULT OpenAdventureMenu(bool cursorToFirst, ScriptCommandHandler menuAfter, int parameter);
+    // Hides the message window, the tray, the wait icon and the choice window, or
+    // shows again those that were shown.
+    HRESULT ShowWindows(bool show);
+    CTaskInfo* PopupTask() const { return m_popupTask; }
+    GsMenu::CMenu& AdventureMenu() { return m_menu; }
+    int ResultWord() const { return m_result; }
+    bool AreWindowsHidden() const { return m_windowsHidden; }
 
     // ---- the slot body ----
     HRESULT LoadState(IRWFile* file);
@@ -207,6 +216,9 @@ public:
     void SetScenarioPaused(bool paused) const;
 
 private:
+    // The states of the system menu's sequences.
+    friend struct SystemMenuSteps;
+
     HRESULT GetScreenAnchor(POINT* anchor, DWORD code) const;
     HRESULT GetWindowAnchor(POINT* anchor, CTaskInfo* window, DWORD code) const;
     HRESULT GetTextEndAnchor(POINT* anchor, CTaskInfo* window, DWORD code) const;
@@ -233,6 +245,8 @@ private:
     CSTexture m_menuPicture;
     bool m_startingIntoStrategy = false;
     bool m_secondaryInput = false;
+    // The secondary input mark as the screens and dialogs take it, written back by a query.
+    BYTE m_inputMark = 0;
     bool m_switchPending = false;
     bool m_waitIconForced = false;
     bool m_strategyActive = false;
