@@ -6,6 +6,8 @@
 #include "Common/AdvObject/AdvObjectScript.h"
 #include "Common/ScenarioControl/ScriptStd.h"
 #include "Common/ScenarioControl/ScriptStd_Math.h"
+#include "Game/AdvPart/ScriptHandlers/AdvChoiceCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvWindowCommands.h"
 
 namespace {
 
@@ -63,6 +65,21 @@ constexpr Table MakeTable()
     table[148] = ObjectMove;
     table[149] = ObjectFade;
     table[150] = ObjectMoveWait;
+
+    {
+        using namespace AdvPart;
+        const ScriptCommandHandler windows[] = {WindowShow,         WindowHide, WindowDisplay,
+                                                WindowAnimWait,     WindowMotionFinish, SystemButtonsVisible};
+        for (DWORD i = 0; i < std::size(windows); ++i)
+            table[61 + i] = windows[i];
+        const ScriptCommandHandler texts[] = {OutputWindow, TextMode,  TextReserved2,      TextReserved1,
+                                              TextReserved0, WindowSkin, WindowPosition,    NewLine,
+                                              TextBreakReserved1, TextBreakReserved2, PageBreak, TextClear};
+        for (DWORD i = 0; i < std::size(texts); ++i)
+            table[72 + i] = texts[i];
+        table[100] = Select;
+        table[101] = SelectIf;
+    }
 
     for (DWORD id : {114, 122, 175, 176, 179, 260, 261})
         table[id] = NotImplementedErrorHandler;
