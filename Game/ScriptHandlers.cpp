@@ -7,6 +7,7 @@
 #include "Common/ScenarioControl/ScriptStd.h"
 #include "Common/ScenarioControl/ScriptStd_Math.h"
 #include "Game/AdvPart/ScriptHandlers/Adv3DObjectCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvGenericCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvScreenEffectCommands.h"
 
 namespace {
@@ -75,6 +76,19 @@ constexpr Table MakeTable()
         Object3DCamFov, Object3DSubAnimPlay, Object3DSubAnimWait, NopHandler,  NopHandler,          Object3DSubAnimStop};
     for (DWORD i = 0; i < std::size(objects3D); ++i)
         table[154 + i] = objects3D[i];
+
+    table[55] = Caption;
+    table[56] = CaptionPush;
+    table[57] = CaptionPop;
+    table[58] = CaptionClear;
+    table[59] = ScriptParam;
+    table[104] = ButtonWait;
+    table[107] = GetSetting;
+    table[166] = StaffRoll;
+    const ScriptCommandHandler generic[] = {SceneViewed, EndIfDirectStart, IsDirectStart, AdventureEnd,
+                                            PlayMovie,   AutoSaveSituation, ReadAutoSaveSituation};
+    for (DWORD i = 0; i < std::size(generic); ++i)
+        table[168 + i] = generic[i];
 
     for (DWORD id : {114, 122, 175, 176, 179, 260, 261})
         table[id] = NotImplementedErrorHandler;
