@@ -8,7 +8,10 @@
 #include "Common/ScenarioControl/ScriptStd_Math.h"
 #include "Game/AdvPart/ScriptHandlers/Adv3DObjectCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvGenericCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvMessageCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvPictureCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvScreenEffectCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvTextStyleCommands.h"
 
 namespace {
 
@@ -67,7 +70,17 @@ constexpr Table MakeTable()
     table[149] = ObjectFade;
     table[150] = ObjectMoveWait;
 
+    table[1] = table[60] = AdvPart::Message;
+    const ScriptCommandHandler textStyles[] = {AdvPart::Ruby, AdvPart::RubyClear, AdvPart::FontStyle,
+                                               AdvPart::FontFace, AdvPart::UmeFont};
+    for (DWORD i = 0; i < std::size(textStyles); ++i)
+        table[67 + i] = textStyles[i];
+    table[84] = AdvPart::Speaker;
+
     for (const AdvPart::ScreenEffectCommandRow& row : AdvPart::kScreenEffectCommands)
+        table[row.id] = row.handler;
+
+    for (const AdvPart::PictureCommandRow& row : AdvPart::kPictureCommands)
         table[row.id] = row.handler;
 
     using namespace AdvPart;
