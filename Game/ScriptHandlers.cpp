@@ -9,6 +9,7 @@
 #include "Common/ScenarioControl/ScriptStd_Math.h"
 #include "Game/AdvPart/ScriptHandlers/Adv3DObjectCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvChoiceCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvGenericCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvMessageCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvPictureCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvScreenEffectCommands.h"
@@ -119,6 +120,19 @@ constexpr Table MakeTable()
         table[100] = Select;
         table[101] = SelectIf;
     }
+
+    table[55] = Caption;
+    table[56] = CaptionPush;
+    table[57] = CaptionPop;
+    table[58] = CaptionClear;
+    table[59] = ScriptParam;
+    table[104] = ButtonWait;
+    table[107] = GetSetting;
+    table[166] = StaffRoll;
+    const ScriptCommandHandler generic[] = {SceneViewed, EndIfDirectStart, IsDirectStart, AdventureEnd,
+                                            PlayMovie,   AutoSaveSituation, ReadAutoSaveSituation};
+    for (DWORD i = 0; i < std::size(generic); ++i)
+        table[168 + i] = generic[i];
 
     for (DWORD id : {114, 122, 175, 176, 179, 260, 261})
         table[id] = NotImplementedErrorHandler;
