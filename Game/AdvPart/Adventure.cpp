@@ -1,5 +1,6 @@
 #include "Game/AdvPart/Adventure.h"
 #include "Game/AdvPart/AdvWedObject.h"
+#include "Game/AdvPart/AdventureStates.h"
 
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/EffectControl/Transition/Fade.h"
@@ -42,36 +43,16 @@ constexpr UINT kImageCellSize = 512;
 constexpr UINT kImageCellsPerSide = 2;
 // The covered start of a loaded game.
 constexpr DWORD kLoadFadeMs = 1000;
-constexpr DWORD kFastForwardAction = 0x1000;
 // The line count that opens a page's text.
 constexpr DWORD kRecordCountSize = 4;
 
-// Runs one state's step on the task's work: a failure is the run's exit error.
-template <class Step>
-int* RunState(int* result, CTaskInfo* const task, Step step)
-{
-    CTWork_Adventure* work = nullptr;
-    HRESULT hr = GetAdventureWorkOfTask(task, &work);
-    if (SUCCEEDED(hr))
-        hr = step(*work);
-    if (FAILED(hr))
-        return TaskFail(result, SRC_LOC, hr);
-    return TaskAnswer(result, TaskContinue);
-}
-
-HRESULT Next(CTaskInfo* const task, const TaskFunction state)
-{
-    task->SetMoveFunc(state, nullptr);
-    return S_OK;
-}
+}  // namespace
 
 void ShowUiRoot(const bool show)
 {
     if (GsUIF::CItem* const root = g_UIControl.RootItem())
         root->Show(show);
 }
-
-}  // namespace
 
 CTWork_Adventure::~CTWork_Adventure()
 {
@@ -439,7 +420,7 @@ int* RunningState(int* result, CTaskInfo* const task)
         }
         if (!work.IsStrategyActive() || work.IsSubAdventureActive())
             work.UpdateWaitIcon(AutoModeFlag != 0, SkipModeFlag != 0,
-                                (g_InputPlus.GetActionHeld() & kFastForwardAction) != 0);
+                                (g_InputPlus.GetActionHeld() & ADV_FAST_FORWARD_ACTION) != 0);
         return S_OK;
     });
 }

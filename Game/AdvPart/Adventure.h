@@ -169,10 +169,24 @@ public:
     HRESULT RequestEnd();
     // The strategy main task's requests to its parent; none counts as handled.
     void OnStrategyRequest(const TaskRequest& request);
+    // ---- the part switches: each request installs the first state of its sequence ----
+    HRESULT RequestSlgStart();
+    HRESULT RequestSlgEnd();
+    HRESULT RequestAdvResume();
+    HRESULT RequestSceneReset();
+    // Hands out the battle's parameter block, which the caller fills in this frame.
+    HRESULT RequestBattle(BattleParam** param);
+    HRESULT RequestStatusInter(int characterId);
+    HRESULT RequestPartyStatusInter();
+    HRESULT RequestPermanentWillInter(int number);
+    HRESULT ReleaseSlgMessageWait();
 
     // ---- the slot body ----
     HRESULT LoadState(IRWFile* file);
     HRESULT SaveState(IRWFile* file);
+    HRESULT WriteAdvsBlock(IRWFile* file);
+    // A wrong tag or CRC gives 0x80040205.
+    HRESULT ReadAdvsBlock(IRWFile* file);
 
     // ---- state the states and the commands share ----
     CTaskInfo* Task() const { return m_task; }
@@ -181,6 +195,11 @@ public:
     CTaskInfo* WaitIconTask() const { return m_waitIconTask; }
     AdventureEffectSlots& Effects() { return m_effects; }
     const Remembered3DObject& Object3D() const { return m_object3D; }
+    void Set3DObjectVisible(bool visible) { m_object3D.visible = visible; }
+    RememberedEffect<VibrateParam>& RememberedVibration() { return m_vibration; }
+    RememberedEffect<ShakeParam>& RememberedShake() { return m_shake; }
+    RememberedEffect<FocusLineParam>& RememberedFocusLines() { return m_focusLines; }
+    RememberedEffect<SmoothParam>& RememberedSmoothing() { return m_smoothing; }
     int WaitIconMode() const { return m_waitIconMode; }
     int WaitIconWindow() const { return m_waitIconWindow; }
     DWORD WaitKind() const { return m_waitKind; }
@@ -192,6 +211,12 @@ public:
     bool IsStrategyActive() const { return m_strategyActive; }
     bool IsSubAdventureActive() const { return m_subAdventureActive; }
     BYTE StartMode() const { return m_startMode; }
+    CTaskInfo* StrategyTask() const { return m_strategyTask; }
+    bool IsStrategyReady() const { return m_strategyReady; }
+    bool IsStartingIntoStrategy() const { return m_startingIntoStrategy; }
+    bool IsStrategyWaitReleased() const { return m_strategyWaitReleased; }
+    int InterludeKind() const { return m_interludeKind; }
+    int InterludeParam() const { return m_interludeParam; }
     AdvObject::CImageBuffer& Images() { return m_imageBuffer; }
     AdvObject::CManager& SavedObjects() { return m_savedObjects; }
     AdvSound::CSndManager& SavedSounds() { return m_savedSounds; }
@@ -200,6 +225,9 @@ public:
     void SetScenarioPaused(bool paused) const;
 
 private:
+    // The steps of the part switches' states.
+    friend struct PartSwitchSteps;
+
     HRESULT GetScreenAnchor(POINT* anchor, DWORD code) const;
     HRESULT GetWindowAnchor(POINT* anchor, CTaskInfo* window, DWORD code) const;
     HRESULT GetTextEndAnchor(POINT* anchor, CTaskInfo* window, DWORD code) const;
@@ -263,6 +291,26 @@ int* WaitFadeInState(int* result, CTaskInfo* task);
 int* RunningState(int* result, CTaskInfo* task);
 // A loaded game that goes straight back to the strategy map.
 int* StartInStrategyState(int* result, CTaskInfo* task);
+// The switches to and from the strategy part, the battles and the character screens.
+int* HideForStrategyState(int* result, CTaskInfo* task);
+int* CreateStrategyState(int* result, CTaskInfo* task);
+int* WaitStrategyLoadState(int* result, CTaskInfo* task);
+int* WaitSubAdventureRequestState(int* result, CTaskInfo* task);
+int* ResumeFromLoadInStrategyState(int* result, CTaskInfo* task);
+int* EndStrategyState(int* result, CTaskInfo* task);
+int* RebuildAfterStrategyState(int* result, CTaskInfo* task);
+int* BeginSubAdventureState(int* result, CTaskInfo* task);
+int* BuildSubAdventureState(int* result, CTaskInfo* task);
+int* EndSubAdventureState(int* result, CTaskInfo* task);
+int* BackToStrategyState(int* result, CTaskInfo* task);
+int* JumpFromStrategyState(int* result, CTaskInfo* task);
+int* StartBattleState(int* result, CTaskInfo* task);
+int* RebuildAfterBattleState(int* result, CTaskInfo* task);
+int* ResumeAfterBattleState(int* result, CTaskInfo* task);
+int* FadeOutForStatusState(int* result, CTaskInfo* task);
+int* OpenStatusState(int* result, CTaskInfo* task);
+int* FadeInAfterStatusState(int* result, CTaskInfo* task);
+int* ResumeAfterStatusState(int* result, CTaskInfo* task);
 
 }  // namespace AdvPart
 
