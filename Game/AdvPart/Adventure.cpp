@@ -1,5 +1,6 @@
 #include "Game/AdvPart/Adventure.h"
 #include "Game/AdvPart/AdvWedObject.h"
+#include "Game/AdvPart/AdventureState.h"
 
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/EffectControl/Transition/Fade.h"
@@ -21,7 +22,6 @@
 #include "Common/WindowControl/SkinDatabase.h"
 #include "Common/WindowControl/WindowSkin.h"
 #include "Game/AdvPart/AdvSystemMenu.h"
-#include "Game/AdvPart/AdventureState.h"
 #include "Game/ScriptHandlers.h"
 #include "Game/slgpart/BloomTexture.h"
 #include "Game/slgpart/SLGMain.h"
