@@ -1,14 +1,19 @@
 #include "Game/ScriptHandlers.h"
 
 #include <array>
+#include <span>
 
 #include "Common/AdvObject/AdvObjectMotionScript.h"
 #include "Common/AdvObject/AdvObjectScript.h"
 #include "Common/ScenarioControl/ScriptStd.h"
 #include "Common/ScenarioControl/ScriptStd_Math.h"
+#include "Game/AdvPart/ScriptHandlers/Adv3DObjectCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvMessageCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvPictureCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvScreenEffectCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvSoundCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvTextStyleCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvTransitionCommands.h"
 
 namespace {
 
@@ -74,8 +79,32 @@ constexpr Table MakeTable()
         table[67 + i] = textStyles[i];
     table[84] = AdvPart::Speaker;
 
-    for (const AdvPart::ScreenEffectCommandRow& row : AdvPart::kScreenEffectCommands)
-        table[row.id] = row.handler;
+    for (const auto& family : {std::span<const ScriptCommandRow>(AdvPart::kScreenEffectCommands),
+                               std::span<const ScriptCommandRow>(AdvPart::kPictureCommands)})
+        for (const ScriptCommandRow& row : family)
+            table[row.id] = row.handler;
+
+    using namespace AdvPart;
+    const ScriptCommandHandler objects3D[] = {
+        Object3DCreate, Object3DWaitLoad, Object3DShow,        Object3DDelete, Object3DCamPosition, Object3DCamLookAt,
+        Object3DCamFov, Object3DSubAnimPlay, Object3DSubAnimWait, NopHandler,  NopHandler,          Object3DSubAnimStop};
+    for (DWORD i = 0; i < std::size(objects3D); ++i)
+        table[154 + i] = objects3D[i];
+
+    {
+        using namespace AdvPart;
+        const ScriptCommandHandler sounds[] = {BgmPlay,   BgmStop,   BgmChange, BgmVolume,  se,        SeStop,
+                                               SeVolume,  Voice,     VoiceStop, SoundPush,  SoundPop,  SoundStackClear};
+        for (DWORD i = 0; i < std::size(sounds); ++i)
+            table[85 + i] = sounds[i];
+        table[105] = SeWait;
+        table[106] = VoiceWait;
+        const ScriptCommandHandler transitions[] = {TransitionStart, TransitionWait, FadeOut,
+                                                    TransitionNotImplemented, FadeOutWhite, TransitionNotImplemented,
+                                                    FadeOutColor, TransitionNotImplemented};
+        for (DWORD i = 0; i < std::size(transitions); ++i)
+            table[124 + i] = transitions[i];
+    }
 
     for (DWORD id : {114, 122, 175, 176, 179, 260, 261})
         table[id] = NotImplementedErrorHandler;

@@ -186,6 +186,8 @@ public:
     RememberedEffect<FocusLineParam>& RememberedFocusLines() { return m_focusLines; }
     RememberedEffect<SmoothParam>& RememberedSmoothing() { return m_smoothing; }
     const Remembered3DObject& Object3D() const { return m_object3D; }
+    // The 3D object commands remember what they show.
+    void Set3DObjectVisible(bool visible) { m_object3D.visible = visible; }
     int WaitIconMode() const { return m_waitIconMode; }
     int WaitIconWindow() const { return m_waitIconWindow; }
     DWORD WaitKind() const { return m_waitKind; }

@@ -10,6 +10,7 @@
 #include "Common/ScenarioControl/ScriptStd.h"
 #include "Common/ScenarioControl/ScriptStd_Math.h"
 #include "Game/AdvPart/ScriptHandlers/AdvMessageCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvPictureCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvTextStyleCommands.h"
 #include "support/ScriptCommandTest.h"
 
@@ -63,7 +64,7 @@ TEST(ScriptHandlersTest, EveryIdHasItsRow) {
         {84, AdvPart::Speaker},
         {132, AdvObject::ObjectCreate},
         {145, AdvObject::ObjectImageLoadWait},
-        {146, NotImplementedCommandHandler},
+        {146, AdvPart::ObjectBustupMode},
         {150, AdvObject::ObjectMoveWait},
         {285, NotImplementedCommandHandler},
     };
