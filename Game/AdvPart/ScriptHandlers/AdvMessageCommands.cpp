@@ -52,7 +52,6 @@ constexpr char kNamePageRefused[] =
     "テキストクリア直後でなければネームを表示することはできません。\nネームを強制解除します。\nfile=%s, line=%u";
 constexpr char kUnreadSkip[] = "未読テキストをスキップすることはできません。";
 
-HRESULT DisplayStep(CTaskInfo* task, CTWork_Scenario* scenario, bool* done);
 HRESULT TypingWait(CTaskInfo* task, CTWork_Scenario* scenario, bool* done);
 HRESULT PageWait(CTaskInfo* task, CTWork_Scenario* scenario, bool* done);
 
