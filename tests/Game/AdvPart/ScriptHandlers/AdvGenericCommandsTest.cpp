@@ -24,14 +24,8 @@ std::string Repeat(const std::string& text, int count)
     return out;
 }
 
-// Local slot 10, named "rv".
 class AdvGenericCommandsTest : public AdventureTest {
 protected:
-    void SetUp() override
-    {
-        AdventureTest::SetUp();
-        ASSERT_EQ(g_LocalScenarioVariable.DefineName("rv", 10), S_OK);
-    }
     void TearDown() override
     {
         CloseMovie();
@@ -80,7 +74,7 @@ TEST_F(AdvGenericCommandsTest, CaptionsAreCutTo36BytesAndStackedTenDeep)
 TEST_F(AdvGenericCommandsTest, SettingsScenesAndTheAutoSaveSituation)
 {
     g_SystemInf.SetScreenEffectEnabled(true);
-    Play("107 0\n33 v:1 v:32778\n107 3\n33 v:2 v:32778\n168 19\n168 20\n170\n33 v:3 v:32778\n169\n173 5\n174 v:4\n173 1\n174 v:5\n"
+    Play("107 0\n33 v:1 v:32768\n107 3\n33 v:2 v:32768\n168 19\n168 20\n170\n33 v:3 v:32768\n169\n173 5\n174 v:4\n173 1\n174 v:5\n"
          "33 v:6 7\n");
     Frame();
     ASSERT_EQ(Global(6), 7);
@@ -99,7 +93,7 @@ TEST_F(AdvGenericCommandsTest, SettingsScenesAndTheAutoSaveSituation)
 TEST_F(AdvGenericCommandsTest, TheScreenEffectSettingReadsOff)
 {
     g_SystemInf.SetScreenEffectEnabled(false);
-    Play("33 v:32778 5\n107 0\n33 v:1 v:32778\n33 v:2 7\n");
+    Play("33 v:32768 5\n107 0\n33 v:1 v:32768\n33 v:2 7\n");
     Frame();
     ASSERT_EQ(Global(2), 7);
     EXPECT_EQ(Global(1), 0);
