@@ -1,6 +1,7 @@
 #include "Game/ScriptHandlers.h"
 
 #include <array>
+#include <span>
 
 #include "Common/AdvObject/AdvObjectMotionScript.h"
 #include "Common/AdvObject/AdvObjectScript.h"
@@ -8,10 +9,13 @@
 #include "Common/ScenarioControl/ScriptStd_Math.h"
 #include "Game/AdvPart/ScriptHandlers/Adv3DObjectCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvChoiceCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvGenericCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvMessageCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvPictureCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvScreenEffectCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvSoundCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvTextStyleCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvTransitionCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvWindowCommands.h"
 
 namespace {
@@ -78,19 +82,10 @@ constexpr Table MakeTable()
         table[67 + i] = textStyles[i];
     table[84] = AdvPart::Speaker;
 
-    for (const AdvPart::ScreenEffectCommandRow& row : AdvPart::kScreenEffectCommands)
-        table[row.id] = row.handler;
-
-    struct PictureRow {
-        DWORD id;
-        ScriptCommandHandler handler;
-    };
-    const PictureRow pictures[] = {{97, AdvPart::bg},          {98, AdvPart::BgSet},
-                                   {99, AdvPart::BgFill},      {146, AdvPart::ObjectBustupMode},
-                                   {151, AdvPart::Bustup},     {152, AdvPart::BustupClear},
-                                   {153, AdvPart::BustupMode}};
-    for (const PictureRow& row : pictures)
-        table[row.id] = row.handler;
+    for (const auto& family : {std::span<const ScriptCommandRow>(AdvPart::kScreenEffectCommands),
+                               std::span<const ScriptCommandRow>(AdvPart::kPictureCommands)})
+        for (const ScriptCommandRow& row : family)
+            table[row.id] = row.handler;
 
     using namespace AdvPart;
     const ScriptCommandHandler objects3D[] = {
@@ -101,6 +96,18 @@ constexpr Table MakeTable()
 
     {
         using namespace AdvPart;
+        const ScriptCommandHandler sounds[] = {BgmPlay,   BgmStop,   BgmChange, BgmVolume,  se,        SeStop,
+                                               SeVolume,  Voice,     VoiceStop, SoundPush,  SoundPop,  SoundStackClear};
+        for (DWORD i = 0; i < std::size(sounds); ++i)
+            table[85 + i] = sounds[i];
+        table[105] = SeWait;
+        table[106] = VoiceWait;
+        const ScriptCommandHandler transitions[] = {TransitionStart, TransitionWait, FadeOut,
+                                                    TransitionNotImplemented, FadeOutWhite, TransitionNotImplemented,
+                                                    FadeOutColor, TransitionNotImplemented};
+        for (DWORD i = 0; i < std::size(transitions); ++i)
+            table[124 + i] = transitions[i];
+
         const ScriptCommandHandler windows[] = {WindowShow,         WindowHide, WindowDisplay,
                                                 WindowAnimWait,     WindowMotionFinish, SystemButtonsVisible};
         for (DWORD i = 0; i < std::size(windows); ++i)
@@ -113,6 +120,19 @@ constexpr Table MakeTable()
         table[100] = Select;
         table[101] = SelectIf;
     }
+
+    table[55] = Caption;
+    table[56] = CaptionPush;
+    table[57] = CaptionPop;
+    table[58] = CaptionClear;
+    table[59] = ScriptParam;
+    table[104] = ButtonWait;
+    table[107] = GetSetting;
+    table[166] = StaffRoll;
+    const ScriptCommandHandler generic[] = {SceneViewed, EndIfDirectStart, IsDirectStart, AdventureEnd,
+                                            PlayMovie,   AutoSaveSituation, ReadAutoSaveSituation};
+    for (DWORD i = 0; i < std::size(generic); ++i)
+        table[168 + i] = generic[i];
 
     for (DWORD id : {114, 122, 175, 176, 179, 260, 261})
         table[id] = NotImplementedErrorHandler;

@@ -62,4 +62,9 @@ HRESULT BustupApply(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT BustupClearApply(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT BustupTransitionWait(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 
+// The rows of the command table.
+inline constexpr ScriptCommandRow kPictureCommands[] = {
+    {97, bg},      {98, BgSet},        {99, BgFill},     {146, ObjectBustupMode},
+    {151, Bustup}, {152, BustupClear}, {153, BustupMode}};
+
 }  // namespace AdvPart

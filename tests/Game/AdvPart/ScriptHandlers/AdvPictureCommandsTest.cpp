@@ -438,8 +438,9 @@ TEST_P(AdvBustupBlockedFadeTest, SwitchesAtOnce)
         ASSERT_NE(Bustup(2), nullptr);
         EXPECT_TRUE(Bustup(2)->IsVisible());
     }
-    if (GetParam().message)
+    if (GetParam().message) {
         EXPECT_EQ(reports.Count(GetParam().message), clears ? 2u : 1u);
+    }
     EXPECT_EQ(TransitionSlot(), GetParam().block == FadeBlock::Transition ? busy : nullptr);
 }
 
@@ -472,8 +473,9 @@ class AdvBustupFatalTest : public AdvPictureCommandsTest, public ::testing::With
 TEST_P(AdvBustupFatalTest, EndsTheGameAfterItsMessage)
 {
     EXPECT_TRUE(PlayUntilFailure(std::string(GetParam().command) + "\n"));
-    if (GetParam().message)
+    if (GetParam().message) {
         EXPECT_EQ(reports.Count(GetParam().message), 1u);
+    }
     EXPECT_EQ(reports.Count("type=3, code=0x80004005"), 1u);
     EXPECT_FALSE(WentOn());
     EXPECT_EQ(Bustup(1), nullptr);

@@ -1,0 +1,218 @@
+#include "Game/AdvPart/ScriptHandlers/AdvGenericCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Common/SaveControl/GlobalSave.h"
+#include "Common/Tasks/Movie.h"
+#include "Game/AdvPart/ScriptHandlers/AdvCommandFrame.h"
+#include "Lib/app/GameResult.h"
+#include "Platform/Media/MediaTesting.h"
+#include "fixtures/MovieWriter.h"
+#include "support/AdventureTest.h"
+
+namespace {
+
+using namespace AdvPart;
+
+std::string Repeat(const std::string& text, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += text;
+    return out;
+}
+
+// Local slot 10, named "rv".
+class AdvGenericCommandsTest : public AdventureTest {
+protected:
+    void SetUp() override
+    {
+        AdventureTest::SetUp();
+        ASSERT_EQ(g_LocalScenarioVariable.DefineName("rv", 10), S_OK);
+    }
+    void TearDown() override
+    {
+        CloseMovie();
+        MediaUseSteppedClock(false);
+        AdventureTest::TearDown();
+    }
+    // A new game whose listing runs in the first frame after the start, then waits long.
+    void Play(const std::string& listing)
+    {
+        InstallMain("*start\n102 1 0\n" + listing + "102 30000 0\n");
+        ASSERT_EQ(StartNewGame().back(), RunningState);
+    }
+    // A frame that may end the game: answers whether it went on.
+    bool Step()
+    {
+        uif_test::g_clock += step;
+        g_FrameTimer.timeStep = step;
+        return g_TaskController->Run();
+    }
+    void Frames(int count, DWORD held = 0)
+    {
+        for (int i = 0; i < count; ++i)
+            Frame(held);
+    }
+    CTWork_Scenario* Scenario()
+    {
+        CTWork_Scenario* work = nullptr;
+        EXPECT_EQ(GetScenarioTaskWork(Adventure()->ScenarioTask(), &work), S_OK);
+        return work;
+    }
+};
+
+TEST_F(AdvGenericCommandsTest, CaptionsAreCutTo36BytesAndStackedTenDeep)
+{
+    const std::string longest = Repeat("0123456789abcde", 9);  // 135 bytes
+    std::string listing = "55 \"" + longest + "\"\n" + Repeat("56\n", 10) + "55 \"top\"\n" + Repeat("57\n", 10) +
+                          "56\n56\n58\n59 77\n33 v:1 7\n";
+    Play(listing);
+    Frame();
+    ASSERT_EQ(Global(1), 7);
+    EXPECT_EQ(std::string(g_LocalSceneParam.GetCaption(), 36), longest.substr(0, 36));
+    EXPECT_EQ(g_LocalSceneParam.GetCaptionDepth(), 0u);
+    EXPECT_EQ(g_LocalSceneParam.GetRecord().scriptParam, 77u);
+}
+
+TEST_F(AdvGenericCommandsTest, SettingsScenesAndTheAutoSaveSituation)
+{
+    g_SystemInf.SetScreenEffectEnabled(true);
+    Play("107 0\n33 v:1 v:32778\n107 3\n33 v:2 v:32778\n168 19\n168 20\n170\n33 v:3 v:32778\n169\n173 5\n174 v:4\n173 1\n174 v:5\n"
+         "33 v:6 7\n");
+    Frame();
+    ASSERT_EQ(Global(6), 7);
+    EXPECT_EQ(Global(1), 1);
+    EXPECT_EQ(Global(2), 0);
+    EXPECT_EQ(reports.Count("設定番号が不正です。: val=3"), 1u);
+    EXPECT_EQ(GetGlobalSaveRecord().sceneViewed[0] >> 19 & 1, 1u);
+    EXPECT_EQ(reports.Count("シーン番号が不正です。"), 1u);
+    // Normal play is no direct start.
+    EXPECT_EQ(Global(3), 0);
+    EXPECT_EQ(Global(4), 2);
+    EXPECT_EQ(Global(5), 1);
+    EXPECT_FALSE(Adventure()->IsSwitchPending());
+}
+
+TEST_F(AdvGenericCommandsTest, TheScreenEffectSettingReadsOff)
+{
+    g_SystemInf.SetScreenEffectEnabled(false);
+    Play("33 v:32778 5\n107 0\n33 v:1 v:32778\n33 v:2 7\n");
+    Frame();
+    ASSERT_EQ(Global(2), 7);
+    EXPECT_EQ(Global(1), 0);
+}
+
+TEST_F(AdvGenericCommandsTest, TheButtonWaitInAutoModeTurnsItOffAndWaitsForAClick)
+{
+    Play("104 0\n33 v:1 7\n");
+    AutoModeFlag = 1;
+    SkipModeFlag = 1;
+    Frame();
+    EXPECT_EQ(AutoModeFlag, 0);
+    EXPECT_EQ(SkipModeFlag, 0);
+    EXPECT_TRUE(Adventure()->IsWaitIconForced());
+    EXPECT_TRUE(Adventure()->WaitIconTask()->IsVisible());
+    Frames(5);
+    EXPECT_EQ(Global(1), 0);
+    Frame(uif_test::kLeftClick);
+    EXPECT_FALSE(Adventure()->IsWaitIconForced());
+    EXPECT_EQ(Global(1), 0);
+    Frame();
+    EXPECT_EQ(Global(1), 7);
+}
+
+TEST_F(AdvGenericCommandsTest, AHeldFastForwardPassesOnlyTheWaitThatLetsIt)
+{
+    for (const LONG passModes : {0, 1}) {
+        SCOPED_TRACE(passModes);
+        Play("104 " + std::to_string(passModes) + "\n33 v:1 7\n");
+        // Held from before the wait.
+        Frame(tray_test::kFastForward);
+        Frames(3, tray_test::kFastForward);
+        EXPECT_EQ(Global(1), passModes == 0 ? 0 : 7);
+        ReleaseTaskWork(Root());
+        Frames(3);
+        GetGlobalVariables()->Slots()[1] = 0;
+    }
+}
+
+TEST_F(AdvGenericCommandsTest, TheStaffRollRunsOverTheAdventureWithItsTexturesLockedOut)
+{
+    Play("166 0\n33 v:1 7\n");
+    // The staff roll's root stands in for the adventure's while it runs.
+    CTaskInfo* const root = Root();
+    CTWork_Adventure* const adventure = Adventure();
+    Frame();
+    EXPECT_TRUE(adventure->AreTexturesSuspended());
+    EXPECT_TRUE(adventure->IsHardSuspension());
+    EXPECT_EQ(adventure->SuspendForScreen(false), E_WRONG_THREAD);
+    Frames(4);
+    EXPECT_NE(Root(), root);
+    EXPECT_EQ(Global(1), 0);
+    EXPECT_TRUE(adventure->AreTexturesSuspended());
+    // Any input ends it.
+    Frame(uif_test::kDecide);
+    Frames(3);
+    EXPECT_EQ(Root(), root);
+    EXPECT_EQ(Global(1), 7);
+    EXPECT_FALSE(adventure->AreTexturesSuspended());
+    EXPECT_FALSE(adventure->IsHardSuspension());
+}
+
+TEST_F(AdvGenericCommandsTest, TheMovieHoldsTheScriptUntilItsTaskHasEnded)
+{
+    MediaUseSteppedClock(true);
+    ASSERT_TRUE(WriteMovie(data.Host("mv0007.bin"), MovieSpec{.frames = 6, .sound = false}));
+    Play("172 7 0\n33 v:1 7\n172 9 1\n33 v:1 8\n");
+    AutoModeFlag = 1;
+    Frame();
+    EXPECT_EQ(AutoModeFlag, 0);
+    CUmeWork_Movie* movie = nullptr;
+    ASSERT_EQ(GetCommandWork(Scenario(), &movie), S_OK);
+    ASSERT_NE(movie->task, nullptr);
+    EXPECT_EQ(movie->task->Parent(), Adventure()->ScenarioTask());
+    int frames = 0;
+    for (; frames < 60 && Global(1) != 7; ++frames) {
+        MediaWaitForDecoders(5000);
+        MediaAdvanceClock(400000);
+        Frame();
+    }
+    EXPECT_EQ(Global(1), 7);
+    EXPECT_GE(frames, 6);
+    EXPECT_TRUE(exitBoxes.empty());
+    // A movie that cannot be opened is announced and skipped.
+    for (int frame = 0; frame < 10 && Global(1) != 8; ++frame)
+        Frame();
+    EXPECT_EQ(Global(1), 8);
+    ASSERT_EQ(exitBoxes.size(), 1u);
+    EXPECT_EQ(exitBoxes[0], "ムービーファイルを開くことができませんでした。スキップします。");
+}
+
+struct FatalCase {
+    std::string listing;
+    HRESULT exit;
+};
+
+class AdvGenericFatalTest : public AdvGenericCommandsTest, public ::testing::WithParamInterface<FatalCase> {};
+
+TEST_P(AdvGenericFatalTest, EndsTheGameWithTheFailure)
+{
+    Play(GetParam().listing + "33 v:1 7\n");
+    EXPECT_FALSE(Step());
+    EXPECT_EQ(Global(1), 0);
+    char exit[40];
+    snprintf(exit, sizeof exit, "type=3, code=0x%08x", static_cast<unsigned>(GetParam().exit));
+    EXPECT_EQ(reports.Count(exit), 1u);
+}
+
+// A caption of 136 bytes, one without text, the eleventh push and a pop of an empty stack.
+INSTANTIATE_TEST_SUITE_P(Cases, AdvGenericFatalTest,
+                         ::testing::Values(FatalCase{"55 \"" + std::string(136, 'c') + "\"\n", E_INVALIDARG},
+                                           FatalCase{"55 5\n", E_FAIL},
+                                           FatalCase{Repeat("56\n", 11), E_FAIL},
+                                           FatalCase{"57\n", E_NO_MORE_ITEMS}));
+
+}  // namespace
