@@ -1,6 +1,7 @@
 #include "Game/ScriptHandlers.h"
 
 #include <array>
+#include <span>
 
 #include "Common/AdvObject/AdvObjectMotionScript.h"
 #include "Common/AdvObject/AdvObjectScript.h"
@@ -11,7 +12,9 @@
 #include "Game/AdvPart/ScriptHandlers/AdvMessageCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvPictureCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvScreenEffectCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvSoundCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvTextStyleCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvTransitionCommands.h"
 
 namespace {
 
@@ -77,31 +80,27 @@ constexpr Table MakeTable()
         table[67 + i] = textStyles[i];
     table[84] = AdvPart::Speaker;
 
-    for (const AdvPart::ScreenEffectCommandRow& row : AdvPart::kScreenEffectCommands)
-        table[row.id] = row.handler;
+    for (const auto& family : {std::span<const ScriptCommandRow>(AdvPart::kScreenEffectCommands),
+                               std::span<const ScriptCommandRow>(AdvPart::kPictureCommands),
+                               std::span<const ScriptCommandRow>(AdvPart::k3DObjectCommands),
+                               std::span<const ScriptCommandRow>(AdvPart::kGenericCommands)})
+        for (const ScriptCommandRow& row : family)
+            table[row.id] = row.handler;
 
-    for (const AdvPart::PictureCommandRow& row : AdvPart::kPictureCommands)
-        table[row.id] = row.handler;
-
-    using namespace AdvPart;
-    const ScriptCommandHandler objects3D[] = {
-        Object3DCreate, Object3DWaitLoad, Object3DShow,        Object3DDelete, Object3DCamPosition, Object3DCamLookAt,
-        Object3DCamFov, Object3DSubAnimPlay, Object3DSubAnimWait, NopHandler,  NopHandler,          Object3DSubAnimStop};
-    for (DWORD i = 0; i < std::size(objects3D); ++i)
-        table[154 + i] = objects3D[i];
-
-    table[55] = Caption;
-    table[56] = CaptionPush;
-    table[57] = CaptionPop;
-    table[58] = CaptionClear;
-    table[59] = ScriptParam;
-    table[104] = ButtonWait;
-    table[107] = GetSetting;
-    table[166] = StaffRoll;
-    const ScriptCommandHandler generic[] = {SceneViewed, EndIfDirectStart, IsDirectStart, AdventureEnd,
-                                            PlayMovie,   AutoSaveSituation, ReadAutoSaveSituation};
-    for (DWORD i = 0; i < std::size(generic); ++i)
-        table[168 + i] = generic[i];
+    {
+        using namespace AdvPart;
+        const ScriptCommandHandler sounds[] = {BgmPlay,   BgmStop,   BgmChange, BgmVolume,  se,        SeStop,
+                                               SeVolume,  Voice,     VoiceStop, SoundPush,  SoundPop,  SoundStackClear};
+        for (DWORD i = 0; i < std::size(sounds); ++i)
+            table[85 + i] = sounds[i];
+        table[105] = SeWait;
+        table[106] = VoiceWait;
+        const ScriptCommandHandler transitions[] = {TransitionStart, TransitionWait, FadeOut,
+                                                    TransitionNotImplemented, FadeOutWhite, TransitionNotImplemented,
+                                                    FadeOutColor, TransitionNotImplemented};
+        for (DWORD i = 0; i < std::size(transitions); ++i)
+            table[124 + i] = transitions[i];
+    }
 
     for (DWORD id : {114, 122, 175, 176, 179, 260, 261})
         table[id] = NotImplementedErrorHandler;

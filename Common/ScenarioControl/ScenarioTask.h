@@ -22,6 +22,12 @@ class CTWork_Scenario;
 // ends the program.
 using ScriptCommandHandler = HRESULT (*)(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 
+// A family of commands lists its rows of the command table as these.
+struct ScriptCommandRow {
+    DWORD id;
+    ScriptCommandHandler handler;
+};
+
 // The wait object of a command that spans frames.
 class IScriptCommandWork : public virtual CDebugHierarchy {
 public:

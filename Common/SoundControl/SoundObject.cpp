@@ -292,7 +292,10 @@ HRESULT CSndObject::CreateTask(const char* name)
         m_task->SetName(name);
         return S_OK;
     }
-    if (!CreateTaskInfo(SRC_LOC, &m_task, name))
+    // Not the task's owner slot: the object keeps its task until the task's
+    // release, so that deleting the object can always take its work back.
+    m_task = CreateTaskInfo(SRC_LOC, nullptr, name);
+    if (!m_task)
         return ReportError(SRC_LOC, E_FAIL);
     m_task->SetWork(this);
     m_task->SetMoveFunc(SoundObjectMove, nullptr);

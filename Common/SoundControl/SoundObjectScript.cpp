@@ -6,6 +6,7 @@
 #include "Common/GameConstString.h"
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/SoundControl/VoicePlaybackFade.h"
+#include "Common/TaskSystem/TaskUtility.h"
 
 namespace AdvSound {
 
@@ -129,6 +130,11 @@ HRESULT PlaySound(CSndManager* manager, DWORD id, DWORD fileId, DWORD param, DWO
         return ReportError(SRC_LOC, 0);
     volume = std::min<LONG>(volume, 256);
     CSndObject* object = manager->FindObject(id);
+    // An object whose task has ended goes with that task's release: a new one plays instead.
+    if (object && !IsTaskActive(object->Task())) {
+        manager->DeleteObject(object);
+        object = nullptr;
+    }
     if (object) {
         if (object->GetFileId() != fileId)
             object->SetFileId(fileId);

@@ -14,20 +14,26 @@
 #include "support/RecordingWindow.h"
 #include "support/TaskTreeTest.h"
 
+// Every kind and every speaker's voice on at full volume; the BGM is not lowered under voices.
+inline void SwitchEverySoundOn()
+{
+    for (UINT bit = 0; bit < 5; ++bit)
+        g_SystemInf.SetSoundFlag(bit, bit != 4);
+    for (UINT type = 0; type < 5; ++type)
+        g_SystemInf.SetVolume(type, 255);
+    for (UINT speaker = 0; speaker < 19; ++speaker) {
+        g_SystemInf.SetCharacterVoiceEnabled(speaker, true);
+        g_SystemInf.SetCharacterVolume(speaker, 255);
+    }
+}
+
 class SoundSceneTest : public TaskTreeTest {
 protected:
     void SetUp() override
     {
         TaskTreeTest::SetUp();
         SetAppFolder(AppFolder::CdVoice, voices.Game("").c_str());
-        for (UINT bit = 0; bit < 5; ++bit)
-            g_SystemInf.SetSoundFlag(bit, bit != 4);
-        for (UINT type = 0; type < 5; ++type)
-            g_SystemInf.SetVolume(type, 255);
-        for (UINT speaker = 0; speaker < 19; ++speaker) {
-            g_SystemInf.SetCharacterVoiceEnabled(speaker, true);
-            g_SystemInf.SetCharacterVolume(speaker, 255);
-        }
+        SwitchEverySoundOn();
         DSoundUseNullOutput(true);
         ASSERT_TRUE(InitSound(window.handle));
         ASSERT_EQ(SoundAvailable, 1);

@@ -62,13 +62,8 @@ HRESULT BustupApply(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT BustupClearApply(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT BustupTransitionWait(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 
-struct PictureCommandRow {
-    DWORD id;
-    ScriptCommandHandler handler;
-};
-
 // The rows of the command table.
-inline constexpr PictureCommandRow kPictureCommands[] = {
+inline constexpr ScriptCommandRow kPictureCommands[] = {
     {97, bg},      {98, BgSet},        {99, BgFill},     {146, ObjectBustupMode},
     {151, Bustup}, {152, BustupClear}, {153, BustupMode}};
 

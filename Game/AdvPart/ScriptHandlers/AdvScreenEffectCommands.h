@@ -28,13 +28,8 @@ HRESULT SmoothScreenEx(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT SmoothScreenChange(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT SmoothScreenEnd(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 
-struct ScreenEffectCommandRow {
-    DWORD id;
-    ScriptCommandHandler handler;
-};
-
 // The rows of the command table.
-inline constexpr ScreenEffectCommandRow kScreenEffectCommands[] = {
+inline constexpr ScriptCommandRow kScreenEffectCommands[] = {
     {108, VibrateScreen},   {109, VibrateScreenEx},    {110, VibrateScreenEnd}, {111, FlashScreen},
     {112, FlashScreenEx},   {113, SurpriseScreen},     {115, ShakeScreen},      {116, ShakeScreenEx},
     {117, ShakeScreenEnd},  {118, FocusLines},         {119, FocusLinesEx},     {120, FocusLinesEnd},

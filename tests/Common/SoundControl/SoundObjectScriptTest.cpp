@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/SoundSceneTest.h"
 
 namespace {
@@ -148,6 +150,55 @@ TEST_F(SoundObjectScriptTest, StopOtherVoicesSparesOneVoiceAndTouchesNoOtherKind
     EXPECT_TRUE(GlobalSoundManager.FindObject(MakeSoundId(SOUND_KIND_BGM, 1))->IsPlayRequested());
     ASSERT_EQ(StopOtherVoices(1, 0), S_OK);
     EXPECT_TRUE(GlobalSoundManager.FindObject(MakeSoundId(SOUND_KIND_BGM, 1))->IsPlayRequested());
+}
+
+// A task after the sound objects' own in the frame a stopped BGM's task ends.
+class SoundObjectTaskEndTest : public SoundObjectScriptTest {
+protected:
+    void SetUp() override
+    {
+        SoundObjectScriptTest::SetUp();
+        WritePack("BM0000.bin", {{44100, 2, 132300, 330.0, 0.5}});
+        ASSERT_EQ(BgmCommand(1, 1, true, 0, 256), S_OK);
+        Frames(1);
+    }
+    void InTheEndingFrame(std::function<void()> action)
+    {
+        CTaskInfo* const late = MakeTask("late", 50, 0);
+        const CSndObject* const bgm = GlobalSoundManager.FindObject(MakeSoundId(SOUND_KIND_BGM, 1));
+        Work(late)->onMove = [this, action, late, bgm](CTaskInfo*) {
+            if (!IsTaskActive(bgm->Task())) {
+                action();
+                EndTask(late);
+                acted = true;
+            }
+            return 0;
+        };
+        Frames(1);
+        ASSERT_FALSE(acted);
+        ASSERT_EQ(BgmCommand(0, 1, false, 0, 256), 1);
+    }
+    bool acted = false;
+};
+
+TEST_F(SoundObjectTaskEndTest, ABgmPlayedAgainAsItsTaskEndsKeepsPlaying)
+{
+    InTheEndingFrame([] { ASSERT_EQ(BgmCommand(1, 1, true, 0, 256), S_OK); });
+    Frames(3);
+    ASSERT_TRUE(acted);
+    CSndObject* const bgm = GlobalSoundManager.FindObject(MakeSoundId(SOUND_KIND_BGM, 1));
+    ASSERT_NE(bgm, nullptr);
+    EXPECT_TRUE(IsBgmPlaying(1));
+    EXPECT_TRUE(IsTaskActive(bgm->Task()));
+}
+
+TEST_F(SoundObjectTaskEndTest, ObjectsDeletedAsAStoppedOnesTaskEndsLeaveTheTaskNothing)
+{
+    InTheEndingFrame([] { GlobalSoundManager.DeleteAllObjects(); });
+    Frames(2);
+    ASSERT_TRUE(acted);
+    EXPECT_EQ(GlobalSoundManager.ObjectCount(), 0u);
+    EXPECT_EQ(reports.Count("error"), 0u);
 }
 
 }  // namespace
