@@ -83,16 +83,11 @@ constexpr Table MakeTable()
     table[84] = AdvPart::Speaker;
 
     for (const auto& family : {std::span<const ScriptCommandRow>(AdvPart::kScreenEffectCommands),
-                               std::span<const ScriptCommandRow>(AdvPart::kPictureCommands)})
+                               std::span<const ScriptCommandRow>(AdvPart::kPictureCommands),
+                               std::span<const ScriptCommandRow>(AdvPart::k3DObjectCommands),
+                               std::span<const ScriptCommandRow>(AdvPart::kGenericCommands)})
         for (const ScriptCommandRow& row : family)
             table[row.id] = row.handler;
-
-    using namespace AdvPart;
-    const ScriptCommandHandler objects3D[] = {
-        Object3DCreate, Object3DWaitLoad, Object3DShow,        Object3DDelete, Object3DCamPosition, Object3DCamLookAt,
-        Object3DCamFov, Object3DSubAnimPlay, Object3DSubAnimWait, NopHandler,  NopHandler,          Object3DSubAnimStop};
-    for (DWORD i = 0; i < std::size(objects3D); ++i)
-        table[154 + i] = objects3D[i];
 
     {
         using namespace AdvPart;
@@ -120,19 +115,6 @@ constexpr Table MakeTable()
         table[100] = Select;
         table[101] = SelectIf;
     }
-
-    table[55] = Caption;
-    table[56] = CaptionPush;
-    table[57] = CaptionPop;
-    table[58] = CaptionClear;
-    table[59] = ScriptParam;
-    table[104] = ButtonWait;
-    table[107] = GetSetting;
-    table[166] = StaffRoll;
-    const ScriptCommandHandler generic[] = {SceneViewed, EndIfDirectStart, IsDirectStart, AdventureEnd,
-                                            PlayMovie,   AutoSaveSituation, ReadAutoSaveSituation};
-    for (DWORD i = 0; i < std::size(generic); ++i)
-        table[168 + i] = generic[i];
 
     for (DWORD id : {114, 122, 175, 176, 179, 260, 261})
         table[id] = NotImplementedErrorHandler;

@@ -5,6 +5,7 @@
 // remembers the object for a save.
 
 #include "Common/ScenarioControl/ScenarioTask.h"
+#include "Common/ScenarioControl/ScriptStd.h"
 
 namespace AdvPart {
 
@@ -39,5 +40,11 @@ HRESULT Object3DSubAnimWait(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT Object3DSubAnimWaitStep(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 // Rests on the end values and unloads the sub-animation.
 HRESULT Object3DSubAnimStop(CTaskInfo* task, CTWork_Scenario* work, bool* done);
+
+// 163 and 164 do nothing.
+inline constexpr ScriptCommandRow k3DObjectCommands[] = {
+    {154, Object3DCreate},      {155, Object3DWaitLoad},  {156, Object3DShow},        {157, Object3DDelete},
+    {158, Object3DCamPosition}, {159, Object3DCamLookAt}, {160, Object3DCamFov},      {161, Object3DSubAnimPlay},
+    {162, Object3DSubAnimWait}, {163, NopHandler},        {164, NopHandler},          {165, Object3DSubAnimStop}};
 
 }  // namespace AdvPart

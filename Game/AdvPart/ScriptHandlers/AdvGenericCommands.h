@@ -51,4 +51,10 @@ HRESULT AutoSaveSituation(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 // variable.
 HRESULT ReadAutoSaveSituation(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 
+inline constexpr ScriptCommandRow kGenericCommands[] = {
+    {55, Caption},          {56, CaptionPush},       {57, CaptionPop},        {58, CaptionClear},
+    {59, ScriptParam},      {104, ButtonWait},       {107, GetSetting},       {166, StaffRoll},
+    {168, SceneViewed},     {169, EndIfDirectStart}, {170, IsDirectStart},    {171, AdventureEnd},
+    {172, PlayMovie},       {173, AutoSaveSituation}, {174, ReadAutoSaveSituation}};
+
 }  // namespace AdvPart
