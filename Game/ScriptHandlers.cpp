@@ -6,6 +6,11 @@
 #include "Common/AdvObject/AdvObjectScript.h"
 #include "Common/ScenarioControl/ScriptStd.h"
 #include "Common/ScenarioControl/ScriptStd_Math.h"
+#include "Game/AdvPart/ScriptHandlers/Adv3DObjectCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvMessageCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvPictureCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvScreenEffectCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvTextStyleCommands.h"
 
 namespace {
 
@@ -63,6 +68,26 @@ constexpr Table MakeTable()
     table[148] = ObjectMove;
     table[149] = ObjectFade;
     table[150] = ObjectMoveWait;
+
+    table[1] = table[60] = AdvPart::Message;
+    const ScriptCommandHandler textStyles[] = {AdvPart::Ruby, AdvPart::RubyClear, AdvPart::FontStyle,
+                                               AdvPart::FontFace, AdvPart::UmeFont};
+    for (DWORD i = 0; i < std::size(textStyles); ++i)
+        table[67 + i] = textStyles[i];
+    table[84] = AdvPart::Speaker;
+
+    for (const AdvPart::ScreenEffectCommandRow& row : AdvPart::kScreenEffectCommands)
+        table[row.id] = row.handler;
+
+    for (const AdvPart::PictureCommandRow& row : AdvPart::kPictureCommands)
+        table[row.id] = row.handler;
+
+    using namespace AdvPart;
+    const ScriptCommandHandler objects3D[] = {
+        Object3DCreate, Object3DWaitLoad, Object3DShow,        Object3DDelete, Object3DCamPosition, Object3DCamLookAt,
+        Object3DCamFov, Object3DSubAnimPlay, Object3DSubAnimWait, NopHandler,  NopHandler,          Object3DSubAnimStop};
+    for (DWORD i = 0; i < std::size(objects3D); ++i)
+        table[154 + i] = objects3D[i];
 
     for (DWORD id : {114, 122, 175, 176, 179, 260, 261})
         table[id] = NotImplementedErrorHandler;

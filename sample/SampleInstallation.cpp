@@ -210,14 +210,18 @@ std::vector<Recipe> Recipes(const fs::path& sources)
                        }});
     recipes.push_back({"gd.arc", [] { return BuildZpak(ScreenContents()).main.bytes; }});
     recipes.push_back({"silent.bin", [] { return SoundPack({SilenceSamples(2.0)}); }});
-    // The system sounds, which are also the sound effects' first pack.
+    // The system sounds, which are also the sound effects' first pack: SE 6, the scene's, follows them.
     recipes.push_back({"k0000.bin", [] {
                            std::vector<std::vector<float>> chimes;
                            for (const double frequency : {880.0, 1046.5, 659.3, 784.0, 523.3})
                                chimes.push_back(ChimeSamples(frequency, 0.4));
+                           chimes.push_back(ChimeSamples(392.0, 0.8));
                            return SoundPack(chimes);
                        }});
-    recipes.push_back({"bg0000.4ag", [] { return Gaf({BackgroundPicture()}, "bg0000.4ag"); }});
+    recipes.push_back({"bg0000.4ag", [] {
+                           return Gaf({BackgroundPicture(1), BackgroundPicture(2), BackgroundPicture(3)},
+                                      "bg0000.4ag");
+                       }});
     recipes.push_back({"bu0000.4ag", [] { return Gaf({BustupPicture()}, "bu0000.4ag"); }});
     recipes.push_back({"BM0000.bin", [] {
                            std::vector<std::vector<float>> tracks = {

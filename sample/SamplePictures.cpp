@@ -1,5 +1,6 @@
 #include "sample/SamplePictures.h"
 
+#include <iterator>
 #include <string>
 
 namespace {
@@ -81,13 +82,23 @@ CSampleCanvas MenuPicture()
     return canvas;
 }
 
-CSampleCanvas BackgroundPicture()
+CSampleCanvas BackgroundPicture(const int n)
 {
+    // A meadow by day, at sunset and at night: three scenes told apart at a glance.
+    struct Palette {
+        DWORD skyTop, skyBottom, light, hillBack, hillFront, groundTop, groundBottom;
+    };
+    static constexpr Palette kPalettes[] = {
+        {0xFF3868B0, 0xFFF0C8A0, 0xFFFFF0C0, 0xFF587848, 0xFF486840, 0xFF507040, 0xFF283820},
+        {0xFF802838, 0xFFF09040, 0xFFFFD070, 0xFF704030, 0xFF603020, 0xFF683828, 0xFF301810},
+        {0xFF080818, 0xFF302858, 0xFFE0E0F0, 0xFF202838, 0xFF182030, 0xFF182028, 0xFF080C10},
+    };
+    const Palette& palette = kPalettes[(n - 1) % std::size(kPalettes)];
     CSampleCanvas canvas("bg0000.4ag", 800, 600);
-    canvas.VerticalGradient({0, 0, 800, 420}, 0xFF3868B0, 0xFFF0C8A0);
-    canvas.Ellipse({560, 110, 120, 120}, 0xFFFFF0C0);
-    canvas.Ellipse({0, 360, 520, 160}, 0xFF587848).Ellipse({360, 340, 440, 180}, 0xFF486840);
-    canvas.VerticalGradient({0, 420, 800, 180}, 0xFF507040, 0xFF283820);
+    canvas.VerticalGradient({0, 0, 800, 420}, palette.skyTop, palette.skyBottom);
+    canvas.Ellipse({560, 110, 120, 120}, palette.light);
+    canvas.Ellipse({0, 360, 520, 160}, palette.hillBack).Ellipse({360, 340, 440, 180}, palette.hillFront);
+    canvas.VerticalGradient({0, 420, 800, 180}, palette.groundTop, palette.groundBottom);
     return canvas;
 }
 

@@ -16,8 +16,8 @@ CSampleCanvas TrayPicture();
 CSampleCanvas AdventureMenuPicture();
 // "MenuBase.png".
 CSampleCanvas MenuPicture();
-// "bg0000.4ag": an 800 x 600 landscape.
-CSampleCanvas BackgroundPicture();
+// "bg0000.4ag": an 800 x 600 landscape, background n (1 to 3) of the sample scene.
+CSampleCanvas BackgroundPicture(int n);
 // "bu0000.4ag": a figure on a transparent ground.
 CSampleCanvas BustupPicture();
 // "cur01.ani" ...: an arrow of 32 x 32 in the colour of cursor n.

@@ -46,15 +46,17 @@ HRESULT LoadObjectPicture(CSSurface* surface, CEsMosaicArea* mosaic, LONG id, LO
     const UINT index = static_cast<DWORD>(id) % static_cast<DWORD>(PICTURE_BANK_SIZE);
     DWORD job = 0;
     HRESULT hr = S_OK;
+    // In the cells' format, so that a picture's alpha reaches them.
+    const D3DFORMAT format = g_Graphics.ResolveTextureFormat(kFormatDefault);
     switch (bank) {
     case kBankPlate:
     case kBankSavedPlate:
         return S_OK;
     case kBankBackground:
-        hr = LoadBgPicture(surface, index, true, nullptr, mosaic, jobId ? &job : nullptr);
+        hr = LoadBgPicture(surface, index, true, nullptr, mosaic, jobId ? &job : nullptr, format);
         break;
     case kBankBustup:
-        hr = LoadBustupPicture(surface, index, true, nullptr, mosaic, jobId ? &job : nullptr);
+        hr = LoadBustupPicture(surface, index, true, nullptr, mosaic, jobId ? &job : nullptr, format);
         break;
     case 3:
     case 4:
@@ -160,7 +162,7 @@ HRESULT CObject::BuildPictureSurface()
     }
     const UINT width = m_loaded.GetWidth();
     const UINT height = m_loaded.GetHeight();
-    HRESULT hr = m_picture.Create(graphics, width, height, kFormatDefault);
+    HRESULT hr = m_picture.Create(graphics, width, height, graphics->ResolveTextureFormat(kFormatDefault));
     if (SUCCEEDED(hr))
         hr = GsCopySurface(m_picture.GetSurface(), 0, 0, m_loaded.GetSurface(), nullptr);
     if (FAILED(hr))

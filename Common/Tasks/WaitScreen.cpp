@@ -170,7 +170,8 @@ void CTaskWork_WaitScreen::Update(DWORD elapsed)
             PlaceSpriteHeight(sprite);
         }
     }
-    (this->*kSteps[m_state])(elapsed);
+    const StepFunction step = kSteps[m_state];
+    (this->*step)(elapsed);
 }
 
 void CTaskWork_WaitScreen::StepIdle(DWORD) {}

@@ -256,7 +256,7 @@ HRESULT MakeSetFileName(GameConstStringRow row, LPSTR name, size_t size, UINT* i
 }
 
 HRESULT LoadSetPicture(GameConstStringRow row, CSSurface* surface, UINT n, bool create, SIZE* size,
-                       CEsMosaicArea* mosaic, DWORD* jobId)
+                       CEsMosaicArea* mosaic, DWORD* jobId, D3DFORMAT format)
 {
     if (!surface)
         return ReportError(SRC_LOC, E_INVALIDARG);
@@ -273,9 +273,9 @@ HRESULT LoadSetPicture(GameConstStringRow row, CSSurface* surface, UINT n, bool 
             return hr;
     }
     if (jobId)
-        return Load4agPictureToSurfaceAsync(surface, size, name, index, create, 0, 0, kFormatDefault, nullptr, 0,
-                                            jobId, kBoostThreshold);
-    return Load4agPictureToSurfaceByName(surface, size, name, index, create, 0, 0, kFormatDefault, nullptr, 0);
+        return Load4agPictureToSurfaceAsync(surface, size, name, index, create, 0, 0, format, nullptr, 0, jobId,
+                                            kBoostThreshold);
+    return Load4agPictureToSurfaceByName(surface, size, name, index, create, 0, 0, format, nullptr, 0);
 }
 
 bool GetSetPictureSize(GameConstStringRow row, UINT n, bool checkOrigin, SIZE* size)
@@ -528,14 +528,16 @@ HRESULT MakeBustupFileName(LPSTR name, size_t size, UINT* index, UINT n)
     return MakeSetFileName(GCS_BUSTUP_SET, name, size, index, n);
 }
 
-HRESULT LoadBgPicture(CSSurface* surface, UINT n, bool create, SIZE* size, CEsMosaicArea* mosaic, DWORD* jobId)
+HRESULT LoadBgPicture(CSSurface* surface, UINT n, bool create, SIZE* size, CEsMosaicArea* mosaic, DWORD* jobId,
+                      D3DFORMAT format)
 {
-    return LoadSetPicture(GCS_BACKGROUND_SET, surface, n, create, size, mosaic, jobId);
+    return LoadSetPicture(GCS_BACKGROUND_SET, surface, n, create, size, mosaic, jobId, format);
 }
 
-HRESULT LoadBustupPicture(CSSurface* surface, UINT n, bool create, SIZE* size, CEsMosaicArea* mosaic, DWORD* jobId)
+HRESULT LoadBustupPicture(CSSurface* surface, UINT n, bool create, SIZE* size, CEsMosaicArea* mosaic, DWORD* jobId,
+                          D3DFORMAT format)
 {
-    return LoadSetPicture(GCS_BUSTUP_SET, surface, n, create, size, mosaic, jobId);
+    return LoadSetPicture(GCS_BUSTUP_SET, surface, n, create, size, mosaic, jobId, format);
 }
 
 // ---- tables of a container ----

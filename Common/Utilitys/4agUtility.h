@@ -70,9 +70,12 @@ bool GetBustupPictureSize(UINT n, bool checkOrigin, SIZE* size);
 HRESULT MakeBgFileName(LPSTR name, size_t size, UINT* index, UINT n);
 HRESULT MakeBustupFileName(LPSTR name, size_t size, UINT* index, UINT n);
 // With a mosaic set, the picture's areas are loaded into it first; with a job
-// id out the picture loads in the background.
-HRESULT LoadBgPicture(CSSurface* surface, UINT n, bool create, SIZE* size, CEsMosaicArea* mosaic, DWORD* jobId);
-HRESULT LoadBustupPicture(CSSurface* surface, UINT n, bool create, SIZE* size, CEsMosaicArea* mosaic, DWORD* jobId);
+// id out the picture loads in the background. A surface the load creates has
+// the format (the default: the back buffer's, which keeps no alpha).
+HRESULT LoadBgPicture(CSSurface* surface, UINT n, bool create, SIZE* size, CEsMosaicArea* mosaic, DWORD* jobId,
+                      D3DFORMAT format = D3DFMT_UNKNOWN);
+HRESULT LoadBustupPicture(CSSurface* surface, UINT n, bool create, SIZE* size, CEsMosaicArea* mosaic, DWORD* jobId,
+                          D3DFORMAT format = D3DFMT_UNKNOWN);
 
 // The names and sizes of a container's pictures.
 class C4agContentsInfo {

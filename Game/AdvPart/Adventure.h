@@ -194,12 +194,14 @@ public:
     CTaskInfo* TrayTask() const { return m_trayTask; }
     CTaskInfo* WaitIconTask() const { return m_waitIconTask; }
     AdventureEffectSlots& Effects() { return m_effects; }
-    const Remembered3DObject& Object3D() const { return m_object3D; }
-    void Set3DObjectVisible(bool visible) { m_object3D.visible = visible; }
+    // The lasting effects as the screen-effect commands remember them.
     RememberedEffect<VibrateParam>& RememberedVibration() { return m_vibration; }
     RememberedEffect<ShakeParam>& RememberedShake() { return m_shake; }
     RememberedEffect<FocusLineParam>& RememberedFocusLines() { return m_focusLines; }
     RememberedEffect<SmoothParam>& RememberedSmoothing() { return m_smoothing; }
+    const Remembered3DObject& Object3D() const { return m_object3D; }
+    // The 3D object commands remember what they show.
+    void Set3DObjectVisible(bool visible) { m_object3D.visible = visible; }
     int WaitIconMode() const { return m_waitIconMode; }
     int WaitIconWindow() const { return m_waitIconWindow; }
     DWORD WaitKind() const { return m_waitKind; }

@@ -78,7 +78,8 @@ HRESULT CTWrok_Logo::Setup(CTaskInfo* task)
 
 HRESULT CTWrok_Logo::Step(DWORD elapsed)
 {
-    const HRESULT hr = (this->*kSteps[m_step])(elapsed);
+    const StepFunction step = kSteps[m_step];
+    const HRESULT hr = (this->*step)(elapsed);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     return S_OK;

@@ -59,7 +59,16 @@ bool CreateSdlWindow(WindowRecord& record, LPCSTR title)
     const std::string utf8 = Cp932ToUtf8(title ? title : "");
     const int width = std::max<int>(size.cx, 1);
     const int height = std::max<int>(size.cy, 1);
-    record.sdl = SDL_CreateWindow(utf8.c_str(), origin.x, origin.y, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    // Without a display the drawing surface keeps the size it was made with, so
+    // it starts as large as the screen; drawing and reading keep to its corner.
+    SDL_DisplayMode screen{};
+    const bool offscreen = SDL_strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0 &&
+                           SDL_GetDesktopDisplayMode(0, &screen) == 0;
+    record.sdl = SDL_CreateWindow(utf8.c_str(), origin.x, origin.y, offscreen ? std::max(width, screen.w) : width,
+                                  offscreen ? std::max(height, screen.h) : height,
+                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    if (record.sdl && offscreen)
+        SDL_SetWindowSize(record.sdl, width, height);
     static std::once_flag openGlLoaded;
     if (record.sdl)
         std::call_once(openGlLoaded, KeepLoadedLibraries);

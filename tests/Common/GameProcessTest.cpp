@@ -157,13 +157,15 @@ class InstalledGameTest : public GameProcessTest {
 protected:
     void SetUp() override
     {
-        Install(CLOSING_GAME_PATH);
+        Install(Program());
         static const std::vector<SampleFile> files = MakeSampleInstallation(HOSHIZUE_SOURCE_DIR "/sample");
         for (const SampleFile& file : files) {
             std::filesystem::create_directories(std::filesystem::path(install.Host("HD/" + file.path)).parent_path());
             Write("HD/" + file.path, file.bytes);
         }
     }
+
+    virtual const char* Program() const { return CLOSING_GAME_PATH; }
 
     void Write(const std::string& name, const std::vector<BYTE>& bytes) const
     {
@@ -315,6 +317,25 @@ TEST_F(InstalledGameTest, BootForcesTheBootSettingsAndStillReachesTheLogoPart)
     EXPECT_GT(LoggedAt("logo part : start"), LoggedAt("command line option : boot"));
     EXPECT_GT(LoggedAt("command line option : boot"), -1);
     EXPECT_FALSE(Logged("command line option : setting"));
+}
+
+// The sample installation played through by a driver that clicks and keys as
+// a person does and looks at the pictures and the sound.
+class PlayedGameTest : public InstalledGameTest {
+protected:
+    const char* Program() const override { return PLAYING_GAME_PATH; }
+};
+
+TEST_F(PlayedGameTest, PlaysThroughTheLogoAndTheTitleAndLeavesByItsExit)
+{
+    const GameRun run = Start("");
+    EXPECT_EQ(run.exitCode, 0) << run.output << LogText();
+    EXPECT_NE(run.output.find("driver: done"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("FAILED"), std::string::npos) << run.output;
+    for (const char* check : {"logo shown whole after clicks on the wait screen", "a click ends the whole logo",
+                              "the title after its fade-in is its layout", "the title music plays"})
+        EXPECT_NE(run.output.find(std::string("check: ") + check + ": ok"), std::string::npos) << check;
+    EXPECT_EQ(LoggedErrors(), "");
 }
 
 }  // namespace

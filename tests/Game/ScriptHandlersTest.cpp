@@ -9,6 +9,9 @@
 #include "Common/Initial.h"
 #include "Common/ScenarioControl/ScriptStd.h"
 #include "Common/ScenarioControl/ScriptStd_Math.h"
+#include "Game/AdvPart/ScriptHandlers/AdvMessageCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvPictureCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvTextStyleCommands.h"
 #include "support/ScriptCommandTest.h"
 
 namespace {
@@ -54,10 +57,14 @@ TEST(ScriptHandlersTest, EveryIdHasItsRow) {
         {54, Pass54Handler},
         {102, WaitHandler},
         {103, YieldHandler},
-        {1, NotImplementedCommandHandler},
+        {1, AdvPart::Message},
+        {60, AdvPart::Message},
+        {67, AdvPart::Ruby},
+        {71, AdvPart::UmeFont},
+        {84, AdvPart::Speaker},
         {132, AdvObject::ObjectCreate},
         {145, AdvObject::ObjectImageLoadWait},
-        {146, NotImplementedCommandHandler},
+        {146, AdvPart::ObjectBustupMode},
         {150, AdvObject::ObjectMoveWait},
         {285, NotImplementedCommandHandler},
     };

@@ -199,6 +199,18 @@ protected:
             states.push_back(State());
         return states;
     }
+    // Frames from the game start until a frame fails; answers whether one did.
+    bool RunUntilFailure(int limit = 120)
+    {
+        Root()->SetMoveFunc(Initial_Restart, nullptr);
+        for (int i = 0; i < limit; ++i) {
+            uif_test::g_clock += step;
+            g_FrameTimer.timeStep = step;
+            if (!g_TaskController->Run())
+                return true;
+        }
+        return false;
+    }
 
     TempFolder saves;
     RecordingWindow recording;

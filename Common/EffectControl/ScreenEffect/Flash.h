@@ -21,6 +21,7 @@ public:
     HRESULT Draw() const;
 
     DWORD CurrentAlpha() const { return m_alpha; }
+    DWORD RepeatCount() const { return m_repeat; }
 
 private:
     struct Phase {

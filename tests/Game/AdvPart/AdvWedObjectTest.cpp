@@ -19,6 +19,7 @@
 #include "fixtures/ChunkWriter.h"
 #include "fixtures/DefFileCompiler.h"
 #include "fixtures/SceneWriter.h"
+#include "fixtures/WallScene.h"
 #include "fixtures/ZpakWriter.h"
 #include "support/DataFolder.h"
 #include "support/GraphicsTestDevice.h"
@@ -34,22 +35,6 @@ constexpr BYTE kWallGreen = 200;
 constexpr LONG kWidth = 800;
 constexpr LONG kHeight = 600;
 constexpr float kDegree = 0.017453289f;
-
-// A textured wall in the plane z = 0, facing the default camera on the z axis.
-SceneMeshDesc Wall()
-{
-    SceneMeshDesc mesh;
-    mesh.name = "wall";
-    mesh.fvf = 0x142;
-    constexpr float s = 600;
-    for (const auto& [x, y, u, v] :
-         {std::tuple{-s, s, 0.0f, 0.0f}, {s, s, 1.0f, 0.0f}, {-s, -s, 0.0f, 1.0f}, {s, -s, 1.0f, 1.0f}}) {
-        for (const ChunkData& part : {FloatBytes({x, y, 0}), U32Bytes(0xFFFFFFFF), FloatBytes({u, v})})
-            mesh.vertices.insert(mesh.vertices.end(), part.begin(), part.end());
-    }
-    mesh.subsets = {{"paint", {0, 2, 1, 2, 3, 1}, {}}};
-    return mesh;
-}
 
 // INFO with the fog 700..4000 and the bloom values 3, 200, 10.
 ChunkData Info(bool fogOn, bool bloomOn)
@@ -70,19 +55,7 @@ ChunkData Info(bool fogOn, bool bloomOn)
 
 std::vector<BYTE> SceneBytes(bool info)
 {
-    SceneMaterialDesc paint;
-    paint.name = "paint";
-    for (int i = 0; i < 4; ++i)
-        paint.colours[i] = 1;
-    paint.colours[16] = 1;
-    paint.texture1 = "wall.png";
-    SceneFileRecipe recipe;
-    recipe.version = 0x00010002;
-    recipe.top = {MaterialsChunk(1, {paint}), TexturesChunk(1, {"wall.png"}), ElementsChunk(1, {MeshChunk(Wall())}),
-                  ObjectsChunk(1, {SceneObjectDesc{"wall", 0, 0xA7, {0, 0, 0, 0, 0, 0, 1, 1, 1}, {}}})};
-    if (info)
-        recipe.top.push_back(Info(true, true));
-    return SceneFileBytes(recipe);
+    return info ? WallSceneBytes({Info(true, true)}) : WallSceneBytes();
 }
 
 std::vector<BYTE> Text(const std::string& text)

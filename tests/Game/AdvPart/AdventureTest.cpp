@@ -182,18 +182,6 @@ TEST_F(AdventureTest, FirstRunningFrameShowsTheTrayTheWindowAndItsIcon)
 
 class AdventureDataTest : public AdventureTest {
 protected:
-    // Frames from the game start until a frame fails; answers whether one did.
-    bool RunUntilFailure()
-    {
-        Root()->SetMoveFunc(Initial_Restart, nullptr);
-        for (int i = 0; i < 120; ++i) {
-            uif_test::g_clock += step;
-            g_FrameTimer.timeStep = step;
-            if (!g_TaskController->Run())
-                return true;
-        }
-        return false;
-    }
     std::string ExitEntry(HRESULT hr) const
     {
         char text[80];

@@ -30,9 +30,9 @@ protected:
     }
     HRESULT Say(const char* line)
     {
-        records.clear();
         const DWORD length = static_cast<DWORD>(std::strlen(line));
-        AppendLe32(records, length);
+        records.assign(sizeof length, 0);
+        StoreLe32(records.data(), length);
         records.insert(records.end(), line, line + length);
         return AdvWindowSetText(window, 1, 0, 0, false, 1, records.data(), {}, 0);
     }

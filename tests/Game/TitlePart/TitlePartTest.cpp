@@ -17,31 +17,14 @@
 #include "fixtures/ZpakWriter.h"
 #include "sample/SampleCanvas.h"
 #include "support/DialogTaskTest.h"
+#include "support/TitleLayout.h"
 
 namespace {
 
 using namespace uif_test;
+using namespace title_layout;
 
 constexpr int kTitleBgm = 17;
-
-struct Cut {
-    int x;
-    int y;
-    int width;
-    int height;
-};
-
-// The layout: five pieces, then the buttons with the sources of their three looks.
-const struct {
-    POINT at;
-    Cut source;
-} kPieces[] = {
-    {{0, 0}, {1, 1, 800, 600}},     {{294, 432}, {92, 713, 212, 40}}, {{223, 471}, {306, 713, 354, 4}},
-    {{23, 17}, {621, 603, 180, 36}}, {{0, 543}, {1, 686, 800, 25}},
-};
-const Cut kButtons[] = {{250, 535, 74, 39}, {351, 535, 76, 40}, {489, 536, 60, 38}};
-const POINT kLooks[3][3] = {
-    {{77, 603}, {153, 603}, {229, 603}}, {{79, 644}, {157, 644}, {235, 644}}, {{375, 644}, {437, 644}, {499, 644}}};
 
 // Every piece and every look a flat colour of its own on a ground that no piece uses.
 CSampleCanvas Atlas()
@@ -56,24 +39,6 @@ CSampleCanvas Atlas()
         for (const POINT& look : kLooks[id])
             atlas.Fill({look.x, look.y, kButtons[id].width, kButtons[id].height}, next());
     return atlas;
-}
-
-// The screen the layout makes, 0x00RRGGBB, with the buttons in the given looks.
-std::vector<DWORD> Layout(const CSampleCanvas& atlas, const std::vector<int>& looks)
-{
-    std::vector<DWORD> frame(800 * 600, 0);
-    const auto put = [&](LONG toX, LONG toY, const Cut& source) {
-        for (int y = 0; y < source.height; ++y)
-            for (int x = 0; x < source.width; ++x)
-                frame[(toY + y) * 800 + toX + x] = atlas.Pixel(source.x + x, source.y + y) & 0xFFFFFF;
-    };
-    for (const auto& piece : kPieces)
-        put(piece.at.x, piece.at.y, piece.source);
-    for (int id = 0; id < 3; ++id) {
-        const POINT& look = kLooks[id][looks[id]];
-        put(kButtons[id].x, kButtons[id].y, {look.x, look.y, kButtons[id].width, kButtons[id].height});
-    }
-    return frame;
 }
 
 // The title part on the root task, over the title's pictures in "gd.arc" and

@@ -1,0 +1,19 @@
+#pragma once
+// The commands that change how the coming message text looks: the scene's font
+// size and colours, the page's font face and speaker, font changes and ruby
+// over characters of the coming text and the removal of ruby. The face and
+// speaker overrides last until the page ends.
+
+#include "Common/ScenarioControl/ScenarioTask.h"
+
+namespace AdvPart {
+
+// Script ids 67 to 71 and 84.
+HRESULT Ruby(CTaskInfo* task, CTWork_Scenario* scenario, bool* done);
+HRESULT RubyClear(CTaskInfo* task, CTWork_Scenario* scenario, bool* done);
+HRESULT FontStyle(CTaskInfo* task, CTWork_Scenario* scenario, bool* done);
+HRESULT FontFace(CTaskInfo* task, CTWork_Scenario* scenario, bool* done);
+HRESULT UmeFont(CTaskInfo* task, CTWork_Scenario* scenario, bool* done);
+HRESULT Speaker(CTaskInfo* task, CTWork_Scenario* scenario, bool* done);
+
+}  // namespace AdvPart
