@@ -6,6 +6,7 @@
 
 #include "Common/SaveControl/GlobalSave.h"
 #include "Common/Tasks/Movie.h"
+#include "Game/AdvPart/AdvSystemMenu.h"
 #include "Game/AdvPart/ScriptHandlers/AdvCommandFrame.h"
 #include "Lib/app/GameResult.h"
 #include "Platform/Media/MediaTesting.h"
@@ -96,6 +97,16 @@ TEST_F(AdvGenericCommandsTest, TheScreenEffectSettingReadsOff)
     Play("33 v:32768 5\n107 0\n33 v:1 v:32768\n33 v:2 7\n");
     Frame();
     ASSERT_EQ(Global(2), 7);
+    EXPECT_EQ(Global(1), 0);
+}
+
+TEST_F(AdvGenericCommandsTest, TheAdventuresEndLeavesForTheTitleWithoutGoingOn)
+{
+    Play("171\n33 v:1 7\n");
+    Frame();
+    EXPECT_TRUE(Adventure()->IsSwitchPending());
+    EXPECT_EQ(State(), AdvPart::LeaveForTitleState);
+    Frame();
     EXPECT_EQ(Global(1), 0);
 }
 
