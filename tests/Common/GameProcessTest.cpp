@@ -10,7 +10,14 @@
 #include <vector>
 
 #include "Common/GameConstString.h"
+#include "Common/SaveControl/GlobalSave.h"
+#include "Common/SaveControl/SystemInfFile.h"
+#include "Common/ScenarioControl/ScenarioVariables.h"
+#include "Lib/app/File.h"
+#include "Lib/app/Zpak.h"
+#include "Lib/user/SkipText.h"
 #include "fixtures/LogReader.h"
+#include "fixtures/ZpakWriter.h"
 #include "sample/SampleInstallation.h"
 #include "sample/SampleWaitLogo.h"
 #include "support/TempFolder.h"
@@ -252,6 +259,113 @@ TEST_F(InstalledGameTest, ADamagedScreenPictureEndsTheGameWithTheExitReport)
         EXPECT_EQ(Logged("logo part : start"), c.logoStarts);
         EXPECT_FALSE(Logged("title part : start"));
         EXPECT_NE(run.output.find("[ hr8007049c ]"), std::string::npos) << run.output;
+    }
+}
+
+// The archive rebuilt from its contents, read through the game's reader, with one content's bytes replaced.
+std::vector<BYTE> ArchiveWith(const TempFolder& install, const std::string& archive, const std::string& content,
+                              const std::vector<BYTE>& bytes)
+{
+    const std::vector<BYTE> original = install.ReadBytes(archive);
+    const std::string path = install.Game(archive);
+    std::vector<ZpakContent> contents;
+    DWORD count = 1;
+    for (DWORD n = 0; n < count; ++n) {
+        HANDLE handle = nullptr;
+        ZpakContentInfo info{};
+        if (ZpakOpenByNumber(&handle, path.c_str(), n, &count, &info) != ZPAK_OK)
+            return {};
+        CloseHandle(handle);
+        const auto first = original.begin() + static_cast<std::ptrdiff_t>(info.offset);
+        ZpakContent entry{info.name, {first, first + info.size}, 0, info.attributes, info.time};
+        if (entry.name == content)
+            entry.bytes = bytes;
+        contents.push_back(std::move(entry));
+    }
+    return BuildZpak(contents).main.bytes;
+}
+
+// The global save read as the game reads it, with the installation's variables defined.
+HRESULT ReadInstalledGlobalSave(const TempFolder& install)
+{
+    const std::string archive = install.Game(std::string("HD/") + GetGameConstString(GCS_SCENARIO_ARCHIVE));
+    HANDLE handle = nullptr;
+    ZpakContentInfo info{};
+    if (ZpakOpenByName(&handle, archive.c_str(), GetGameConstString(GCS_VARIABLE_DEFINITIONS), nullptr, &info) !=
+        ZPAK_OK)
+        return E_FAIL;
+    CPartialFile definitions;
+    HRESULT hr = definitions.Open(handle, static_cast<LONG>(info.size));
+    if (SUCCEEDED(hr))
+        hr = LoadVariableDefinitions(&definitions);
+    if (SUCCEEDED(hr))
+        hr = ReadGlobalSaveFile(install.Game("SaveData/HoshizueTrial000.bin").c_str());
+    UnloadScenarioVariables();
+    for (CBitSwitchDynamic& memory : g_ReadTextMemory)
+        memory.Clear();
+    return hr;
+}
+
+// One file of the installation damaged at a time: the game ends with the report
+// of a damaged installation whose log names the data, and the files it saved still read.
+TEST_F(InstalledGameTest, ADamagedInstallationFileEndsTheGameWithTheExitReportAndReadableSaves)
+{
+    std::vector<BYTE> logo = LogoPicture().Png();
+    logo[logo.size() / 2] ^= 0xFF;
+    const std::vector<BYTE> main = [this] {
+        std::vector<BYTE> bytes;
+        HANDLE handle = nullptr;
+        ZpakContentInfo info{};
+        const std::string path = install.Game(std::string("HD/") + GetGameConstString(GCS_SCENARIO_ARCHIVE));
+        if (ZpakOpenByName(&handle, path.c_str(), "main.cd3", nullptr, &info) != ZPAK_OK)
+            return bytes;
+        bytes.resize(info.size / 2);
+        DWORD read = 0;
+        ReadFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+        CloseHandle(handle);
+        return bytes;
+    }();
+    ASSERT_FALSE(main.empty());
+    // Past the title, the game would be closed by its exit button: only the damage may end it.
+    constexpr char kFromTitle[] = "CLOSING_GAME_FROM_TITLE=1";
+    const std::string skin = "Skin \"Normal\" {\n    ImageSet \"Window.4ag\";\n    MessageWindow {\n";
+    const struct {
+        const char* archive;  // empty: the file itself
+        const char* file;
+        std::vector<BYTE> bytes;
+        const char* environment;
+        const char* refusedBy;  // the reader whose error the log holds
+    } cases[] = {
+        {"HD/gd.arc", "logo.png", logo, kFromTitle, "PngLoader.cpp"},
+        {"HD/gd.arc", "TitleTrial.4ag", {'G', 'A', 'F', '?'}, kFromTitle, "Gaf004Loader.cpp"},
+        {"HD/CDFiles.arc", "main.cd3", main, "CLOSING_GAME_NEW_GAME=1", "CdReader3.cpp"},
+        {"HD/wnd.arc", "Window.4ag", {'G', 'A', 'F', '?'}, kFromTitle, "Gaf004Loader.cpp"},
+        {"", "HD/skin.def", {skin.begin(), skin.end()}, kFromTitle, "DefFileFormA.cpp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string target = *c.archive ? c.archive : c.file;
+        const std::vector<BYTE> kept = install.ReadBytes(target);
+        std::filesystem::remove_all(install.Host("SaveData"));
+        std::filesystem::remove(install.Host("HoshizueTrial.log"));
+        Write(target, *c.archive ? ArchiveWith(install, c.archive, c.file, c.bytes) : c.bytes);
+        const GameRun run = Start("", c.environment);
+        Write(target, kept);
+        EXPECT_NE(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(Logged("ExitErrorReprot entry")) << LogText();
+        EXPECT_NE(run.output.find("インストールしたデータが破損している可能性があります。"), std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("[ hr8007049c ]"), std::string::npos) << run.output;
+        EXPECT_NE(LoggedErrors().find(c.refusedBy), std::string::npos) << LogText();
+        if (std::filesystem::exists(install.Host("SaveData/HoshizueTrialSys.bin"))) {
+            CSystemInf settings;
+            CKeyAssignInfo keys;
+            EXPECT_EQ(ReadSystemSettingsFile(install.Game("SaveData/HoshizueTrialSys.bin").c_str(), &settings, &keys),
+                      S_OK);
+        }
+        if (std::filesystem::exists(install.Host("SaveData/HoshizueTrial000.bin"))) {
+            EXPECT_EQ(ReadInstalledGlobalSave(install), S_OK);
+        }
     }
 }
 

@@ -5,7 +5,9 @@
 // leaves the window open, for a test that ends the game from outside. With
 // CLOSING_GAME_FROM_TITLE set, once the log shows the title part the watcher
 // clicks the title's exit button again and again
-// (a click before the menu is shown does nothing). Every message box is
+// (a click before the menu is shown does nothing); with CLOSING_GAME_NEW_GAME
+// set it clicks the new-game button so. When thirty seconds of clicks have not
+// ended the game, it closes the main window. Every message box is
 // written to the standard output as "message box: caption: text".
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +29,8 @@ namespace {
 
 constexpr DWORD kLookEvery = 50;
 constexpr int kLooks = 600;
-constexpr int kExitX = 519;
-constexpr int kExitY = 555;
+constexpr POINT kExit{519, 555};
+constexpr POINT kNewGame{287, 554};
 
 bool Logged(const std::string& logPath, const char* text)
 {
@@ -38,16 +40,17 @@ bool Logged(const std::string& logPath, const char* text)
     return false;
 }
 
-void ClickExitUntilTheEnd()
+void ClickUntilTheEnd(const POINT button)
 {
     InjectFocus(g_MainWindow, true);
     for (int look = 0; look < kLooks; look += 2) {
-        InjectMouseMove(g_MainWindow, kExitX, kExitY);
-        InjectMouseButton(g_MainWindow, VK_LBUTTON, true, kExitX, kExitY);
+        InjectMouseMove(g_MainWindow, button.x, button.y);
+        InjectMouseButton(g_MainWindow, VK_LBUTTON, true, button.x, button.y);
         Sleep(kLookEvery);
-        InjectMouseButton(g_MainWindow, VK_LBUTTON, false, kExitX, kExitY);
+        InjectMouseButton(g_MainWindow, VK_LBUTTON, false, button.x, button.y);
         Sleep(kLookEvery);
     }
+    PostMessageA(g_MainWindow, WM_CLOSE, 0, 0);
 }
 
 }  // namespace
@@ -62,18 +65,18 @@ int main(int argc, char** argv)
     });
     // The program starts in its installation folder, where its log is written.
     const bool fromTitle = std::getenv("CLOSING_GAME_FROM_TITLE") != nullptr;
+    const bool newGame = std::getenv("CLOSING_GAME_NEW_GAME") != nullptr;
     if (!std::getenv("CLOSING_GAME_STAYS_OPEN")) {
-        std::thread watcher([logPath = std::string(kProgramName) + ".log", fromTitle] {
+        std::thread watcher([logPath = std::string(kProgramName) + ".log", fromTitle, newGame] {
             for (int look = 0; look < kLooks; ++look) {
                 Sleep(kLookEvery);
-                if (fromTitle && Logged(logPath, "title part : start")) {
-                    ClickExitUntilTheEnd();
-                    return;
-                }
-                if (!fromTitle && Logged(logPath, "title part : start")) {
+                if (!Logged(logPath, "title part : start"))
+                    continue;
+                if (fromTitle || newGame)
+                    ClickUntilTheEnd(newGame ? kNewGame : kExit);
+                else
                     PostMessageA(g_MainWindow, WM_CLOSE, 0, 0);
-                    return;
-                }
+                return;
             }
         });
         watcher.detach();
