@@ -16,7 +16,6 @@
 #include "Common/WindowControl/SystemTray.h"
 #include "Game/AdvPart/Adventure.h"
 #include "Game/AdvPart/ScriptHandlers/AdvCommandFrame.h"
-#include "Lib/app/InputPlus.h"
 #include "Platform/Window/MessageBox.h"
 
 namespace AdvPart {
@@ -159,8 +158,7 @@ HRESULT SetWaitIconState(CTWork_Adventure* const adventure, const bool forced, c
     adventure->SetWaitIconForced(forced);
     HRESULT hr = adventure->SetWaitKind(kind);
     if (SUCCEEDED(hr))
-        hr = adventure->UpdateWaitIcon(AutoModeFlag != 0, SkipModeFlag != 0,
-                                       (g_InputPlus.GetActionHeld() & READER_FAST_FORWARD_ACTION) != 0);
+        hr = adventure->UpdateWaitIcon(AutoModeFlag != 0, SkipModeFlag != 0, IsFastForwardHeld());
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     return S_OK;

@@ -19,8 +19,6 @@ using namespace AdvPart;
 
 // The choice window's state while it waits for the reader.
 constexpr UINT kDestWaiting = 9;
-// The adventure fixture names local slot 0 "rv".
-constexpr UINT kRvSlot = 0;
 
 class AdvChoiceCommandsTest : public AdventureScriptTest {
 protected:
@@ -51,7 +49,7 @@ protected:
         const GsUIF::CItem* const button = Dest()->Entry(shown).button;
         Press(uif_test::kLeftClick, button->ScreenX() + 100, button->ScreenY() + 30);
     }
-    LONG Rv() const { return g_LocalScenarioVariable.Slots()[kRvSlot]; }
+    static LONG Rv() { return *FindScenarioVariable("rv"); }
 };
 
 TEST_F(AdvChoiceCommandsTest, TheTakenChoiceIsInRvAfterAnAutomaticSave)
@@ -92,6 +90,29 @@ TEST_F(AdvChoiceCommandsTest, ConditionsHideChoicesOrShowThemUnselectable)
     for (int i = 0; i < 200 && Global(1) != 7; ++i)
         Frame();
     EXPECT_EQ(Rv(), 1);
+}
+
+TEST_F(AdvChoiceCommandsTest, TheSystemMenuOpenedDuringTheChoicesReturnsToTheSameChoiceWait)
+{
+    ASSERT_TRUE(Play("100/2 \"a\" \"b\"\n"));
+    OpenChoices();
+    const ScriptCommandHandler wait = Scenario()->CurrentHandler();
+    const IScriptCommandWork* const choices = Scenario()->CommandWork();
+    Press(tray_test::kHideWindowKey);
+    ASSERT_TRUE(Adventure()->AreWindowsHidden());
+    EXPECT_FALSE(Adventure()->Effects().choice->IsVisible());
+    Press(tray_test::kHideWindowKey);
+    for (int i = 0; i < 10 && Adventure()->Task()->Function() != RunningState; ++i)
+        Frame();
+    ASSERT_EQ(Adventure()->Task()->Function(), RunningState);
+    EXPECT_TRUE(Adventure()->Effects().choice->IsVisible());
+    EXPECT_EQ(Scenario()->CurrentHandler(), wait);
+    EXPECT_EQ(Scenario()->CommandWork(), choices);
+
+    Take(1);
+    for (int i = 0; i < 200 && Global(1) != 7; ++i)
+        Frame();
+    EXPECT_EQ(Rv(), 2);
 }
 
 TEST_F(AdvChoiceCommandsTest, ATextOfSixtyBytesIsTakenWhole)
