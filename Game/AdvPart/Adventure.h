@@ -46,6 +46,9 @@ constexpr DWORD WAIT_KIND_NO_ICON = 2;
 constexpr DWORD WAIT_KIND_LINE_BREAK = 3;
 constexpr DWORD WAIT_KIND_PAGE_END = 4;
 
+// The tray buttons a running command leaves usable.
+constexpr DWORD ADV_TRAY_BUTTONS_BUSY = 3;
+
 // Move and draw priorities of the adventure's tasks.
 constexpr DWORD ADVENTURE_MV_PRIO = 100;
 constexpr DWORD ADV_SCENARIO_MV_PRIO = 100;
@@ -153,6 +156,8 @@ public:
     HRESULT SetWaitKind(DWORD kind);
     HRESULT SetWaitIconForced(bool forced);
     HRESULT UpdateWaitIcon(bool autoMode, bool skipMode, bool fastForward);
+    // The forced flag and wait kind, then the icon for the reader's modes and the held fast-forward.
+    HRESULT SetWaitIconState(bool forced, DWORD kind);
     HRESULT SetWaitIcon(int window, int mode, bool show);
     HRESULT GetWaitIconPosition(POINT* position, CTaskInfo* window, const WaitIconSkin* icon) const;
     int GetCurrentTextLength() const;

@@ -3,6 +3,7 @@
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/ScenarioControl/AdvTextAccess.h"
+#include "Common/ScenarioControl/ReaderInput.h"
 #include "Common/TaskSystem/TaskInfo.h"
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Common/TextControl/Utility_Text.h"
@@ -138,6 +139,17 @@ HRESULT CTWork_Adventure::UpdateWaitIcon(const bool autoMode, const bool skipMod
     if (m_waitIconForced && mode == WAIT_ICON_HIDDEN)
         mode = WAIT_ICON_PUSH;
     const HRESULT hr = SetWaitIcon(m_currentWindow, mode, true);
+    if (FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    return S_OK;
+}
+
+HRESULT CTWork_Adventure::SetWaitIconState(const bool forced, const DWORD kind)
+{
+    SetWaitIconForced(forced);
+    HRESULT hr = SetWaitKind(kind);
+    if (SUCCEEDED(hr))
+        hr = UpdateWaitIcon(AutoModeFlag != 0, SkipModeFlag != 0, IsFastForwardHeld());
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     return S_OK;

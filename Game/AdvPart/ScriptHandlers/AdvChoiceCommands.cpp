@@ -72,7 +72,7 @@ HRESULT OpenDest(CTaskInfo* const task, CTWork_Scenario* const work, bool*)
                                dest->choiceCount, dest->choices, &dest->glyphs, &dest->chosen,
                                adventure->TrayTask())) ||
         FAILED(hr = adventure->HideWindow(true)) ||
-        FAILED(hr = SetWaitIconState(adventure, false, WAIT_KIND_PLAIN)))
+        FAILED(hr = adventure->SetWaitIconState(false, WAIT_KIND_PLAIN)))
         return ReportErrorHResult(SRC_LOC, hr);
     work->SetHandler(DestWait, nullptr);
     return S_OK;

@@ -28,7 +28,6 @@ namespace {
 constexpr size_t kCaptionMax = 135;
 constexpr UINT kSceneCount = 20;
 // The tray buttons usable while a command waits for the reader.
-constexpr DWORD kWaitTrayButtons = 3;
 
 HRESULT ReadInt(CTWork_Scenario* work, LONG* value)
 {
@@ -202,7 +201,7 @@ HRESULT ButtonWaitStep(CTaskInfo* task, CTWork_Scenario* work, bool*)
     }
     CTWork_Adventure& adventure = *set.adventure;
     hr = adventure.SetWaitKind(WAIT_KIND_PLAIN);
-    SystemTraySetButtonMask(adventure.TrayTask(), kWaitTrayButtons);
+    SystemTraySetButtonMask(adventure.TrayTask(), ADV_TRAY_BUTTONS_BUSY);
     if (SUCCEEDED(hr))
         hr = ShowButtonWaitIcon(adventure);
     if (FAILED(hr))

@@ -36,8 +36,6 @@ constexpr DWORD kRubyHeadSize = 12;
 constexpr WORD kRubyTypeOther = 3;
 constexpr DWORD kVoiceFadeMs = 400;
 constexpr DWORD kStopOperation = 0;
-// The tray's auto and skip buttons.
-constexpr DWORD kTrayModeButtons = 0x3;
 // The confirmation of skipping unread text.
 constexpr UINT kConfirmUnreadSkip = 0;
 // The read-text memory of the story's lines.
@@ -70,18 +68,6 @@ HRESULT FindAdventure(CTaskInfo* const task, CTWork_Adventure** const adventure)
 bool IsHurried()
 {
     return IsSkipRequested() || SkipModeFlag != 0 || IsFastForwardHeld();
-}
-
-HRESULT UpdateIcon(CTWork_Adventure* adventure, const bool forced, const DWORD kind)
-{
-    HRESULT hr = adventure->SetWaitIconForced(forced);
-    if (SUCCEEDED(hr))
-        hr = adventure->SetWaitKind(kind);
-    if (SUCCEEDED(hr))
-        hr = adventure->UpdateWaitIcon(AutoModeFlag != 0, SkipModeFlag != 0, IsFastForwardHeld());
-    if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    return S_OK;
 }
 
 // `size` unmasked bytes of the data block from `offset` (-1: the data cursor).
@@ -346,7 +332,7 @@ HRESULT DisplayStep(CTaskInfo* const task, CTWork_Scenario* const scenario, bool
 
     scenario->SetHandler(TypingWait, PageWait);
     *done = IsHurried();
-    if (FAILED(hr = UpdateIcon(adventure, false, WAIT_KIND_NO_ICON)))
+    if (FAILED(hr = adventure->SetWaitIconState(false, WAIT_KIND_NO_ICON)))
         return hr;
     SystemTraySetSkipEnabled(adventure->TrayTask(), read);
 
@@ -393,7 +379,7 @@ HRESULT TypingWait(CTaskInfo* const task, CTWork_Scenario* const scenario, bool*
             return ReportErrorHResult(SRC_LOC, hr);
     }
     if (IsAnyWindowTyping(adventure, *pack))
-        return UpdateIcon(adventure, false, WAIT_KIND_NO_ICON);
+        return adventure->SetWaitIconState(false, WAIT_KIND_NO_ICON);
 
     // The message is shown whole: a further text on the page continues after it.
     pack->SetAllShown();
@@ -423,9 +409,9 @@ HRESULT PageWait(CTaskInfo* const task, CTWork_Scenario* const scenario, bool* c
         return hr;
     SetSkipRequested(false);
     const bool fast = SkipModeFlag != 0 || IsFastForwardHeld();
-    if (FAILED(hr = UpdateIcon(adventure, true, WAIT_KIND_PAGE_END)))
+    if (FAILED(hr = adventure->SetWaitIconState(true, WAIT_KIND_PAGE_END)))
         return hr;
-    SystemTraySetButtonMask(adventure->TrayTask(), fast ? kTrayModeButtons : TRAY_ALL_BUTTONS);
+    SystemTraySetButtonMask(adventure->TrayTask(), fast ? ADV_TRAY_BUTTONS_BUSY : TRAY_ALL_BUTTONS);
 
     HRESULT menuResult = S_OK;
     if (adventure->PollSystemMenu(&menuResult, scenario, false, PageWaitAgain, nullptr)) {
@@ -437,9 +423,9 @@ HRESULT PageWait(CTaskInfo* const task, CTWork_Scenario* const scenario, bool* c
     if (!IsTextFastForward() && AutoModeFlag == 0 && !fast)
         return adventure->SetFastTextStyle(false);
 
-    if (FAILED(hr = UpdateIcon(adventure, false, WAIT_KIND_PLAIN)))
+    if (FAILED(hr = adventure->SetWaitIconState(false, WAIT_KIND_PLAIN)))
         return hr;
-    SystemTraySetButtonMask(adventure->TrayTask(), kTrayModeButtons);
+    SystemTraySetButtonMask(adventure->TrayTask(), ADV_TRAY_BUTTONS_BUSY);
     CAdvTextInfoPack* const pack = GetCurrentAdvText();
     if (!pack)
         return ReportError(SRC_LOC, E_FAIL);

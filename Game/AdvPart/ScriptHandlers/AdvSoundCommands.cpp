@@ -25,7 +25,6 @@ constexpr int kFade = 2;
 constexpr DWORD kLongestTime = 30000;
 constexpr LONG kFullVolume = 256;
 constexpr int kBgmCount = 39;
-constexpr DWORD kWaitTrayButtons = 3;
 
 using AdvObject::ReadIntArguments;
 
@@ -223,7 +222,7 @@ HRESULT SeWaitStep(CTaskInfo* const task, CTWork_Scenario* const work, bool*)
     CTWork_Adventure* const adventure = set.adventure;
     adventure->SetWaitIconForced(true);
     adventure->SetWaitKind(WAIT_KIND_PLAIN);
-    SystemTraySetButtonMask(adventure->TrayTask(), kWaitTrayButtons);
+    SystemTraySetButtonMask(adventure->TrayTask(), ADV_TRAY_BUTTONS_BUSY);
     HRESULT result = S_OK;
     if (adventure->PollSystemMenu(&result, work, false, SeWaitStep, nullptr))
         return result;

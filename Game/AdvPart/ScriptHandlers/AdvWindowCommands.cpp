@@ -80,7 +80,7 @@ HRESULT HideWindowAndIcon(CTWork_Adventure* const adventure, const bool animate)
 {
     HRESULT hr = adventure->HideWindow(animate);
     if (SUCCEEDED(hr))
-        hr = SetWaitIconState(adventure, false, WAIT_KIND_PLAIN);
+        hr = adventure->SetWaitIconState(false, WAIT_KIND_PLAIN);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     return S_OK;
@@ -150,19 +150,6 @@ HRESULT FailWithoutCurrentWindow()
 }
 
 }  // namespace
-
-HRESULT SetWaitIconState(CTWork_Adventure* const adventure, const bool forced, const DWORD kind)
-{
-    if (!adventure)
-        return ReportError(SRC_LOC, E_INVALIDARG);
-    adventure->SetWaitIconForced(forced);
-    HRESULT hr = adventure->SetWaitKind(kind);
-    if (SUCCEEDED(hr))
-        hr = adventure->UpdateWaitIcon(AutoModeFlag != 0, SkipModeFlag != 0, IsFastForwardHeld());
-    if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    return S_OK;
-}
 
 HRESULT WindowShow(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {

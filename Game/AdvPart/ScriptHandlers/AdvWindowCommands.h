@@ -10,18 +10,12 @@ namespace AdvPart {
 
 class CTWork_Adventure;
 
-// The tray buttons a running command leaves usable.
-constexpr DWORD ADV_TRAY_BUTTONS_BUSY = 3;
-
 // The wait object of the window's animation wait.
 class CUmeWork_TextWndAnimWait : public IScriptCommandWork {
 public:
     bool skippable = false;
 };
 
-// The wait icon's forced flag and wait kind, then the icon for the reader's
-// modes and the held fast-forward.
-HRESULT SetWaitIconState(CTWork_Adventure* adventure, bool forced, DWORD kind);
 
 HRESULT WindowShow(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT WindowHide(CTaskInfo* task, CTWork_Scenario* work, bool* done);
