@@ -1,12 +1,11 @@
 # make run   builds the game and the sample installation (build/HD), starts the game
-# make sample builds as make run does and plays the sample scene
 # make test  builds and runs the whole test suite (SANITIZE=1 adds ASan and UBSan)
 BUILD_DIR ?= build
 SANITIZE ?= 0
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS := -G Ninja -DHOSHIZUE_SANITIZE=$(if $(filter 1,$(SANITIZE)),ON,OFF)
 
-.PHONY: deps build run sample test clean
+.PHONY: deps build run test clean
 
 deps:
 	@tools/install-deps.sh
@@ -17,9 +16,6 @@ build: deps
 
 run: build
 	cd $(BUILD_DIR) && ./HoshizueTrial
-
-sample: build
-	cd $(BUILD_DIR) && ./sample-scene
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)

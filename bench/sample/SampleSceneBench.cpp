@@ -1,62 +1,100 @@
-// One frame of the sample scene's kind at 800x600 on the Direct3D layer (Mesa
-// llvmpipe where there is no GPU): the installation's background and two
-// bust-ups as display objects and the message window with three lines, drawn
-// by the task controller and presented; beside the bare frame of the same loop
-// (the controller's clear with an empty tree, and present). Headless:
-// SDL_VIDEODRIVER=offscreen.
+// The scene's frame at 800x600 on the Direct3D layer (Mesa llvmpipe where there
+// is no GPU): the adventure started as a new game on the sample installation,
+// with a "main" that shows a background, the bust-up and the message window
+// with three lines under a cross-fade that runs through the measured frames;
+// beside the bare frame of the same loop (the controller's clear with an idle
+// tree, and present). Headless: SDL_VIDEODRIVER=offscreen.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
-#include <thread>
+#include <initializer_list>
 #include <vector>
 
-#include "Common/AdvObject/AdvImageBuffer.h"
 #include "Common/AdvObject/AdvObjectManager.h"
 #include "Common/FrameTimer.h"
+#include "Common/AppFolders.h"
 #include "Common/GameConstString.h"
-#include "Common/SaveControl/LocalSceneParam.h"
+#include "Common/InitialTask.h"
+#include "Common/EffectControl/Transition/TransManager.h"
+#include "Common/SaveControl/AutoSave.h"
 #include "Common/SaveControl/GlobalSave.h"
+#include "Common/SaveControl/LocalSceneParam.h"
 #include "Common/SaveControl/SystemInf.h"
-#include "Common/ScenarioControl/ScenarioFile.h"
-#include "Common/ScenarioControl/ScenarioTask.h"
+#include "Common/ScenarioControl/ParamAccess3.h"
 #include "Common/ScenarioControl/ScenarioVariables.h"
+#include "Common/SoundControl/Make01_Sound.h"
+#include "Common/SoundControl/SoundManager.h"
+#include "Common/SoundControl/SoundObjectScript.h"
 #include "Common/TaskSystem/TaskControler.h"
 #include "Common/TaskSystem/TaskUtility.h"
+#include "Common/Tasks/WaitScreen.h"
 #include "Common/TextControl/FontTable.h"
 #include "Common/UserInterface/UIFControl.h"
 #include "Common/Utilitys/ArchiveContent.h"
 #include "Common/Utilitys/WorkerUtility.h"
-#include "Common/WindowControl/AdvWindow.h"
 #include "Common/WindowControl/WindowSkin.h"
 #include "Common/main.h"
-#include "Game/ScriptHandlers.h"
+#include "Game/AdvPart/AdvPart.h"
+#include "Game/AdvPart/Adventure.h"
+#include "Lib/app/File.h"
 #include "Lib/app/ThreadWorker.h"
+#include "Platform/DSound/DSoundTesting.h"
 #include "bench/Common/DirectGraphics/BenchGraphics.h"
-#include "fixtures/Cd3Source.h"
+#include "fixtures/Cd3Writer.h"
+#include "fixtures/Gaf004Writer.h"
 #include "sample/SampleInstallation.h"
-#include "sample/SampleScene.h"
+#include "sample/SamplePictures.h"
 #include "support/DataFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
-constexpr char kScript[] = R"(
-132 1 1 1 0 0 0 800 600 0 255 0xFFFFFF 0
-143 1 1 1 1 0
-132 2 1 0 0 40 100 300 500 0 255 0xFFFFFF 0
-143 2 1 2 1 0
-132 2 2 0 0 460 100 300 500 0 255 0xFFFFFF 0
-143 2 2 2 1 0
-145 0 0 0
-134 0 0 1
-33 v:1 1
-*idle
-102 1000 0
-13 "idle" "bench"
-)";
+// bg 1; the bust-up at once; the window; a cross-fade of the longest kind to
+// background 2; a page of three lines that waits for a click no one gives.
+std::vector<BYTE> MainScript()
+{
+    Cd3Script script;
+    const auto ints = [](std::initializer_list<LONG> values) {
+        std::vector<Cd3Argument> arguments;
+        for (const LONG value : values)
+            arguments.push_back(Cd3Argument::Int(value));
+        return arguments;
+    };
+    script.Command(97, ints({0, 1, 0}));
+    script.Command(151, ints({0, 1, 1, 1, 10, 400, 600}), 1);
+    script.Command(61);
+    script.Command(124, ints({0, 0, 0, 0, 30000}));
+    script.Command(97, ints({0, 2, 0}));
+    // The page's record: text number 1, no voice.
+    const DWORD record = script.DataOffset();
+    script.Data({1, 0, 0, 0, 0, 0, 0, 0});
+    script.Command(Cd3Command{1,
+                              {Cd3Argument::Raw(ARG_RECORD, 0, record), Cd3Argument::Str("今夜は星がよく見えるね。"),
+                               Cd3Argument::Str("丘の上まで歩いてみようか。"), Cd3Argument::Str("風が少し冷たいけれど。")},
+                              3});
+    script.Command(102, ints({86400000, 0}));
+    return script.Build().bytes;
+}
 
-// The program's pieces that the scene draws with, on the sample installation.
+// The installation's bust-up with the origin (its feet) that a shown bust-up is placed by.
+std::vector<BYTE> StandingBustup()
+{
+    const CSampleCanvas picture = BustupPicture();
+    const POINT origin{picture.Width() / 2, picture.Height()};
+    GafContainer container;
+    GafPicture standing;
+    standing.chunks.push_back(GafPlaneChunk("PICT", picture.Png(), GafPlaneWord(GAF_PLANE_PNG), &origin));
+    if (!picture.Opaque())
+        standing.chunks.push_back(GafPlaneChunk("EXAL", picture.AlphaPng(), GafPlaneWord(GAF_PLANE_PNG)));
+    container.pictures.push_back(standing);
+    return WriteGafContainer(container, "bu0000.4ag").bytes;
+}
+
+constexpr int kSettleFrames = 120;
+
 class SceneLoop {
 public:
     explicit SceneLoop(bool withScene) : m_graphics("SampleSceneBench", 800, 600)
@@ -68,29 +106,38 @@ public:
             m_data.WriteBytes(file.path, file.bytes);
         }
         SetMainThreadId(GetCurrentThreadId());
+        g_FrameTimer = FrameTimer{};
         g_ThreadWorker.Start(nullptr, 0);
         g_UIControl.InitRoot();
         g_TaskController = std::make_unique<CTaskController>();
         if (!g_TaskController->Init(&g_UIControl, &g_Graphics))
             return;
         g_TaskController->Root()->SetMoveFunc(IdleTaskFunction, nullptr);
-        m_ready = !withScene || Start();
+        m_failure = withScene ? Start() : nullptr;
+        m_ready = !m_failure;
     }
     ~SceneLoop()
     {
         g_TaskController.reset();
         g_UIControl.DestroyRoot();
+        g_SoundStack.Release();
+        GlobalSoundManager.Release();
         g_AdvObjectManager.Release();
-        m_buffer.Release();
+        ReleaseTransManager();
+        ReleaseScreenWorkTexture();
         ReleaseWindowSkins();
         g_ThreadWorker.Stop();
+        ShutdownSound();
+        DSoundUseNullOutput(false);
         ReleaseFonts();
         UnloadScenarioVariables();
+        g_LocalSceneParam.Reset();
     }
     SceneLoop(const SceneLoop&) = delete;
     SceneLoop& operator=(const SceneLoop&) = delete;
 
     bool Ready() const { return m_ready; }
+    const char* Failure() const { return m_failure ? m_failure : "no Direct3D device"; }
 
     static void Frame()
     {
@@ -100,51 +147,76 @@ public:
     }
 
 private:
-    bool Start()
+    // The step that failed, or null.
+    const char* Start()
     {
         const SFontTableEntry rows[5] = {g_BuiltInFontTable[0], g_BuiltInFontTable[1], g_BuiltInFontTable[2],
                                          g_BuiltInFontTable[3], {FACE_ID_END, {}, {}, 0, 0}};
+        std::filesystem::create_directories(m_data.Host("CDFiles"));
+        m_data.WriteBytes("CDFiles/main.cd3", MainScript());
+        m_data.WriteBytes("bu0000.4ag", StandingBustup());
+        std::filesystem::create_directories(m_saves.Host(""));
         CPartialFile definitions;
         DWORD job = 0;
-        std::filesystem::create_directories(m_data.Host("CDFiles"));
-        m_data.WriteBytes("CDFiles/bench.cd3", CompileCd3Source(kScript).Build().bytes);
-        g_SystemInf.SetWindowOpacity(192);
-        g_LocalSceneParam.Reset();
-        CTaskInfo* scenario = nullptr;
-        if (FAILED(RegisterFontRows(m_data.Game("").c_str(), rows)) ||
-            FAILED(OpenArchiveContent(&definitions, GetGameConstString(GCS_SCENARIO_ARCHIVE),
-                                      GetGameConstString(GCS_VARIABLE_DEFINITIONS), nullptr)) ||
-            FAILED(LoadVariableDefinitions(&definitions)) || FAILED(StartWindowSkinInit(&job)) ||
-            g_ThreadWorker.WaitJob(job) != TWR_OK || FAILED(PollWorkerJob(job)) ||
-            FAILED(g_AdvObjectManager.Initialize(800, 600, g_TaskController.get(), &g_Graphics, 10)) ||
-            FAILED(m_buffer.Create(&g_Graphics, 512, 2, 6)) || !g_AdvObjectManager.SetImageBuffer(&m_buffer) ||
-            FAILED(CreateScenarioTask(&scenario, nullptr, 100, GetGlobalVariables(), &g_LocalScenarioVariable,
-                                      SCENARIO_VARIABLE_LOCAL_ID, ScriptCommandTable(), ScriptCommandCount(),
-                                      nullptr)))
-            return false;
-        ShowTask(scenario);
-        CTaskInfo* window = nullptr;
-        if (FAILED(ScenarioLoadFile(scenario, "bench", 0)) ||
-            FAILED(OpenSampleMessageWindow(&window, nullptr, &m_text)) || FAILED(AdvWindowShow(window, false)) ||
-            FAILED(SaySampleLines(window, 1, "ほし",
-                                  {"今夜は星がよく見えるね。", "丘の上まで歩いてみようか。", "風が少し冷たいけれど。"},
-                                  &m_lines)) ||
-            FAILED(AdvWindowShowAllText(window)))
-            return false;
-        // The pictures load on the worker; the script says when all three are shown.
-        const LONG* const shown = FindScenarioVariable("scene");
-        for (int i = 0; i < 100000 && shown && *shown != 1; ++i) {
-            std::this_thread::yield();
+        g_SystemInf.SetScreenEffectEnabled(true);
+        DSoundUseNullOutput(true);
+        const struct {
+            const char* name;
+            std::function<bool()> run;
+        } steps[] = {
+            {"fonts", [&] { return SUCCEEDED(RegisterFontRows(m_data.Game("").c_str(), rows)); }},
+            {"save folder", [&] { return SetAppFolder(AppFolder::Save, m_saves.Game("").c_str()); }},
+            {"variables",
+             [&] {
+                 return SUCCEEDED(OpenArchiveContent(&definitions, GetGameConstString(GCS_SCENARIO_ARCHIVE),
+                                                     GetGameConstString(GCS_VARIABLE_DEFINITIONS), nullptr)) &&
+                        SUCCEEDED(LoadVariableDefinitions(&definitions));
+             }},
+            {"skins",
+             [&] {
+                 return SUCCEEDED(StartWindowSkinInit(&job)) && g_ThreadWorker.WaitJob(job) == TWR_OK &&
+                        SUCCEEDED(PollWorkerJob(job));
+             }},
+            {"objects",
+             [&] {
+                 return SUCCEEDED(g_AdvObjectManager.Initialize(800, 600, g_TaskController.get(), &g_Graphics, 10));
+             }},
+            {"sound",
+             [&] {
+                 return InitSound(m_graphics.Window()) &&
+                        SUCCEEDED(GlobalSoundManager.Initialize(g_TaskController.get(), true)) &&
+                        RegisterSoundBanks(&GlobalSoundManager) && RegisterSoundTypes(&GlobalSoundManager) &&
+                        SUCCEEDED(g_SoundStack.Initialize(&GlobalSoundManager));
+             }},
+            {"transitions", [] { return SUCCEEDED(CreateScreenWorkTexture()) && SUCCEEDED(InitTransManager()); }},
+            {"wait screen", [] { return SUCCEEDED(CreateWaitScreen()) && SUCCEEDED(ShowWaitScreen(0)); }},
+        };
+        for (const auto& step : steps)
+            if (!step.run())
+                return step.name;
+        ResetAutoSaveState();
+        g_StartSlot = 0;
+        g_TaskController->Root()->SetMoveFunc(Initial_Restart, nullptr);
+        // The pictures load on the worker and the text runs out; the cross-fade goes on.
+        for (int i = 0; i < kSettleFrames; ++i)
             Frame();
-        }
-        return shown && *shown == 1 && AdvWindowIsTextComplete(window);
+        CTWork_AdvPart* part = nullptr;
+        AdvPart::CTWork_Adventure* adventure = nullptr;
+        if (GetTaskWorkAs(g_TaskController->Root(), &part) != S_OK || !part->adventureTask ||
+            GetAdventureWorkOfTask(part->adventureTask, &adventure) != S_OK ||
+            part->adventureTask->Function() != AdvPart::RunningState)
+            return "the adventure does not run";
+        for (int i = 0; i < 600 && !adventure->Effects().transition; ++i)
+            Frame();
+        if (!adventure->Effects().transition)
+            return "no cross-fade runs";
+        return nullptr;
     }
 
     BenchGraphics m_graphics;
     DataFolder m_data;
-    AdvObject::CImageBuffer m_buffer;
-    CAdvTextInfoPack m_text;
-    std::vector<BYTE> m_lines;
+    TempFolder m_saves;
+    const char* m_failure = nullptr;
     bool m_ready = false;
 };
 
@@ -152,7 +224,7 @@ void RunFrames(benchmark::State& state, const bool withScene)
 {
     SceneLoop loop(withScene);
     if (!loop.Ready()) {
-        state.SkipWithError("no Direct3D device or no scene");
+        state.SkipWithError(loop.Failure());
         return;
     }
     SceneLoop::Frame();

@@ -45,6 +45,7 @@ public:
     BenchGraphics& operator=(const BenchGraphics&) = delete;
 
     bool Ready() const { return m_ready; }
+    HWND Window() const { return m_window; }
 
     // Present, then a one-pixel read of the back buffer that waits for the frame.
     static void PresentAndWait()
