@@ -111,12 +111,18 @@ std::vector<VariableDefinitionEntry> ReadVariables(const std::string& text)
     return entries;
 }
 
-std::vector<BYTE> Gaf(const std::vector<CSampleCanvas>& pictures, const char* contentName)
+// `origin`, when given, is every picture's anchor (a bust-up is placed by it).
+std::vector<BYTE> Gaf(const std::vector<CSampleCanvas>& pictures, const char* contentName,
+                      const POINT* origin = nullptr)
 {
     GafContainer container;
-    for (const CSampleCanvas& picture : pictures)
-        container.pictures.push_back(
-            GafPlanesPicture(picture.Png(), GAF_PLANE_PNG, picture.Opaque() ? std::vector<BYTE>{} : picture.AlphaPng()));
+    for (const CSampleCanvas& picture : pictures) {
+        GafPicture gaf =
+            GafPlanesPicture(picture.Png(), GAF_PLANE_PNG, picture.Opaque() ? std::vector<BYTE>{} : picture.AlphaPng());
+        if (origin)
+            gaf.chunks.front() = GafPlaneChunk("PICT", picture.Png(), GafPlaneWord(GAF_PLANE_PNG), origin);
+        container.pictures.push_back(gaf);
+    }
     return WriteGafContainer(container, contentName).bytes;
 }
 
@@ -222,7 +228,11 @@ std::vector<Recipe> Recipes(const fs::path& sources)
                            return Gaf({BackgroundPicture(1), BackgroundPicture(2), BackgroundPicture(3)},
                                       "bg0000.4ag");
                        }});
-    recipes.push_back({"bu0000.4ag", [] { return Gaf({BustupPicture()}, "bu0000.4ag"); }});
+    recipes.push_back({"bu0000.4ag", [] {
+                           // Anchored at the middle of the lower edge: the scene stands it on the screen's.
+                           constexpr POINT kFeet{150, 500};
+                           return Gaf({BustupPicture()}, "bu0000.4ag", &kFeet);
+                       }});
     recipes.push_back({"BM0000.bin", [] {
                            std::vector<std::vector<float>> tracks = {
                                MelodySamples({392.0, 493.9, 587.3, 493.9, 440.0, 523.3, 659.3, 523.3}, 0.5)};

@@ -440,14 +440,21 @@ protected:
     const char* Program() const override { return PLAYING_GAME_PATH; }
 };
 
-TEST_F(PlayedGameTest, PlaysThroughTheLogoAndTheTitleAndLeavesByItsExit)
+TEST_F(PlayedGameTest, PlaysThroughTheLogoTheTitleAndTheSceneAndLeavesByTheTitlesExit)
 {
     const GameRun run = Start("");
     EXPECT_EQ(run.exitCode, 0) << run.output << LogText();
     EXPECT_NE(run.output.find("driver: done"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("FAILED"), std::string::npos) << run.output;
     for (const char* check : {"logo shown whole after clicks on the wait screen", "a click ends the whole logo",
-                              "the title after its fade-in is its layout", "the title music plays"})
+                              "the title after its fade-in is its layout", "the title music plays",
+                              "the first background fills the screen", "the bust-up stands at its place",
+                              "the message window holds the name and the text", "the sound effect reaches the mixer",
+                              "the second message is shown", "the choice window shows two choices",
+                              "taking a choice plays system sound 1", "the second choice shows its line",
+                              "the save folder holds the auto-saves of the start and the choice",
+                              "a frame in the middle of the cross-fade lies between the backgrounds",
+                              "then the third background shows", "the scene ends at the title"})
         EXPECT_NE(run.output.find(std::string("check: ") + check + ": ok"), std::string::npos) << check;
     EXPECT_EQ(LoggedErrors(), "");
 }

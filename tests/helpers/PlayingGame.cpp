@@ -18,6 +18,8 @@
 
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/GameConstString.h"
+#include "Common/SaveControl/AutoSave.h"
+#include "Common/SaveControl/LocalSave.h"
 #include "Common/main.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Platform/DSound/DSoundTesting.h"
@@ -28,6 +30,7 @@
 #include "Platform/Window/VirtualKeys.h"
 #include "Platform/Window/Window.h"
 #include "fixtures/LogReader.h"
+#include "sample/SamplePictures.h"
 #include "sample/SampleTitle.h"
 #include "sample/SampleWaitLogo.h"
 #include "support/TitleLayout.h"
@@ -42,6 +45,20 @@ constexpr POINT kExit{519, 555};
 // The drones under the title music and under BGM 1.
 constexpr double kTitleDrone = 130.8;
 constexpr double kSceneDrone = 196.0;
+// The overtone of SE 6 (no note of BGM 1) and the tone of system sound 1.
+constexpr double kSeHarmonic = 784.0;
+constexpr double kDecideTone = 1046.5;
+// Where the scene shows its parts: the sky beside the bust-up and below the
+// message window, the bust-up's face and body, the two windows' text and the
+// two choice bars.
+constexpr RECT kSkyLeft{10, 210, 240, 330};
+constexpr RECT kSkyRight{570, 240, 790, 330};
+constexpr RECT kFace{385, 250, 415, 290};
+constexpr RECT kBody{300, 460, 500, 560};
+constexpr RECT kMessageText{90, 70, 740, 190};
+constexpr RECT kNameText{100, 10, 390, 40};
+constexpr RECT kFirstChoice{180, 250, 620, 280};
+constexpr RECT kSecondChoice{180, 310, 620, 344};
 
 struct Frame {
     UINT shown = 0;
@@ -102,13 +119,13 @@ public:
         const std::lock_guard lock(m_lock);
         return m_samples.size() / 2;
     }
-    // Goertzel power of the left channel at `frequency` over the frames from `from` on.
-    double Power(size_t from, double frequency) const
+    // Goertzel power of the left channel at `frequency` over the frames from `from` up to `to`.
+    double Power(size_t from, double frequency, size_t to = SIZE_MAX) const
     {
         const std::lock_guard lock(m_lock);
         const double k = 2 * std::cos(2 * M_PI * frequency / kSampleRate);
         double previous = 0, before = 0;
-        for (size_t frame = from; frame < m_samples.size() / 2; ++frame) {
+        for (size_t frame = from; frame < std::min(to, m_samples.size() / 2); ++frame) {
             const double value = m_samples[frame * 2] / 32768.0 + k * previous - before;
             before = previous;
             previous = value;
@@ -133,6 +150,7 @@ public:
         InjectFocus(g_MainWindow, true);
         Logo();
         Title();
+        Scene();
         Finish();
     }
 
@@ -285,6 +303,189 @@ private:
         Check("the title music plays", title > 100.0 && title > 10 * other,
               "power " + std::to_string(title) + " at the title's drone, " + std::to_string(other) + " elsewhere");
     }
+
+    size_t LoggedCount(const char* text) const
+    {
+        size_t count = 0;
+        for (const LogRecord& record : ReadLogFile(m_logPath).records)
+            count += record.text.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
+
+    // The frame's pixels of `area` against those of the picture.
+    static bool Shows(const Frame& frame, const Frame& picture, const RECT& area, double tolerance, std::string* why)
+    {
+        const Colour got = MeanColour(frame, area);
+        const Colour want = MeanColour(picture, area);
+        if (Near(got, want, tolerance))
+            return true;
+        *why = Describe(got) + " for " + Describe(want);
+        return false;
+    }
+
+    // Pixels of `area` brighter than any of the scene's pictures: text.
+    static int TextPixels(const Frame& frame, const RECT& area)
+    {
+        int count = 0;
+        for (LONG y = area.top; y < area.bottom; ++y)
+            for (LONG x = area.left; x < area.right; ++x) {
+                const DWORD pixel = frame.At(x, y);
+                count += ((pixel >> 16) & 0xFF) > 215 && ((pixel >> 8) & 0xFF) > 215 && (pixel & 0xFF) > 215 ? 1 : 0;
+            }
+        return count;
+    }
+
+    static Frame Picture(const CSampleCanvas& canvas, POINT at = {0, 0})
+    {
+        Frame frame{0, std::vector<DWORD>(static_cast<size_t>(kWidth) * kHeight)};
+        for (int y = 0; y < canvas.Height(); ++y)
+            for (int x = 0; x < canvas.Width(); ++x)
+                frame.pixels[static_cast<size_t>(y + at.y) * kWidth + x + at.x] = canvas.Pixel(x, y);
+        return frame;
+    }
+
+    // The background awaited in the sky beside the bust-up, below the message window.
+    bool AwaitBackground(const std::string& name, int n, int milliseconds)
+    {
+        const Frame picture = Picture(BackgroundPicture(n));
+        std::string why;
+        const Frame frame = AwaitFrame(milliseconds, [&](const Frame& candidate) {
+            return Shows(candidate, picture, kSkyLeft, 4.0, &why) && Shows(candidate, picture, kSkyRight, 4.0, &why);
+        });
+        Check(name, !frame.pixels.empty(), why);
+        if (frame.pixels.empty())
+            Keep(name, m_lastSeen);
+        return !frame.pixels.empty();
+    }
+
+    // The message window holds text, the name window the name when `named`.
+    bool AwaitMessage(const std::string& name, bool named, int milliseconds)
+    {
+        const Frame background = Picture(BackgroundPicture(1));
+        std::string why;
+        const Frame frame = AwaitFrame(milliseconds, [&](const Frame& candidate) {
+            const Colour window = MeanColour(candidate, kMessageText);
+            const Colour bare = MeanColour(background, kMessageText);
+            why = "window " + Describe(window) + " over " + Describe(bare) + ", text pixels " +
+                  std::to_string(TextPixels(candidate, kMessageText)) + ", name pixels " +
+                  std::to_string(TextPixels(candidate, kNameText));
+            return !Near(window, bare, 8.0) && TextPixels(candidate, kMessageText) > 300 &&
+                   (TextPixels(candidate, kNameText) > 30) == named;
+        });
+        Check(name, !frame.pixels.empty(), why);
+        if (frame.pixels.empty())
+            Keep(name, m_lastSeen);
+        return !frame.pixels.empty();
+    }
+
+    // The message typed whole: its text grows no more for half a second (the
+    // wait icon's blinking aside); then a click ends its page. The sound's
+    // frame count at the click.
+    size_t EndPage()
+    {
+        int most = -1;
+        DWORD still = GetTickCount();
+        Await("the whole message", 15000, [&] {
+            const Frame frame = NextFrame();
+            const int now = frame.pixels.empty() ? -1 : TextPixels(frame, kMessageText);
+            if (now > most + 40) {
+                most = now;
+                still = GetTickCount();
+            }
+            return GetTickCount() - still > 500;
+        });
+        const size_t at = m_sound.Frames();
+        Click({400, 300});
+        return at;
+    }
+
+    // Goertzel power at `frequency` over `seconds` from `from`, against the same span before it.
+    bool Sounded(const std::string& name, size_t from, double frequency, double seconds)
+    {
+        const auto span = static_cast<size_t>(seconds * kSampleRate);
+        Await("the sound of " + name, 3000, [&] { return m_sound.Frames() >= from + span; });
+        const double after = m_sound.Power(from, frequency, from + span);
+        const double before = m_sound.Power(from > span ? from - span : 0, frequency, from);
+        Check(name, after > 100.0 && after > 10 * before,
+              "power " + std::to_string(after) + " after, " + std::to_string(before) + " before");
+        return after > 10 * before;
+    }
+
+    void Scene()
+    {
+        Click(kNewGame);
+        if (!AwaitBackground("the first background fills the screen", 1, 10000))
+            return;
+        const Frame bustup = Picture(BustupPicture(), {250, 100});
+        std::string why;
+        const bool standing = !AwaitFrame(3000, [&](const Frame& candidate) {
+                                   return Shows(candidate, bustup, kFace, 6.0, &why) &&
+                                          Shows(candidate, bustup, kBody, 6.0, &why);
+                               }).pixels.empty();
+        Check("the bust-up stands at its place", standing, why);
+        if (!AwaitMessage("the message window holds the name and the text", true, 10000))
+            return;
+        const size_t seFrom = EndPage();
+        Sounded("the sound effect reaches the mixer", seFrom, kSeHarmonic, 0.6);
+        if (!AwaitMessage("the second message is shown", false, 10000))
+            return;
+        EndPage();
+        const bool choices = !AwaitFrame(5000, [&](const Frame& candidate) {
+                                  return TextPixels(candidate, kFirstChoice) > 100 &&
+                                         TextPixels(candidate, kSecondChoice) > 100;
+                              }).pixels.empty();
+        Check("the choice window shows two choices", choices, "no frame with the two choices' texts");
+        if (!choices)
+            return Keep("choices", m_lastSeen);
+        Sleep(500);
+        const size_t pickFrom = m_sound.Frames();
+        Click({400, 327});
+        Sounded("taking a choice plays system sound 1", pickFrom, kDecideTone, 0.3);
+        if (!AwaitMessage("the second choice shows its line", false, 5000))
+            return;
+        ExpectAutoSaves();
+        EndPage();
+        const Frame first = Picture(BackgroundPicture(1));
+        const Frame third = Picture(BackgroundPicture(3));
+        const bool between = !AwaitFrame(3000, [&](const Frame& candidate) {
+                                  const Colour got = MeanColour(candidate, kSkyLeft);
+                                  const Colour from = MeanColour(first, kSkyLeft);
+                                  const Colour to = MeanColour(third, kSkyLeft);
+                                  const auto inside = [](double v, double a, double b) {
+                                      return v > std::min(a, b) + 10 && v < std::max(a, b) - 10;
+                                  };
+                                  return inside(got.r, from.r, to.r) && inside(got.b, from.b, to.b);
+                              }).pixels.empty();
+        Check("a frame in the middle of the cross-fade lies between the backgrounds", between,
+              "no frame between the two");
+        if (!AwaitBackground("then the third background shows", 3, 5000))
+            return;
+        LoadTheChoice();
+        const size_t titles = LoggedCount("title part : start");
+        EndPage();
+        Sleep(1000);
+        Click({400, 300});
+        Check("the scene ends at the title",
+              Await("the title again", 10000, [&] { return LoggedCount("title part : start") > titles; }));
+    }
+
+    void ExpectAutoSaves()
+    {
+        bool files = true;
+        for (const UINT slot : {51u, 52u}) {
+            char path[MAX_PATH] = {};
+            files = files && MakeLocalSaveFileName(path, slot) && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+        }
+        AutoSaveEntry newest{};
+        AutoSaveEntry before{};
+        const bool ranked = GetAutoSaveEntry(0, &newest) == S_OK && GetAutoSaveEntry(1, &before) == S_OK &&
+                            newest.situation == AUTO_SAVE_SITUATION_CHOICE &&
+                            before.situation == AUTO_SAVE_SITUATION_START;
+        Check("the save folder holds the auto-saves of the start and the choice", files && ranked,
+              files ? "the ring does not hold the start and then the choice" : "slot 51 or 52 missing");
+    }
+
+    void LoadTheChoice() {}
 
     void Finish()
     {
