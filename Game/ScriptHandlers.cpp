@@ -8,6 +8,7 @@
 #include "Common/ScenarioControl/ScriptStd.h"
 #include "Common/ScenarioControl/ScriptStd_Math.h"
 #include "Game/AdvPart/ScriptHandlers/Adv3DObjectCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvChoiceCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvGenericCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvMessageCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvPictureCommands.h"
@@ -15,6 +16,7 @@
 #include "Game/AdvPart/ScriptHandlers/AdvSoundCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvTextStyleCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvTransitionCommands.h"
+#include "Game/AdvPart/ScriptHandlers/AdvWindowCommands.h"
 
 namespace {
 
@@ -100,6 +102,18 @@ constexpr Table MakeTable()
                                                     FadeOutColor, TransitionNotImplemented};
         for (DWORD i = 0; i < std::size(transitions); ++i)
             table[124 + i] = transitions[i];
+
+        const ScriptCommandHandler windows[] = {WindowShow,         WindowHide, WindowDisplay,
+                                                WindowAnimWait,     WindowMotionFinish, SystemButtonsVisible};
+        for (DWORD i = 0; i < std::size(windows); ++i)
+            table[61 + i] = windows[i];
+        const ScriptCommandHandler texts[] = {OutputWindow, TextMode,  TextReserved2,      TextReserved1,
+                                              TextReserved0, WindowSkin, WindowPosition,    NewLine,
+                                              TextBreakReserved1, TextBreakReserved2, PageBreak, TextClear};
+        for (DWORD i = 0; i < std::size(texts); ++i)
+            table[72 + i] = texts[i];
+        table[100] = Select;
+        table[101] = SelectIf;
     }
 
     for (DWORD id : {114, 122, 175, 176, 179, 260, 261})

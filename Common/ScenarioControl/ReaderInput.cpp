@@ -12,26 +12,26 @@ bool WheelCounts()
     return GetWheelNotches() != 0 && g_SystemInf.IsWheelAdvancesText();
 }
 
-bool FastForwardHeld()
+}  // namespace
+
+bool IsFastForwardHeld()
 {
     return (g_InputPlus.GetActionHeld() & READER_FAST_FORWARD_ACTION) != 0;
 }
 
-}  // namespace
-
 bool IsAdvanceInputPressed()
 {
-    return WheelCounts() || FastForwardHeld() || (g_InputPlus.GetActionPressed() & READER_ADVANCE_ACTIONS) != 0;
+    return WheelCounts() || IsFastForwardHeld() || (g_InputPlus.GetActionPressed() & READER_ADVANCE_ACTIONS) != 0;
 }
 
 bool IsAnyAdvanceInput()
 {
-    return WheelCounts() || FastForwardHeld() || (g_InputPlus.GetActionPressed() & READER_ANY_ACTIONS) != 0;
+    return WheelCounts() || IsFastForwardHeld() || (g_InputPlus.GetActionPressed() & READER_ANY_ACTIONS) != 0;
 }
 
 bool IsTextFastForward()
 {
-    return (WheelCounts() && GetWheelNotches() < 0) || FastForwardHeld() ||
+    return (WheelCounts() && GetWheelNotches() < 0) || IsFastForwardHeld() ||
            (g_InputPlus.GetActionPressed() & READER_SHOW_NOW_ACTIONS) != 0 || IsSkipping();
 }
 

@@ -19,6 +19,7 @@ bool IsAnyAdvanceInput();
 // fast-forward held, a left click or 決定, the skip mode or a skip request.
 bool IsTextFastForward();
 bool IsSkipping();
+bool IsFastForwardHeld();
 // An advance input sets the skip request; answers the request.
 bool PollWaitSkip();
 // What every command does first: CancelAutoModesOnInput, then PollWaitSkip.

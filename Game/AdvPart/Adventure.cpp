@@ -1,11 +1,13 @@
 #include "Game/AdvPart/Adventure.h"
 #include "Game/AdvPart/AdvWedObject.h"
+#include "Game/AdvPart/AdventureState.h"
 
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/EffectControl/Transition/Fade.h"
 #include "Common/SaveControl/AutoSave.h"
 #include "Common/SaveControl/GlobalSave.h"
 #include "Common/SaveControl/LocalSceneParam.h"
+#include "Common/ScenarioControl/ReaderInput.h"
 #include "Common/ScenarioControl/ScenarioFile.h"
 #include "Common/ScenarioControl/ScenarioVariables.h"
 #include "Common/TaskSystem/TaskInfo.h"
@@ -24,7 +26,6 @@
 #include "Game/slgpart/BloomTexture.h"
 #include "Game/slgpart/SLGMain.h"
 #include "Lib/app/GameResult.h"
-#include "Lib/app/InputPlus.h"
 #include "Lib/app/Report.h"
 
 namespace AdvPart {
@@ -42,34 +43,8 @@ constexpr UINT kImageCellSize = 512;
 constexpr UINT kImageCellsPerSide = 2;
 // The covered start of a loaded game.
 constexpr DWORD kLoadFadeMs = 1000;
-constexpr DWORD kFastForwardAction = 0x1000;
 // The line count that opens a page's text.
 constexpr DWORD kRecordCountSize = 4;
-
-// Runs one state's step on the task's work: a failure is the run's exit error.
-template <class Step>
-int* RunState(int* result, CTaskInfo* const task, Step step)
-{
-    CTWork_Adventure* work = nullptr;
-    HRESULT hr = GetAdventureWorkOfTask(task, &work);
-    if (SUCCEEDED(hr))
-        hr = step(*work);
-    if (FAILED(hr))
-        return TaskFail(result, SRC_LOC, hr);
-    return TaskAnswer(result, TaskContinue);
-}
-
-HRESULT Next(CTaskInfo* const task, const TaskFunction state)
-{
-    task->SetMoveFunc(state, nullptr);
-    return S_OK;
-}
-
-void ShowUiRoot(const bool show)
-{
-    if (GsUIF::CItem* const root = g_UIControl.RootItem())
-        root->Show(show);
-}
 
 }  // namespace
 
@@ -438,8 +413,7 @@ int* RunningState(int* result, CTaskInfo* const task)
                 return ReportErrorHResult(SRC_LOC, hr);
         }
         if (!work.IsStrategyActive() || work.IsSubAdventureActive())
-            work.UpdateWaitIcon(AutoModeFlag != 0, SkipModeFlag != 0,
-                                (g_InputPlus.GetActionHeld() & kFastForwardAction) != 0);
+            work.UpdateWaitIcon(AutoModeFlag != 0, SkipModeFlag != 0, IsFastForwardHeld());
         return S_OK;
     });
 }

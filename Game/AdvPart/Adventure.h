@@ -169,10 +169,33 @@ public:
     HRESULT RequestEnd();
     // The strategy main task's requests to its parent; none counts as handled.
     void OnStrategyRequest(const TaskRequest& request);
+    // The popup of the adventure menu; the cursor starts on its first item when the setting asks.
+    HRESULT OpenAdventureMenu(bool cursorToFirst, ScriptCommandHandler menuAfter, int parameter);
+    // Hides the message window, the tray, the wait icon and the choice window, or
+    // shows again those that were shown.
+    HRESULT ShowWindows(bool show);
+    CTaskInfo* PopupTask() const { return m_popupTask; }
+    GsMenu::CMenu& AdventureMenu() { return m_menu; }
+    int ResultWord() const { return m_result; }
+    bool AreWindowsHidden() const { return m_windowsHidden; }
+    // ---- the part switches: each request installs the first state of its sequence ----
+    HRESULT RequestSlgStart();
+    HRESULT RequestSlgEnd();
+    HRESULT RequestAdvResume();
+    HRESULT RequestSceneReset();
+    // Hands out the battle's parameter block, which the caller fills in this frame.
+    HRESULT RequestBattle(BattleParam** param);
+    HRESULT RequestStatusInter(int characterId);
+    HRESULT RequestPartyStatusInter();
+    HRESULT RequestPermanentWillInter(int number);
+    HRESULT ReleaseSlgMessageWait();
 
     // ---- the slot body ----
     HRESULT LoadState(IRWFile* file);
     HRESULT SaveState(IRWFile* file);
+    HRESULT WriteAdvsBlock(IRWFile* file);
+    // A wrong tag or CRC gives 0x80040205.
+    HRESULT ReadAdvsBlock(IRWFile* file);
 
     // ---- state the states and the commands share ----
     CTaskInfo* Task() const { return m_task; }
@@ -199,6 +222,12 @@ public:
     bool IsStrategyActive() const { return m_strategyActive; }
     bool IsSubAdventureActive() const { return m_subAdventureActive; }
     BYTE StartMode() const { return m_startMode; }
+    CTaskInfo* StrategyTask() const { return m_strategyTask; }
+    bool IsStrategyReady() const { return m_strategyReady; }
+    bool IsStartingIntoStrategy() const { return m_startingIntoStrategy; }
+    bool IsStrategyWaitReleased() const { return m_strategyWaitReleased; }
+    int InterludeKind() const { return m_interludeKind; }
+    int InterludeParam() const { return m_interludeParam; }
     AdvObject::CImageBuffer& Images() { return m_imageBuffer; }
     AdvObject::CManager& SavedObjects() { return m_savedObjects; }
     AdvSound::CSndManager& SavedSounds() { return m_savedSounds; }
@@ -207,6 +236,11 @@ public:
     void SetScenarioPaused(bool paused) const;
 
 private:
+    // The states of the system menu's sequences.
+    friend struct SystemMenuSteps;
+    // The steps of the part switches' states.
+    friend struct PartSwitchSteps;
+
     HRESULT GetScreenAnchor(POINT* anchor, DWORD code) const;
     HRESULT GetWindowAnchor(POINT* anchor, CTaskInfo* window, DWORD code) const;
     HRESULT GetTextEndAnchor(POINT* anchor, CTaskInfo* window, DWORD code) const;
@@ -233,6 +267,8 @@ private:
     CSTexture m_menuPicture;
     bool m_startingIntoStrategy = false;
     bool m_secondaryInput = false;
+    // The secondary input mark as the screens and dialogs take it, written back by a query.
+    BYTE m_inputMark = 0;
     bool m_switchPending = false;
     bool m_waitIconForced = false;
     bool m_strategyActive = false;
@@ -270,6 +306,26 @@ int* WaitFadeInState(int* result, CTaskInfo* task);
 int* RunningState(int* result, CTaskInfo* task);
 // A loaded game that goes straight back to the strategy map.
 int* StartInStrategyState(int* result, CTaskInfo* task);
+// The switches to and from the strategy part, the battles and the character screens.
+int* HideForStrategyState(int* result, CTaskInfo* task);
+int* CreateStrategyState(int* result, CTaskInfo* task);
+int* WaitStrategyLoadState(int* result, CTaskInfo* task);
+int* WaitSubAdventureRequestState(int* result, CTaskInfo* task);
+int* ResumeFromLoadInStrategyState(int* result, CTaskInfo* task);
+int* EndStrategyState(int* result, CTaskInfo* task);
+int* RebuildAfterStrategyState(int* result, CTaskInfo* task);
+int* BeginSubAdventureState(int* result, CTaskInfo* task);
+int* BuildSubAdventureState(int* result, CTaskInfo* task);
+int* EndSubAdventureState(int* result, CTaskInfo* task);
+int* BackToStrategyState(int* result, CTaskInfo* task);
+int* JumpFromStrategyState(int* result, CTaskInfo* task);
+int* StartBattleState(int* result, CTaskInfo* task);
+int* RebuildAfterBattleState(int* result, CTaskInfo* task);
+int* ResumeAfterBattleState(int* result, CTaskInfo* task);
+int* FadeOutForStatusState(int* result, CTaskInfo* task);
+int* OpenStatusState(int* result, CTaskInfo* task);
+int* FadeInAfterStatusState(int* result, CTaskInfo* task);
+int* ResumeAfterStatusState(int* result, CTaskInfo* task);
 
 }  // namespace AdvPart
 

@@ -100,12 +100,15 @@ protected:
 
         ASSERT_EQ(CreateGlobalVariables(GLOBAL_SCENARIO_VARIABLE_COUNT), S_OK);
         ASSERT_EQ(g_LocalScenarioVariable.Create(LOCAL_SCENARIO_VARIABLE_COUNT), S_OK);
+        // A slot holds the named local variables; the scripts' results go to this one.
+        ASSERT_EQ(g_LocalScenarioVariable.DefineName("rv", 0), S_OK);
         ASSERT_EQ(g_AdvObjectManager.Initialize(800, 600, g_TaskController.get(), &g_Graphics, 10), S_OK);
         DSoundUseNullOutput(true);
         ASSERT_TRUE(InitSound(recording.handle));
         ASSERT_EQ(GlobalSoundManager.Initialize(g_TaskController.get(), true), S_OK);
         ASSERT_TRUE(RegisterSoundBanks(&GlobalSoundManager));
         ASSERT_TRUE(RegisterSoundTypes(&GlobalSoundManager));
+        ASSERT_EQ(g_SoundStack.Initialize(&GlobalSoundManager), S_OK);
         ASSERT_EQ(CreateWaitScreen(), S_OK);
         ASSERT_EQ(ShowWaitScreen(0), S_OK);
         ResetAutoSaveState();
@@ -120,6 +123,7 @@ protected:
             g_TaskController->Run();
         g_PlayTimeCounting = false;
         g_StartSlot = 0;
+        g_SoundStack.Release();
         GlobalSoundManager.Release();
         g_AdvObjectManager.Release();
         TrayParentTest::TearDown();

@@ -102,6 +102,7 @@ protected:
         VoicePlaybackFadeList.RemoveAll();
         pack.Reset();
         pack.SetRuntimeFlags(0);
+        pack.SetTextMode(0);
     }
 
     // "main" from the script, then a new game up to its running state.

@@ -19,7 +19,6 @@
 #include "Common/WindowControl/SystemTray.h"
 #include "Game/AdvPart/Adventure.h"
 #include "Game/AdvPart/ScriptHandlers/AdvCommandFrame.h"
-#include "Lib/app/InputPlus.h"
 #include "Platform/Window/MessageBox.h"
 #include "Lib/app/LittleEndian.h"
 #include "Lib/user/SkipText.h"
@@ -53,7 +52,6 @@ constexpr char kNamePageRefused[] =
     "テキストクリア直後でなければネームを表示することはできません。\nネームを強制解除します。\nfile=%s, line=%u";
 constexpr char kUnreadSkip[] = "未読テキストをスキップすることはできません。";
 
-HRESULT DisplayStep(CTaskInfo* task, CTWork_Scenario* scenario, bool* done);
 HRESULT TypingWait(CTaskInfo* task, CTWork_Scenario* scenario, bool* done);
 HRESULT PageWait(CTaskInfo* task, CTWork_Scenario* scenario, bool* done);
 
@@ -68,15 +66,10 @@ HRESULT FindAdventure(CTaskInfo* const task, CTWork_Adventure** const adventure)
     return S_OK;
 }
 
-bool FastForwardHeld()
-{
-    return (g_InputPlus.GetActionHeld() & READER_FAST_FORWARD_ACTION) != 0;
-}
-
 // The skip request, the skip mode or the held fast-forward.
 bool IsHurried()
 {
-    return IsSkipRequested() || SkipModeFlag != 0 || FastForwardHeld();
+    return IsSkipRequested() || SkipModeFlag != 0 || IsFastForwardHeld();
 }
 
 HRESULT UpdateIcon(CTWork_Adventure* adventure, const bool forced, const DWORD kind)
@@ -85,7 +78,7 @@ HRESULT UpdateIcon(CTWork_Adventure* adventure, const bool forced, const DWORD k
     if (SUCCEEDED(hr))
         hr = adventure->SetWaitKind(kind);
     if (SUCCEEDED(hr))
-        hr = adventure->UpdateWaitIcon(AutoModeFlag != 0, SkipModeFlag != 0, FastForwardHeld());
+        hr = adventure->UpdateWaitIcon(AutoModeFlag != 0, SkipModeFlag != 0, IsFastForwardHeld());
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     return S_OK;
@@ -245,7 +238,7 @@ HRESULT DecideSkip(CTWork_Adventure* adventure, const bool read, bool* silenced)
 {
     *silenced = false;
     if (SkipModeFlag == 0) {
-        *silenced = FastForwardHeld() || IsSkipping();
+        *silenced = IsFastForwardHeld() || IsSkipping();
         return S_OK;
     }
     if (read && !IsAdvanceInputPressed()) {
@@ -429,7 +422,7 @@ HRESULT PageWait(CTaskInfo* const task, CTWork_Scenario* const scenario, bool* c
     if (FAILED(hr = GetCommandWork(scenario, &work)))
         return hr;
     SetSkipRequested(false);
-    const bool fast = SkipModeFlag != 0 || FastForwardHeld();
+    const bool fast = SkipModeFlag != 0 || IsFastForwardHeld();
     if (FAILED(hr = UpdateIcon(adventure, true, WAIT_KIND_PAGE_END)))
         return hr;
     SystemTraySetButtonMask(adventure->TrayTask(), fast ? kTrayModeButtons : TRAY_ALL_BUTTONS);

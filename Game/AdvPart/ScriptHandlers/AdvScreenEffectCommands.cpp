@@ -19,7 +19,6 @@
 #include "Common/Utilitys/Utility.h"
 #include "Game/AdvPart/Adventure.h"
 #include "Game/AdvPart/ScriptHandlers/AdvCommandFrame.h"
-#include "Lib/app/InputPlus.h"
 #include "Platform/Text/Text.h"
 #include "Platform/Window/MessageBox.h"
 
@@ -388,7 +387,7 @@ HRESULT StartFlash(CTaskInfo* const task, const AdventureWorkSet& set, bool* con
                    const COLORREF colour, const DWORD alpha, const DWORD blend, const DWORD rise, const DWORD hold,
                    const DWORD fall, const DWORD repeat)
 {
-    if ((g_InputPlus.GetActionHeld() & READER_FAST_FORWARD_ACTION) != 0 || !IsEffectGateOpen())
+    if (IsFastForwardHeld() || !IsEffectGateOpen())
         return CompleteNextFrame(task);
     CTWork_Adventure& adventure = *set.adventure;
     if (const HRESULT hr = Checked(TMakeFlash(&adventure.Effects().flash, adventure.Task(), colour, alpha, blend,

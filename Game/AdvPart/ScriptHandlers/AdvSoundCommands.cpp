@@ -13,7 +13,6 @@
 #include "Common/WindowControl/SystemTray.h"
 #include "Game/AdvPart/Adventure.h"
 #include "Game/AdvPart/ScriptHandlers/AdvCommandFrame.h"
-#include "Lib/app/InputPlus.h"
 #include "Platform/Window/MessageBox.h"
 
 namespace AdvPart {
@@ -33,7 +32,7 @@ using AdvObject::ReadIntArguments;
 // While skipping or fast-forwarding, fades are instant and one-shot sounds stay silent.
 bool IsFast()
 {
-    return SkipModeFlag != 0 || (g_InputPlus.GetActionHeld() & READER_FAST_FORWARD_ACTION) != 0;
+    return SkipModeFlag != 0 || IsFastForwardHeld();
 }
 
 // Compared without sign, so a negative time is the longest one.

@@ -12,6 +12,7 @@ protected:
     void TearDown() override
     {
         SetLoadScreenAnswer({});
+        SetSaveScreenAnswer({});
         TaskTreeTest::TearDown();
     }
 };
@@ -52,6 +53,23 @@ TEST_F(SaveModeTest, TheStandInAnswersInItsFirstFrameAndTheTreeResumes)
         EXPECT_EQ(slot, nullptr);
         EXPECT_EQ(RunFrames(), (std::vector<std::string>{"move title", "draw title"}));
     }
+}
+
+TEST_F(SaveModeTest, TheSaveStandInTellsHowItWasOpenedAndClosesInItsFirstFrame)
+{
+    MakeTask("adventure", 1, 1);
+    RunFrames();
+    std::vector<bool> opened;
+    SetSaveScreenAnswer([&opened](bool byMouse) { opened.push_back(byMouse); });
+    for (const bool byMouse : {true, false}) {
+        CTaskInfo* slot = nullptr;
+        ASSERT_EQ(TMakeSaveInter(&slot, byMouse, false), S_OK);
+        EXPECT_EQ(TMakeSaveInter(nullptr, byMouse, false), E_ROOT_PENDING);
+        EXPECT_EQ(RunFrames(2), (std::vector<std::string>{"move adventure", "draw adventure"}));
+        EXPECT_EQ(slot, nullptr);
+        EXPECT_EQ(RunFrames(), (std::vector<std::string>{"move adventure", "draw adventure"}));
+    }
+    EXPECT_EQ(opened, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

@@ -112,6 +112,7 @@ TEST_F(AdventureTest, OnlyTheAdventurePartAnswersTheSlotSave)
 {
     ASSERT_EQ(StartNewGame().back(), RunningState);
     CRWFile file;
+    ASSERT_EQ(file.Open(saves.Game("body.bin").c_str(), true, true, true), S_OK);
     // The request reaches the adventure: without its scenario task the save fails.
     CTaskInfo* const scenario = Adventure()->ScenarioTask();
     EXPECT_EQ(g_TaskController->WriteSaveData(&file), S_OK);

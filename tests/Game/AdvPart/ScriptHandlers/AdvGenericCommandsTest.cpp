@@ -5,10 +5,15 @@
 #include <string>
 
 #include "Common/SaveControl/GlobalSave.h"
+#include "Common/SaveControl/SaveMode.h"
+#include "Common/WindowControl/DialogBase.h"
+#include "Common/WindowControl/QueryDialog.h"
+#include "Game/StaffRole/StaffRole.h"
 #include "Common/Tasks/Movie.h"
 #include "Game/AdvPart/ScriptHandlers/AdvCommandFrame.h"
 #include "Lib/app/GameResult.h"
 #include "Platform/Media/MediaTesting.h"
+#include "fixtures/DialogPictures.h"
 #include "fixtures/MovieWriter.h"
 #include "support/AdventureTest.h"
 
@@ -24,14 +29,9 @@ std::string Repeat(const std::string& text, int count)
     return out;
 }
 
-// Local slot 10, named "rv".
+// "rv" is local slot 0.
 class AdvGenericCommandsTest : public AdventureTest {
 protected:
-    void SetUp() override
-    {
-        AdventureTest::SetUp();
-        ASSERT_EQ(g_LocalScenarioVariable.DefineName("rv", 10), S_OK);
-    }
     void TearDown() override
     {
         CloseMovie();
@@ -80,7 +80,7 @@ TEST_F(AdvGenericCommandsTest, CaptionsAreCutTo36BytesAndStackedTenDeep)
 TEST_F(AdvGenericCommandsTest, SettingsScenesAndTheAutoSaveSituation)
 {
     g_SystemInf.SetScreenEffectEnabled(true);
-    Play("107 0\n33 v:1 v:32778\n107 3\n33 v:2 v:32778\n168 19\n168 20\n170\n33 v:3 v:32778\n169\n173 5\n174 v:4\n173 1\n174 v:5\n"
+    Play("107 0\n33 v:1 v:32768\n107 3\n33 v:2 v:32768\n168 19\n168 20\n170\n33 v:3 v:32768\n169\n173 5\n174 v:4\n173 1\n174 v:5\n"
          "33 v:6 7\n");
     Frame();
     ASSERT_EQ(Global(6), 7);
@@ -99,7 +99,7 @@ TEST_F(AdvGenericCommandsTest, SettingsScenesAndTheAutoSaveSituation)
 TEST_F(AdvGenericCommandsTest, TheScreenEffectSettingReadsOff)
 {
     g_SystemInf.SetScreenEffectEnabled(false);
-    Play("33 v:32778 5\n107 0\n33 v:1 v:32778\n33 v:2 7\n");
+    Play("33 v:32768 5\n107 0\n33 v:1 v:32768\n33 v:2 7\n");
     Frame();
     ASSERT_EQ(Global(2), 7);
     EXPECT_EQ(Global(1), 0);
@@ -189,6 +189,83 @@ TEST_F(AdvGenericCommandsTest, TheMovieHoldsTheScriptUntilItsTaskHasEnded)
     EXPECT_EQ(Global(1), 8);
     ASSERT_EQ(exitBoxes.size(), 1u);
     EXPECT_EQ(exitBoxes[0], "ムービーファイルを開くことができませんでした。スキップします。");
+}
+
+// The save prompt's query over the adventure, answered by a click on one of its buttons.
+class AdvSavePromptTest : public AdvGenericCommandsTest {
+protected:
+    void SetUp() override
+    {
+        AdvGenericCommandsTest::SetUp();
+        std::filesystem::create_directories(data.Host("wnd"));
+        data.WriteBytes("wnd/dialog.4ag", WriteDialogPictures());
+        ASSERT_EQ(InitQueryDialogSkin(), S_OK);
+        ASSERT_EQ(UploadDialogTextures(), S_OK);
+        SetSaveScreenAnswer([this](bool) { ++saveScreens; });
+    }
+    void TearDown() override
+    {
+        SetSaveScreenAnswer({});
+        AdvGenericCommandsTest::TearDown();
+        ReleaseDialogTextures();
+    }
+    CTWork_QueryDialog* Dialog()
+    {
+        const CChain& children = Root()->ChildList();
+        for (const CChain* node = children.Next(); node != &children; node = node->Next())
+            if (auto* const work = dynamic_cast<CTWork_QueryDialog*>(CTaskInfo::FromNode(node)->Work()))
+                return work;
+        return nullptr;
+    }
+    // Frames until the query waits for its answer, then a click on the button.
+    void Answer(UINT button)
+    {
+        for (int frame = 0; frame < 20 && (!Dialog() || Dialog()->State() != 4u); ++frame)
+            Frame();
+        ASSERT_NE(Dialog(), nullptr);
+        ASSERT_EQ(Dialog()->State(), 4u);
+        const GsUIF::CItem* const item = Dialog()->GetButton(button).item;
+        Frame(0, item->ScreenX() + 20, item->ScreenY() + 5);
+        Press(uif_test::kLeftClick, item->ScreenX() + 20, item->ScreenY() + 5);
+    }
+    // Frames until the script has gone past the prompt.
+    void FramesUntilPassed()
+    {
+        for (int frame = 0; frame < 30 && Global(1) != 7; ++frame)
+            Frame();
+    }
+    int saveScreens = 0;
+};
+
+TEST_F(AdvSavePromptTest, OnlyAYesOpensTheSaveScreenAndTheScriptGoesOnWhenItHasClosed)
+{
+    for (const UINT button : {CTWork_QueryDialog::kNo, CTWork_QueryDialog::kYes}) {
+        SCOPED_TRACE(button);
+        saveScreens = 0;
+        Play("167\n33 v:1 7\n");
+        Answer(button);
+        FramesUntilPassed();
+        EXPECT_EQ(Global(1), 7);
+        EXPECT_EQ(saveScreens, button == CTWork_QueryDialog::kYes ? 1 : 0);
+        ReleaseTaskWork(Root());
+        Frames(3);
+        GetGlobalVariables()->Slots()[1] = 0;
+    }
+}
+
+TEST_F(AdvSavePromptTest, AQueryThatCannotBeAskedSavesNothing)
+{
+    Play("102 33 0\n167\n33 v:1 7\n");
+    // Another screen waits to become the root when the prompt asks.
+    Frame();
+    ASSERT_EQ(TMakeStaffRoleInter(0), S_OK);
+    Frame();
+    EXPECT_EQ(reports.Count("hr=0x80040200"), 1u);
+    Frames(2);
+    Frame(uif_test::kDecide);
+    FramesUntilPassed();
+    EXPECT_EQ(Global(1), 7);
+    EXPECT_EQ(saveScreens, 0);
 }
 
 struct FatalCase {

@@ -182,25 +182,48 @@ INSTANTIATE_TEST_SUITE_P(
                       ShowAllCase{"trayclick", 30, uif_test::kLeftClick, kHistoryButtonX, kHistoryButtonY, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MessageCommandTest, ANameOnAPageThatHoldsTextIsRefusedAndShownAsALine)
+struct NameRefusal {
+    const char* name;
+    DWORD textMode;
+    const char* page;  // the page before the message, empty for none
+    const char* message;
+    std::string firstRecord;
+};
+
+class NameRefusalTest : public MessageCommandTest, public ::testing::WithParamInterface<NameRefusal> {};
+
+TEST_P(NameRefusalTest, RefusesTheNameAndShowsItAsALine)
 {
+    const NameRefusal& row = GetParam();
     Cd3Script script;
     script.Command(Stop(100));
-    script.Command(AddMessage(script, {true, 2, 0, {kName, "台詞"}, {}}));
+    script.Command(AddMessage(script, {true, 2, kVoice, {kName, "台詞"}, {}}));
     script.Command(Stop());
     Play(script);
-    RestorePage("前の文", false);
+    pack.SetTextMode(row.textMode);
+    if (*row.page)
+        RestorePage(row.page, false);
     for (int i = 0; i < 10; ++i)
         Frame();
-    EXPECT_EQ(reports.Count("テキストクリア直後でなければネームを表示することはできません。\nネームを強制解除します。"
-                            "\nfile=main, line=0"),
-              1u);
+    EXPECT_EQ(reports.Count(std::string(row.message) + "\nネームを強制解除します。\nfile=main, line=0"), 1u);
     EXPECT_FALSE(Window().GetFlags() & ADV_WINDOW_NAME_DRAWN);
     EXPECT_EQ(pack.PageFlags(), 0u);
     ASSERT_EQ(pack.PageText().GetRecordCount(), 2u);
     const BYTE* const first = pack.PageText().GetData() + 4;
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(first + 4), LoadLe32(first)), std::string("前の文") + kName);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(first + 4), LoadLe32(first)), row.firstRecord);
+    // Without the name the speaker is the voice's character.
+    ASSERT_FALSE(pack.CharDefColor().Records().empty());
+    EXPECT_EQ(pack.CharDefColor().Records().back().definition, 7u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, NameRefusalTest,
+    ::testing::Values(NameRefusal{"PageWithText", 0, "前の文",
+                                  "テキストクリア直後でなければネームを表示することはできません。",
+                                  std::string("前の文") + kName},
+                      NameRefusal{"ModeWithoutNames", 1, "", "現在のテキストモードではネームの表示はできません。",
+                                  kName}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RestoredPage {
     const char* page;

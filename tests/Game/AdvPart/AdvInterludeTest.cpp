@@ -1,0 +1,217 @@
+#include "Game/AdvPart/AdvInterlude.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "Common/TaskSystem/TaskControler.h"
+#include "Game/battlepart/Battle.h"
+#include "Game/datachara/SLGCharacter.h"
+#include "Game/datachara/SLGUnit.h"
+#include "Game/scrpart/ExclScreenManager.h"
+#include "Game/slgpart/slgscripthandlers/UmeVirtualBattle.h"
+#include "Lib/app/GameResult.h"
+#include "support/AdventureTest.h"
+
+namespace {
+
+using AdvPart::CTWork_AdvStatusInter;
+using AdvPart::CTWork_BattleOnAdv;
+
+class AdvInterludeTest : public AdventureTest {
+protected:
+    void SetUp() override
+    {
+        AdventureTest::SetUp();
+        for (UINT i = 0; i < SLG_PARTY_UNIT_COUNT; ++i)
+            g_SLGPartyUnits[i] = &party[i];
+        g_SLGGuestUnit = &guest;
+        enemies[0].next = &enemies[1];
+        g_SLGEnemyUnits = &enemies[0];
+        characters[0].nextCharacter = &characters[1];
+        characters[1].nextCharacter = &characters[2];
+        g_SLGCharacters = &characters[0];
+        base = g_TaskController->Root();
+    }
+    void TearDown() override
+    {
+        std::fill(std::begin(g_SLGPartyUnits), std::end(g_SLGPartyUnits), nullptr);
+        g_SLGGuestUnit = nullptr;
+        g_SLGEnemyUnits = nullptr;
+        g_SLGCharacters = nullptr;
+        AdventureTest::TearDown();
+    }
+    // The interlude's work once it is the root and has run its first step.
+    template <class Work>
+    Work* Interlude()
+    {
+        Frame();
+        Frame();
+        Work* work = nullptr;
+        EXPECT_EQ(GetTaskWorkAs(g_TaskController->Root(), &work), S_OK);
+        return work;
+    }
+    CBattle* BattleOf(CTWork_BattleOnAdv* interlude)
+    {
+        CBattle* battle = nullptr;
+        EXPECT_EQ(GetBattleWork(interlude->battleTask, &battle), S_OK);
+        return battle;
+    }
+    const CExclScreenCall& RequestOf(CTWork_AdvStatusInter* interlude)
+    {
+        CExclScreenManager* screen = nullptr;
+        EXPECT_EQ(GetExclScreenWork(interlude->screenTask, &screen), S_OK);
+        static const CExclScreenCall none;
+        return screen ? screen->request : none;
+    }
+    void FinishInterlude()
+    {
+        for (int i = 0; i < 10 && g_TaskController->Root() != base; ++i)
+            Frame();
+        ASSERT_EQ(g_TaskController->Root(), base);
+    }
+
+    CSLGUnit party[SLG_PARTY_UNIT_COUNT] = {{101}, {102}, {103}, {104}, {105}, {106}};
+    CSLGUnit guest{107};
+    CSLGUnit enemies[2] = {{50}, {51}};
+    CSLGCharacter characters[3];
+    CTaskInfo* base = nullptr;
+};
+
+TEST_F(AdvInterludeTest, TheBattleGetsTheUnitsTheBlockNames)
+{
+    CUmeVirtualBattle virtualBattle;
+    CSLGUnit pc{1};
+    CSLGUnit en{2};
+    virtualBattle.playerUnit = &pc;
+    virtualBattle.enemyUnit = &en;
+    struct Case {
+        CUmeVirtualBattle* record;
+        BYTE firstIsParty;
+        BYTE first;
+        BYTE second;
+        CSLGUnit* expectedFirst;
+        CSLGUnit* expectedSecond;
+    };
+    const Case cases[] = {
+        {&virtualBattle, 1, 1, 50, &pc, &en},
+        {nullptr, 1, 1, 51, &party[0], &enemies[1]},
+        {nullptr, 1, 6, 50, &party[5], &enemies[0]},
+        {nullptr, 1, 7, 50, &guest, &enemies[0]},
+        {nullptr, 0, 51, 3, &enemies[1], &party[2]},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.first));
+        BattleParam param{};
+        param.virtualBattle = c.record;
+        param.firstIsParty = c.firstIsParty;
+        param.firstUnit = c.first;
+        param.secondUnit = c.second;
+        param.values[8] = 0xBEEF;
+        ASSERT_EQ(TMakeBattleOnAdv(&param), S_OK);
+        CTWork_BattleOnAdv* const interlude = Interlude<CTWork_BattleOnAdv>();
+        ASSERT_NE(interlude, nullptr);
+        CBattle* const battle = BattleOf(interlude);
+        ASSERT_NE(battle, nullptr);
+        EXPECT_EQ(battle->first, c.expectedFirst);
+        EXPECT_EQ(battle->second, c.expectedSecond);
+        EXPECT_EQ(battle->param.values[8], 0xBEEFu);
+        battle->result = BATTLE_RESULT_WON;
+        FinishInterlude();
+    }
+}
+
+TEST_F(AdvInterludeTest, TheResultGoesToRvOnceTheBattleHasOne)
+{
+    LONG* const rv = g_LocalScenarioVariable.FindSlot("rv");
+    for (const int outcome : {BATTLE_RESULT_WON, BATTLE_RESULT_LOST, BATTLE_RESULT_OTHER}) {
+        SCOPED_TRACE(outcome);
+        *rv = -1;
+        BattleParam param{};
+        param.firstIsParty = 1;
+        param.firstUnit = 2;
+        param.secondUnit = 50;
+        ASSERT_EQ(TMakeBattleOnAdv(&param), S_OK);
+        CBattle* const battle = BattleOf(Interlude<CTWork_BattleOnAdv>());
+        ASSERT_NE(battle, nullptr);
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        EXPECT_EQ(*rv, -1);
+        battle->result = outcome;
+        // The interlude ends with its battle in that frame.
+        Frame();
+        EXPECT_EQ(*rv, outcome);
+        *rv = -1;
+        FinishInterlude();
+        EXPECT_EQ(*rv, -1);
+    }
+}
+
+TEST_F(AdvInterludeTest, TheScreensGetTheirKindAndTheirCharacters)
+{
+    for (int i = 0; i < 3; ++i) {
+        characters[i].id = 10 + i;
+        characters[i].kind = 1u << i;
+    }
+    characters[0].permanentWills = {5};
+    characters[2].permanentWills = {4, 5};
+    struct Case {
+        std::function<HRESULT()> make;
+        LONG kind;
+        std::vector<CSLGCharacter*> shown;
+    };
+    const Case cases[] = {
+        {[] { return TMakeAdvStatusInter(nullptr, 11); }, EXCL_SCREEN_STATUS, {&characters[1]}},
+        {[] { return TMakeAdvPartyStatusInter(nullptr); }, EXCL_SCREEN_PARTY_EDIT,
+         {&characters[0], &characters[1], &characters[2]}},
+        {[] { return TMakeAdvPermanentWillInter(5); }, EXCL_SCREEN_SKILL, {&characters[0], &characters[2]}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_EQ(c.make(), S_OK);
+        CTWork_AdvStatusInter* const interlude = Interlude<CTWork_AdvStatusInter>();
+        ASSERT_NE(interlude, nullptr);
+        EXPECT_EQ(interlude->screenTask->MvPrio(), EXCL_SCREEN_MV_PRIO);
+        const CExclScreenCall& request = RequestOf(interlude);
+        EXPECT_EQ(request.words[CExclScreenCall::WORD_KIND], c.kind);
+        EXPECT_EQ(request.characters, c.shown);
+        // The interlude lasts as long as its screens.
+        Frame();
+        EXPECT_NE(g_TaskController->Root(), base);
+        EndTask(interlude->screenTask);
+        FinishInterlude();
+    }
+    // The permanent will's page of the skill screen.
+    ASSERT_EQ(TMakeAdvPermanentWillInter(4), S_OK);
+    const CExclScreenCall& request = RequestOf(Interlude<CTWork_AdvStatusInter>());
+    EXPECT_EQ(request.words[CExclScreenCall::WORD_PAGE], 13);
+    EXPECT_EQ(request.words[CExclScreenCall::WORD_ENTRY], 4);
+    EXPECT_EQ(request.characters, (std::vector<CSLGCharacter*>{&characters[2]}));
+}
+
+TEST_F(AdvInterludeTest, MakersRefuseWhileARootIsPendingAndPermanentWillsStartAtOne)
+{
+    EXPECT_EQ(TMakeAdvPermanentWillInter(0), E_INVALIDARG);
+    EXPECT_EQ(TMakeAdvPermanentWillInter(-3), E_INVALIDARG);
+    EXPECT_FALSE(IsRootTaskPending());
+
+    BattleParam param{};
+    ASSERT_EQ(TMakeAdvPartyStatusInter(nullptr), S_OK);
+    ASSERT_TRUE(IsRootTaskPending());
+    CTaskInfo* const pending = g_TaskController->PendingRoot();
+    const std::function<HRESULT()> makers[] = {
+        [&] { return TMakeBattleOnAdv(&param); },
+        [] { return TMakeAdvStatusInter(nullptr, 1); },
+        [] { return TMakeAdvPartyStatusInter(nullptr); },
+        [] { return TMakeAdvPermanentWillInter(1); },
+    };
+    for (const auto& make : makers) {
+        const size_t errors = reports.Count("error");
+        EXPECT_EQ(make(), E_ROOT_PENDING);
+        EXPECT_EQ(reports.Count("error"), errors + 1);
+        EXPECT_EQ(g_TaskController->PendingRoot(), pending);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,355 @@
+#include "Game/AdvPart/Adventure.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Common/BackLogControl/TextRecord.h"
+#include "Common/EffectControl/Transition/Fade.h"
+#include "Common/InitialTask.h"
+#include "Common/TextControl/AdvTextInfoPack.h"
+#include "Game/AdvPart/AdvWedObject.h"
+#include "Game/slgpart/BloomTexture.h"
+#include "Lib/app/File.h"
+#include "Lib/app/GameResult.h"
+#include "Lib/app/MD5.h"
+#include "Platform/Text/Text.h"
+#include "fixtures/SceneWriter.h"
+#include "fixtures/ZpakWriter.h"
+#include "support/AdventureTest.h"
+#include "support/PageLines.h"
+
+namespace {
+
+using namespace AdvPart;
+using AdvSound::MakeSoundId;
+using AdvSound::SOUND_KIND_BGM;
+
+constexpr DWORD kAdvsSize = 558;
+constexpr UINT kSlot = 3;
+
+// An empty scene and its empty picture set.
+std::vector<ZpakContent> SceneContents()
+{
+    SceneFileRecipe recipe;
+    recipe.version = 0x00010002;
+    recipe.top = {MaterialsChunk(0, {}), TexturesChunk(0, {}), ElementsChunk(0, {}), ObjectsChunk(0, {})};
+    const std::string motion = "KeyFrame 0 { CamFov 6000 none; } KeyFrame 100 { CamFov 6000 none; }";
+    return {{"room.wed", SceneFileBytes(recipe)},
+            {"room0000.4ag", ScenePictureSet("room.wed", {}).bytes},
+            {"anim\\wide.def", std::vector<BYTE>(motion.begin(), motion.end())}};
+}
+
+// Offsets of the tags in the order asked, each searched after the one before; npos when missing.
+std::vector<size_t> TagOffsets(const std::vector<BYTE>& body, const std::vector<std::string>& tags)
+{
+    std::vector<size_t> offsets;
+    const std::string text(body.begin(), body.end());
+    size_t from = 0;
+    for (const std::string& tag : tags) {
+        const size_t at = text.find(tag, from);
+        offsets.push_back(at);
+        from = at == std::string::npos ? text.size() : at + tag.size();
+    }
+    return offsets;
+}
+
+constexpr char kSlotFile[] = "HoshizueTrial003.bin";
+constexpr DWORD kDigestSize = 16;
+
+// The slot file with its closing digest made right again, so that only the body's own checks see the damage.
+void Redigest(std::vector<BYTE>& file)
+{
+    CMD5 md5;
+    md5.Init();
+    md5.Update(file.data(), static_cast<DWORD>(file.size() - kDigestSize));
+    md5.Final(&file[file.size() - kDigestSize]);
+}
+
+bool Contains(const std::vector<BYTE>& body, const char* tag)
+{
+    return std::string(body.begin(), body.end()).find(tag) != std::string::npos;
+}
+
+class AdvSlotBodyTest : public AdventureTest {
+protected:
+    void SetUp() override
+    {
+        AdventureTest::SetUp();
+        ASSERT_EQ(CreateScreenWorkTexture(), S_OK);
+        ASSERT_EQ(CreateBloomTextures(), S_OK);
+    }
+    void TearDown() override
+    {
+        AdventureTest::TearDown();
+        // A reset game keeps the window's placement.
+        g_AdvTextInfoPack = CAdvTextInfoPack();
+        ReleaseBloomTextures();
+        ReleaseScreenWorkTexture();
+    }
+    void InstallData() override
+    {
+        AdventureTest::InstallData();
+        BuildZpak(SceneContents()).main.Write(data.Host("o3d.arc"));
+    }
+
+    // The adventure's blocks as SaveState writes them into a file of their own.
+    std::vector<BYTE> Body()
+    {
+        CRWFile file;
+        EXPECT_EQ(file.Open(saves.Game("body.bin").c_str(), true, true, true), S_OK);
+        EXPECT_EQ(Adventure()->SaveState(&file), S_OK);
+        file.Close();
+        return saves.ReadBytes("body.bin");
+    }
+    // Makes every lasting record active, the 3D object shown.
+    void StartLastingEffects()
+    {
+        CTWork_Adventure& work = *Adventure();
+        work.RememberedVibration() = {true, 0x5000001, {4, 0, 4, 0, 0, 0, 0, 0, 0, 0, 30, 0, -1}};
+        work.RememberedShake() = {true, 0x5000002, {6, 3, 200, 0, 1, 0}};
+        work.RememberedFocusLines() = {true, 0x5000003, {0, 400, 300, 100, 4, 500, 0.2f, 0.6f, 2, 6, 200, 0xFFFFFF, 0}};
+        work.RememberedSmoothing() = {true, 0x5000004, {3, 2, 128}};
+        ASSERT_EQ(work.Start3DObject(0x5000005, "room"), S_OK);
+        ASSERT_EQ(TCtrlWedObject_SetVisible(work.Effects().object3D, true), S_OK);
+        work.Set3DObjectVisible(true);
+    }
+    // The adventure's own restart with the slot, as the load screen asks it; answers the states frame by frame.
+    std::vector<TaskFunction> LoadSlot(int limit = 200)
+    {
+        TaskRequest restart{AdventureTask(), ADV_PART_RESTART, reinterpret_cast<void*>(UINT_PTR{kSlot})};
+        AdventureTask()->NotifyParent(TASK_NOTIFY_REQUEST, reinterpret_cast<LPARAM>(&restart));
+        Frame();
+        std::vector<TaskFunction> states;
+        for (int i = 0; i < limit && State() != RunningState; ++i) {
+            if (const TaskFunction state = State(); state && (states.empty() || states.back() != state))
+                states.push_back(state);
+            if (State() == PrepareFrontState || State() == TransferSoundState || State() == RebuildSceneState) {
+                CTWrok_Fade* fade = nullptr;
+                coveredUntilResume = coveredUntilResume &&
+                                     GetTaskWorkAs(Adventure()->Effects().fade, &fade) == S_OK &&
+                                     fade->Alpha() == 255;
+            }
+            Frame();
+        }
+        if (State())
+            states.push_back(State());
+        return states;
+    }
+    bool coveredUntilResume = true;
+
+    // Loads the slot as a restart of the game does; answers whether a frame failed.
+    bool LoadFails()
+    {
+        g_StartSlot = kSlot;
+        Root()->SetMoveFunc(Initial_Restart, nullptr);
+        for (int i = 0; i < 200; ++i) {
+            uif_test::g_clock += step;
+            g_FrameTimer.timeStep = step;
+            if (!g_TaskController->Run())
+                return true;
+            if (State() == RunningState)
+                return false;
+        }
+        return false;
+    }
+    void EndFailedGame()
+    {
+        ReleaseTaskWork(Root());
+        ShowExitError(nullptr);
+    }
+};
+
+TEST_F(AdvSlotBodyTest, TheBodyHoldsTheAlwaysBlocksAndTheLastingOnesOnlyWhileTheyLast)
+{
+    ASSERT_EQ(StartNewGame().back(), RunningState);
+    const std::vector<std::string> always = {"ADVs", "LSNP", "CLST", "ATxI", "SVAR",
+                                             "SnrO", "TREC", "AdvM", "AdvM", "ASSk"};
+    const std::vector<BYTE> plain = Body();
+    const std::vector<size_t> offsets = TagOffsets(plain, always);
+    EXPECT_EQ(offsets[0], 0u);
+    EXPECT_EQ(offsets[1], kAdvsSize);
+    EXPECT_TRUE(std::is_sorted(offsets.begin(), offsets.end()));
+    EXPECT_EQ(std::count(offsets.begin(), offsets.end(), std::string::npos), 0);
+    for (const char* const lasting : {"VIBB", "SHAK", "FCSL", "SMTH", "AdWO"})
+        EXPECT_FALSE(Contains(plain, lasting)) << lasting;
+
+    StartLastingEffects();
+    const std::vector<BYTE> full = Body();
+    std::vector<std::string> all = always;
+    all.insert(all.end(), {"VIBB", "SHAK", "FCSL", "SMTH", "AdWO"});
+    const std::vector<size_t> fullOffsets = TagOffsets(full, all);
+    EXPECT_EQ(fullOffsets[1], kAdvsSize);
+    EXPECT_EQ(std::count(fullOffsets.begin(), fullOffsets.end(), std::string::npos), 0);
+    EXPECT_EQ(fullOffsets.back(), full.size() - WED_OBJECT_STATE_SIZE);
+    // The record's flags and priorities in the block.
+    EXPECT_EQ(full[27], 1);
+    EXPECT_EQ(full[28], 0x05);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&full[32])), "room");
+    EXPECT_EQ(full[293], 1);
+
+    // The end of every sub-task ends the effects, the object and the display objects, and forgets them.
+    CTWork_Adventure& work = *Adventure();
+    work.Delete3DObject();
+    ASSERT_EQ(work.RestartLastingEffects(), S_OK);
+    ASSERT_EQ(work.Start3DObject(0x5000005, "room"), S_OK);
+    ASSERT_NE(g_AdvObjectManager.CreateObject(21, 3, 0, "kept"), nullptr);
+    const AdventureEffectSlots& effects = work.Effects();
+    for (CTaskInfo* const task : {effects.vibration, effects.shake, effects.focusLines, effects.smoothing,
+                                  effects.object3D})
+        ASSERT_TRUE(IsTaskActive(task));
+    work.EndSubTasks();
+    for (CTaskInfo* const task : {effects.vibration, effects.shake, effects.focusLines, effects.smoothing,
+                                  effects.object3D})
+        EXPECT_EQ(task, nullptr);
+    EXPECT_FALSE(work.Object3D().active);
+    EXPECT_FALSE(work.Object3D().visible);
+    EXPECT_EQ(g_AdvObjectManager.FindObject(21), nullptr);
+    EXPECT_EQ(Body().size(), plain.size());
+}
+
+TEST_F(AdvSlotBodyTest, SceneNamesAreKeptUpTo260Characters)
+{
+    ASSERT_EQ(StartNewGame().back(), RunningState);
+    CTWork_Adventure& work = *Adventure();
+    EXPECT_EQ(work.Start3DObject(1, nullptr), E_INVALIDARG);
+    const std::string longest(ADV_3D_NAME_MAX, 'r');
+    EXPECT_EQ(work.Start3DObject(1, (longest + "r").c_str()), STRSAFE_E_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(work.Effects().object3D, nullptr);
+    EXPECT_FALSE(work.Object3D().active);
+    // The name is remembered before the scene is opened; this one does not exist.
+    EXPECT_NE(work.Start3DObject(1, longest.c_str()), S_OK);
+    EXPECT_EQ(std::string(work.Object3D().scene), longest);
+    EXPECT_FALSE(work.Object3D().active);
+
+    ASSERT_EQ(work.Start3DObject(2, "room"), S_OK);
+    // A shorter name after a longer one is stored zero-filled.
+    const std::vector<BYTE> body = Body();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&body[32])), "room");
+    EXPECT_TRUE(std::all_of(body.begin() + 32 + 4, body.begin() + 293, [](BYTE b) { return b == 0; }));
+}
+
+TEST_F(AdvSlotBodyTest, AWrongTagFailsBeforeAnyOtherBlockIsRead)
+{
+    ASSERT_EQ(StartNewGame().back(), RunningState);
+    std::vector<BYTE> body = Body();
+    body[3] = 'S';
+    saves.WriteBytes("body.bin", body);
+    CRWFile file;
+    ASSERT_EQ(file.Open(saves.Game("body.bin").c_str(), true, false, false), S_OK);
+    EXPECT_EQ(Adventure()->LoadState(&file), E_SAVE_DAMAGED);
+    DWORD position = 0;
+    ASSERT_EQ(file.GetPosition32(&position), S_OK);
+    EXPECT_EQ(position, 4u);
+    EXPECT_EQ(Adventure()->LoadState(nullptr), E_INVALIDARG);
+    EXPECT_EQ(Adventure()->SaveState(nullptr), E_INVALIDARG);
+}
+
+TEST_F(AdvSlotBodyTest, ASlotSavedAndLoadedBringsTheGameBackAtTheSameCommand)
+{
+    ASSERT_EQ(StartNewGame().back(), RunningState);
+    CTWork_Adventure& work = *Adventure();
+    g_AdvTextInfoPack.SetVoiceId(1200007);
+    g_AdvTextInfoPack.SetWindowPosition(POINT{120, 340});
+    const std::vector<BYTE> page = PageLines({"first", "second"});
+    ASSERT_EQ(AddTextHistoryLine(page.data(), 2, 0, 2, 2, false, {nullptr, 0, 0}), S_OK);
+    g_TextRecord.CommitLineAttributes();
+    const UINT backLogLines = g_TextRecord.GetLineCount();
+    ASSERT_NE(g_AdvObjectManager.CreateObject(21, 3, 0, "kept"), nullptr);
+    AdvSound::CSndObject* const bgm = GlobalSoundManager.CreateObject(MakeSoundId(SOUND_KIND_BGM, 4), "theme");
+    ASSERT_NE(bgm, nullptr);
+    bgm->SetLoop(true);
+    bgm->SetVolume(77);
+    ASSERT_EQ(g_SoundStack.Push(), S_OK);
+    *g_LocalScenarioVariable.FindSlot("rv") = 9;
+    StartLastingEffects();
+    for (int i = 0; i < 20 && TCtrlWedObject_IsLoading(work.Effects().object3D) == 1; ++i)
+        Frame();
+    ASSERT_EQ(TCtrlWedObject_SetCamFov(work.Effects().object3D, 30.0f), S_OK);
+    ASSERT_EQ(work.Load3DMotion("wide", true), S_OK);
+    const DWORD position = g_LocalSceneParam.GetScriptPos();
+    std::vector<BYTE> sounds;
+    ASSERT_EQ(GlobalSoundManager.SaveImage(&sounds), S_OK);
+    ASSERT_EQ(SaveLocalSaveBlank(kSlot), S_OK);
+
+    const std::vector<TaskFunction> states = LoadSlot();
+    const std::vector<TaskFunction> expected = {PrepareFrontState, TransferSoundState, RebuildSceneState,
+                                                ResumeEffectsState, WaitFadeInState, RunningState};
+    EXPECT_EQ(states, expected);
+    EXPECT_TRUE(coveredUntilResume);
+    EXPECT_EQ(Adventure()->Effects().fade, nullptr);
+
+    CTWork_Adventure& loaded = *Adventure();
+    ASSERT_NE(&loaded, &work);
+    EXPECT_EQ(g_LocalSceneParam.GetScriptPos(), position);
+    EXPECT_EQ(g_AdvTextInfoPack.VoiceId(), 1200007u);
+    EXPECT_EQ(g_AdvTextInfoPack.WindowPosition().y, 340);
+    EXPECT_EQ(g_TextRecord.GetLineCount(), backLogLines);
+    EXPECT_NE(g_AdvObjectManager.FindObject(21), nullptr);
+    // The sounds came back whole; a BGM without its file then ends when the sounds are restarted.
+    EXPECT_EQ(loaded.SavedSounds().StoredImage(), sounds);
+    EXPECT_EQ(g_SoundStack.Depth(), 1u);
+    EXPECT_EQ(*g_LocalScenarioVariable.FindSlot("rv"), 9);
+
+    // The effects run again with the move priority of effects and their own draw priorities.
+    AdventureEffectSlots& effects = loaded.Effects();
+    const std::pair<CTaskInfo*, DWORD> restarted[] = {{effects.vibration, 0x5000001},
+                                                      {effects.shake, 0x5000002},
+                                                      {effects.focusLines, 0x5000003},
+                                                      {effects.smoothing, 0x5000004}};
+    for (const auto& [task, drPrio] : restarted) {
+        ASSERT_TRUE(IsTaskActive(task)) << std::hex << drPrio;
+        EXPECT_EQ(task->MvPrio(), ADV_EFFECT_MV_PRIO);
+        EXPECT_EQ(task->DrPrio(), drPrio);
+    }
+    EXPECT_EQ(loaded.RememberedShake().param.period, 200u);
+    // The 3D object in its saved state, shown; its sub-animation is remembered but not loaded.
+    ASSERT_TRUE(IsTaskActive(effects.object3D));
+    EXPECT_EQ(effects.object3D->DrPrio(), 0x5000005u);
+    EXPECT_TRUE(effects.object3D->IsVisible());
+    WedObjectState state{};
+    ASSERT_EQ(TCtrlWedObject_GetState(effects.object3D, &state), S_OK);
+    EXPECT_EQ(state.fieldOfView, 30.0f);
+    EXPECT_EQ(std::string(loaded.Object3D().subAnimation), "wide");
+    EXPECT_TRUE(loaded.Object3D().subAnimationLoop);
+    EXPECT_EQ(TCtrlWedObject_PlaySubAnimation(effects.object3D), E_ABORT);
+}
+
+TEST_F(AdvSlotBodyTest, DamagedBodiesEndTheGameWithTheDamagedSaveErrorAndShowNothing)
+{
+    ASSERT_EQ(StartNewGame().back(), RunningState);
+    StartLastingEffects();
+    ASSERT_EQ(SaveLocalSaveBlank(kSlot), S_OK);
+    ReleaseTaskWork(Root());
+    Frame();
+    const std::vector<BYTE> whole = saves.ReadBytes(kSlotFile);
+    const std::string text(whole.begin(), whole.end());
+    const size_t body = text.find("ADVs");
+    ASSERT_NE(body, std::string::npos);
+
+    std::vector<size_t> places = {body + 10};
+    std::mt19937 random(67);
+    std::uniform_int_distribution<size_t> place(body, whole.size() - kDigestSize - 1);
+    for (int i = 0; i < 24; ++i)
+        places.push_back(place(random));
+    for (const size_t at : places) {
+        SCOPED_TRACE(at - body);
+        std::vector<BYTE> damaged = whole;
+        damaged[at] ^= 0x5A;
+        Redigest(damaged);
+        saves.WriteBytes(kSlotFile, damaged);
+        const size_t before = reports.Count("code=0x80040205");
+        EXPECT_TRUE(LoadFails());
+        EXPECT_EQ(reports.Count("code=0x80040205"), before + 1);
+        // Nothing of the adventure came up.
+        EXPECT_FALSE(IsTaskActive(AdventureTask()));
+        EXPECT_FALSE(g_UIControl.RootItem()->IsVisible());
+        EXPECT_EQ(saves.ReadBytes(kSlotFile), damaged);
+        EndFailedGame();
+    }
+}
+
+}  // namespace

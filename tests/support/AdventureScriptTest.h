@@ -1,0 +1,55 @@
+#pragma once
+// The adventure over a "main" of a few commands under test, followed by a
+// marker (global 1 := 7) and a long wait, played from a new game with frames
+// that may end the game.
+
+#include <cstdio>
+#include <string>
+
+#include "Common/Initial.h"
+#include "support/AdventureTest.h"
+
+class AdventureScriptTest : public AdventureTest {
+protected:
+    // False when a frame ended the game.
+    bool Play(const std::string& commands)
+    {
+        ReleaseTaskWork(Root());
+        ShowExitError(nullptr);
+        GetGlobalVariables()->Slots()[1] = 0;
+        InstallMain(commands + "33 v:1 7\n102 30000 0\n");
+        Root()->SetMoveFunc(Initial_Restart, nullptr);
+        for (int i = 0; i < 200 && State() != AdvPart::RunningState; ++i) {
+            if (!Step())
+                return false;
+        }
+        return State() == AdvPart::RunningState;
+    }
+    // One frame without input; false when it ended the game.
+    bool Step()
+    {
+        uif_test::g_clock += step;
+        g_FrameTimer.timeStep = step;
+        return g_TaskController->Run();
+    }
+    // Frames until the marker, at most `limit`.
+    int FramesToMarker(const int limit = 30)
+    {
+        int frames = 0;
+        while (Global(1) != 7 && frames < limit && Step())
+            ++frames;
+        return frames;
+    }
+    // The log entry of the game's end with the result.
+    static std::string ExitEntry(const HRESULT hr)
+    {
+        char text[40];
+        std::snprintf(text, sizeof text, "type=3, code=0x%08x", static_cast<unsigned>(hr));
+        return text;
+    }
+    CTWork_Scenario* Scenario()
+    {
+        CTWork_Scenario* work = nullptr;
+        return GetScenarioTaskWork(Adventure()->ScenarioTask(), &work) == S_OK ? work : nullptr;
+    }
+};
