@@ -15,6 +15,7 @@
 #include "Common/WindowControl/AdvWindow.h"
 #include "Common/WindowControl/SystemTray.h"
 #include "Game/AdvPart/AdvInterlude.h"
+#include "Game/AdvPart/AdvSystemMenu.h"
 #include "Game/AdvPart/Adventure.h"
 #include "Game/AdvPart/AdventureState.h"
 #include "Game/slgpart/SLGMain.h"
@@ -517,8 +518,20 @@ HRESULT CTWork_Adventure::ReleaseSlgMessageWait()
 
 void CTWork_Adventure::OnStrategyRequest(const TaskRequest& request)
 {
-    if (request.kind == SLG_REQUEST_SUB_ADVENTURE)
+    switch (request.kind) {
+    case SLG_REQUEST_LOAD:
+        m_result = static_cast<int>(reinterpret_cast<INT_PTR>(request.argument));
+        Next(m_task, LoadResultState);
+        break;
+    case SLG_REQUEST_TITLE:
+        Next(m_task, LeaveForTitleState);
+        break;
+    case SLG_REQUEST_SUB_ADVENTURE:
         PartSwitchSteps::OnSubAdventureRequest(*this, static_cast<const SlgSubAdventureRequest*>(request.argument));
+        break;
+    default:
+        break;
+    }
 }
 
 }  // namespace AdvPart

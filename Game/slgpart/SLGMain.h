@@ -10,7 +10,7 @@
 class CTaskInfo;
 
 // The strategy main task's requests to its parent: a TaskRequest of one of these kinds.
-constexpr DWORD SLG_REQUEST_LOAD = 0;            // argument: the chosen slot, or -1 for none
+constexpr DWORD SLG_REQUEST_LOAD = 0;            // argument: the chosen slot as the pointer's value, or -1 for none
 constexpr DWORD SLG_REQUEST_TITLE = 1;           // argument: none
 constexpr DWORD SLG_REQUEST_SUB_ADVENTURE = 2;   // argument: a SlgSubAdventureRequest, or null
 

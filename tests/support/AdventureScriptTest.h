@@ -1,9 +1,10 @@
 #pragma once
 // The adventure over a "main" of a few commands under test, followed by a
-// marker (global 1 := 7) and a long wait, played from a new game with frames
-// that may end the game.
+// marker (global 1 := 7) and a long wait, or over a built script, played from
+// a new game with frames that may end the game.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "Common/Initial.h"
@@ -12,12 +13,15 @@
 class AdventureScriptTest : public AdventureTest {
 protected:
     // False when a frame ended the game.
-    bool Play(const std::string& commands)
+    bool Play(const std::string& commands) { return Play(CompileCd3Source(commands + "33 v:1 7\n102 30000 0\n")); }
+    // A new game over the script as "main", without the marker.
+    bool Play(const Cd3Script& script)
     {
         ReleaseTaskWork(Root());
         ShowExitError(nullptr);
         GetGlobalVariables()->Slots()[1] = 0;
-        InstallMain(commands + "33 v:1 7\n102 30000 0\n");
+        std::filesystem::create_directories(data.Host("CDFiles"));
+        data.WriteBytes("CDFiles/main.cd3", script.Build().bytes);
         Root()->SetMoveFunc(Initial_Restart, nullptr);
         for (int i = 0; i < 200 && State() != AdvPart::RunningState; ++i) {
             if (!Step())

@@ -6,6 +6,7 @@
 
 #include "Common/TaskSystem/TaskControler.h"
 #include "Game/AdvPart/AdvInterlude.h"
+#include "Game/AdvPart/AdvSystemMenu.h"
 #include "Game/battlepart/Battle.h"
 #include "Game/datachara/SLGCharacter.h"
 #include "Game/datachara/SLGUnit.h"
@@ -186,6 +187,19 @@ TEST_F(AdvPartSwitchTest, TheMapsRequestGoesOnAfterTheWaitingCommandOrJumps)
     ASSERT_EQ(RunSwitch().back(), RunningState);
     SendSubAdventure("start", nullptr);
     EXPECT_EQ(State(), RunningState);
+}
+
+TEST_F(AdvPartSwitchTest, TheMapsLoadAndTitleRequestsGoToTheLoadResultAndTheTitle)
+{
+    ASSERT_EQ(StartNewGame().back(), RunningState);
+    StartStrategy();
+    // The map's load screen closed without a slot: the script goes on.
+    SLGMainRequestParent(Adventure()->StrategyTask(), SLG_REQUEST_LOAD, reinterpret_cast<void*>(INT_PTR{-1}));
+    EXPECT_EQ(State(), LoadResultState);
+    EXPECT_EQ(Adventure()->ResultWord(), -1);
+    EXPECT_EQ(RunSwitch().back(), RunningState);
+    SLGMainRequestParent(Adventure()->StrategyTask(), SLG_REQUEST_TITLE, nullptr);
+    EXPECT_EQ(State(), LeaveForTitleState);
 }
 
 TEST_F(AdvPartSwitchTest, ASlotOfTheStrategyPartGoesBackToTheMapWithoutTheAdventureScreen)

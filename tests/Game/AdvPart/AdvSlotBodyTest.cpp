@@ -20,6 +20,7 @@
 #include "fixtures/SceneWriter.h"
 #include "fixtures/ZpakWriter.h"
 #include "support/AdventureTest.h"
+#include "support/MessageScriptTest.h"
 #include "support/PageLines.h"
 
 namespace {
@@ -141,21 +142,6 @@ protected:
     }
     bool coveredUntilResume = true;
 
-    // Loads the slot as a restart of the game does; answers whether a frame failed.
-    bool LoadFails()
-    {
-        g_StartSlot = kSlot;
-        Root()->SetMoveFunc(Initial_Restart, nullptr);
-        for (int i = 0; i < 200; ++i) {
-            uif_test::g_clock += step;
-            g_FrameTimer.timeStep = step;
-            if (!g_TaskController->Run())
-                return true;
-            if (State() == RunningState)
-                return false;
-        }
-        return false;
-    }
     void EndFailedGame()
     {
         ReleaseTaskWork(Root());
@@ -342,7 +328,8 @@ TEST_F(AdvSlotBodyTest, DamagedBodiesEndTheGameWithTheDamagedSaveErrorAndShowNot
         Redigest(damaged);
         saves.WriteBytes(kSlotFile, damaged);
         const size_t before = reports.Count("code=0x80040205");
-        EXPECT_TRUE(LoadFails());
+        g_StartSlot = kSlot;
+        EXPECT_TRUE(RunUntilFailure());
         EXPECT_EQ(reports.Count("code=0x80040205"), before + 1);
         // Nothing of the adventure came up.
         EXPECT_FALSE(IsTaskActive(AdventureTask()));
@@ -350,6 +337,36 @@ TEST_F(AdvSlotBodyTest, DamagedBodiesEndTheGameWithTheDamagedSaveErrorAndShowNot
         EXPECT_EQ(saves.ReadBytes(kSlotFile), damaged);
         EndFailedGame();
     }
+}
+
+class AdvSlotBodyMessageTest : public message_test::MessageScriptTest {};
+
+TEST_F(AdvSlotBodyMessageTest, ASlotSavedAtAMessageShowsTheSamePageAndWaitsAtItAgain)
+{
+    g_SystemInf.SetTextSpeed(0);
+    Cd3Script script;
+    script.Command(message_test::AddMessage(script, {false, 1, 0, {"first line", "second line"}, {}}));
+    script.Command(message_test::Stop());
+    Play(script);
+    ASSERT_LT(FramesToPageEnd(), 200);
+    const std::vector<BYTE> page(pack.PageText().GetData(), pack.PageText().GetData() + pack.PageText().GetUsedBytes());
+    const UINT backLog = g_TextRecord.GetLineCount();
+    const DWORD position = g_LocalSceneParam.GetScriptPos();
+    ASSERT_EQ(SaveLocalSaveBlank(kSlot), S_OK);
+
+    TaskRequest restart{AdventureTask(), ADV_PART_RESTART, reinterpret_cast<void*>(UINT_PTR{kSlot})};
+    AdventureTask()->NotifyParent(TASK_NOTIFY_REQUEST, reinterpret_cast<LPARAM>(&restart));
+    Frame();
+    for (int i = 0; i < 200 && State() != RunningState; ++i)
+        Frame();
+    ASSERT_EQ(State(), RunningState);
+    EXPECT_EQ(g_LocalSceneParam.GetScriptPos(), position);
+    EXPECT_EQ(std::vector<BYTE>(pack.PageText().GetData(), pack.PageText().GetData() + pack.PageText().GetUsedBytes()),
+              page);
+    EXPECT_TRUE(Window().IsShown());
+    EXPECT_LT(FramesToPageEnd(), 200);
+    // The page's own lines come back into the back log with it, once.
+    EXPECT_EQ(g_TextRecord.GetLineCount(), backLog);
 }
 
 }  // namespace

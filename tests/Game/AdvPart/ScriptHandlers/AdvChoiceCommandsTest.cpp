@@ -19,15 +19,11 @@ using namespace AdvPart;
 
 // The choice window's state while it waits for the reader.
 constexpr UINT kDestWaiting = 9;
-constexpr UINT kRvSlot = 5;
+// The adventure fixture names local slot 0 "rv".
+constexpr UINT kRvSlot = 0;
 
 class AdvChoiceCommandsTest : public AdventureScriptTest {
 protected:
-    void SetUp() override
-    {
-        AdventureScriptTest::SetUp();
-        ASSERT_EQ(g_LocalScenarioVariable.DefineName("rv", kRvSlot), S_OK);
-    }
     void InstallData() override
     {
         AdventureTest::InstallData();

@@ -6,11 +6,12 @@
 
 #include "Common/SaveControl/GlobalSave.h"
 #include "Common/SaveControl/SaveMode.h"
+#include "Common/Tasks/Movie.h"
 #include "Common/WindowControl/DialogBase.h"
 #include "Common/WindowControl/QueryDialog.h"
-#include "Game/StaffRole/StaffRole.h"
-#include "Common/Tasks/Movie.h"
+#include "Game/AdvPart/AdvSystemMenu.h"
 #include "Game/AdvPart/ScriptHandlers/AdvCommandFrame.h"
+#include "Game/StaffRole/StaffRole.h"
 #include "Lib/app/GameResult.h"
 #include "Platform/Media/MediaTesting.h"
 #include "fixtures/DialogPictures.h"
@@ -102,6 +103,16 @@ TEST_F(AdvGenericCommandsTest, TheScreenEffectSettingReadsOff)
     Play("33 v:32768 5\n107 0\n33 v:1 v:32768\n33 v:2 7\n");
     Frame();
     ASSERT_EQ(Global(2), 7);
+    EXPECT_EQ(Global(1), 0);
+}
+
+TEST_F(AdvGenericCommandsTest, TheAdventuresEndLeavesForTheTitleWithoutGoingOn)
+{
+    Play("171\n33 v:1 7\n");
+    Frame();
+    EXPECT_TRUE(Adventure()->IsSwitchPending());
+    EXPECT_EQ(State(), AdvPart::LeaveForTitleState);
+    Frame();
     EXPECT_EQ(Global(1), 0);
 }
 

@@ -7,12 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "Common/BackLogControl/TextRecord.h"
 #include "Common/SaveControl/LocalSceneParam.h"
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Common/TextControl/AdvTextInfoPack.h"
 #include "Common/WindowControl/AdvWindow.h"
 #include "Lib/app/GameResult.h"
 #include "support/AdventureScriptTest.h"
+#include "support/MessageScriptTest.h"
 
 namespace {
 
@@ -29,6 +31,7 @@ protected:
     {
         AdventureScriptTest::TearDown();
         g_AdvTextInfoPack = savedText;
+        ClearTextHistory();
     }
     // A second skin beside "Normal".
     void InstallData() override
@@ -91,6 +94,33 @@ TEST_F(AdvWindowCommandsTest, ShowClearsTheTextAndHoldsTheNextCommandUntilTheOpe
     EXPECT_GE(motion, kMotionFrames);
     EXPECT_EQ(marker, motion + kFramesAfterMotion);
     EXPECT_TRUE(Shown());
+}
+
+TEST_F(AdvWindowCommandsTest, AMessageRightAfterShowIsTypedOnceTheOpenMotionHasEndedOrAtOnceWhenSkipping)
+{
+    g_SystemInf.SetTextSpeed(0);
+    g_SystemInf.SetConfirmEnabled(0, false);
+    for (const bool skipping : {false, true}) {
+        SCOPED_TRACE(skipping ? "skipping" : "reading");
+        SkipModeFlag = skipping ? 1 : 0;
+        Cd3Script script;
+        script.Command(61);
+        script.Command(message_test::AddMessage(script, {false, 1, 0, {"abc"}, {}}));
+        script.Command(message_test::Stop());
+        ASSERT_TRUE(Play(script));
+        bool typedInMotion = false;
+        int frames = 0;
+        while (WindowChars() == 0 && frames < 30 && Step()) {
+            ++frames;
+            typedInMotion = typedInMotion || (InMotion() && WindowChars() != 0);
+        }
+        EXPECT_EQ(WindowChars(), 3);
+        EXPECT_FALSE(typedInMotion);
+        EXPECT_EQ(frames >= kMotionFrames, !skipping) << frames;
+        if (skipping) {
+            EXPECT_EQ(frames, 1);
+        }
+    }
 }
 
 TEST_F(AdvWindowCommandsTest, HideTakesTheIconOffAndHoldsTheNextCommandUntilTheCloseMotionHasEnded)
