@@ -6,6 +6,7 @@
 #include "Common/SaveControl/GlobalSave.h"
 #include "Common/SaveControl/LocalSave.h"
 #include "Common/SaveControl/LocalSceneParam.h"
+#include "Common/SaveControl/SaveMode.h"
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/ScenarioControl/AdvTextAccess.h"
 #include "Common/ScenarioControl/ReaderInput.h"
@@ -14,6 +15,8 @@
 #include "Common/Tasks/Movie.h"
 #include "Common/Utilitys/DebugOutput.h"
 #include "Common/Utilitys/Utility.h"
+#include "Common/WindowControl/QueryDialog.h"
+#include "Common/WindowControl/QueryDialogInter.h"
 #include "Common/WindowControl/SystemTray.h"
 #include "Game/AdvPart/Adventure.h"
 #include "Game/AdvPart/ScriptHandlers/AdvCommandFrame.h"
@@ -27,6 +30,7 @@ namespace {
 
 constexpr size_t kCaptionMax = 135;
 constexpr UINT kSceneCount = 20;
+constexpr UINT kSavePromptConfirmation = 17;
 // The tray buttons usable while a command waits for the reader.
 
 HRESULT ReadInt(CTWork_Scenario* work, LONG* value)
@@ -94,6 +98,23 @@ HRESULT StaffRollResume(CTaskInfo* task, CTWork_Scenario*, bool*)
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     return AdvanceNextFrame(task);
+}
+
+HRESULT SavePromptEnd(CTaskInfo* task, CTWork_Scenario*, bool*)
+{
+    return AdvanceNextFrame(task);
+}
+
+HRESULT SavePromptAnswer(CTaskInfo*, CTWork_Scenario* work, bool*)
+{
+    CUmeWork_SavePrompt* prompt = nullptr;
+    HRESULT hr = GetCommandWork(work, &prompt);
+    if (SUCCEEDED(hr) && prompt->answer == 1)
+        hr = TMakeSaveInter(nullptr, false, true);
+    if (FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    work->SetHandler(SavePromptEnd, nullptr);
+    return S_OK;
 }
 
 HRESULT MovieWait(CTaskInfo* task, CTWork_Scenario* work, bool*)
@@ -256,6 +277,25 @@ HRESULT StaffRoll(CTaskInfo* task, CTWork_Scenario* work, bool*)
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     work->SetHandler(StaffRollResume, nullptr);
+    return S_OK;
+}
+
+HRESULT SavePrompt(CTaskInfo*, CTWork_Scenario* work, bool*)
+{
+    PollCommandSkip();
+    CUmeWork_SavePrompt* prompt = nullptr;
+    if (const HRESULT hr = InstallCommandWork(work, &prompt); FAILED(hr))
+        return hr;
+    const DWORD focus = g_SystemInf.IsAutoSelectDefault() ? QUERY_FOCUS_YES : 0;
+    // A new root: the adventure pauses until the query is answered.
+    const HRESULT hr = CreateQueryDialogInter(nullptr, &prompt->answer, nullptr, "いままでのプレイ内容をセーブしますか？",
+                                              "はい", "いいえ", focus, kSavePromptConfirmation);
+    // A query that could not be asked saves nothing.
+    if (FAILED(hr)) {
+        ReportErrorHResult(SRC_LOC, hr);
+        prompt->answer = 0;
+    }
+    work->SetHandler(SavePromptAnswer, nullptr);
     return S_OK;
 }
 

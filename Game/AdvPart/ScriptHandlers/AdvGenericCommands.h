@@ -23,6 +23,12 @@ public:
     CTaskInfo* task = nullptr;
 };
 
+// The answer the save prompt's query writes.
+class CUmeWork_SavePrompt : public IScriptCommandWork {
+public:
+    DWORD answer = 1;
+};
+
 // text (at most 135 bytes; kept to 36).
 HRESULT Caption(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 // At most 10 deep.
@@ -38,6 +44,8 @@ HRESULT ButtonWaitStep(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT GetSetting(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 // kind.
 HRESULT StaffRoll(CTaskInfo* task, CTWork_Scenario* work, bool* done);
+// Asks whether to save and opens the save screen on yes.
+HRESULT SavePrompt(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 // scene number, below 20.
 HRESULT SceneViewed(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT EndIfDirectStart(CTaskInfo* task, CTWork_Scenario* work, bool* done);
@@ -52,9 +60,9 @@ HRESULT AutoSaveSituation(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT ReadAutoSaveSituation(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 
 inline constexpr ScriptCommandRow kGenericCommands[] = {
-    {55, Caption},          {56, CaptionPush},       {57, CaptionPop},        {58, CaptionClear},
-    {59, ScriptParam},      {104, ButtonWait},       {107, GetSetting},       {166, StaffRoll},
-    {168, SceneViewed},     {169, EndIfDirectStart}, {170, IsDirectStart},    {171, AdventureEnd},
-    {172, PlayMovie},       {173, AutoSaveSituation}, {174, ReadAutoSaveSituation}};
+    {55, Caption},       {56, CaptionPush},        {57, CaptionPop},       {58, CaptionClear},
+    {59, ScriptParam},   {104, ButtonWait},        {107, GetSetting},      {166, StaffRoll},
+    {167, SavePrompt},   {168, SceneViewed},       {169, EndIfDirectStart}, {170, IsDirectStart},
+    {171, AdventureEnd}, {172, PlayMovie},         {173, AutoSaveSituation}, {174, ReadAutoSaveSituation}};
 
 }  // namespace AdvPart

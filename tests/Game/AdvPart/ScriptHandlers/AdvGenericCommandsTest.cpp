@@ -5,11 +5,16 @@
 #include <string>
 
 #include "Common/SaveControl/GlobalSave.h"
+#include "Common/SaveControl/SaveMode.h"
 #include "Common/Tasks/Movie.h"
+#include "Common/WindowControl/DialogBase.h"
+#include "Common/WindowControl/QueryDialog.h"
 #include "Game/AdvPart/AdvSystemMenu.h"
 #include "Game/AdvPart/ScriptHandlers/AdvCommandFrame.h"
+#include "Game/StaffRole/StaffRole.h"
 #include "Lib/app/GameResult.h"
 #include "Platform/Media/MediaTesting.h"
+#include "fixtures/DialogPictures.h"
 #include "fixtures/MovieWriter.h"
 #include "support/AdventureTest.h"
 
@@ -25,6 +30,7 @@ std::string Repeat(const std::string& text, int count)
     return out;
 }
 
+// "rv" is local slot 0.
 class AdvGenericCommandsTest : public AdventureTest {
 protected:
     void TearDown() override
@@ -194,6 +200,83 @@ TEST_F(AdvGenericCommandsTest, TheMovieHoldsTheScriptUntilItsTaskHasEnded)
     EXPECT_EQ(Global(1), 8);
     ASSERT_EQ(exitBoxes.size(), 1u);
     EXPECT_EQ(exitBoxes[0], "ムービーファイルを開くことができませんでした。スキップします。");
+}
+
+// The save prompt's query over the adventure, answered by a click on one of its buttons.
+class AdvSavePromptTest : public AdvGenericCommandsTest {
+protected:
+    void SetUp() override
+    {
+        AdvGenericCommandsTest::SetUp();
+        std::filesystem::create_directories(data.Host("wnd"));
+        data.WriteBytes("wnd/dialog.4ag", WriteDialogPictures());
+        ASSERT_EQ(InitQueryDialogSkin(), S_OK);
+        ASSERT_EQ(UploadDialogTextures(), S_OK);
+        SetSaveScreenAnswer([this](bool) { ++saveScreens; });
+    }
+    void TearDown() override
+    {
+        SetSaveScreenAnswer({});
+        AdvGenericCommandsTest::TearDown();
+        ReleaseDialogTextures();
+    }
+    CTWork_QueryDialog* Dialog()
+    {
+        const CChain& children = Root()->ChildList();
+        for (const CChain* node = children.Next(); node != &children; node = node->Next())
+            if (auto* const work = dynamic_cast<CTWork_QueryDialog*>(CTaskInfo::FromNode(node)->Work()))
+                return work;
+        return nullptr;
+    }
+    // Frames until the query waits for its answer, then a click on the button.
+    void Answer(UINT button)
+    {
+        for (int frame = 0; frame < 20 && (!Dialog() || Dialog()->State() != 4u); ++frame)
+            Frame();
+        ASSERT_NE(Dialog(), nullptr);
+        ASSERT_EQ(Dialog()->State(), 4u);
+        const GsUIF::CItem* const item = Dialog()->GetButton(button).item;
+        Frame(0, item->ScreenX() + 20, item->ScreenY() + 5);
+        Press(uif_test::kLeftClick, item->ScreenX() + 20, item->ScreenY() + 5);
+    }
+    // Frames until the script has gone past the prompt.
+    void FramesUntilPassed()
+    {
+        for (int frame = 0; frame < 30 && Global(1) != 7; ++frame)
+            Frame();
+    }
+    int saveScreens = 0;
+};
+
+TEST_F(AdvSavePromptTest, OnlyAYesOpensTheSaveScreenAndTheScriptGoesOnWhenItHasClosed)
+{
+    for (const UINT button : {CTWork_QueryDialog::kNo, CTWork_QueryDialog::kYes}) {
+        SCOPED_TRACE(button);
+        saveScreens = 0;
+        Play("167\n33 v:1 7\n");
+        Answer(button);
+        FramesUntilPassed();
+        EXPECT_EQ(Global(1), 7);
+        EXPECT_EQ(saveScreens, button == CTWork_QueryDialog::kYes ? 1 : 0);
+        ReleaseTaskWork(Root());
+        Frames(3);
+        GetGlobalVariables()->Slots()[1] = 0;
+    }
+}
+
+TEST_F(AdvSavePromptTest, AQueryThatCannotBeAskedSavesNothing)
+{
+    Play("102 33 0\n167\n33 v:1 7\n");
+    // Another screen waits to become the root when the prompt asks.
+    Frame();
+    ASSERT_EQ(TMakeStaffRoleInter(0), S_OK);
+    Frame();
+    EXPECT_EQ(reports.Count("hr=0x80040200"), 1u);
+    Frames(2);
+    Frame(uif_test::kDecide);
+    FramesUntilPassed();
+    EXPECT_EQ(Global(1), 7);
+    EXPECT_EQ(saveScreens, 0);
 }
 
 struct FatalCase {
