@@ -454,7 +454,11 @@ TEST_F(PlayedGameTest, PlaysThroughTheLogoTheTitleAndTheSceneAndLeavesByTheTitle
                               "taking a choice plays system sound 1", "the second choice shows its line",
                               "the save folder holds the auto-saves of the start and the choice",
                               "a frame in the middle of the cross-fade lies between the backgrounds",
-                              "then the third background shows", "the scene ends at the title"})
+                              "then the third background shows", "the auto-save submenu lists both saves",
+                              "the newest auto-save asks to go back to the choice",
+                              "the newest auto-save brings the scene back at the choice",
+                              "the first choice shows its line", "the first choice leads to the second background",
+                              "the scene ends at the title"})
         EXPECT_NE(run.output.find(std::string("check: ") + check + ": ok"), std::string::npos) << check;
     EXPECT_EQ(LoggedErrors(), "");
 }

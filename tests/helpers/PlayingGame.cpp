@@ -59,6 +59,13 @@ constexpr RECT kMessageText{90, 70, 740, 190};
 constexpr RECT kNameText{100, 10, 390, 40};
 constexpr RECT kFirstChoice{180, 250, 620, 280};
 constexpr RECT kSecondChoice{180, 310, 620, 344};
+// The adventure menu as the right button opens it over the scene's middle:
+// its auto-save item, the submenu's rows, and the yes of the game's question.
+constexpr POINT kAutoSaveItem{720, 367};
+constexpr RECT kNewestAutoSave{540, 358, 630, 374};
+constexpr RECT kOlderAutoSave{540, 378, 630, 394};
+constexpr POINT kQueryYes{290, 343};
+constexpr RECT kQuestionText{180, 250, 620, 290};
 
 struct Frame {
     UINT shown = 0;
@@ -383,6 +390,14 @@ private:
     // frame count at the click.
     size_t EndPage()
     {
+        AwaitWholeText();
+        const size_t at = m_sound.Frames();
+        Click({400, 300});
+        return at;
+    }
+
+    void AwaitWholeText()
+    {
         int most = -1;
         DWORD still = GetTickCount();
         Await("the whole message", 15000, [&] {
@@ -394,9 +409,6 @@ private:
             }
             return GetTickCount() - still > 500;
         });
-        const size_t at = m_sound.Frames();
-        Click({400, 300});
-        return at;
     }
 
     // Goertzel power at `frequency` over `seconds` from `from`, against the same span before it.
@@ -461,12 +473,30 @@ private:
         if (!AwaitBackground("then the third background shows", 3, 5000))
             return;
         LoadTheChoice();
+        const bool back = !AwaitFrame(15000, [&](const Frame& candidate) {
+                               return TextPixels(candidate, kFirstChoice) > 100 &&
+                                      TextPixels(candidate, kSecondChoice) > 100;
+                           }).pixels.empty();
+        Check("the newest auto-save brings the scene back at the choice", back, "no frame with the two choices");
+        if (!back)
+            return Keep("back at the choice", m_lastSeen);
+        // The load fades in before the choices hear the mouse.
+        InjectMouseMove(g_MainWindow, 400, 265);
+        Sleep(1500);
+        Click({400, 265});
+        if (!AwaitMessage("the first choice shows its line", false, 5000))
+            return;
+        EndPage();
+        if (!AwaitBackground("the first choice leads to the second background", 2, 5000))
+            return;
         const size_t titles = LoggedCount("title part : start");
         EndPage();
         Sleep(1000);
         Click({400, 300});
-        Check("the scene ends at the title",
-              Await("the title again", 10000, [&] { return LoggedCount("title part : start") > titles; }));
+        const bool ended = Await("the title again", 10000, [&] { return LoggedCount("title part : start") > titles; });
+        Check("the scene ends at the title", ended);
+        if (!ended)
+            Keep("the end", NextFrame());
     }
 
     void ExpectAutoSaves()
@@ -485,7 +515,41 @@ private:
               files ? "the ring does not hold the start and then the choice" : "slot 51 or 52 missing");
     }
 
-    void LoadTheChoice() {}
+    // The right button opens the adventure menu; its auto-save item opens the
+    // submenu beside it, the newest entry first; the game's question is answered yes.
+    void LoadTheChoice()
+    {
+        AwaitWholeText();
+        InjectMouseMove(g_MainWindow, 400, 300);
+        InjectMouseButton(g_MainWindow, VK_RBUTTON, true, 400, 300);
+        Sleep(60);
+        InjectMouseButton(g_MainWindow, VK_RBUTTON, false, 400, 300);
+        Sleep(600);
+        InjectMouseMove(g_MainWindow, kAutoSaveItem.x, kAutoSaveItem.y);
+        const bool listed = !AwaitFrame(3000, [](const Frame& candidate) {
+                                 return TextPixels(candidate, kNewestAutoSave) > 50 &&
+                                        TextPixels(candidate, kOlderAutoSave) > 50;
+                             }).pixels.empty();
+        Check("the auto-save submenu lists both saves", listed, "no frame with its two rows");
+        if (!listed)
+            Keep("auto-save submenu", m_lastSeen);
+        InjectMouseMove(g_MainWindow, kNewestAutoSave.left, kNewestAutoSave.top + 8);
+        Sleep(300);
+        Click({kNewestAutoSave.left + 40, kNewestAutoSave.top + 8});
+        // The question opens with a motion; its buttons hear the mouse once it stands.
+        const bool asked = !AwaitFrame(3000, [](const Frame& candidate) {
+                               return TextPixels(candidate, kQuestionText) > 100;
+                           }).pixels.empty();
+        Check("the newest auto-save asks to go back to the choice", asked, "no frame with the question");
+        Sleep(800);
+        InjectMouseMove(g_MainWindow, kQueryYes.x, kQueryYes.y);
+        Sleep(300);
+        Click(kQueryYes);
+        // Answered yes, the scene fades out before it comes back.
+        AwaitFrame(5000, [](const Frame& candidate) {
+            return MeanColour(candidate, {0, 0, kWidth, kHeight}).r < 8.0 && TextPixels(candidate, kQuestionText) == 0;
+        });
+    }
 
     void Finish()
     {
