@@ -16,14 +16,13 @@
 
 #include "Common/GameConstString.h"
 #include "Common/main.h"
-#include "Platform/Entry/WinMain.h"
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Window/HeadlessInput.h"
 #include "Platform/Window/Message.h"
-#include "Platform/Window/MessageBox.h"
 #include "Platform/Window/VirtualKeys.h"
 #include "Platform/Window/Window.h"
 #include "fixtures/LogReader.h"
+#include "HelperGame.h"
 
 namespace {
 
@@ -58,11 +57,7 @@ void ClickUntilTheEnd(const POINT button)
 int main(int argc, char** argv)
 {
     // Headless, a box answers its default button, and the quit question's is No.
-    SetMessageBoxHook([](const MessageBoxRequest& request) {
-        std::printf("message box: %s: %s\n", request.caption.c_str(), request.text.c_str());
-        std::fflush(stdout);
-        return (request.type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
-    });
+    PrintAndAnswerMessageBoxes();
     // The program starts in its installation folder, where its log is written.
     const bool fromTitle = std::getenv("CLOSING_GAME_FROM_TITLE") != nullptr;
     const bool newGame = std::getenv("CLOSING_GAME_NEW_GAME") != nullptr;
@@ -81,8 +76,5 @@ int main(int argc, char** argv)
         });
         watcher.detach();
     }
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i)
-        commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
-    return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWNORMAL);
+    return RunGame(argc, argv);
 }

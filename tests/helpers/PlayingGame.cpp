@@ -23,13 +23,12 @@
 #include "Common/main.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Platform/DSound/DSoundTesting.h"
-#include "Platform/Entry/WinMain.h"
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Window/HeadlessInput.h"
-#include "Platform/Window/MessageBox.h"
 #include "Platform/Window/VirtualKeys.h"
 #include "Platform/Window/Window.h"
 #include "fixtures/LogReader.h"
+#include "HelperGame.h"
 #include "sample/SamplePictures.h"
 #include "sample/SampleTitle.h"
 #include "sample/SampleWaitLogo.h"
@@ -575,20 +574,13 @@ private:
 
 int main(int argc, char** argv)
 {
-    SetMessageBoxHook([](const MessageBoxRequest& request) {
-        std::printf("message box: %s: %s\n", request.caption.c_str(), request.text.c_str());
-        std::fflush(stdout);
-        return (request.type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
-    });
+    PrintAndAnswerMessageBoxes();
     DSoundUseNullOutput(true);
     static std::atomic<bool> stop{false};
     static CSoundTap sound;
     std::thread(&CSoundTap::Run, &sound, std::cref(stop)).detach();
     std::thread([] { CDriver(sound).Play(); }).detach();
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i)
-        commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
-    const int code = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWNORMAL);
+    const int code = RunGame(argc, argv);
     stop = true;
     return code;
 }

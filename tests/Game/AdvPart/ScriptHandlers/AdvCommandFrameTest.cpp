@@ -43,16 +43,20 @@ class OtherWait : public IScriptCommandWork {};
 
 int g_deletedWaits = 0;
 
+// The probes' one argument.
+HRESULT ReadOneArgument(CTWork_Scenario* work, LONG* value)
+{
+    CParamCtrl3 arguments(&work->Params());
+    const HRESULT hr = SetupCommandArguments(&arguments, work, 1);
+    return SUCCEEDED(hr) ? arguments.GetInt(0, value) : hr;
+}
+
 // One argument, recorded; the next command runs at once.
 HRESULT ImmediateProbe(CTaskInfo* task, CTWork_Scenario* work, bool* done)
 {
     PollCommandSkip();
-    CParamCtrl3 arguments(&work->Params());
     LONG value = 0;
-    HRESULT hr = SetupCommandArguments(&arguments, work, 1);
-    if (SUCCEEDED(hr))
-        hr = arguments.GetInt(0, &value);
-    if (FAILED(hr))
+    if (const HRESULT hr = ReadOneArgument(work, &value); FAILED(hr))
         return hr;
     g_seen.push_back(value);
     return CompleteScenarioCommand(task, done);
@@ -96,12 +100,8 @@ template <std::optional<HRESULT> (*policy)(CTaskInfo*, bool*, LONG*)>
 HRESULT PolicyProbe(CTaskInfo* task, CTWork_Scenario* work, bool* done)
 {
     PollCommandSkip();
-    CParamCtrl3 arguments(&work->Params());
     LONG value = 0;
-    HRESULT hr = SetupCommandArguments(&arguments, work, 1);
-    if (SUCCEEDED(hr))
-        hr = arguments.GetInt(0, &value);
-    if (FAILED(hr))
+    if (const HRESULT hr = ReadOneArgument(work, &value); FAILED(hr))
         return hr;
     if (value < 0 || value > 10) {
         if (const std::optional<HRESULT> answer = policy(task, done, &value))
