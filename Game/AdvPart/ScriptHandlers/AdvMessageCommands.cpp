@@ -387,7 +387,8 @@ HRESULT TypingWait(CTaskInfo* const task, CTWork_Scenario* const scenario, bool*
         return hr;
     if (FAILED(hr = scenario->ResumeNextHandler()))
         return ReportErrorHResult(SRC_LOC, hr);
-    *done = IsHurried();
+    // The press that showed the whole page does not also turn it.
+    *done = advance ? SkipModeFlag != 0 || IsFastForwardHeld() : IsHurried();
     return S_OK;
 }
 

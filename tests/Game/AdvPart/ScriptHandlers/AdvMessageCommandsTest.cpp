@@ -78,6 +78,29 @@ TEST_F(MessageCommandTest, APageGoesToTheWindowTheBackLogAndTheReadMemoryAndEnds
     EXPECT_EQ(g_TextRecord.GetLineCount(), 5u);
 }
 
+TEST_F(MessageCommandTest, APressWhileTheTextTypesShowsTheWholePageAndTheNextPressTurnsIt)
+{
+    Cd3Script script;
+    script.Command(AddMessage(script, {false, 1, 0, {kLongLine}, {}}));
+    script.Command(AddMessage(script, {false, 2, 0, {"次"}, {}}));
+    script.Command(Stop());
+    Play(script);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    ASSERT_FALSE(AdvWindowIsTextComplete(Adventure()->GetWindowTask(0)));
+
+    Press(uif_test::kLeftClick, 300, 300);
+    EXPECT_TRUE(AdvWindowIsTextComplete(Adventure()->GetWindowTask(0)));
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_TRUE(AtPageEnd());
+    EXPECT_EQ(pack.TextNumber(), 1u);
+
+    Press(uif_test::kLeftClick, 300, 300);
+    Frame();
+    EXPECT_EQ(pack.TextNumber(), 2u);
+}
+
 TEST_F(MessageCommandTest, AMessageOnAClosedWindowWaitsForTheOpenMotionUnlessTheReaderSkips)
 {
     g_SystemInf.SetTextSpeed(0);
