@@ -449,8 +449,9 @@ TEST_F(PlayedGameTest, PlaysThroughTheLogoTheTitleAndTheSceneAndLeavesByTheTitle
     for (const char* check : {"logo shown whole after clicks on the wait screen", "a click ends the whole logo",
                               "the title after its fade-in is its layout", "the title music plays",
                               "the first background fills the screen", "the bust-up stands at its place",
-                              "the message window holds the name and the text", "the sound effect reaches the mixer",
-                              "the second message is shown", "the choice window shows two choices",
+                              "the message window holds the name and the text", "the wait icon shows at the page end",
+                              "the sound effect reaches the mixer", "the second message is shown",
+                              "Return shows the whole page at once", "the choice window shows two choices",
                               "taking a choice plays system sound 1", "the second choice shows its line",
                               "the save folder holds the auto-saves of the start and the choice",
                               "a frame in the middle of the cross-fade lies between the backgrounds",
@@ -458,7 +459,7 @@ TEST_F(PlayedGameTest, PlaysThroughTheLogoTheTitleAndTheSceneAndLeavesByTheTitle
                               "the newest auto-save asks to go back to the choice",
                               "the newest auto-save brings the scene back at the choice",
                               "the first choice shows its line", "the first choice leads to the second background",
-                              "the scene ends at the title"})
+                              "the right button opens the adventure menu and closes it", "the scene ends at the title"})
         EXPECT_NE(run.output.find(std::string("check: ") + check + ": ok"), std::string::npos) << check;
     EXPECT_EQ(LoggedErrors(), "");
 }

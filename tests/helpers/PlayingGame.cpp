@@ -58,13 +58,19 @@ constexpr RECT kMessageText{90, 70, 740, 190};
 constexpr RECT kNameText{100, 10, 390, 40};
 constexpr RECT kFirstChoice{180, 250, 620, 280};
 constexpr RECT kSecondChoice{180, 310, 620, 344};
-// The adventure menu as the right button opens it over the scene's middle:
-// its auto-save item, the submenu's rows, and the yes of the game's question.
-constexpr POINT kAutoSaveItem{720, 367};
+// The adventure menu as it opens over the scene's middle: some of its rows,
+// the auto-save item's row, the submenu's rows, and the yes of the game's question.
+constexpr RECT kMenuRows{670, 305, 790, 410};
+constexpr int kAutoSaveRow = 3;
 constexpr RECT kNewestAutoSave{540, 358, 630, 374};
 constexpr RECT kOlderAutoSave{540, 378, 630, 394};
 constexpr POINT kQueryYes{290, 343};
 constexpr RECT kQuestionText{180, 250, 620, 290};
+// The wait icon's cell and the time its four cells take.
+constexpr LONG kIconCell = 16;
+constexpr DWORD kIconCycle = 600;
+// What a box of nothing unites from.
+constexpr RECT kNoBox{kWidth, kHeight, 0, 0};
 
 struct Frame {
     UINT shown = 0;
@@ -237,6 +243,13 @@ private:
         std::fclose(file);
     }
 
+    void Key(BYTE key)
+    {
+        InjectKey(g_MainWindow, key, true);
+        Sleep(60);
+        InjectKey(g_MainWindow, key, false);
+    }
+
     void Click(POINT at)
     {
         InjectMouseMove(g_MainWindow, at.x, at.y);
@@ -329,14 +342,18 @@ private:
         return false;
     }
 
-    // Pixels of `area` brighter than any of the scene's pictures: text.
+    // Brighter than any of the scene's pictures: text.
+    static bool IsText(const DWORD pixel)
+    {
+        return ((pixel >> 16) & 0xFF) > 215 && ((pixel >> 8) & 0xFF) > 215 && (pixel & 0xFF) > 215;
+    }
+
     static int TextPixels(const Frame& frame, const RECT& area)
     {
         int count = 0;
         for (LONG y = area.top; y < area.bottom; ++y)
             for (LONG x = area.left; x < area.right; ++x) {
-                const DWORD pixel = frame.At(x, y);
-                count += ((pixel >> 16) & 0xFF) > 215 && ((pixel >> 8) & 0xFF) > 215 && (pixel & 0xFF) > 215 ? 1 : 0;
+                count += IsText(frame.At(x, y)) ? 1 : 0;
             }
         return count;
     }
@@ -384,30 +401,125 @@ private:
         return !frame.pixels.empty();
     }
 
-    // The message typed whole: its text grows no more for half a second (the
-    // wait icon's blinking aside); then a click ends its page. The sound's
-    // frame count at the click.
+    // Once the page waits for it, a click ends the page. The sound's frame count at the click.
     size_t EndPage()
     {
-        AwaitWholeText();
+        AwaitWaitIcon();
         const size_t at = m_sound.Frames();
         Click({400, 300});
         return at;
     }
 
-    void AwaitWholeText()
+    // The page waits for a click once its wait icon blinks: over a whole
+    // cycle of the icon, the text pixels that change from frame to frame fit
+    // one icon cell. The icon's box; empty when none came.
+    RECT AwaitWaitIcon(Frame* last = nullptr)
     {
-        int most = -1;
-        DWORD still = GetTickCount();
-        Await("the whole message", 15000, [&] {
-            const Frame frame = NextFrame();
-            const int now = frame.pixels.empty() ? -1 : TextPixels(frame, kMessageText);
-            if (now > most + 40) {
-                most = now;
-                still = GetTickCount();
-            }
-            return GetTickCount() - still > 500;
+        struct Change {
+            DWORD at;
+            RECT box;
+        };
+        std::vector<Change> changes;
+        Frame before;
+        RECT found{};
+        Await("the wait icon", 15000, [&] {
+            Frame frame = NextFrame();
+            if (frame.pixels.empty())
+                return false;
+            const DWORD now = GetTickCount();
+            if (!before.pixels.empty())
+                changes.push_back({now, ChangedBox(before, frame, kMessageText)});
+            before = std::move(frame);
+            std::erase_if(changes, [now](const Change& change) { return now - change.at > kIconCycle; });
+            RECT box = kNoBox;
+            for (const Change& change : changes)
+                box = Unite(box, change.box);
+            if (changes.size() < 4 || now - changes.front().at < kIconCycle * 3 / 4 || box.right <= box.left)
+                return false;
+            if (box.right - box.left > kIconCell || box.bottom - box.top > kIconCell)
+                return false;
+            found = box;
+            return true;
         });
+        if (last)
+            *last = std::move(before);
+        return found;
+    }
+
+    // Return while the text types shows the whole page at once; the next Return turns it.
+    void KeyThroughPage()
+    {
+        const Frame typing = NextFrame();
+        Key(VK_RETURN);
+        Sleep(150);
+        const Frame shown = NextFrame();
+        Frame whole;
+        AwaitWaitIcon(&whole);
+        // The blinking icon alone may tell the frames apart.
+        const int most = TextPixels(whole, kMessageText) - kIconCell * kIconCell;
+        Check("Return shows the whole page at once",
+              TextPixels(typing, kMessageText) < most && TextPixels(shown, kMessageText) >= most,
+              std::to_string(TextPixels(typing, kMessageText)) + " text pixels while typing, " +
+                  std::to_string(TextPixels(shown, kMessageText)) + " after Return, " +
+                  std::to_string(TextPixels(whole, kMessageText)) + " whole");
+        Key(VK_RETURN);
+    }
+
+    // The right button opens the adventure menu over the scene and closes it again.
+    void MenuByTheRightButton(const Frame& scene)
+    {
+        AwaitWaitIcon();
+        const auto rightClick = [] {
+            InjectMouseMove(g_MainWindow, 400, 300);
+            InjectMouseButton(g_MainWindow, VK_RBUTTON, true, 400, 300);
+            Sleep(60);
+            InjectMouseButton(g_MainWindow, VK_RBUTTON, false, 400, 300);
+        };
+        rightClick();
+        const bool opened = !AwaitFrame(3000, [&](const Frame& candidate) {
+                                 return !Near(MeanColour(candidate, kMenuRows), MeanColour(scene, kMenuRows), 8.0);
+                             }).pixels.empty();
+        Sleep(300);
+        rightClick();
+        std::string why;
+        const bool closed = opened && !AwaitFrame(3000, [&](const Frame& candidate) {
+                                           return Shows(candidate, scene, kMenuRows, 4.0, &why);
+                                       }).pixels.empty();
+        Check("the right button opens the adventure menu and closes it", opened && closed,
+              opened ? "it stays open: " + why : "no frame with the menu");
+    }
+
+    // The icon stands just after the page's last character, on its line.
+    void WaitIconAtTheTextsEnd()
+    {
+        Frame frame;
+        const RECT icon = AwaitWaitIcon(&frame);
+        LONG textEnd = -1;
+        if (icon.right > icon.left)
+            for (LONG y = icon.top - kIconCell / 2; y < icon.bottom; ++y)
+                for (LONG x = kMessageText.left; x < icon.left; ++x)
+                    if (IsText(frame.At(x, y)))
+                        textEnd = std::max(textEnd, x + 1);
+        const LONG gap = icon.left - textEnd;
+        Check("the wait icon shows at the page end", icon.right > icon.left && textEnd >= 0 && gap >= 0 && gap <= 12,
+              icon.right > icon.left ? "the icon " + std::to_string(gap) + " px after the text" : "no icon blinks");
+    }
+
+    // Where the text pixels of two frames differ.
+    static RECT ChangedBox(const Frame& a, const Frame& b, const RECT& area)
+    {
+        RECT box = kNoBox;
+        for (LONG y = area.top; y < area.bottom; ++y)
+            for (LONG x = area.left; x < area.right; ++x)
+                if (IsText(a.At(x, y)) != IsText(b.At(x, y)))
+                    box = Unite(box, {x, y, x + 1, y + 1});
+        return box;
+    }
+
+    static RECT Unite(const RECT& a, const RECT& b)
+    {
+        return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
     }
 
     // Goertzel power at `frequency` over `seconds` from `from`, against the same span before it.
@@ -436,11 +548,12 @@ private:
         Check("the bust-up stands at its place", standing, why);
         if (!AwaitMessage("the message window holds the name and the text", true, 10000))
             return;
+        WaitIconAtTheTextsEnd();
         const size_t seFrom = EndPage();
         Sounded("the sound effect reaches the mixer", seFrom, kSeHarmonic, 0.6);
         if (!AwaitMessage("the second message is shown", false, 10000))
             return;
-        EndPage();
+        KeyThroughPage();
         const bool choices = !AwaitFrame(5000, [&](const Frame& candidate) {
                                   return TextPixels(candidate, kFirstChoice) > 100 &&
                                          TextPixels(candidate, kSecondChoice) > 100;
@@ -488,10 +601,12 @@ private:
         EndPage();
         if (!AwaitBackground("the first choice leads to the second background", 2, 5000))
             return;
+        MenuByTheRightButton(Picture(BackgroundPicture(2)));
         const size_t titles = LoggedCount("title part : start");
-        EndPage();
+        AwaitWaitIcon();
+        Key(VK_RETURN);
         Sleep(1000);
-        Click({400, 300});
+        Key(VK_RETURN);
         const bool ended = Await("the title again", 10000, [&] { return LoggedCount("title part : start") > titles; });
         Check("the scene ends at the title", ended);
         if (!ended)
@@ -514,17 +629,18 @@ private:
               files ? "the ring does not hold the start and then the choice" : "slot 51 or 52 missing");
     }
 
-    // The right button opens the adventure menu; its auto-save item opens the
-    // submenu beside it, the newest entry first; the game's question is answered yes.
+    // Space opens the adventure menu; Down walks to its auto-save item, whose
+    // submenu opens beside it with the newest entry first, Right goes into the
+    // submenu and Return takes the entry; the game's question is answered yes.
     void LoadTheChoice()
     {
-        AwaitWholeText();
-        InjectMouseMove(g_MainWindow, 400, 300);
-        InjectMouseButton(g_MainWindow, VK_RBUTTON, true, 400, 300);
-        Sleep(60);
-        InjectMouseButton(g_MainWindow, VK_RBUTTON, false, 400, 300);
+        AwaitWaitIcon();
+        Key(VK_SPACE);
         Sleep(600);
-        InjectMouseMove(g_MainWindow, kAutoSaveItem.x, kAutoSaveItem.y);
+        for (int row = 0; row < kAutoSaveRow; ++row) {
+            Key(VK_DOWN);
+            Sleep(150);
+        }
         const bool listed = !AwaitFrame(3000, [](const Frame& candidate) {
                                  return TextPixels(candidate, kNewestAutoSave) > 50 &&
                                         TextPixels(candidate, kOlderAutoSave) > 50;
@@ -532,9 +648,9 @@ private:
         Check("the auto-save submenu lists both saves", listed, "no frame with its two rows");
         if (!listed)
             Keep("auto-save submenu", m_lastSeen);
-        InjectMouseMove(g_MainWindow, kNewestAutoSave.left, kNewestAutoSave.top + 8);
-        Sleep(300);
-        Click({kNewestAutoSave.left + 40, kNewestAutoSave.top + 8});
+        Key(VK_RIGHT);
+        Sleep(150);
+        Key(VK_RETURN);
         // The question opens with a motion; its buttons hear the mouse once it stands.
         const bool asked = !AwaitFrame(3000, [](const Frame& candidate) {
                                return TextPixels(candidate, kQuestionText) > 100;
