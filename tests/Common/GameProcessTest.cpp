@@ -306,6 +306,13 @@ HRESULT ReadInstalledGlobalSave(const TempFolder& install)
     return hr;
 }
 
+HRESULT ReadInstalledSettings(const TempFolder& install)
+{
+    CSystemInf settings;
+    CKeyAssignInfo keys;
+    return ReadSystemSettingsFile(install.Game("SaveData/HoshizueTrialSys.bin").c_str(), &settings, &keys);
+}
+
 // One file of the installation damaged at a time: the game ends with the report
 // of a damaged installation whose log names the data, and the files it saved still read.
 TEST_F(InstalledGameTest, ADamagedInstallationFileEndsTheGameWithTheExitReportAndReadableSaves)
@@ -358,10 +365,7 @@ TEST_F(InstalledGameTest, ADamagedInstallationFileEndsTheGameWithTheExitReportAn
         EXPECT_NE(run.output.find("[ hr8007049c ]"), std::string::npos) << run.output;
         EXPECT_NE(LoggedErrors().find(c.refusedBy), std::string::npos) << LogText();
         if (std::filesystem::exists(install.Host("SaveData/HoshizueTrialSys.bin"))) {
-            CSystemInf settings;
-            CKeyAssignInfo keys;
-            EXPECT_EQ(ReadSystemSettingsFile(install.Game("SaveData/HoshizueTrialSys.bin").c_str(), &settings, &keys),
-                      S_OK);
+            EXPECT_EQ(ReadInstalledSettings(install), S_OK);
         }
         if (std::filesystem::exists(install.Host("SaveData/HoshizueTrial000.bin"))) {
             EXPECT_EQ(ReadInstalledGlobalSave(install), S_OK);
@@ -462,6 +466,9 @@ TEST_F(PlayedGameTest, PlaysThroughTheLogoTheTitleAndTheSceneAndLeavesByTheTitle
                               "the right button opens the adventure menu and closes it", "the scene ends at the title"})
         EXPECT_NE(run.output.find(std::string("check: ") + check + ": ok"), std::string::npos) << check;
     EXPECT_EQ(LoggedErrors(), "");
+    // Leaving by the title writes the settings and the global save.
+    EXPECT_EQ(ReadInstalledSettings(install), S_OK);
+    EXPECT_EQ(ReadInstalledGlobalSave(install), S_OK);
 }
 
 }  // namespace
