@@ -617,6 +617,9 @@ constexpr BYTE kStackTag[4] = {'A', 'S', 'S', 'k'};
 
 CSndObject* SoundRestoreChoose(DWORD time, CSndManager* manager, CSndObject* live, CSndObject* stored, DWORD keep)
 {
+    // A stopped sound only waits for its task to end it: its stored twin comes back in its place.
+    if (live && stored && !live->IsPlayRequested())
+        live = nullptr;
     if (live) {
         if (!stored && !keep) {
             // Without a time the sound stops at once rather than playing on.

@@ -255,6 +255,21 @@ TEST_F(AdvSoundCommandsTest, TheStackHoldsTenStatesAndBothEndsAreReportedAndPass
     EXPECT_TRUE(Finished());
 }
 
+// A BGM stopped in the frame of the pop, or the frame before, is still registered
+// until its task ends it; the pop brings the stored one back all the same.
+class AdvSoundPopAfterStopTest : public AdvSoundCommandsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AdvSoundPopAfterStopTest, TheStoredBgmPlaysAgain)
+{
+    Start(std::string("85 1 0 256\n94\n86 0 0\n") + GetParam() + "95 0 1\n");
+    for (int i = 0; i < 3; ++i)
+        CommandFrame();
+    EXPECT_TRUE(Finished());
+    EXPECT_TRUE(IsBgmPlaying(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, AdvSoundPopAfterStopTest, ::testing::Values("", "103\n"));
+
 TEST_F(AdvSoundCommandsTest, TheStackClearLeavesNothingToPop)
 {
     Start("94\n94\n96\n95 0 1\n");
