@@ -44,9 +44,7 @@
 #include "Platform/DSound/DSoundTesting.h"
 #include "bench/Common/DirectGraphics/BenchGraphics.h"
 #include "fixtures/Cd3Writer.h"
-#include "fixtures/Gaf004Writer.h"
 #include "sample/SampleInstallation.h"
-#include "sample/SamplePictures.h"
 #include "support/DataFolder.h"
 #include "support/TempFolder.h"
 
@@ -77,20 +75,6 @@ std::vector<BYTE> MainScript()
                               3});
     script.Command(102, ints({86400000, 0}));
     return script.Build().bytes;
-}
-
-// The installation's bust-up with the origin (its feet) that a shown bust-up is placed by.
-std::vector<BYTE> StandingBustup()
-{
-    const CSampleCanvas picture = BustupPicture();
-    const POINT origin{picture.Width() / 2, picture.Height()};
-    GafContainer container;
-    GafPicture standing;
-    standing.chunks.push_back(GafPlaneChunk("PICT", picture.Png(), GafPlaneWord(GAF_PLANE_PNG), &origin));
-    if (!picture.Opaque())
-        standing.chunks.push_back(GafPlaneChunk("EXAL", picture.AlphaPng(), GafPlaneWord(GAF_PLANE_PNG)));
-    container.pictures.push_back(standing);
-    return WriteGafContainer(container, "bu0000.4ag").bytes;
 }
 
 constexpr int kSettleFrames = 120;
@@ -154,7 +138,6 @@ private:
                                          g_BuiltInFontTable[3], {FACE_ID_END, {}, {}, 0, 0}};
         std::filesystem::create_directories(m_data.Host("CDFiles"));
         m_data.WriteBytes("CDFiles/main.cd3", MainScript());
-        m_data.WriteBytes("bu0000.4ag", StandingBustup());
         std::filesystem::create_directories(m_saves.Host(""));
         CPartialFile definitions;
         DWORD job = 0;
