@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "Common/SoundControl/Make01_Sound.h"
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Common/WindowControl/MessageDialogInter.h"
+#include "Platform/DSound/DSoundTesting.h"
 #include "support/MessageScriptTest.h"
 
 namespace {
@@ -167,6 +169,26 @@ TEST_F(MessageCommandTest, InAutoModeThePageEndsByItself)
     for (int i = 0; i < 100 && pack.TextNumber() != 2; ++i)
         Frame();
     EXPECT_TRUE(IsRead(1));
+    EXPECT_EQ(pack.TextNumber(), 2u);
+}
+
+TEST_F(MessageCommandTest, InAutoModeAVoicedPageWaitsForItsVoice)
+{
+    g_SystemInf.SetTextSpeed(0);
+    Cd3Script script;
+    script.Command(AddMessage(script, {false, 1, kVoice, {"声"}, {}}));
+    script.Command(AddMessage(script, {false, 2, 0, {"次"}, {}}));
+    script.Command(Stop());
+    Play(script);
+    AutoModeFlag = 1;
+    for (int i = 0; i < 100; ++i)
+        Frame();
+    EXPECT_TRUE(IsVoicePlaying(0));
+    EXPECT_EQ(pack.TextNumber(), 1u) << "held while the voice speaks";
+
+    ASSERT_TRUE(DSoundAdvance(2 * 44100));
+    for (int i = 0; i < 100 && pack.TextNumber() != 2; ++i)
+        Frame();
     EXPECT_EQ(pack.TextNumber(), 2u);
 }
 
