@@ -452,6 +452,8 @@ private:
         const Frame typing = NextFrame();
         Key(VK_RETURN);
         Sleep(150);
+        // The frame after the next: the one drawing when the key came may predate it.
+        NextFrame();
         const Frame shown = NextFrame();
         Frame whole;
         AwaitWaitIcon(&whole);
