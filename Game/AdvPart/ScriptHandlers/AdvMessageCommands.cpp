@@ -158,8 +158,15 @@ HRESULT ReadMessageArguments(CUmeWork_Text* const work, CTWork_Scenario* const s
         return hr;
     work->textNumber = LoadLe32(reinterpret_cast<const BYTE*>(data));
     work->voiceId = LoadLe32(reinterpret_cast<const BYTE*>(data) + 4);
-    if (head.Word() != 0)
+    if (head.Word() != 0) {
+        // The name is the first line: a named message without lines has none.
+        if (lines == 0) {
+            ReportMessage(SRC_LOC, REPORT_ERROR, "damaged message : %s(0x%08x) named without lines",
+                          scenario->FileName(), commandOffset);
+            return E_DAMAGED_DATA;
+        }
         work->flags |= UME_TEXT_NAMED;
+    }
 
     for (DWORD i = 1; i <= lines; ++i) {
         item(i);

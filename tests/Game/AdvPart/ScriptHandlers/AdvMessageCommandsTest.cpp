@@ -338,7 +338,14 @@ INSTANTIATE_TEST_SUITE_P(
                        "type=3, code=0x80004005"},
         DamagedMessage{"TextDataPastTheData", 1, [](Cd3Command* c) { c->arguments[0].value = 100000; },
                        "type=3, code=0x8007049c"},
-        DamagedMessage{"MoreRubiesThanItems", 1, [](Cd3Command* c) { c->word3 = 2; }, "type=3, code=0x8007049c"}),
+        DamagedMessage{"MoreRubiesThanItems", 1, [](Cd3Command* c) { c->word3 = 2; }, "type=3, code=0x8007049c"},
+        DamagedMessage{"NamedWithoutLines", 1,
+                       [](Cd3Command* c) {
+                           c->arguments[0].word = 1;
+                           c->mode = 0;
+                           c->word3 = 0;
+                       },
+                       "type=3, code=0x8007049c"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
