@@ -69,7 +69,7 @@ HRESULT RunMotionCommand(CTaskInfo* task, CTWork_Scenario* work, bool* done, boo
     const char* const caption = fade ? "script ObjectFade" : "script ObjectMove";
     PollCommandSkip();
     LONG args[7] = {};
-    if (const HRESULT hr = ReadIntArguments(work, fade ? 6 : 7, args); FAILED(hr))
+    if (const HRESULT hr = ReadIntCommandArguments(work, fade ? 6 : 7, args); FAILED(hr))
         return hr;
     const BYTE type = static_cast<BYTE>(args[0]);
     const DWORD localId = static_cast<DWORD>(args[1]);
@@ -192,7 +192,7 @@ HRESULT StartObjectMotion(CManager* manager, CObject* object, DWORD motionId, DW
 HRESULT ObjectImageLoadWait(CTaskInfo*, CTWork_Scenario* work, bool* done)
 {
     LONG args[3] = {};
-    if (const HRESULT hr = ReadIntArguments(work, 3, args); FAILED(hr))
+    if (const HRESULT hr = ReadIntCommandArguments(work, 3, args); FAILED(hr))
         return hr;
     const BYTE type = static_cast<BYTE>(args[0]);
     const DWORD localId = static_cast<DWORD>(args[1]);
@@ -253,7 +253,7 @@ HRESULT ObjectMoveWait(CTaskInfo* task, CTWork_Scenario* work, bool* done)
 {
     PollCommandSkip();
     LONG args[4] = {};
-    if (const HRESULT hr = ReadIntArguments(work, 4, args); FAILED(hr))
+    if (const HRESULT hr = ReadIntCommandArguments(work, 4, args); FAILED(hr))
         return hr;
     DWORD slot = 0;
     DWORD key = 0;

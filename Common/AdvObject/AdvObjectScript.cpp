@@ -112,7 +112,7 @@ template <class Change>
 HRESULT RunObjectCommand(CTaskInfo* task, CTWork_Scenario* work, bool* done, DWORD count, LONG* args,
                          Change&& change)
 {
-    if (const HRESULT hr = ReadIntArguments(work, count, args); FAILED(hr))
+    if (const HRESULT hr = ReadIntCommandArguments(work, count, args); FAILED(hr))
         return hr;
     return ApplyToAddressed(task, done, Low8(args[0]), static_cast<DWORD>(args[1]), change);
 }
@@ -190,15 +190,6 @@ void ReportObjectMissing(const char* caption, DWORD slot, BYTE type, DWORD local
 {
     DebugMessageBox(SRC_LOC, nullptr, MB_ICONWARNING, caption, "AdvObject %u ( type=%s, id=%u ) は存在していません。",
                     slot, ObjectTypeName(type), localId);
-}
-
-HRESULT ReadIntArguments(CTWork_Scenario* work, DWORD count, LONG* values)
-{
-    CParamCtrl3 arguments(&work->Params());
-    HRESULT hr = arguments.Setup(count);
-    for (DWORD i = 0; i < count && SUCCEEDED(hr); ++i)
-        hr = arguments.GetInt(i, &values[i]);
-    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
 }
 
 // ---- modules ----
@@ -331,7 +322,7 @@ bool DeleteAllBgObjects(CManager* manager)
 HRESULT ObjectCreate(CTaskInfo* task, CTWork_Scenario* work, bool* done)
 {
     LONG args[12] = {};
-    if (const HRESULT hr = ReadIntArguments(work, 12, args); FAILED(hr))
+    if (const HRESULT hr = ReadIntCommandArguments(work, 12, args); FAILED(hr))
         return hr;
     const BYTE type = Low8(args[0]);
     const DWORD localId = static_cast<DWORD>(args[1]);
@@ -364,7 +355,7 @@ HRESULT ObjectCreate(CTaskInfo* task, CTWork_Scenario* work, bool* done)
 HRESULT ObjectDelete(CTaskInfo* task, CTWork_Scenario* work, bool* done)
 {
     LONG args[2] = {};
-    if (const HRESULT hr = ReadIntArguments(work, 2, args); FAILED(hr))
+    if (const HRESULT hr = ReadIntCommandArguments(work, 2, args); FAILED(hr))
         return hr;
     const BYTE type = Low8(args[0]);
     const DWORD localId = static_cast<DWORD>(args[1]);
@@ -404,7 +395,7 @@ HRESULT ObjectVisible(CTaskInfo* task, CTWork_Scenario* work, bool* done)
 HRESULT ObjectAlign(CTaskInfo* task, CTWork_Scenario* work, bool* done)
 {
     LONG args[4] = {};
-    if (const HRESULT hr = ReadIntArguments(work, 4, args); FAILED(hr))
+    if (const HRESULT hr = ReadIntCommandArguments(work, 4, args); FAILED(hr))
         return hr;
     const DWORD h = static_cast<DWORD>(args[2]);
     const DWORD v = static_cast<DWORD>(args[3]);
@@ -445,7 +436,7 @@ HRESULT ObjectRotate(CTaskInfo* task, CTWork_Scenario* work, bool* done)
 HRESULT ObjectOpacity(CTaskInfo* task, CTWork_Scenario* work, bool* done)
 {
     LONG args[4] = {};
-    if (const HRESULT hr = ReadIntArguments(work, 4, args); FAILED(hr))
+    if (const HRESULT hr = ReadIntCommandArguments(work, 4, args); FAILED(hr))
         return hr;
     const BYTE mode = Low8(args[2]);
     LONG value = Signed16(args[3]);
@@ -488,7 +479,7 @@ HRESULT ObjectDrawMode(CTaskInfo* task, CTWork_Scenario* work, bool* done)
 HRESULT ObjectImage(CTaskInfo* task, CTWork_Scenario* work, bool* done)
 {
     LONG args[5] = {};
-    if (const HRESULT hr = ReadIntArguments(work, 5, args); FAILED(hr))
+    if (const HRESULT hr = ReadIntCommandArguments(work, 5, args); FAILED(hr))
         return hr;
     const BYTE bank = Low8(args[2]);
     LONG index = args[3];

@@ -55,7 +55,4 @@ HRESULT ObjectDrawMode(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT ObjectImage(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT ObjectTag(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 
-// Shared with the motion commands: the command's integer arguments.
-HRESULT ReadIntArguments(CTWork_Scenario* work, DWORD count, LONG* values);
-
 }  // namespace AdvObject

@@ -303,3 +303,31 @@ HRESULT LoadScenarioState(CTaskInfo* task, HANDLE file)
         return ReportError(SRC_LOC, E_SAVE_DAMAGED);
     return hr;
 }
+
+HRESULT SetupCommandArguments(CParamCtrl3* const arguments, CTWork_Scenario* const scenario, const DWORD count)
+{
+    if (!arguments || !scenario)
+        return ReportError(SRC_LOC, E_INVALIDARG);
+    const CdRecord command = scenario->Reader().Current();
+    if (command.ArgumentCount() != count) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "damaged command : %s(0x%08x) id=%u items=%u, %u expected",
+                      scenario->FileName(), scenario->Reader().CodeOffset(), command.Id(), command.ArgumentCount(),
+                      count);
+        return E_DAMAGED_DATA;
+    }
+    const HRESULT hr = arguments->Setup(count);
+    if (FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    return S_OK;
+}
+
+HRESULT ReadIntCommandArguments(CTWork_Scenario* const scenario, const DWORD count, LONG* const values)
+{
+    if (!scenario)
+        return ReportError(SRC_LOC, E_INVALIDARG);
+    CParamCtrl3 arguments(&scenario->Params());
+    HRESULT hr = SetupCommandArguments(&arguments, scenario, count);
+    for (DWORD i = 0; i < count && SUCCEEDED(hr); ++i)
+        hr = arguments.GetInt(i, &values[i]);
+    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
+}

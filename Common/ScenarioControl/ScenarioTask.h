@@ -106,5 +106,13 @@ HRESULT NotImplementedCommandHandler(CTaskInfo* task, CTWork_Scenario* work, boo
 HRESULT ReportNotImplementedCommand(CTaskInfo* task, CTWork_Scenario* work, bool* done, const char* caption);
 
 // The "SnrO" block of a slot save: the tag and the call frames.
+// Reads the `count` argument items of the command under the cursor. A command
+// record that holds another count is a damaged script (0x8007049C, reported
+// with the scenario and the command's position), so the items of the next
+// command are never taken.
+HRESULT SetupCommandArguments(CParamCtrl3* arguments, CTWork_Scenario* scenario, DWORD count);
+// The same for a command whose `count` arguments are all integers, read into `values`.
+HRESULT ReadIntCommandArguments(CTWork_Scenario* scenario, DWORD count, LONG* values);
+
 HRESULT SaveScenarioState(CTaskInfo* task, HANDLE file);
 HRESULT LoadScenarioState(CTaskInfo* task, HANDLE file);

@@ -21,11 +21,8 @@ constexpr DWORD kPriorityMax = 0xFFFFFF;
 HRESULT ReadInts(CTaskInfo* task, CTWork_Scenario* work, AdventureWorkSet* set, DWORD count, LONG* values)
 {
     HRESULT hr = GetAdventureWork(task, set);
-    CParamCtrl3 arguments(&work->Params());
     if (SUCCEEDED(hr))
-        hr = SetupCommandArguments(&arguments, work, count);
-    for (DWORD i = 0; i < count && SUCCEEDED(hr); ++i)
-        hr = arguments.GetInt(i, &values[i]);
+        hr = ReadIntCommandArguments(work, count, values);
     return hr;
 }
 

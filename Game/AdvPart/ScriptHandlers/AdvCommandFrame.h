@@ -48,12 +48,6 @@ HRESULT InstallCommandWork(CTWork_Scenario* scenario, T** work, Args&&... args)
     return S_OK;
 }
 
-// Reads the `count` argument items of the command under the cursor. A command
-// record that holds another count is a damaged script (0x8007049C, reported
-// with the scenario and the command's position), so the items of the next
-// command are never taken.
-HRESULT SetupCommandArguments(CParamCtrl3* arguments, CTWork_Scenario* scenario, DWORD count);
-
 // A script error in the command's arguments, through the message box under the
 // command's caption. Passed, the command does nothing else and completes, so
 // the script goes on; failed, the handler returns `failure`, which ends the game.

@@ -31,16 +31,6 @@ namespace {
 constexpr size_t kCaptionMax = 135;
 constexpr UINT kSceneCount = 20;
 constexpr UINT kSavePromptConfirmation = 17;
-// The tray buttons usable while a command waits for the reader.
-
-HRESULT ReadInt(CTWork_Scenario* work, LONG* value)
-{
-    CParamCtrl3 arguments(&work->Params());
-    HRESULT hr = SetupCommandArguments(&arguments, work, 1);
-    if (SUCCEEDED(hr))
-        hr = arguments.GetInt(0, value);
-    return hr;
-}
 
 HRESULT SetResultVariable(LONG value)
 {
@@ -172,7 +162,7 @@ HRESULT ScriptParam(CTaskInfo* task, CTWork_Scenario* work, bool* done)
 {
     PollCommandSkip();
     LONG value = 0;
-    const HRESULT hr = ReadInt(work, &value);
+    const HRESULT hr = ReadIntCommandArguments(work, 1, &value);
     if (SUCCEEDED(hr))
         g_LocalSceneParam.SetScriptParam(static_cast<DWORD>(value));
     return CompleteOrFail(task, done, hr);
@@ -190,7 +180,7 @@ HRESULT ButtonWait(CTaskInfo* task, CTWork_Scenario* work, bool*)
     if (hr = InstallCommandWork(work, &wait); FAILED(hr))
         return hr;
     PollCommandSkip();
-    if (hr = ReadInt(work, &wait->passModes); FAILED(hr))
+    if (hr = ReadIntCommandArguments(work, 1, &wait->passModes); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     if (wait->passModes == 0)
         ResetSkipAutoMode();
@@ -247,7 +237,7 @@ HRESULT GetSetting(CTaskInfo* task, CTWork_Scenario* work, bool* done)
 {
     PollCommandSkip();
     LONG number = 0;
-    HRESULT hr = ReadInt(work, &number);
+    HRESULT hr = ReadIntCommandArguments(work, 1, &number);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     LONG value = 0;
@@ -268,7 +258,7 @@ HRESULT StaffRoll(CTaskInfo* task, CTWork_Scenario* work, bool*)
     DeleteAllSoundObjects();
     set.adventure->EndSubTasks();
     LONG kind = 0;
-    hr = ReadInt(work, &kind);
+    hr = ReadIntCommandArguments(work, 1, &kind);
     if (SUCCEEDED(hr))
         hr = set.adventure->SuspendForScreen(true);
     // A new root: the adventure pauses until the staff roll has ended.
@@ -303,7 +293,7 @@ HRESULT SceneViewed(CTaskInfo* task, CTWork_Scenario* work, bool* done)
 {
     PollCommandSkip();
     LONG number = 0;
-    if (const HRESULT hr = ReadInt(work, &number); FAILED(hr))
+    if (const HRESULT hr = ReadIntCommandArguments(work, 1, &number); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     if (static_cast<UINT>(number) < kSceneCount)
         SetSceneViewed(static_cast<UINT>(number));
@@ -372,7 +362,7 @@ HRESULT AutoSaveSituation(CTaskInfo* task, CTWork_Scenario* work, bool* done)
 {
     PollCommandSkip();
     LONG situation = 0;
-    const HRESULT hr = ReadInt(work, &situation);
+    const HRESULT hr = ReadIntCommandArguments(work, 1, &situation);
     if (SUCCEEDED(hr))
         SetAutoSaveSituation(static_cast<UINT>(situation));
     return CompleteOrFail(task, done, hr);

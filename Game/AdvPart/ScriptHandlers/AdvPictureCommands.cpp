@@ -286,7 +286,7 @@ HRESULT bg(CTaskInfo* task, CTWork_Scenario* work, bool* done)
 {
     PollCommandSkip();
     LONG args[3] = {};
-    if (const HRESULT hr = AdvObject::ReadIntArguments(work, 3, args); FAILED(hr))
+    if (const HRESULT hr = ReadIntCommandArguments(work, 3, args); FAILED(hr))
         return hr;
     const auto overlay = static_cast<DWORD>(args[0]);
     const auto picture = static_cast<DWORD>(args[1]);
@@ -312,7 +312,7 @@ HRESULT BgSet(CTaskInfo* task, CTWork_Scenario* work, bool* done)
 {
     PollCommandSkip();
     LONG args[6] = {};
-    if (const HRESULT hr = AdvObject::ReadIntArguments(work, 6, args); FAILED(hr))
+    if (const HRESULT hr = ReadIntCommandArguments(work, 6, args); FAILED(hr))
         return hr;
     const auto number = static_cast<DWORD>(args[0]);
     const auto layer = static_cast<DWORD>(args[1]);
@@ -337,7 +337,7 @@ HRESULT BgFill(CTaskInfo* task, CTWork_Scenario* work, bool* done)
 {
     PollCommandSkip();
     LONG args[4] = {};
-    if (const HRESULT hr = AdvObject::ReadIntArguments(work, 4, args); FAILED(hr))
+    if (const HRESULT hr = ReadIntCommandArguments(work, 4, args); FAILED(hr))
         return hr;
     const auto number = static_cast<DWORD>(args[0]);
     const auto layer = static_cast<DWORD>(args[1]);
@@ -365,7 +365,7 @@ HRESULT ObjectBustupMode(CTaskInfo* task, CTWork_Scenario* work, bool* done)
 {
     PollCommandSkip();
     LONG args[2] = {};
-    if (const HRESULT hr = AdvObject::ReadIntArguments(work, 2, args); FAILED(hr))
+    if (const HRESULT hr = ReadIntCommandArguments(work, 2, args); FAILED(hr))
         return hr;
     const auto type = static_cast<BYTE>(args[0]);
     const auto localId = static_cast<DWORD>(args[1]);
@@ -511,7 +511,7 @@ HRESULT BustupClear(CTaskInfo* task, CTWork_Scenario* work, bool* done)
     if (const HRESULT hr = GetAdventureWork(task, &set); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     LONG fade = 0;
-    if (const HRESULT hr = AdvObject::ReadIntArguments(work, 1, &fade); FAILED(hr))
+    if (const HRESULT hr = ReadIntCommandArguments(work, 1, &fade); FAILED(hr))
         return hr;
     const DWORD fadeTime = LimitFadeTime(fade);
     if (fadeTime != 0) {
@@ -559,7 +559,7 @@ HRESULT BustupMode(CTaskInfo* task, CTWork_Scenario* work, bool* done)
 {
     PollCommandSkip();
     LONG args[2] = {};
-    if (const HRESULT hr = AdvObject::ReadIntArguments(work, 2, args); FAILED(hr))
+    if (const HRESULT hr = ReadIntCommandArguments(work, 2, args); FAILED(hr))
         return hr;
     g_LocalSceneParam.SetBustupMode(AdvObject::VerticalAlignBits(static_cast<UINT>(args[1])) |
                                     AdvObject::HorizontalAlignBits(static_cast<UINT>(args[0])));

@@ -69,14 +69,7 @@ HRESULT ReadArguments(CTaskInfo* const task, AdventureWorkSet* const set, const 
     HRESULT hr = GetAdventureWork(task, set);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
-    CParamCtrl3 arguments(set->params);
-    if (FAILED(hr = SetupCommandArguments(&arguments, set->scenario, count)))
-        return hr;
-    for (DWORD i = 0; i < count; ++i) {
-        if (FAILED(hr = arguments.GetInt(i, &values[i])))
-            return ReportErrorHResult(SRC_LOC, hr);
-    }
-    return S_OK;
+    return ReadIntCommandArguments(set->scenario, count, values);
 }
 
 // The next command runs in the next frame.

@@ -26,7 +26,6 @@ constexpr DWORD kLongestTime = 30000;
 constexpr LONG kFullVolume = 256;
 constexpr int kBgmCount = 39;
 
-using AdvObject::ReadIntArguments;
 
 // While skipping or fast-forwarding, fades are instant and one-shot sounds stay silent.
 bool IsFast()
@@ -59,7 +58,7 @@ HRESULT LoopedCommand(CTaskInfo* const task, CTWork_Scenario* const work, bool* 
 {
     PollCommandSkip();
     LONG arguments[3] = {};
-    if (const HRESULT hr = ReadIntArguments(work, 3, arguments); FAILED(hr))
+    if (const HRESULT hr = ReadIntCommandArguments(work, 3, arguments); FAILED(hr))
         return hr;
     CancelAutoModesOnInput();
     const DWORD time = IsFast() ? 0 : LimitTime(arguments[1]);
@@ -77,7 +76,7 @@ HRESULT BgmStop(CTaskInfo* const task, CTWork_Scenario* const work, bool* const 
 {
     PollCommandSkip();
     LONG arguments[2] = {};
-    if (const HRESULT hr = ReadIntArguments(work, 2, arguments); FAILED(hr))
+    if (const HRESULT hr = ReadIntCommandArguments(work, 2, arguments); FAILED(hr))
         return hr;
     CancelAutoModesOnInput();
     const DWORD time = IsFast() ? 0 : LimitTime(arguments[1]);
@@ -88,7 +87,7 @@ HRESULT BgmChange(CTaskInfo* const task, CTWork_Scenario* const work, bool* cons
 {
     PollCommandSkip();
     LONG arguments[3] = {};
-    if (const HRESULT hr = ReadIntArguments(work, 3, arguments); FAILED(hr))
+    if (const HRESULT hr = ReadIntCommandArguments(work, 3, arguments); FAILED(hr))
         return hr;
     CancelAutoModesOnInput();
     const LONG previous = arguments[0];
@@ -116,7 +115,7 @@ HRESULT se(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
     PollCommandSkip();
     LONG arguments[4] = {};
-    if (const HRESULT hr = ReadIntArguments(work, 4, arguments); FAILED(hr))
+    if (const HRESULT hr = ReadIntCommandArguments(work, 4, arguments); FAILED(hr))
         return hr;
     const LONG number = arguments[0];
     if (number == 0)
@@ -136,7 +135,7 @@ HRESULT SeStop(CTaskInfo* const task, CTWork_Scenario* const work, bool* const d
 {
     PollCommandSkip();
     LONG arguments[2] = {};
-    if (const HRESULT hr = ReadIntArguments(work, 2, arguments); FAILED(hr))
+    if (const HRESULT hr = ReadIntCommandArguments(work, 2, arguments); FAILED(hr))
         return hr;
     return Complete(SRC_LOC, SeCommand(kStop, arguments[0], false, LimitTime(arguments[1]), kFullVolume), task,
                     done);
@@ -150,7 +149,7 @@ HRESULT SeVolume(CTaskInfo* const task, CTWork_Scenario* const work, bool* const
 HRESULT Voice(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
     LONG voiceId = 0;
-    if (const HRESULT hr = ReadIntArguments(work, 1, &voiceId); FAILED(hr))
+    if (const HRESULT hr = ReadIntCommandArguments(work, 1, &voiceId); FAILED(hr))
         return hr;
     if (!IsFast() && voiceId != 0) {
         const DWORD id = static_cast<DWORD>(voiceId);
@@ -180,7 +179,7 @@ HRESULT SoundPop(CTaskInfo* const task, CTWork_Scenario* const work, bool* const
 {
     PollCommandSkip();
     LONG arguments[2] = {};
-    if (const HRESULT hr = ReadIntArguments(work, 2, arguments); FAILED(hr))
+    if (const HRESULT hr = ReadIntCommandArguments(work, 2, arguments); FAILED(hr))
         return hr;
     if (g_SoundStack.Depth() == 0)
         return PassScriptError(SRC_LOC, task, done, MB_ICONERROR, "script SoundPop",

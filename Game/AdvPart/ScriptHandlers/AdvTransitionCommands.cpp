@@ -38,7 +38,6 @@ constexpr float kNarrowZoomFactor = 2.2f;
 // The scroll limits this to the screen's extent.
 constexpr DWORD kWholeScreen = 0xFFFFFFFF;
 
-using AdvObject::ReadIntArguments;
 
 // Effects 10 to 17 sweep at -90 to 225 degrees in steps of 45, 12 to the right.
 float WipeAngle(const DWORD effect)
@@ -89,7 +88,7 @@ HRESULT StartFadeOut(CTaskInfo* const task, CTWork_Scenario* const work, const F
     if (FAILED(hr))
         return hr;
     LONG arguments[2] = {};
-    hr = ReadIntArguments(work, 2, arguments);
+    hr = ReadIntCommandArguments(work, 2, arguments);
     if (FAILED(hr))
         return hr;
     const DWORD duration = static_cast<DWORD>(arguments[0]);
@@ -145,7 +144,7 @@ HRESULT TransitionStart(CTaskInfo* const task, CTWork_Scenario* const work, bool
     if (FAILED(hr))
         return hr;
     LONG arguments[5] = {};
-    hr = ReadIntArguments(work, 5, arguments);
+    hr = ReadIntCommandArguments(work, 5, arguments);
     if (FAILED(hr))
         return hr;
     // Negative numbers are out of range as well.

@@ -223,6 +223,16 @@ TEST_F(AdvSoundCommandsTest, AOneShotSoundEffectAndAVoicePlayOutsideSkipMode)
     EXPECT_GT(Loudest(), 5000);
 }
 
+// The next command's items are never read as the BGM's missing volume.
+TEST_F(AdvSoundCommandsTest, ABgmPlayWithoutItsVolumeIsDamagedData)
+{
+    Start("85 1 0\n");
+    uif_test::g_clock += step;
+    EXPECT_FALSE(g_TaskController->Run());
+    EXPECT_EQ(reports.Count("type=3, code=0x8007049c"), 1u);
+    EXPECT_FALSE(IsBgmPlaying(1));
+}
+
 TEST_F(AdvSoundCommandsTest, SoundEffectNumberZeroEndsTheGame)
 {
     Start("89 0 0 256 0\n");
