@@ -192,7 +192,7 @@ HRESULT Object3DSubAnimWaitStep(CTaskInfo* task, CTWork_Scenario* work, bool* do
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     CTaskInfo* const object = set.adventure->Effects().object3D;
-    if (wait->IsSkippable() && (IsSkipping() || IsAdvanceInputPressed())) {
+    if (wait->IsSkippable() && IsSkipping()) {
         TCtrlWedObject_StopSubAnimation(object);
         set.adventure->Clear3DMotion();
     }

@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 
+#include "Common/SaveControl/SystemInf.h"
+#include "Common/ScenarioControl/ReaderInput.h"
 #include "Common/Utilitys/DebugOutput.h"
 
 HRESULT PassScriptError(const SourceLocation& where, CTaskInfo* const task, bool* const done, const UINT style,
@@ -22,4 +24,22 @@ HRESULT FailScriptError(const SourceLocation& where, const HRESULT failure, cons
     DebugMessageBoxV(where, nullptr, style, caption, format, arguments);
     va_end(arguments);
     return failure;
+}
+
+HRESULT CompleteOrFail(const SourceLocation& where, const HRESULT hr, CTaskInfo* const task, bool* const done)
+{
+    if (FAILED(hr))
+        return ReportErrorHResult(where, hr);
+    return CompleteScenarioCommand(task, done);
+}
+
+HRESULT AdvanceNextFrame(CTaskInfo* const task)
+{
+    const HRESULT hr = AdvanceScenarioCommand(task, nullptr, 0);
+    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
+}
+
+bool IsEffectGateOpen()
+{
+    return g_SystemInf.IsScreenEffectEnabled(false) != 0 && !IsSkipping();
 }

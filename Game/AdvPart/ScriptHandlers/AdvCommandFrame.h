@@ -55,3 +55,10 @@ HRESULT PassScriptError(const SourceLocation& where, CTaskInfo* task, bool* done
                         LPCSTR format, ...) __attribute__((format(printf, 6, 7)));
 HRESULT FailScriptError(const SourceLocation& where, HRESULT failure, UINT style, LPCSTR caption, LPCSTR format,
                         ...) __attribute__((format(printf, 5, 6)));
+
+// The step's result: a failure, reported at `where`, ends the game; a success completes the command.
+HRESULT CompleteOrFail(const SourceLocation& where, HRESULT hr, CTaskInfo* task, bool* done);
+// The command completes and the next one runs in the next frame.
+HRESULT AdvanceNextFrame(CTaskInfo* task);
+// A screen effect or a fade starts only with the screen effects on and the reader not skipping.
+bool IsEffectGateOpen();

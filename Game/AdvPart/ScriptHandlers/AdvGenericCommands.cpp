@@ -46,37 +46,12 @@ bool IsDirectStartMode(const CTWork_Adventure& adventure)
     return adventure.StartMode() == 1 || adventure.StartMode() == 2;
 }
 
-// The next command runs in the next frame.
-HRESULT AdvanceNextFrame(CTaskInfo* task)
-{
-    const HRESULT hr = AdvanceScenarioCommand(task, nullptr, 0);
-    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
-}
-
-// A failed step of a caption-stack command ends the game.
-HRESULT CompleteOrFail(CTaskInfo* task, bool* done, HRESULT hr)
-{
-    if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    return CompleteScenarioCommand(task, done);
-}
-
 // Back from the system menu: the button wait again.
 HRESULT ButtonWaitResume(CTaskInfo*, CTWork_Scenario* work, bool* done)
 {
     work->SetHandler(ButtonWaitStep, nullptr);
     *done = true;
     return S_OK;
-}
-
-HRESULT ShowButtonWaitIcon(CTWork_Adventure& adventure)
-{
-    HRESULT hr = adventure.SetWaitIconForced(true);
-    if (SUCCEEDED(hr))
-        hr = adventure.SetWaitKind(WAIT_KIND_PLAIN);
-    if (SUCCEEDED(hr))
-        hr = adventure.UpdateWaitIcon(AutoModeFlag != 0, SkipModeFlag != 0, IsTextFastForward());
-    return hr;
 }
 
 HRESULT StaffRollResume(CTaskInfo* task, CTWork_Scenario*, bool*)
@@ -136,19 +111,19 @@ HRESULT Caption(CTaskInfo* task, CTWork_Scenario* work, bool* done)
         hr = E_INVALIDARG;
     if (SUCCEEDED(hr))
         hr = g_LocalSceneParam.SetCaption(text, static_cast<int>(std::strlen(text)));
-    return CompleteOrFail(task, done, hr);
+    return CompleteOrFail(SRC_LOC, hr, task, done);
 }
 
 HRESULT CaptionPush(CTaskInfo* task, CTWork_Scenario*, bool* done)
 {
     PollCommandSkip();
-    return CompleteOrFail(task, done, g_LocalSceneParam.PushCaption());
+    return CompleteOrFail(SRC_LOC, g_LocalSceneParam.PushCaption(), task, done);
 }
 
 HRESULT CaptionPop(CTaskInfo* task, CTWork_Scenario*, bool* done)
 {
     PollCommandSkip();
-    return CompleteOrFail(task, done, g_LocalSceneParam.PopCaption());
+    return CompleteOrFail(SRC_LOC, g_LocalSceneParam.PopCaption(), task, done);
 }
 
 HRESULT CaptionClear(CTaskInfo* task, CTWork_Scenario*, bool* done)
@@ -165,7 +140,7 @@ HRESULT ScriptParam(CTaskInfo* task, CTWork_Scenario* work, bool* done)
     const HRESULT hr = ReadIntCommandArguments(work, 1, &value);
     if (SUCCEEDED(hr))
         g_LocalSceneParam.SetScriptParam(static_cast<DWORD>(value));
-    return CompleteOrFail(task, done, hr);
+    return CompleteOrFail(SRC_LOC, hr, task, done);
 }
 
 HRESULT ButtonWait(CTaskInfo* task, CTWork_Scenario* work, bool*)
@@ -191,7 +166,7 @@ HRESULT ButtonWait(CTaskInfo* task, CTWork_Scenario* work, bool*)
         hr = adventure.StartAutoWait();
     if (SUCCEEDED(hr)) {
         ShowTask(adventure.WaitIconTask());
-        hr = ShowButtonWaitIcon(adventure);
+        hr = adventure.SetWaitIconState(true, WAIT_KIND_PLAIN);
     }
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
@@ -211,12 +186,9 @@ HRESULT ButtonWaitStep(CTaskInfo* task, CTWork_Scenario* work, bool*)
         return hr;
     }
     CTWork_Adventure& adventure = *set.adventure;
-    hr = adventure.SetWaitKind(WAIT_KIND_PLAIN);
     SystemTraySetButtonMask(adventure.TrayTask(), ADV_TRAY_BUTTONS_BUSY);
-    if (SUCCEEDED(hr))
-        hr = ShowButtonWaitIcon(adventure);
-    if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
+    if (FAILED(hr = adventure.SetWaitIconState(true, WAIT_KIND_PLAIN)))
+        return hr;
     HRESULT menu = S_OK;
     if (adventure.PollSystemMenu(&menu, work, false, ButtonWaitResume, nullptr)) {
         if (FAILED(menu))
@@ -245,7 +217,7 @@ HRESULT GetSetting(CTaskInfo* task, CTWork_Scenario* work, bool* done)
         value = g_SystemInf.IsScreenEffectEnabled(false) ? 1 : 0;
     else
         DebugMessageBox(SRC_LOC, nullptr, 0, "", "設定番号が不正です。: val=%u", static_cast<UINT>(number));
-    return CompleteOrFail(task, done, SetResultVariable(value));
+    return CompleteOrFail(SRC_LOC, SetResultVariable(value), task, done);
 }
 
 HRESULT StaffRoll(CTaskInfo* task, CTWork_Scenario* work, bool*)
@@ -321,7 +293,7 @@ HRESULT IsDirectStart(CTaskInfo* task, CTWork_Scenario*, bool* done)
     HRESULT hr = GetAdventureWork(task, &set);
     if (SUCCEEDED(hr))
         hr = SetResultVariable(IsDirectStartMode(*set.adventure) ? 1 : 0);
-    return CompleteOrFail(task, done, hr);
+    return CompleteOrFail(SRC_LOC, hr, task, done);
 }
 
 HRESULT AdventureEnd(CTaskInfo* task, CTWork_Scenario*, bool*)
@@ -365,7 +337,7 @@ HRESULT AutoSaveSituation(CTaskInfo* task, CTWork_Scenario* work, bool* done)
     const HRESULT hr = ReadIntCommandArguments(work, 1, &situation);
     if (SUCCEEDED(hr))
         SetAutoSaveSituation(static_cast<UINT>(situation));
-    return CompleteOrFail(task, done, hr);
+    return CompleteOrFail(SRC_LOC, hr, task, done);
 }
 
 HRESULT ReadAutoSaveSituation(CTaskInfo* task, CTWork_Scenario* work, bool* done)
@@ -379,7 +351,7 @@ HRESULT ReadAutoSaveSituation(CTaskInfo* task, CTWork_Scenario* work, bool* done
         else
             hr = E_INVALIDARG;
     }
-    return CompleteOrFail(task, done, hr);
+    return CompleteOrFail(SRC_LOC, hr, task, done);
 }
 
 }  // namespace AdvPart

@@ -375,11 +375,8 @@ HRESULT TypingWait(CTaskInfo* const task, CTWork_Scenario* const scenario, bool*
     if (!pack)
         return ReportError(SRC_LOC, E_FAIL);
 
+    // PollCommandSkip has already let the press end skip or auto mode.
     const bool advance = IsAdvanceInputPressed() && !trayTook;
-    if (advance && SkipModeFlag && g_SystemInf.IsSkipCancelledByClick())
-        SkipModeFlag = 0;
-    if (advance && AutoModeFlag && g_SystemInf.IsAutoCancelledByClick())
-        AutoModeFlag = 0;
     CTaskInfo* const window = adventure->GetCurrentWindowTask();
     if (g_SystemInf.GetTextSpeed() == 0 || advance || SkipModeFlag || (IsTextFastForward() && !trayTook)) {
         if (FAILED(hr = AdvWindowShowAllText(window)))

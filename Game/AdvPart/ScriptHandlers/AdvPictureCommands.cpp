@@ -474,7 +474,7 @@ HRESULT BustupLoadWait(CTaskInfo* task, CTWork_Scenario* work, bool*)
     }
     if (pending)
         return S_OK;
-    if (!IsSkipping() && g_SystemInf.IsScreenEffectEnabled(false)) {
+    if (IsEffectGateOpen()) {
         if (const HRESULT hr = StartBustupFade(*adventure, wait->fadeTime); FAILED(hr))
             return hr;
     }
@@ -517,11 +517,10 @@ HRESULT BustupClear(CTaskInfo* task, CTWork_Scenario* work, bool* done)
     if (fadeTime != 0) {
         if (IsTransitionRunning(*set.adventure)) {
             ReportTransitionRunning();
-        } else if (!IsSkipping() && g_SystemInf.IsScreenEffectEnabled(false)) {
+        } else if (IsEffectGateOpen()) {
             CUmeWork_Bustup* wait = nullptr;
             if (const HRESULT hr = InstallCommandWork(work, &wait); FAILED(hr))
                 return hr;
-            wait->fadeTime = fadeTime;
             if (const HRESULT hr = StartBustupFade(*set.adventure, fadeTime); FAILED(hr))
                 return hr;
             work->SetHandler(BustupClearApply, nullptr);

@@ -72,13 +72,6 @@ HRESULT ReadArguments(CTaskInfo* const task, AdventureWorkSet* const set, const 
     return ReadIntCommandArguments(set->scenario, count, values);
 }
 
-// The next command runs in the next frame.
-HRESULT CompleteNextFrame(CTaskInfo* const task)
-{
-    const HRESULT hr = AdvanceScenarioCommand(task, nullptr, 0);
-    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
-}
-
 // The wait step becomes current; in this frame already when `sameFrame`.
 HRESULT WaitFor(const AdventureWorkSet& set, const ScriptCommandHandler wait, bool* const done, const bool sameFrame)
 {
@@ -88,15 +81,9 @@ HRESULT WaitFor(const AdventureWorkSet& set, const ScriptCommandHandler wait, bo
 }
 
 // A failed effect creation or control ends the game.
-HRESULT Checked(const HRESULT hr)
+HRESULT Checked(const SourceLocation& where, const HRESULT hr)
 {
-    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
-}
-
-// A one-shot effect starts only with the screen effects on and the reader not skipping.
-bool IsEffectGateOpen()
-{
-    return g_SystemInf.IsScreenEffectEnabled(false) != 0 && !IsSkipping();
+    return FAILED(hr) ? ReportErrorHResult(where, hr) : S_OK;
 }
 
 DWORD DrawPriority(const LONG layer, const LONG priority)
@@ -128,17 +115,14 @@ HRESULT WaitForEffect(CTaskInfo* const task, bool* const done, CTaskInfo* Advent
     AdventureWorkSet set{};
     if (const HRESULT hr = GetAdventureWork(task, &set); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
+    // An advance input raises the skip request here, which the following waits see too.
     PollCommandSkip();
     CTaskInfo* const effect = set.adventure->Effects().*slot;
-    const bool advanced = IsAdvanceInputPressed();
-    if (advanced || IsSkipping()) {
+    if (IsSkipping())
         EndTask(effect);
-        if (advanced)
-            SetSkipRequested(true);
-    }
     if (IsTaskActive(effect))
         return S_OK;
-    if (const HRESULT hr = CompleteNextFrame(task); FAILED(hr))
+    if (const HRESULT hr = AdvanceNextFrame(task); FAILED(hr))
         return hr;
     *done = nextInSameFrame;
     return S_OK;
@@ -188,7 +172,7 @@ HRESULT EndLastingEffect(CTaskInfo* const task, bool* const done, CTaskInfo* Adv
     CTWork_Adventure& adventure = *set.adventure;
     CTaskInfo* const effect = adventure.Effects().*slot;
     if (IsTaskActive(effect)) {
-        if (const HRESULT hr = Checked(control(effect)); FAILED(hr))
+        if (const HRESULT hr = Checked(SRC_LOC, control(effect)); FAILED(hr))
             return hr;
     }
     (adventure.*remembered)() = {};
@@ -247,7 +231,7 @@ HRESULT StartVibration(CTaskInfo* const task, const AdventureWorkSet& set, bool*
         return CompleteScenarioCommand(task, done);
     CTWork_Adventure& adventure = *set.adventure;
     const VibrateParam param = MakeVibrateParam(arguments);
-    if (const HRESULT hr = Checked(TMakeVibrateB(&adventure.Effects().vibration, adventure.Task(), &param,
+    if (const HRESULT hr = Checked(SRC_LOC, TMakeVibrateB(&adventure.Effects().vibration, adventure.Task(), &param,
                                                  ADV_EFFECT_MV_PRIO, drPrio, kHideWhileEffectsOff));
         FAILED(hr))
         return hr;
@@ -266,12 +250,12 @@ HRESULT StartShake(CTaskInfo* const task, const AdventureWorkSet& set, bool* con
     const LONG swings = a[3] == -1 ? 0 : a[3];
     const bool endless = swings == 0 && a[4] == 0;
     if (!endless && !IsEffectGateOpen())
-        return CompleteNextFrame(task);
+        return AdvanceNextFrame(task);
     const DWORD halfSwings = 2 * static_cast<DWORD>(swings) + (a[4] != 0 ? 1 : 0);
     const ShakeParam param{a[0],       a[1], static_cast<DWORD>(a[2]), halfSwings, CTaskWork_Shake::WAVEFORM_SINE,
                            a[5] != 0};
     CTWork_Adventure& adventure = *set.adventure;
-    if (const HRESULT hr = Checked(TMakeShake(&adventure.Effects().shake, adventure.Task(), &param, kEffectMvPrio,
+    if (const HRESULT hr = Checked(SRC_LOC, TMakeShake(&adventure.Effects().shake, adventure.Task(), &param, kEffectMvPrio,
                                               drPrio, kHideWhileEffectsOff));
         FAILED(hr))
         return hr;
@@ -288,7 +272,7 @@ HRESULT StartFocusLines(CTaskInfo* const task, const AdventureWorkSet& set, bool
                         const DWORD duration, const FocusLineParam& param)
 {
     CTWork_Adventure& adventure = *set.adventure;
-    if (const HRESULT hr = Checked(TMakeFocusLine(&adventure.Effects().focusLines, adventure.Task(), duration,
+    if (const HRESULT hr = Checked(SRC_LOC, TMakeFocusLine(&adventure.Effects().focusLines, adventure.Task(), duration,
                                                   &param, kEffectMvPrio, drPrio, kHideWhileEffectsOff));
         FAILED(hr))
         return hr;
@@ -339,7 +323,7 @@ bool CheckSmoothRadius(const LONG radius, LPCSTR caption)
 // The smoothing starts whatever the settings and the reader's mode, and lasts until its end command.
 HRESULT StartRememberedSmoothing(CTWork_Adventure& adventure, const DWORD drPrio, const SmoothParam& param)
 {
-    if (const HRESULT hr = Checked(TMakeSmooth(&adventure.Effects().smoothing, adventure.Task(), kEffectMvPrio,
+    if (const HRESULT hr = Checked(SRC_LOC, TMakeSmooth(&adventure.Effects().smoothing, adventure.Task(), kEffectMvPrio,
                                                drPrio, &param));
         FAILED(hr))
         return hr;
@@ -381,9 +365,9 @@ HRESULT StartFlash(CTaskInfo* const task, const AdventureWorkSet& set, bool* con
                    const DWORD fall, const DWORD repeat)
 {
     if (IsFastForwardHeld() || !IsEffectGateOpen())
-        return CompleteNextFrame(task);
+        return AdvanceNextFrame(task);
     CTWork_Adventure& adventure = *set.adventure;
-    if (const HRESULT hr = Checked(TMakeFlash(&adventure.Effects().flash, adventure.Task(), colour, alpha, blend,
+    if (const HRESULT hr = Checked(SRC_LOC, TMakeFlash(&adventure.Effects().flash, adventure.Task(), colour, alpha, blend,
                                               rise, hold, fall, repeat, ADV_EFFECT_MV_PRIO, drPrio));
         FAILED(hr))
         return hr;
@@ -459,10 +443,10 @@ HRESULT SurpriseScreen(CTaskInfo* const task, CTWork_Scenario*, bool* const done
         preset = 0;
     }
     if (!IsEffectGateOpen())
-        return CompleteNextFrame(task);
+        return AdvanceNextFrame(task);
     const SurprisePreset& row = SurprisePresetTable[preset];
     CTWork_Adventure& adventure = *set.adventure;
-    if (const HRESULT hr = Checked(TMakeSurprise(&adventure.Effects().surprise, adventure.Task(), kEffectMvPrio,
+    if (const HRESULT hr = Checked(SRC_LOC, TMakeSurprise(&adventure.Effects().surprise, adventure.Task(), kEffectMvPrio,
                                                  DefaultDrawPriority(), static_cast<DWORD>(a[0]), row.scaleX,
                                                  row.scaleY, row.copyAlpha, row.copyBlend, row.copies,
                                                  row.overlayColour, row.overlayAlpha, row.overlayBlend));
@@ -504,7 +488,7 @@ HRESULT ShakeScreenEnd(CTaskInfo* const task, CTWork_Scenario*, bool* const done
         return hr;
     CTWork_Adventure& adventure = *set.adventure;
     if (IsTaskActive(adventure.Effects().shake)) {
-        if (const HRESULT hr = Checked(TCtrlShake_SetRepeat(adventure.Effects().shake, static_cast<DWORD>(a[0])));
+        if (const HRESULT hr = Checked(SRC_LOC, TCtrlShake_SetRepeat(adventure.Effects().shake, static_cast<DWORD>(a[0])));
             FAILED(hr))
             return hr;
     }
@@ -530,11 +514,11 @@ HRESULT FocusLines(CTaskInfo* const task, CTWork_Scenario*, bool* const done)
     }
     const DWORD duration = static_cast<DWORD>(a[0]);
     if (duration != 0 && !IsEffectGateOpen())
-        return CompleteNextFrame(task);
+        return AdvanceNextFrame(task);
     FocusLineParam param{};
     const POINT centre{a[2], a[3]};
     if (const HRESULT hr =
-            Checked(MakeFocusLineParam(&param, preset, &centre, static_cast<DWORD>(a[4]), a[5] != 0, a[6] != 0));
+            Checked(SRC_LOC, MakeFocusLineParam(&param, preset, &centre, static_cast<DWORD>(a[4]), a[5] != 0, a[6] != 0));
         FAILED(hr))
         return hr;
     return StartFocusLines(task, set, done, DefaultDrawPriority(), duration, param);
@@ -549,7 +533,7 @@ HRESULT FocusLinesEx(CTaskInfo* const task, CTWork_Scenario*, bool* const done)
     ReportLayerAndPriority(a[0], a[1]);
     const DWORD duration = static_cast<DWORD>(a[2]);
     if (duration != 0 && !IsEffectGateOpen())
-        return CompleteNextFrame(task);
+        return AdvanceNextFrame(task);
     const auto hundredths = [](const LONG value) {
         return static_cast<float>(static_cast<DWORD>(value) * 0.01);
     };
@@ -596,11 +580,11 @@ HRESULT EffectAnimation(CTaskInfo* const task, CTWork_Scenario*, bool* const don
         return PassScriptError(SRC_LOC, task, done, MB_OK, "EffectAnimation", "エフェクト名が長すぎます。");
     // A looping animation always starts: it is a part of the scene.
     if (loop == 0 && !IsEffectGateOpen())
-        return CompleteNextFrame(task);
+        return AdvanceNextFrame(task);
     const EffectNames names = SplitEffectName(text);
     const EsoAnimationParam request{names.effect, names.composition, loop != 0, loop == 0};
     CTWork_Adventure& adventure = *set.adventure;
-    if (FAILED(hr = Checked(TMakeEsoAnimation(&adventure.Effects().effectAnimation, adventure.Task(),
+    if (FAILED(hr = Checked(SRC_LOC, TMakeEsoAnimation(&adventure.Effects().effectAnimation, adventure.Task(),
                                               kEffectMvPrio, DefaultDrawPriority(), &request))))
         return hr;
     if (loop != 0)
@@ -638,7 +622,7 @@ HRESULT SmoothScreenChange(CTaskInfo* const task, CTWork_Scenario*, bool* const 
         return hr;
     CheckSmoothTime(a[0], "SmoothScreenChange");
     const bool radiusValid = CheckSmoothRadius(a[1], "SmoothScreenChange");
-    if (const HRESULT hr = CompleteNextFrame(task); FAILED(hr))
+    if (const HRESULT hr = AdvanceNextFrame(task); FAILED(hr))
         return hr;
     *done = !radiusValid || a[0] == 0;
     return S_OK;

@@ -44,14 +44,6 @@ LONG ClampVolume(const LONG volume)
     return std::clamp<LONG>(volume, 0, kFullVolume);
 }
 
-// The sound call's result: a failure is the game's end, a success completes the command.
-HRESULT Complete(const SourceLocation& where, const HRESULT hr, CTaskInfo* const task, bool* const done)
-{
-    if (FAILED(hr))
-        return ReportErrorHResult(where, hr);
-    return CompleteScenarioCommand(task, done);
-}
-
 // BgmPlay, BgmVolume and SeVolume: (number, time, volume), looping.
 template <HRESULT (*command)(int, int, bool, DWORD, LONG), int operation>
 HRESULT LoopedCommand(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
@@ -60,9 +52,8 @@ HRESULT LoopedCommand(CTaskInfo* const task, CTWork_Scenario* const work, bool* 
     LONG arguments[3] = {};
     if (const HRESULT hr = ReadIntCommandArguments(work, 3, arguments); FAILED(hr))
         return hr;
-    CancelAutoModesOnInput();
     const DWORD time = IsFast() ? 0 : LimitTime(arguments[1]);
-    return Complete(SRC_LOC, command(operation, arguments[0], true, time, ClampVolume(arguments[2])), task, done);
+    return CompleteOrFail(SRC_LOC, command(operation, arguments[0], true, time, ClampVolume(arguments[2])), task, done);
 }
 
 }  // namespace
@@ -78,9 +69,8 @@ HRESULT BgmStop(CTaskInfo* const task, CTWork_Scenario* const work, bool* const 
     LONG arguments[2] = {};
     if (const HRESULT hr = ReadIntCommandArguments(work, 2, arguments); FAILED(hr))
         return hr;
-    CancelAutoModesOnInput();
     const DWORD time = IsFast() ? 0 : LimitTime(arguments[1]);
-    return Complete(SRC_LOC, BgmCommand(kStop, arguments[0], false, time, kFullVolume), task, done);
+    return CompleteOrFail(SRC_LOC, BgmCommand(kStop, arguments[0], false, time, kFullVolume), task, done);
 }
 
 HRESULT BgmChange(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
@@ -89,7 +79,6 @@ HRESULT BgmChange(CTaskInfo* const task, CTWork_Scenario* const work, bool* cons
     LONG arguments[3] = {};
     if (const HRESULT hr = ReadIntCommandArguments(work, 3, arguments); FAILED(hr))
         return hr;
-    CancelAutoModesOnInput();
     const LONG previous = arguments[0];
     const LONG next = arguments[1];
     const LONG limited = std::min<LONG>(arguments[2], kLongestTime);
@@ -103,7 +92,7 @@ HRESULT BgmChange(CTaskInfo* const task, CTWork_Scenario* const work, bool* cons
             if (number != next)
                 hr = BgmCommand(kStop, number, false, time, kFullVolume);
     }
-    return Complete(SRC_LOC, hr, task, done);
+    return CompleteOrFail(SRC_LOC, hr, task, done);
 }
 
 HRESULT BgmVolume(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
@@ -128,7 +117,7 @@ HRESULT se(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
         hr = SeCommand(kPlay, number, loop, LimitTime(arguments[1]), volume);
     else if (loop)
         hr = SeCommand(kPlay, number, true, 0, volume);
-    return Complete(SRC_LOC, hr, task, done);
+    return CompleteOrFail(SRC_LOC, hr, task, done);
 }
 
 HRESULT SeStop(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
@@ -137,7 +126,7 @@ HRESULT SeStop(CTaskInfo* const task, CTWork_Scenario* const work, bool* const d
     LONG arguments[2] = {};
     if (const HRESULT hr = ReadIntCommandArguments(work, 2, arguments); FAILED(hr))
         return hr;
-    return Complete(SRC_LOC, SeCommand(kStop, arguments[0], false, LimitTime(arguments[1]), kFullVolume), task,
+    return CompleteOrFail(SRC_LOC, SeCommand(kStop, arguments[0], false, LimitTime(arguments[1]), kFullVolume), task,
                     done);
 }
 
@@ -163,7 +152,7 @@ HRESULT Voice(CTaskInfo* const task, CTWork_Scenario* const work, bool* const do
 
 HRESULT VoiceStop(CTaskInfo* const task, CTWork_Scenario*, bool* const done)
 {
-    return Complete(SRC_LOC, VoiceCommand(kStop, 0, 0, false, 0), task, done);
+    return CompleteOrFail(SRC_LOC, VoiceCommand(kStop, 0, 0, false, 0), task, done);
 }
 
 HRESULT SoundPush(CTaskInfo* const task, CTWork_Scenario*, bool* const done)
@@ -172,7 +161,7 @@ HRESULT SoundPush(CTaskInfo* const task, CTWork_Scenario*, bool* const done)
     if (g_SoundStack.Depth() >= AdvSound::CSoundStack::MAX_DEPTH)
         return PassScriptError(SRC_LOC, task, done, MB_ICONERROR, "script SoundPush",
                                "サウンドスタックが満杯です。これ以上サウンドを退避することはできません。");
-    return Complete(SRC_LOC, g_SoundStack.Push(), task, done);
+    return CompleteOrFail(SRC_LOC, g_SoundStack.Push(), task, done);
 }
 
 HRESULT SoundPop(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
@@ -184,7 +173,7 @@ HRESULT SoundPop(CTaskInfo* const task, CTWork_Scenario* const work, bool* const
     if (g_SoundStack.Depth() == 0)
         return PassScriptError(SRC_LOC, task, done, MB_ICONERROR, "script SoundPop",
                                "サウンドスタックが空です。これ以上サウンドを戻すことはできません。");
-    return Complete(SRC_LOC,
+    return CompleteOrFail(SRC_LOC,
                     g_SoundStack.Pop(static_cast<DWORD>(arguments[1]), static_cast<DWORD>(arguments[0])), task,
                     done);
 }

@@ -95,7 +95,7 @@ HRESULT StartFadeOut(CTaskInfo* const task, CTWork_Scenario* const work, const F
     const FadeChoice choice = choose(arguments[1]);
     fade->colour = choice.colour;
     CTWork_Adventure* const adventure = set.adventure;
-    const bool started = !IsSkipping() && duration != 0 && g_SystemInf.IsScreenEffectEnabled(false);
+    const bool started = duration != 0 && IsEffectGateOpen();
     if (started) {
         hr = TMakeFade(&adventure->Effects().fade, adventure->Task(), duration, fade->colour, false, choice.blend, 0,
                        kFadeDrPrio);
@@ -165,7 +165,7 @@ HRESULT TransitionStart(CTaskInfo* const task, CTWork_Scenario* const work, bool
     CTaskInfo*& slot = adventure->Effects().transition;
     EndTaskDetach(slot);
     const DWORD drPrio = AdvObject::GetObjectTypePriority(static_cast<BYTE>(layer), kDefaultLayer) | priority;
-    if (!IsSkipping() && g_SystemInf.IsScreenEffectEnabled(false)) {
+    if (IsEffectGateOpen()) {
         hr = MakeEffectTransition(&slot, adventure->Task(), effect, edgeWidth, duration, drPrio);
         if (FAILED(hr))
             return ReportErrorHResult(SRC_LOC, hr);
@@ -193,7 +193,7 @@ HRESULT TransitionWaitStep(CTaskInfo* const task, CTWork_Scenario*, bool*)
         return hr;
     CTaskInfo* const transition = set.adventure->Effects().transition;
     if (transition && IsTaskActive(transition)) {
-        // Only the skip state ends a transition early, never a click by itself.
+        // Only the skip state ends a transition early; a click raises the skip request.
         if (!IsSkipping())
             return S_OK;
         EndTaskDetach(transition);
