@@ -8,7 +8,6 @@
 #include "Common/EffectControl/Transition/CrossFade.h"
 #include "Common/SaveControl/GlobalSave.h"
 #include "Common/SaveControl/LocalSceneParam.h"
-#include "Common/SaveControl/SystemInf.h"
 #include "Common/ScenarioControl/ReaderInput.h"
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Common/Utilitys/4agUtility.h"

@@ -12,7 +12,6 @@
 #include "Common/EffectControl/ScreenEffect/Smooth.h"
 #include "Common/EffectControl/ScreenEffect/Surprise.h"
 #include "Common/EffectControl/ScreenEffect/Vibrate.h"
-#include "Common/SaveControl/SystemInf.h"
 #include "Common/ScenarioControl/ReaderInput.h"
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Common/Utilitys/DebugOutput.h"

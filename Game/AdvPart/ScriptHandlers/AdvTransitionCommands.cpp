@@ -14,7 +14,6 @@
 #include "Common/EffectControl/Transition/Slide.h"
 #include "Common/EffectControl/Transition/Wipe.h"
 #include "Common/EffectControl/Transition/Zoom.h"
-#include "Common/SaveControl/SystemInf.h"
 #include "Common/ScenarioControl/ReaderInput.h"
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Common/Utilitys/DebugOutput.h"
