@@ -48,12 +48,6 @@ void ResetFrameClock()
     g_FrameTimer.discardNextStep = true;
 }
 
-DWORD LeaveFadeMs()
-{
-    const bool fastForward = (g_InputPlus.GetActionHeld() & READER_FAST_FORWARD_ACTION) != 0;
-    return g_SystemInf.IsInterfaceAnimationEnabled() && !fastForward ? kLeaveFadeMs : 0;
-}
-
 bool IsShown(const CTaskInfo* const task)
 {
     return task && task->IsVisible();
@@ -80,7 +74,7 @@ struct SystemMenuSteps {
 
     static HRESULT FadeOut(CTWork_Adventure& work)
     {
-        const HRESULT hr = TMakeFade(&work.m_effects.fade, work.m_task, LeaveFadeMs(), 0, false, 0, 0, ADV_FADE_DR_PRIO);
+        const HRESULT hr = TMakeFade(&work.m_effects.fade, work.m_task, InterfaceFadeMs(kLeaveFadeMs), 0, false, 0, 0, ADV_FADE_DR_PRIO);
         if (FAILED(hr))
             return ReportErrorHResult(SRC_LOC, hr);
         return S_OK;
@@ -268,7 +262,7 @@ struct SystemMenuSteps {
 
     static HRESULT WaitTitleFadeOut(CTWork_Adventure& work)
     {
-        if ((g_InputPlus.GetActionHeld() & READER_FAST_FORWARD_ACTION) != 0 ||
+        if (IsFastForwardHeld() ||
             (g_InputPlus.GetActionPressed() & kEndTitleFadeInputs) != 0)
             EndTaskDetach(work.m_effects.fade);
         if (TCtrlFade_IsRunning(work.m_effects.fade))

@@ -36,12 +36,6 @@ void ResetReaderModes()
     SetSkipRequested(false);
 }
 
-DWORD StatusFadeTime()
-{
-    const bool fastForward = IsFastForwardHeld();
-    return g_SystemInf.IsInterfaceAnimationEnabled() && !fastForward ? kStatusFadeMs : 0;
-}
-
 }  // namespace
 
 // The states' steps reach the adventure's private state; each answers the state's result.
@@ -271,7 +265,7 @@ struct PartSwitchSteps {
     static HRESULT StartStatusFade(CTWork_Adventure& work, const bool reverse)
     {
         EndTaskDetach(work.m_effects.fade);
-        const HRESULT hr = TMakeFade(&work.m_effects.fade, work.m_task, StatusFadeTime(), 0, reverse, 0, 0,
+        const HRESULT hr = TMakeFade(&work.m_effects.fade, work.m_task, InterfaceFadeMs(kStatusFadeMs), 0, reverse, 0, 0,
                                      ADV_FADE_DR_PRIO);
         if (FAILED(hr))
             return ReportErrorHResult(SRC_LOC, hr);

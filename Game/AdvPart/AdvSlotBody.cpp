@@ -166,12 +166,7 @@ HRESULT CTWork_Adventure::WriteAdvsBlock(IRWFile* const file)
 HRESULT CTWork_Adventure::ReadAdvsBlock(IRWFile* const file)
 {
     CSaveBlockReader block(HandleOf(file));
-    char tag[SAVE_TAG_SIZE] = {};
-    block.Read(tag, sizeof tag);
-    if (!block.Ok())
-        return ReportErrorHResult(SRC_LOC, block.Result());
-    if (std::memcmp(tag, kAdvsTag, sizeof tag) != 0)
-        return ReportError(SRC_LOC, E_SAVE_DAMAGED);
+    block.Expect(kAdvsTag, SAVE_TAG_SIZE);
     ReadFlag(block, &m_strategyActive);
     ReadFlag(block, &m_subAdventureActive);
     ReadFlag(block, &m_strategyWaitReleased);

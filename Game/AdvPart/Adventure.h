@@ -180,7 +180,6 @@ public:
     // shows again those that were shown.
     HRESULT ShowWindows(bool show);
     CTaskInfo* PopupTask() const { return m_popupTask; }
-    GsMenu::CMenu& AdventureMenu() { return m_menu; }
     int ResultWord() const { return m_result; }
     bool AreWindowsHidden() const { return m_windowsHidden; }
     // ---- the part switches: each request installs the first state of its sequence ----
@@ -232,7 +231,6 @@ public:
     bool IsStartingIntoStrategy() const { return m_startingIntoStrategy; }
     bool IsStrategyWaitReleased() const { return m_strategyWaitReleased; }
     int InterludeKind() const { return m_interludeKind; }
-    int InterludeParam() const { return m_interludeParam; }
     AdvObject::CImageBuffer& Images() { return m_imageBuffer; }
     AdvObject::CManager& SavedObjects() { return m_savedObjects; }
     AdvSound::CSndManager& SavedSounds() { return m_savedSounds; }

@@ -2,6 +2,8 @@
 // What every state of the adventure task shares: the verified work, and a
 // failure recorded as the run's exit error.
 
+#include "Common/SaveControl/SystemInf.h"
+#include "Common/ScenarioControl/ReaderInput.h"
 #include "Common/TaskSystem/TaskInfo.h"
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Common/UserInterface/UIFControl.h"
@@ -27,6 +29,12 @@ inline HRESULT Next(CTaskInfo* const task, const TaskFunction state)
 {
     task->SetMoveFunc(state, nullptr);
     return S_OK;
+}
+
+// An interface fade lasts `ms`, or nothing with interface animation off or fast-forward held.
+inline DWORD InterfaceFadeMs(const DWORD ms)
+{
+    return g_SystemInf.IsInterfaceAnimationEnabled() && !IsFastForwardHeld() ? ms : 0;
 }
 
 // The program's UI items take input only while their root is shown.

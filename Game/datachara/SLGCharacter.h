@@ -17,8 +17,6 @@ class CSLGCharacter : public IBaseCharaInfo {
 public:
     int GetCharaId() const override { return id; }
     bool HoldsPermanentWill(int entry) const;
-    // The characters of the roster from its head.
-    static UINT GetListCount();
 
     int id = 0;
     // A bit of the kind masks the screens select by.

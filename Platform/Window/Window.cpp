@@ -62,8 +62,8 @@ bool CreateSdlWindow(WindowRecord& record, LPCSTR title)
     // Without a display the drawing surface keeps the size it was made with, so
     // it starts as large as the screen; drawing and reading keep to its corner.
     SDL_DisplayMode screen{};
-    const bool offscreen = SDL_strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0 &&
-                           SDL_GetDesktopDisplayMode(0, &screen) == 0;
+    const char* const driver = SDL_GetCurrentVideoDriver();
+    const bool offscreen = driver && SDL_strcasecmp(driver, "offscreen") == 0 && SDL_GetDesktopDisplayMode(0, &screen) == 0;
     record.sdl = SDL_CreateWindow(utf8.c_str(), origin.x, origin.y, offscreen ? std::max(width, screen.w) : width,
                                   offscreen ? std::max(height, screen.h) : height,
                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
