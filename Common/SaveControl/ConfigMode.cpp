@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "Common/SaveControl/StandInScreen.h"
+#include "Common/TaskSystem/PendingRootTask.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ void SetConfigScreenAnswer(ConfigScreenAnswer answer)
 HRESULT TMakeConfigInter(const BYTE* const openedByMouse)
 {
     CTWork_ConfigInter* work = nullptr;
-    if (const HRESULT hr = MakeStandInScreen(nullptr, ConfigStart, "CTWork_ConfigInter", &work); FAILED(hr))
+    if (const HRESULT hr = MakePendingRootTask(nullptr, ConfigStart, "CTWork_ConfigInter", &work, IdleTaskFunction);
+        FAILED(hr))
         return hr;
     work->openedByMouse = openedByMouse && *openedByMouse != 0;
     return S_OK;

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "Common/DirectGraphics/DirectGraphics.h"
-#include "Common/SaveControl/StandInScreen.h"
+#include "Common/TaskSystem/PendingRootTask.h"
 #include "Common/TaskSystem/TaskControler.h"
 #include "Common/TaskSystem/TaskInfo.h"
 #include "Common/TaskSystem/TaskUtility.h"
@@ -80,7 +80,7 @@ const CSSurface& GetSaveScreenCapture()
 HRESULT TMakeSaveInter(CTaskInfo** slot, const bool openedByMouse, const bool capture)
 {
     CTWork_SaveLoadInter* work = nullptr;
-    HRESULT hr = MakeStandInScreen(slot, SaveStart, "CTWork_SaveLoadInter", &work);
+    HRESULT hr = MakePendingRootTask(slot, SaveStart, "CTWork_SaveLoadInter", &work, IdleTaskFunction);
     if (FAILED(hr))
         return hr;
     work->openedByMouse = openedByMouse;
@@ -94,7 +94,8 @@ HRESULT TMakeLoadInter(CTaskInfo** slot, int* result, bool openedByMouse)
     if (!result)
         return ReportError(SRC_LOC, E_INVALIDARG);
     CTWork_SaveLoadInter* work = nullptr;
-    if (const HRESULT hr = MakeStandInScreen(slot, LoadStart, "CTWork_SaveLoadInter", &work); FAILED(hr))
+    if (const HRESULT hr = MakePendingRootTask(slot, LoadStart, "CTWork_SaveLoadInter", &work, IdleTaskFunction);
+        FAILED(hr))
         return hr;
     work->result = result;
     *result = kNoSlot;

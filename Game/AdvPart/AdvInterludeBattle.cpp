@@ -3,7 +3,7 @@
 #include "Common/ScenarioControl/ScenarioVariables.h"
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Game/AdvPart/AdvInterlude.h"
-#include "Game/AdvPart/AdvInterludeTask.h"
+#include "Common/TaskSystem/PendingRootTask.h"
 #include "Game/battlepart/Battle.h"
 #include "Game/datachara/SLGUnit.h"
 #include "Game/slgpart/slgscripthandlers/UmeVirtualBattle.h"
@@ -13,7 +13,6 @@ namespace AdvPart {
 
 namespace {
 
-const CTaskWorkAlloc<CTWork_BattleOnAdv> kBattleOnAdvAlloc;
 constexpr char kResultVariable[] = "rv";
 
 CTWork_BattleOnAdv* WorkOf(CTaskInfo* const task)
@@ -83,8 +82,7 @@ HRESULT TMakeBattleOnAdv(BattleParam* const param)
     if (!param)
         return ReportError(SRC_LOC, E_INVALIDARG);
     AdvPart::CTWork_BattleOnAdv* work = nullptr;
-    const HRESULT hr = AdvPart::MakeInterludeTask(nullptr, &AdvPart::kBattleOnAdvAlloc, "AdvPart::CTWork_BattleOnAdv",
-                                                  AdvPart::BattleOnAdvStart, &work);
+    const HRESULT hr = MakePendingRootTask(nullptr, AdvPart::BattleOnAdvStart, "AdvPart::CTWork_BattleOnAdv", &work);
     if (FAILED(hr))
         return hr;
     work->param = param;

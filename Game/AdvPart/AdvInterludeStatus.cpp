@@ -2,7 +2,7 @@
 
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Game/AdvPart/AdvInterlude.h"
-#include "Game/AdvPart/AdvInterludeTask.h"
+#include "Common/TaskSystem/PendingRootTask.h"
 #include "Game/datachara/SLGCharacter.h"
 #include "Game/scrpart/ExclScreenManager.h"
 #include "Lib/app/Report.h"
@@ -11,7 +11,6 @@ namespace AdvPart {
 
 namespace {
 
-const CTaskWorkAlloc<CTWork_AdvStatusInter> kStatusInterAlloc;
 constexpr char kWorkName[] = "AdvPart::CTWork_AdvStatusInter";
 constexpr UINT kAnyKind = 0xFFFFFFFF;
 
@@ -43,7 +42,7 @@ int* StatusInterOpen(int* result, CTaskInfo* const task)
 HRESULT MakeStatusInter(CTaskInfo** const slot, const LONG kind, CExclScreenCall** const request)
 {
     CTWork_AdvStatusInter* work = nullptr;
-    const HRESULT hr = MakeInterludeTask(slot, &kStatusInterAlloc, kWorkName, StatusInterOpen, &work);
+    const HRESULT hr = MakePendingRootTask(slot, StatusInterOpen, kWorkName, &work);
     if (FAILED(hr))
         return hr;
     work->request.Init();

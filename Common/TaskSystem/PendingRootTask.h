@@ -1,15 +1,17 @@
 #pragma once
-// The modal root that stands for a screen not built yet: made with its work,
-// pushed as the pending root; its move function runs the screen's one frame.
+// A modal root made with its work and pushed as the pending root: the
+// screens and interludes that take over the frame until they end.
 
 #include "Common/TaskSystem/TaskInfo.h"
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/Report.h"
 
+// Its move function is `first`; `draw`, when given, its draw function.
 // 0x80040200 while another root is pending; E_FAIL when the task or its work cannot be made.
 template <class Work>
-HRESULT MakeStandInScreen(CTaskInfo** const slot, const TaskFunction start, const char* const typeName, Work** const made)
+HRESULT MakePendingRootTask(CTaskInfo** const slot, const TaskFunction first, const char* const typeName,
+                            Work** const made, const TaskFunction draw = nullptr)
 {
     static const CTaskWorkAlloc<Work> allocator;
     if (IsRootTaskPending())
@@ -23,8 +25,9 @@ HRESULT MakeStandInScreen(CTaskInfo** const slot, const TaskFunction start, cons
     }
     task->SetMvPrio(0);
     task->SetDrPrio(0);
-    task->SetMoveFunc(start, nullptr);
-    task->SetDrawFunc(IdleTaskFunction, nullptr);
+    task->SetMoveFunc(first, nullptr);
+    if (draw)
+        task->SetDrawFunc(draw, nullptr);
     PushRootTask(task);
     *made = work;
     return S_OK;
