@@ -28,16 +28,6 @@ namespace {
 
 constexpr DWORD kLookEvery = 50;
 constexpr int kLooks = 600;
-constexpr POINT kExit{519, 555};
-constexpr POINT kNewGame{287, 554};
-
-bool Logged(const std::string& logPath, const char* text)
-{
-    for (const LogRecord& record : ReadLogFile(logPath).records)
-        if (record.text.find(text) != std::string::npos)
-            return true;
-    return false;
-}
 
 void ClickUntilTheEnd(const POINT button)
 {
@@ -56,7 +46,6 @@ void ClickUntilTheEnd(const POINT button)
 
 int main(int argc, char** argv)
 {
-    // Headless, a box answers its default button, and the quit question's is No.
     PrintAndAnswerMessageBoxes();
     // The program starts in its installation folder, where its log is written.
     const bool fromTitle = std::getenv("CLOSING_GAME_FROM_TITLE") != nullptr;

@@ -39,8 +39,6 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr DWORD kSampleRate = 44100;
-constexpr POINT kNewGame{287, 554};
-constexpr POINT kExit{519, 555};
 // The drones under the title music and under BGM 1.
 constexpr double kTitleDrone = 130.8;
 constexpr double kSceneDrone = 196.0;
@@ -73,7 +71,6 @@ constexpr DWORD kIconCycle = 600;
 constexpr RECT kNoBox{kWidth, kHeight, 0, 0};
 
 struct Frame {
-    UINT shown = 0;
     std::vector<DWORD> pixels;
     DWORD At(int x, int y) const { return pixels[static_cast<size_t>(y) * kWidth + x] & 0xFFFFFF; }
 };
@@ -107,6 +104,9 @@ std::string Describe(const Colour& c)
     std::snprintf(text, sizeof text, "(%.1f, %.1f, %.1f)", c.r, c.g, c.b);
     return text;
 }
+
+// Set once the game has returned: the driver and the sound tap stop.
+std::atomic<bool> g_gameEnded{false};
 
 // The mixer's output, moved on in real time and kept whole.
 class CSoundTap {
@@ -179,7 +179,7 @@ private:
     bool Await(const std::string& what, int milliseconds, const std::function<bool()>& done)
     {
         const DWORD start = GetTickCount();
-        while (GetTickCount() - start < static_cast<DWORD>(milliseconds)) {
+        while (!g_gameEnded && GetTickCount() - start < static_cast<DWORD>(milliseconds)) {
             if (done())
                 return true;
             Sleep(10);
@@ -188,23 +188,15 @@ private:
         return false;
     }
 
-    bool Logged(const char* text) const
-    {
-        for (const LogRecord& record : ReadLogFile(m_logPath).records)
-            if (record.text.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-
     // The next picture the window shows.
     Frame NextFrame()
     {
         const DWORD start = GetTickCount();
-        while (GetTickCount() - start < 5000) {
+        while (!g_gameEnded && GetTickCount() - start < 5000) {
             D3D9WindowPicture picture = D3D9LastWindowPicture(g_Graphics.GetDevice());
             if (picture.shown > m_lastShown && picture.width == kWidth && picture.height == kHeight) {
                 m_lastShown = picture.shown;
-                return {picture.shown, std::move(picture.pixels)};
+                return {std::move(picture.pixels)};
             }
             Sleep(2);
         }
@@ -215,7 +207,7 @@ private:
     Frame AwaitFrame(int milliseconds, const std::function<bool(const Frame&)>& matches)
     {
         const DWORD start = GetTickCount();
-        while (GetTickCount() - start < static_cast<DWORD>(milliseconds)) {
+        while (!g_gameEnded && GetTickCount() - start < static_cast<DWORD>(milliseconds)) {
             Frame frame = NextFrame();
             if (!frame.pixels.empty() && matches(frame))
                 return frame;
@@ -262,10 +254,11 @@ private:
     // whole, a click ends it well before its 3 s hold would.
     void Logo()
     {
-        while (!Logged("logo part : start") && !Logged("ExitErrorReprot entry")) {
+        Await("the logo part", 30000, [this] {
             Click({400, 300});
             Sleep(100);
-        }
+            return Logged(m_logPath, "logo part : start") || Logged(m_logPath, "ExitErrorReprot entry");
+        });
         const CSampleCanvas logo = LogoPicture();
         const auto whole = [&logo](const Frame& frame) {
             for (int y = 2; y < kHeight; y += 7)
@@ -287,7 +280,7 @@ private:
             return;
         const DWORD clicked = GetTickCount();
         Click({400, 300});
-        const bool ended = Await("the title part", 4000, [this] { return Logged("title part : start"); });
+        const bool ended = Await("the title part", 4000, [this] { return Logged(m_logPath, "title part : start"); });
         const DWORD after = GetTickCount() - clicked;
         Check("a click ends the whole logo", ended && after < 2000,
               "the title part came after " + std::to_string(after) + " ms");
@@ -295,11 +288,11 @@ private:
 
     void Title()
     {
-        if (!Await("the title part", 15000, [this] { return Logged("title part : start"); }))
+        if (!Await("the title part", 15000, [this] { return Logged(m_logPath, "title part : start"); }))
             return;
         const size_t musicFrom = m_sound.Frames();
         const std::vector<DWORD> layout = title_layout::Layout(TitlePictures().front(), {0, 0, 0});
-        Frame expected{0, layout};
+        Frame expected{layout};
         const RECT areas[] = {{0, 0, 800, 420}, {0, 420, 800, 540}, {23, 17, 203, 53}, {294, 432, 506, 472},
                               {0, 543, 800, 568}};
         std::string why;
@@ -321,14 +314,6 @@ private:
         const double other = m_sound.Power(musicFrom, kSceneDrone);
         Check("the title music plays", title > 100.0 && title > 10 * other,
               "power " + std::to_string(title) + " at the title's drone, " + std::to_string(other) + " elsewhere");
-    }
-
-    size_t LoggedCount(const char* text) const
-    {
-        size_t count = 0;
-        for (const LogRecord& record : ReadLogFile(m_logPath).records)
-            count += record.text.find(text) != std::string::npos ? 1 : 0;
-        return count;
     }
 
     // The frame's pixels of `area` against those of the picture.
@@ -360,7 +345,7 @@ private:
 
     static Frame Picture(const CSampleCanvas& canvas, POINT at = {0, 0})
     {
-        Frame frame{0, std::vector<DWORD>(static_cast<size_t>(kWidth) * kHeight)};
+        Frame frame{std::vector<DWORD>(static_cast<size_t>(kWidth) * kHeight)};
         for (int y = 0; y < canvas.Height(); ++y)
             for (int x = 0; x < canvas.Width(); ++x)
                 frame.pixels[static_cast<size_t>(y + at.y) * kWidth + x + at.x] = canvas.Pixel(x, y);
@@ -525,7 +510,7 @@ private:
     }
 
     // Goertzel power at `frequency` over `seconds` from `from`, against the same span before it.
-    bool Sounded(const std::string& name, size_t from, double frequency, double seconds)
+    void Sounded(const std::string& name, size_t from, double frequency, double seconds)
     {
         const auto span = static_cast<size_t>(seconds * kSampleRate);
         Await("the sound of " + name, 3000, [&] { return m_sound.Frames() >= from + span; });
@@ -533,7 +518,6 @@ private:
         const double before = m_sound.Power(from > span ? from - span : 0, frequency, from);
         Check(name, after > 100.0 && after > 10 * before,
               "power " + std::to_string(after) + " after, " + std::to_string(before) + " before");
-        return after > 10 * before;
     }
 
     void Scene()
@@ -604,12 +588,12 @@ private:
         if (!AwaitBackground("the first choice leads to the second background", 2, 5000))
             return;
         MenuByTheRightButton(Picture(BackgroundPicture(2)));
-        const size_t titles = LoggedCount("title part : start");
+        const size_t titles = LoggedCount(m_logPath, "title part : start");
         AwaitWaitIcon();
         Key(VK_RETURN);
         Sleep(1000);
         Key(VK_RETURN);
-        const bool ended = Await("the title again", 10000, [&] { return LoggedCount("title part : start") > titles; });
+        const bool ended = Await("the title again", 10000, [&] { return LoggedCount(m_logPath, "title part : start") > titles; });
         Check("the scene ends at the title", ended);
         if (!ended)
             Keep("the end", NextFrame());
@@ -672,10 +656,12 @@ private:
     {
         std::printf("driver: done\n");
         std::fflush(stdout);
-        for (int attempt = 0; attempt < 200; ++attempt) {
+        for (int attempt = 0; attempt < 200 && !g_gameEnded; ++attempt) {
             Click(kExit);
             Sleep(100);
         }
+        if (g_gameEnded)
+            return;
         std::printf("driver: the game did not end\n");
         std::fflush(stdout);
         std::_Exit(3);
@@ -694,11 +680,13 @@ int main(int argc, char** argv)
 {
     PrintAndAnswerMessageBoxes();
     DSoundUseNullOutput(true);
-    static std::atomic<bool> stop{false};
-    static CSoundTap sound;
-    std::thread(&CSoundTap::Run, &sound, std::cref(stop)).detach();
-    std::thread([] { CDriver(sound).Play(); }).detach();
+    CSoundTap sound;
+    std::thread tap(&CSoundTap::Run, &sound, std::cref(g_gameEnded));
+    std::thread driver([&sound] { CDriver(sound).Play(); });
     const int code = RunGame(argc, argv);
-    stop = true;
+    // Both threads stop before the game's statics go.
+    g_gameEnded = true;
+    driver.join();
+    tap.join();
     return code;
 }
