@@ -171,7 +171,6 @@ std::vector<Recipe> Recipes(const fs::path& sources)
                            const std::vector<VariableDefinitionEntry> variables = ReadVariables(source("variables.txt"));
                            return BuildZpak({{GetGameConstString(GCS_VARIABLE_DEFINITIONS),
                                               EncodeVariableDefinitions(variables)},
-                                             {"sample.cd3", CompileCd3Source(source("sample.txt")).Build().bytes},
                                              {"main.cd3", CompileCd3Source(source("main.txt")).Build().bytes}})
                                .main.bytes;
                        }});

@@ -88,10 +88,10 @@ TEST(SampleInstallationTest, AnIncompleteRecipeNamesItsFileAndKeepsThePreviousIn
         const char* message;
     } cases[] = {
         {"skin.def", nullptr, "HD/skin.def: the source file"},
-        {"sample.txt", nullptr, "HD/CDFiles.arc: the source file"},
+        {"main.txt", nullptr, "HD/CDFiles.arc: the source file"},
         {"eudd.def", "{md5 eudc3.bin}", "HD/eudd.def: no font file for {md5 eudc3.bin}"},
         {"variables.txt", "5\n", "HD/CDFiles.arc: variables.txt: a variable without a name"},
-        {"sample.txt", "; \xF0\x9F\x98\x80\n", "code page 932 cannot hold"},
+        {"main.txt", "; \xF0\x9F\x98\x80\n", "code page 932 cannot hold"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
