@@ -27,6 +27,17 @@ public:
     std::function<int(CTaskInfo*, UINT, LPARAM)> onNotify;
 };
 
+// The work of the first child of `parent` whose work is a `Work`; null when none is.
+template <class Work>
+Work* ChildWork(const CTaskInfo* const parent)
+{
+    const CChain& children = parent->ChildList();
+    for (const CChain* node = children.Next(); node != &children; node = node->Next())
+        if (auto* const work = dynamic_cast<Work*>(CTaskInfo::FromNode(node)->Work()))
+            return work;
+    return nullptr;
+}
+
 class TaskTreeTest : public ::testing::Test {
 protected:
     void SetUp() override

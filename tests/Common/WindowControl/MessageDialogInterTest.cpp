@@ -41,11 +41,7 @@ protected:
     // The dialog under the modal root.
     CTWork_MessageDialog* Dialog()
     {
-        const CChain& children = Root()->ChildList();
-        for (const CChain* node = children.Next(); node != &children; node = node->Next())
-            if (auto* const work = dynamic_cast<CTWork_MessageDialog*>(CTaskInfo::FromNode(node)->Work()))
-                return work;
-        return nullptr;
+        return ChildWork<CTWork_MessageDialog>(Root());
     }
 
     CTaskInfo* screen = nullptr;

@@ -29,11 +29,7 @@ protected:
     // The dialog task under the Es task.
     CTWork_QueryDialog* Dialog() const
     {
-        const CChain& children = es->ChildList();
-        for (const CChain* node = children.Next(); node != &children; node = node->Next())
-            if (auto* const work = dynamic_cast<CTWork_QueryDialog*>(CTaskInfo::FromNode(node)->Work()))
-                return work;
-        return nullptr;
+        return ChildWork<CTWork_QueryDialog>(es);
     }
     void ClickButton(UINT button)
     {

@@ -42,11 +42,7 @@ protected:
     }
     CTWork_QueryDialog* Dialog()
     {
-        const CChain& children = Root()->ChildList();
-        for (const CChain* node = children.Next(); node != &children; node = node->Next())
-            if (auto* const work = dynamic_cast<CTWork_QueryDialog*>(CTaskInfo::FromNode(node)->Work()))
-                return work;
-        return nullptr;
+        return ChildWork<CTWork_QueryDialog>(Root());
     }
 
     CTaskInfo* screen = nullptr;

@@ -315,7 +315,10 @@ TEST_F(AdvPictureCommandsTest, BgFillMakesAColourPlateAndReportsItsOtherArgument
 
 TEST_F(AdvPictureCommandsTest, BgFillZeroDeletesEveryBackground)
 {
-    Play("97 7 3 0\n99 0 1 0 0\n");
+    Play("97 7 3 0\n102 100 0\n99 0 1 0 0\n");
+    ASSERT_NE(Object(1), nullptr);
+    ASSERT_NE(Object(2), nullptr);
+    EXPECT_TRUE(RunUntil([this] { return WentOn(); }));
     EXPECT_EQ(Object(1), nullptr);
     EXPECT_EQ(Object(2), nullptr);
 }

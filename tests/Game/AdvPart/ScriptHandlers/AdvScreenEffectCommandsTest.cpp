@@ -44,7 +44,7 @@ protected:
     void SetUp() override
     {
         AdventureTest::SetUp();
-        ASSERT_EQ(g_Graphics.CreateTexture(&g_ScreenWorkTexture, 1024, 1, kFormatDefault, true, ""), S_OK);
+        ASSERT_EQ(CreateScreenWorkTexture(), S_OK);
         g_SystemInf.SetScreenEffectEnabled(true);
         data.WriteFile("ef/fx.eso", std::string());
         data.WriteBytes("ef/fx.eso", EffectFile());
@@ -133,19 +133,22 @@ INSTANTIATE_TEST_SUITE_P(Commands, GatedEffectTest,
                                             ::testing::Values(Gate::EffectsOff, Gate::SkipMode)));
 
 // The lasting forms and the looping animation start through the gates and go on in the same frame.
+// The remembered records of the lasting effects, in this order.
+enum Remembered { kVibration, kShake, kFocusLines, kSmoothing, kNone };
+
 struct LastingCase {
     const char* listing;
     Slot slot;
-    bool remembered;
+    Remembered remembered;
 };
 
 const LastingCase kLastingCases[] = {
-    {"108 0 150 4 2", &AdventureEffectSlots::vibration, true},
-    {"115 4 4 100 -1 0 1", &AdventureEffectSlots::shake, true},
-    {"118 0 0 400 300 0xFFFFFF 0 0", &AdventureEffectSlots::focusLines, true},
-    {"121 \"fx\" 1", &AdventureEffectSlots::effectAnimation, false},
-    {"268 0 0 0", &AdventureEffectSlots::smoothing, true},
-    {"269 0 0 0 3 2 200", &AdventureEffectSlots::smoothing, true},
+    {"108 0 150 4 2", &AdventureEffectSlots::vibration, kVibration},
+    {"115 4 4 100 -1 0 1", &AdventureEffectSlots::shake, kShake},
+    {"118 0 0 400 300 0xFFFFFF 0 0", &AdventureEffectSlots::focusLines, kFocusLines},
+    {"121 \"fx\" 1", &AdventureEffectSlots::effectAnimation, kNone},
+    {"268 0 0 0", &AdventureEffectSlots::smoothing, kSmoothing},
+    {"269 0 0 0 3 2 200", &AdventureEffectSlots::smoothing, kSmoothing},
 };
 
 class LastingEffectTest : public AdvScreenEffectCommandsTest,
@@ -161,9 +164,10 @@ TEST_P(LastingEffectTest, StartsEvenWithEffectsOffWhileSkipping)
     EXPECT_TRUE(Running(c.slot));
     EXPECT_TRUE(Reached());
     CTWork_Adventure* const adventure = Adventure();
-    const bool remembered = adventure->RememberedVibration().active || adventure->RememberedShake().active ||
-                            adventure->RememberedFocusLines().active || adventure->RememberedSmoothing().active;
-    EXPECT_EQ(remembered, c.remembered);
+    const bool active[] = {adventure->RememberedVibration().active, adventure->RememberedShake().active,
+                           adventure->RememberedFocusLines().active, adventure->RememberedSmoothing().active};
+    for (int record = kVibration; record < kNone; ++record)
+        EXPECT_EQ(active[record], record == c.remembered) << "record " << record;
     Frame();
     EXPECT_TRUE(Running(c.slot));
 }

@@ -61,7 +61,6 @@ protected:
         SwitchEverySoundOn();
         g_SystemInf.SetBgmFadeOnVoice(true);
         VoicePlaybackFadeList.RemoveAll();
-        ASSERT_EQ(g_SoundStack.Initialize(&GlobalSoundManager), S_OK);
         static const std::vector<BYTE> tone = EncodeTone({44100, 2, 44100, 330.0, 0.5});
         WriteSoundPack(data.Host("BM0000.bin"), std::vector<SoundPackEntry>(40, SoundPackEntry{tone}));
         WriteSoundPack(data.Host("K0000.bin"), {{EncodeTone({44100, 1, 4410, 880.0, 0.5})}, {tone}});
@@ -69,7 +68,6 @@ protected:
     }
     void TearDown() override
     {
-        g_SoundStack.Release();
         VoicePlaybackFadeList.RemoveAll();
         AdventureTest::TearDown();
         SetAppFolder(AppFolder::CdVoice, "");

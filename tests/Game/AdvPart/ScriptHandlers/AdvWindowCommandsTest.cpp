@@ -83,7 +83,7 @@ TEST_F(AdvWindowCommandsTest, ShowClearsTheTextAndHoldsTheNextCommandUntilTheOpe
     ASSERT_TRUE(Play("102 100 0\n61\n"));
     PutPage();
     HideTask(Adventure()->WaitIconTask());
-    while (!InMotion() && Step()) {
+    for (int i = 0; i < 30 && !InMotion() && Step(); ++i) {
     }
     ASSERT_TRUE(InMotion());
     EXPECT_EQ(g_AdvTextInfoPack.PageText().GetRecordCount(), 0u);
