@@ -7,6 +7,8 @@
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/build-fuzz}
+"$root/tools/install-deps.sh"
+"$root/tools/install-deps.sh" "$root/tools/fuzz-packages.txt"
 python3 "$root/tools/escape-cp932.py" "$root" "$out/src"
 
 texts() {  # the texts (three bytes or more, no control bytes) of an object's read-only data, sorted

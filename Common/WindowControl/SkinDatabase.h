@@ -85,7 +85,7 @@ public:
 private:
     std::vector<std::unique_ptr<CSkinData>> m_skins;
     std::vector<std::string> m_imageSetNames;
-    const CSkinInfo m_blank;
+    const CSkinInfo m_blank{};
     std::unique_ptr<SkinParseState> m_parse;
 };
 

@@ -372,8 +372,9 @@ bool MovieDecoder::AudioQueued() const
 bool MovieDecoder::WaitIdle(DWORD msTimeout) const
 {
     std::unique_lock lock(m_lock);
+    // A take since the thread last looked leaves m_idle set until it wakes: only full queues count.
     return m_changed.wait_for(lock, std::chrono::milliseconds(msTimeout),
-                              [this] { return m_idle || m_ended || !m_thread.joinable(); });
+                              [this] { return (m_idle && Full()) || m_ended || !m_thread.joinable(); });
 }
 
 int MovieDecoder::DecodeAll()

@@ -105,8 +105,7 @@ TEST(Cd3FuzzTest, DamagedFilesAndSavedFramesEndWithACode)
 
     size_t loaded = 0;
     const size_t descriptors = OpenDescriptorCount();
-    const DWORD start = timeGetTime();
-    for (int round = 0; round < 3000 && timeGetTime() - start < 4000; ++round) {
+    for (int round = 0; round < 3000; ++round) {
         Cd3Image image = seed;
         Mutate(random, image.bytes);
         if (random() % 2 && image.bytes.size() == seed.bytes.size())

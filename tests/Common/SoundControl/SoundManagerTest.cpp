@@ -214,7 +214,8 @@ TEST_F(SoundManagerTest, AFilteredLoadKeepsReplacesOrDropsAndPausesUntilResumed)
     const std::vector<BYTE> image = Image();
     GlobalSoundManager.DeleteAllObjects();
     CSndObject* const live1 = Object(1);
-    CSndObject* const live2 = Object(2);
+    // The live twin of BGM 2 sounds otherwise than the stored one that replaces it.
+    Object(2)->SetVolume(7);
     Object(4);
     int calls = 0;
     ASSERT_EQ(GlobalSoundManager.LoadImage(image, TestFilter, &calls), S_OK);
@@ -222,7 +223,7 @@ TEST_F(SoundManagerTest, AFilteredLoadKeepsReplacesOrDropsAndPausesUntilResumed)
     EXPECT_EQ(GlobalSoundManager.FindObject(MakeSoundId(SOUND_KIND_BGM, 1)), live1);
     CSndObject* const restored = GlobalSoundManager.FindObject(MakeSoundId(SOUND_KIND_BGM, 2));
     ASSERT_NE(restored, nullptr);
-    EXPECT_NE(restored, live2);
+    EXPECT_EQ(restored->GetVolume(), 102);
     EXPECT_EQ(GlobalSoundManager.FindObject(MakeSoundId(SOUND_KIND_BGM, 3)), nullptr);
     EXPECT_EQ(GlobalSoundManager.FindObject(MakeSoundId(SOUND_KIND_BGM, 4)), nullptr);
     EXPECT_TRUE(live1->Task()->IsPaused());

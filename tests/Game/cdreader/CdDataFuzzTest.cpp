@@ -71,9 +71,8 @@ TEST(CdDataFuzzTest, DamagedFilesEndWithACode)
     const CdDataImage battle = BattleSeed();
     const CdDataImage labelled = LabelledSeed();
     const size_t descriptors = OpenDescriptorCount();
-    const DWORD start = timeGetTime();
     size_t loaded = 0;
-    for (int round = 0; round < 4000 && timeGetTime() - start < 3000; ++round) {
+    for (int round = 0; round < 3000; ++round) {
         CdDataImage image = battle;
         Mutate(random, image);
         folder.WriteBytes("bw/bwf.cd", image.bytes);

@@ -69,13 +69,14 @@ TEST_F(TextLabelTest, TheAlphaIsClampedToAByte)
 TEST_F(TextLabelTest, OnlyANewTextOrColourIsLaidOutAgain)
 {
     ASSERT_EQ(SetTextLabelText(label, "AB"), S_OK);
-    const CTextField::CChar* first = label.field.GetChars().at(0).get();
+    // A mark on the laid-out character survives only while the text is not laid out again.
+    constexpr DWORD kMark = 0x123456;
+    label.field.GetChars().at(0)->baseColour = kMark;
     ASSERT_EQ(UpdateTextLabel(label, {0, 0, "AB", 255, 0xFFFFFF}), S_OK);
-    EXPECT_EQ(label.field.GetChars().at(0).get(), first);
+    EXPECT_EQ(label.field.GetChars().at(0)->baseColour, kMark);
     ASSERT_EQ(UpdateTextLabel(label, {0, 0, nullptr, 255, 0x0000FF}), S_OK);
-    EXPECT_NE(label.field.GetChars().at(0).get(), first);
+    EXPECT_EQ(label.field.GetChars().at(0)->baseColour, 0x0000FFu);
     EXPECT_EQ(label.settings.attribute.colour, 0x0000FFu);
-    first = label.field.GetChars().at(0).get();
     ASSERT_EQ(UpdateTextLabel(label, {0, 0, "ABC", 255, 0x0000FF}), S_OK);
     EXPECT_EQ(label.field.GetChars().size(), 3u);
 }

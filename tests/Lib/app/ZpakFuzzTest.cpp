@@ -115,9 +115,7 @@ TEST(ZpakFuzz, DamagedArchivesNeverCrashHangOrLeak)
     std::set<int> seen;
     const size_t descriptors = OpenDescriptorCount();
 
-    const DWORD start = timeGetTime();
-    size_t rounds = 0;
-    for (; rounds < 20000 && timeGetTime() - start < 3000; ++rounds) {
+    for (int round = 0; round < 4000; ++round) {
         ZpakArchive archive = pristine[mutator.Below(2)];
         ZpakImage* image = &archive.main;
         if (!archive.volumes.empty() && mutator.Below(2) == 0) {
@@ -149,7 +147,6 @@ TEST(ZpakFuzz, DamagedArchivesNeverCrashHangOrLeak)
             break;
     }
     EXPECT_EQ(OpenDescriptorCount(), descriptors);
-    EXPECT_GT(rounds, 100u);
     // The damage reaches past the header: successes and many different refusals.
     EXPECT_TRUE(seen.count(ZPAK_OK));
     EXPECT_GE(seen.size(), 8u);

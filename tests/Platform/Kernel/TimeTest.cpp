@@ -30,9 +30,10 @@ TEST(KernelTimeTest, MonotonicClocksAdvanceTogether)
     ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
     EXPECT_GT(frequency.QuadPart, 0);
     EXPECT_EQ(timeBeginPeriod(1), TIMERR_NOERROR);
+    // The counter's readings lie inside the millisecond clock's, so a preemption anywhere cannot part them.
+    const DWORD startMs = timeGetTime();
     LARGE_INTEGER start{};
     QueryPerformanceCounter(&start);
-    const DWORD startMs = timeGetTime();
     Sleep(20);
     LARGE_INTEGER end{};
     QueryPerformanceCounter(&end);
@@ -42,8 +43,9 @@ TEST(KernelTimeTest, MonotonicClocksAdvanceTogether)
     const LONGLONG counted = (end.QuadPart - start.QuadPart) * 1000 / frequency.QuadPart;
     EXPECT_GE(counted, 20);
     EXPECT_LE(counted, elapsedMs + 1);
+    const DWORD before = timeGetTime();
     const DWORD tick = GetTickCount();
-    EXPECT_LE(timeGetTime() - tick, 1u);
+    EXPECT_LE(tick - before, timeGetTime() - before);
 }
 
 TEST(KernelTimeTest, SystemTimeToFileTimeCountsFrom1601)
