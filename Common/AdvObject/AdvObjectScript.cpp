@@ -25,7 +25,6 @@ constexpr BYTE kDefaultBgLayer = 1;
 constexpr LONG kPictureNone = -1;
 constexpr LONG kPlateBankId = 60000000;
 constexpr LONG kBackgroundBankId = 10000000;
-constexpr DWORD kMaxDrawMode = 20;
 
 struct TypeInfo {
     const char* name;

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int kLineFeed = 10;
-constexpr size_t kNone = static_cast<size_t>(-1);
 
 DWORD NoColour(DWORD, void*)
 {

@@ -169,7 +169,8 @@ DWORD CThreadWorker::AddJob(DWORD* jobId, std::unique_ptr<IThreadJob>& job, DWOR
             m_ids.Free(id);
             return TWR_RESOURCE;
         }
-        StringCchCopyA(record->m_typeName, sizeof record->m_typeName, typeid(*job).name());
+        const IThreadJob& queued = *job;
+        StringCchCopyA(record->m_typeName, sizeof record->m_typeName, typeid(queued).name());
         m_queue.push_back(std::move(record));
     } catch (const std::bad_alloc&) {
         ReportMessage(SRC_LOC, REPORT_ERROR, "error : out of memory");

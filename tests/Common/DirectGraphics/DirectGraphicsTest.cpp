@@ -348,11 +348,11 @@ TEST(DirectGraphicsTest, DeviceCallsRefuseOtherThreads)
         {"LoadBackBufferToSurface", [&] { return graphics.LoadBackBufferToSurface(surface->GetSurface()); }},
         {"FlushTempReleases", [&] { return graphics.FlushTempReleases(); }},
     };
-    for (const auto& [name, call] : calls) {
-        SCOPED_TRACE(name);
+    for (const auto& call : calls) {
+        SCOPED_TRACE(call.first);
         ReportRecorder reports;
         HRESULT hr = S_OK;
-        GraphicsTestDevice::OnOtherThread([&] { hr = call(); });
+        GraphicsTestDevice::OnOtherThread([&] { hr = call.second(); });
         EXPECT_EQ(hr, E_WRONG_THREAD);
         EXPECT_EQ(reports.Count("error"), 2u);
     }

@@ -11,7 +11,6 @@ using GsUIF::CItem;
 using Events = std::vector<std::string>;
 
 constexpr DWORD F = GsUIF::STYLE_FOCUSABLE;
-constexpr DWORD HIDDEN = GsUIF::STYLE_HIDDEN;
 constexpr DWORD HEAD = GsUIF::STYLE_GROUP_HEAD;
 constexpr DWORD ENTRY = GsUIF::STYLE_GROUP_ENTRY;
 constexpr DWORD NONE = 0xFFFFFFFF;

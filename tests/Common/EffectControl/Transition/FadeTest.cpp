@@ -53,16 +53,16 @@ TEST_F(FadeTest, AlphaOverTime)
 TEST_F(FadeTest, FillsThroughEachBlendIndex)
 {
     const COLORREF colour = RGB(0x40, 0x80, 0xC0);  // 0xRRGGBB 0x4080C0
-    const int a = 127;
+    constexpr int a = 127;
     const auto c = [](LONG, LONG) { return DWORD{0x4080C0}; };
     struct Case {
         DWORD blend;
         std::function<int(int, int)> mix;  // (fill channel, screen channel)
     } const cases[] = {
-        {0, [a](int f, int s) { return (f * a + s * (255 - a) + 127) / 255; }},
-        {1, [a](int f, int s) { return std::min(255, s + (f * a + 127) / 255); }},
-        {2, [a](int f, int s) { return std::max(0, s - (f * a + 127) / 255); }},
-        {3, [a](int f, int s) { return ((f + (255 - f) * (255 - a) / 255) * s + 127) / 255; }},
+        {0, [](int f, int s) { return (f * a + s * (255 - a) + 127) / 255; }},
+        {1, [](int f, int s) { return std::min(255, s + (f * a + 127) / 255); }},
+        {2, [](int f, int s) { return std::max(0, s - (f * a + 127) / 255); }},
+        {3, [](int f, int s) { return ((f + (255 - f) * (255 - a) / 255) * s + 127) / 255; }},
         {4, [](int, int s) { return s; }},
         {5, [](int, int s) { return s; }},
         {6, [](int f, int) { return f; }},

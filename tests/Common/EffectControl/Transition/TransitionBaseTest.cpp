@@ -117,7 +117,7 @@ TEST_F(TransitionBaseTest, TwoStartedInOneFrameEachHoldWhatWasDrawnBelowThem)
 
 TEST_F(TransitionBaseTest, TheExtraSurfaceCapturePassIsNotCaptured)
 {
-    Work(scene)->onDraw = [this](CTaskInfo*) {
+    Work(scene)->onDraw = [](CTaskInfo*) {
         Paint(GetDrawPassMode() == TASK_DRAW_PASS_SURFACE_CAPTURE ? kPictureB : kPictureA);
         return TaskContinue;
     };
