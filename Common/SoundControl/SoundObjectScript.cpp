@@ -7,6 +7,7 @@
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/SoundControl/VoicePlaybackFade.h"
 #include "Common/TaskSystem/TaskUtility.h"
+#include "Platform/Kernel/HostPath.h"
 
 namespace AdvSound {
 
@@ -24,8 +25,9 @@ HRESULT OpenPackEntry(COV* player, char* description, LPCSTR folder, LPCSTR patt
         return ReportError(SRC_LOC, E_INVALIDARG);
     char path[MAX_PATH];
     std::snprintf(path, sizeof path, pattern, folder, fileNumber);
+    // The boxes and the log show the path as the system spells it.
     if (description)
-        std::snprintf(description, SOUND_DESCRIPTION_SIZE, "%s(%u)", path, described);
+        std::snprintf(description, SOUND_DESCRIPTION_SIZE, "%s(%u)", ShownPathFromGamePath(path).c_str(), described);
     if (player->Open(path, entry) != 0)
         return ReportError(SRC_LOC, failure);
     return S_OK;

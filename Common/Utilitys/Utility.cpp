@@ -50,11 +50,11 @@ HRESULT ResolveDefinitionFile(char (&path)[DEFINITION_FILE_PATH_SIZE], LPCSTR st
 
 HRESULT ZpakErrorToHResult(int xr)
 {
-    static constexpr std::array<DWORD, 24> kResults = {
-        0x00000000u, 0x80004005u, 0x800704C7u, 0x80004005u, 0x8007001Eu, 0x8007001Du,
-        0x8007006Eu, 0x8007000Eu, 0x80070057u, 0x80004005u, 0x8007049Cu, 0x8007049Cu,
-        0x8007049Cu, 0x80004005u, 0x80004005u, 0x80004005u, 0x80070019u, 0x80004005u,
-        0x8007049Cu, 0x8007000Du, 0x80070005u, 0x80070020u, 0x80070002u, 0x80070003u,
+    static constexpr std::array<DWORD, 25> kResults = {
+        0x00000000u, 0x80004005u, 0x800704C7u, 0x80004005u, 0x8007001Eu, 0x8007001Du, 0x8007006Eu,
+        0x8007000Eu, 0x80070057u, 0x80004005u, 0x8007049Cu, 0x8007049Cu, 0x8007049Cu, 0x80004005u,
+        0x80004005u, 0x80004005u, 0x80070019u, 0x80004005u, 0x8007049Cu, 0x8007000Du, 0x80070005u,
+        0x80070020u, 0x80070002u, 0x80070003u, 0x8007049Cu,
     };
     if (xr < 0 || static_cast<size_t>(xr) >= kResults.size())
         return E_FAIL;

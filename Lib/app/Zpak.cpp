@@ -101,12 +101,18 @@ int SeekTo(HANDLE file, ULONGLONG position)
     return ZPAK_OK;
 }
 
+// A read that ended early found the file shorter than its blocks: damage, not a failing device.
+int ReadFailure()
+{
+    return GetLastError() == ERROR_HANDLE_EOF ? ReportError(SRC_LOC, ZPAK_E_TRUNCATED) : ZPAK_E_READ;
+}
+
 // Reads `size` bytes of a block and its two CRC bytes; *intact tells whether the CRC holds.
 int ReadBlock(HANDLE file, BYTE* block, DWORD size, bool* intact)
 {
     WORD crc = 0;
     if (!ReadFileCrc(file, block, size + static_cast<DWORD>(kCrcSize), &crc))
-        return ZPAK_E_READ;
+        return ReadFailure();
     *intact = crc == 0;
     return ZPAK_OK;
 }
@@ -140,7 +146,7 @@ int ReadTag(HANDLE file, const char (&tag)[kTagSize])
 {
     BYTE bytes[kTagSize];
     if (!ReadFileCrc(file, bytes, kTagSize, nullptr))
-        return ZPAK_E_READ;
+        return ReadFailure();
     if (std::memcmp(bytes, tag, kTagSize) != 0)
         return ReportError(SRC_LOC, ZPAK_E_MALFORMED);
     return ZPAK_OK;
@@ -333,6 +339,13 @@ int ReadDataBlock(HANDLE file, ULONGLONG blockOffset, ZpakContentInfo* content)
     if (content->size > kMaxContentSize)
         return ReportError(SRC_LOC, ZPAK_E_MALFORMED);
     content->offset = blockOffset + kContentOffsetInBlock;
+    LARGE_INTEGER fileSize{};
+    if (!GetFileSizeEx(file, &fileSize)) {
+        ReportErrorHResult(SRC_LOC, HResultFromLastError());
+        return ZPAK_E_READ;
+    }
+    if (content->offset + content->size > static_cast<ULONGLONG>(fileSize.QuadPart))
+        return ReportError(SRC_LOC, ZPAK_E_TRUNCATED);
     return ZPAK_OK;
 }
 

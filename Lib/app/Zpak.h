@@ -22,6 +22,8 @@ constexpr int ZPAK_E_ACCESS_DENIED = 20;
 constexpr int ZPAK_E_SHARING = 21;
 constexpr int ZPAK_E_FILE_NOT_FOUND = 22;
 constexpr int ZPAK_E_PATH_NOT_FOUND = 23;
+// The file ends before a block or a content it declares: damaged like a failed CRC.
+constexpr int ZPAK_E_TRUNCATED = 24;
 
 struct ZpakContentInfo {
     // Opened by name: the content's address row, which is its number in archives we write.

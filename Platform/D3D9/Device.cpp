@@ -126,7 +126,7 @@ Device::~Device()
     const bool here = OnDeviceThread();
     // A full-screen device gives the display back as it leaves.
     if (!m_parameters.Windowed && here)
-        SetWindowFullScreen(m_window, FALSE);
+        LeaveFullScreen(m_window);
     if (here)
         MakeCurrent();
     ReleaseBindings(m_state);
@@ -168,7 +168,12 @@ void Device::BuildSwapChain(const D3DPRESENT_PARAMETERS& parameters)
     m_inScene = false;
 
     SDL_GL_SetSwapInterval(parameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
-    SetWindowFullScreen(m_window, parameters.Windowed ? FALSE : TRUE);
+    // Full screen changes the display mode to the back buffer's size, as on Windows.
+    if (parameters.Windowed)
+        LeaveFullScreen(m_window);
+    else
+        EnterFullScreen(m_window, SIZE{static_cast<LONG>(parameters.BackBufferWidth),
+                                       static_cast<LONG>(parameters.BackBufferHeight)});
 }
 
 void Device::ReleaseSwapChain()

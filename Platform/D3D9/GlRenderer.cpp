@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "Platform/D3D9/Texture.h"
+#include "Platform/Window/Letterbox.h"
 
 namespace {
 
@@ -656,16 +658,12 @@ void GlRenderer::BlitToWindow(UINT width, UINT height, const RECT& where, UINT c
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     // The canvas keeps its proportions in a window of another shape (full screen),
-    // centred between black bars.
-    const double scale = std::min(static_cast<double>(windowWidth) / canvasWidth,
-                                  static_cast<double>(windowHeight) / canvasHeight);
-    const GLint canvasW = static_cast<GLint>(canvasWidth * scale + 0.5);
-    const GLint canvasH = static_cast<GLint>(canvasHeight * scale + 0.5);
-    const GLint canvasLeft = (windowWidth - canvasW) / 2;
-    const GLint canvasBottom = (windowHeight - canvasH) / 2;
-    const auto x = [&](LONG at) { return canvasLeft + static_cast<GLint>(at * scale + 0.5); };
+    // centred between black bars; the mouse comes back through the same placement.
+    const Letterbox placement = FitCentred(SIZE{static_cast<LONG>(canvasWidth), static_cast<LONG>(canvasHeight)},
+                                           SIZE{windowWidth, windowHeight});
+    const auto x = [&](LONG at) { return static_cast<GLint>(std::lround(placement.AreaX(at))); };
     // Rows run downwards on the canvas and upwards in the window.
-    const auto y = [&](LONG at) { return canvasBottom + canvasH - static_cast<GLint>(at * scale + 0.5); };
+    const auto y = [&](LONG at) { return windowHeight - static_cast<GLint>(std::lround(placement.AreaY(at))); };
     const GLint left = x(where.left), right = x(where.right), top = y(where.top), bottom = y(where.bottom);
     if (left > 0 || bottom > 0 || right < windowWidth || top < windowHeight) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);

@@ -99,6 +99,11 @@ std::string HostPathFromGamePath(const char* gamePath)
     return host.empty() ? "." : host;
 }
 
+std::string ShownPathFromGamePath(const char* gamePath)
+{
+    return Convert("CP932", "UTF-8", HostPathFromGamePath(gamePath), "?");
+}
+
 std::string GamePathFromHostPath(const std::string& hostPath)
 {
     std::string text = hostPath;

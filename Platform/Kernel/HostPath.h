@@ -9,6 +9,10 @@
 // Host path for a game path; existing components are matched ignoring ASCII case.
 std::string HostPathFromGamePath(const char* gamePath);
 
+// A game path as the host spells it, kept in the game's code page: for the texts
+// that show a path to a person (message boxes) or write it to the log.
+std::string ShownPathFromGamePath(const char* gamePath);
+
 // Game path for a host path (used for the module path and for tests).
 std::string GamePathFromHostPath(const std::string& hostPath);
 

@@ -1,6 +1,7 @@
 #include "Platform/Window/HeadlessInput.h"
 
 #include "Platform/Window/HostEvents.h"
+#include "Platform/Window/SdlWindow.h"
 #include "Platform/Window/VirtualKeys.h"
 #include "Platform/Window/WindowTable.h"
 
@@ -46,6 +47,21 @@ Uint8 SdlButton(BYTE button)
     }
 }
 
+void PushMouseButton(Uint32 id, BYTE button, bool down, SDL_FPoint at)
+{
+    if (id == 0)
+        return;
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = id;
+    event.button.button = SdlButton(button);
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = static_cast<Sint32>(at.x);
+    event.button.y = static_cast<Sint32>(at.y);
+    SDL_PushEvent(&event);
+}
+
 }  // namespace
 
 bool InjectKey(HWND window, BYTE virtualKey, bool down)
@@ -79,17 +95,13 @@ void InjectMouseMove(HWND window, int x, int y)
 void InjectMouseButton(HWND window, BYTE button, bool down, int x, int y)
 {
     const SdlTarget target = SdlTargetOf(window, POINT{x, y});
-    if (target.id == 0)
-        return;
-    SDL_Event event{};
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.windowID = target.id;
-    event.button.button = SdlButton(button);
-    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.clicks = 1;
-    event.button.x = static_cast<Sint32>(target.at.x);
-    event.button.y = static_cast<Sint32>(target.at.y);
-    SDL_PushEvent(&event);
+    PushMouseButton(target.id, button, down, target.at);
+}
+
+void InjectHostMouseButton(HWND window, BYTE button, bool down, int hostX, int hostY)
+{
+    const SdlTarget target = SdlTargetOf(window, POINT{});
+    PushMouseButton(target.id, button, down, SDL_FPoint{static_cast<float>(hostX), static_cast<float>(hostY)});
 }
 
 void InjectMouseWheel(HWND window, int notches)
@@ -129,4 +141,19 @@ void InjectClose(HWND window)
 void InjectExpose(HWND window)
 {
     PushWindowEvent(window, SDL_WINDOWEVENT_EXPOSED);
+}
+
+SIZE HostWindowSize(HWND window)
+{
+    int width = 0;
+    int height = 0;
+    if (SDL_Window* const sdl = GetSdlWindow(window))
+        SDL_GetWindowSize(sdl, &width, &height);
+    return SIZE{width, height};
+}
+
+void InjectHostResize(HWND window, int width, int height)
+{
+    if (SDL_Window* const sdl = GetSdlWindow(window))
+        SDL_SetWindowSize(sdl, width, height);
 }

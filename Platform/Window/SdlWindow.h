@@ -8,10 +8,13 @@ struct SDL_Window;
 
 // The SDL window of a top-level window, or null.
 SDL_Window* GetSdlWindow(HWND window);
-// Full screen covers the display with the window and scales its client area
-// into it, keeping the proportions; the display then measures as that client
-// area, as after a change of display mode. Off puts the window back as it was.
-BOOL SetWindowFullScreen(HWND window, BOOL fullScreen);
+// Full screen stands for a change of display mode to `mode`: the display measures
+// as it, the window is placed to cover it, and the host window shows it over the
+// real display letterboxed (Letterbox.h), as the device's picture is; the mouse
+// comes back through the same placement. A full-screen window takes a new mode.
+BOOL EnterFullScreen(HWND window, SIZE mode);
+// The real display again; the host window goes where the window's record has it.
+BOOL LeaveFullScreen(HWND window);
 // Keeps every shared library now loaded (the OpenGL driver's among them) until
 // the process ends: unloaded at exit, the driver leaves its allocations behind
 // for leak checkers to report. Called once a window can render with OpenGL.

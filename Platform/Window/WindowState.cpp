@@ -7,6 +7,7 @@
 #include "Platform/Kernel/ThreadRequests.h"
 #include "Platform/Window/CursorState.h"
 #include "Platform/Window/HostEvents.h"
+#include "Platform/Window/Letterbox.h"
 #include "Platform/Window/PeerWindows.h"
 #include "Platform/Window/SdlWindow.h"
 #include "Platform/Window/WindowTable.h"
@@ -155,41 +156,43 @@ SIZE ClientSize(const WindowRecord& record)
 
 namespace {
 
-// The client area's scale and offset within the SDL window: 1 and none in a
-// window, the largest fit centred in full screen.
-struct ClientMapping {
-    float scale = 1;
-    float left = 0;
-    float top = 0;
+// What the SDL window shows, letterboxed as the picture is there: the display in
+// full screen, else the client area (the same when a window is not resized by the
+// desktop). `corner`: the client position of the top left of what it shows.
+struct SdlPlacement {
+    Letterbox letterbox;
+    POINT corner{};
 };
 
-ClientMapping MappingOf(const WindowRecord& record)
+SdlPlacement PlacementOf(const WindowRecord& record)
 {
-    const SIZE client = ClientSize(record);
     int width = 0;
     int height = 0;
     if (record.sdl)
         SDL_GetWindowSize(record.sdl, &width, &height);
-    if (client.cx <= 0 || client.cy <= 0 || width <= 0 || height <= 0 || (width == client.cx && height == client.cy))
-        return ClientMapping{};
-    const float scale = std::min(static_cast<float>(width) / client.cx, static_cast<float>(height) / client.cy);
-    return ClientMapping{scale, (width - client.cx * scale) / 2, (height - client.cy * scale) / 2};
+    const SIZE area{width, height};
+    if (!record.fullScreen)
+        return SdlPlacement{FitCentred(ClientSize(record), area), POINT{0, 0}};
+    const POINT origin = ClientOrigin(record);
+    return SdlPlacement{FitCentred(Windows().fullScreenSize, area), POINT{-origin.x, -origin.y}};
 }
 
 }  // namespace
 
 POINT ClientFromSdl(const WindowRecord& record, float x, float y)
 {
-    const ClientMapping mapping = MappingOf(record);
-    return POINT{static_cast<LONG>(std::floor((x - mapping.left) / mapping.scale)),
-                 static_cast<LONG>(std::floor((y - mapping.top) / mapping.scale))};
+    // The host's pixel stands for its middle, as the client pixel does on the way there.
+    const SdlPlacement placement = PlacementOf(record);
+    return POINT{placement.corner.x + static_cast<LONG>(std::floor(placement.letterbox.PictureX(x + 0.5))),
+                 placement.corner.y + static_cast<LONG>(std::floor(placement.letterbox.PictureY(y + 0.5)))};
 }
 
 SDL_FPoint SdlFromClient(const WindowRecord& record, POINT client)
 {
     // The middle of the client pixel, so that the way back lands on it.
-    const ClientMapping mapping = MappingOf(record);
-    return SDL_FPoint{mapping.left + (client.x + 0.5f) * mapping.scale, mapping.top + (client.y + 0.5f) * mapping.scale};
+    const SdlPlacement placement = PlacementOf(record);
+    return SDL_FPoint{static_cast<float>(placement.letterbox.AreaX(client.x - placement.corner.x + 0.5)),
+                      static_cast<float>(placement.letterbox.AreaY(client.y - placement.corner.y + 0.5))};
 }
 
 void MoveFocus(HWND window)
@@ -695,7 +698,31 @@ SDL_Window* GetSdlWindow(HWND window)
     return SdlWindowOf(window);
 }
 
-BOOL SetWindowFullScreen(HWND window, BOOL fullScreen)
+BOOL EnterFullScreen(HWND window, SIZE mode)
+{
+    if (mode.cx <= 0 || mode.cy <= 0)
+        return FALSE;
+    SDL_Window* sdl = nullptr;
+    {
+        WindowTable& table = Windows();
+        const std::lock_guard guard(table.lock);
+        WindowRecord* const record = FindWindowRecord(window);
+        if (!record || !record->sdl || !IsVideoThread())
+            return FALSE;
+        if (!record->fullScreen)
+            sdl = record->sdl;
+        record->fullScreen = true;
+        table.fullScreenSize = mode;
+    }
+    if (sdl && SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        LeaveFullScreen(window);
+        return FALSE;
+    }
+    // As a change of display mode does, the window is made to cover the new display.
+    return SetWindowPos(window, nullptr, 0, 0, mode.cx, mode.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL LeaveFullScreen(HWND window)
 {
     SDL_Window* sdl = nullptr;
     {
@@ -704,15 +731,14 @@ BOOL SetWindowFullScreen(HWND window, BOOL fullScreen)
         WindowRecord* const record = FindWindowRecord(window);
         if (!record || !record->sdl || !IsVideoThread())
             return FALSE;
-        if (record->fullScreen == (fullScreen != FALSE))
+        if (!record->fullScreen)
             return TRUE;
-        record->fullScreen = fullScreen != FALSE;
-        table.fullScreenSize = fullScreen ? ClientSize(*record) : SIZE{0, 0};
+        record->fullScreen = false;
+        table.fullScreenSize = SIZE{0, 0};
         sdl = record->sdl;
     }
-    if (SDL_SetWindowFullscreen(sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    if (SDL_SetWindowFullscreen(sdl, 0) != 0)
         return FALSE;
-    if (!fullScreen)
-        PlaceSdlWindow(window);
+    PlaceSdlWindow(window);
     return TRUE;
 }

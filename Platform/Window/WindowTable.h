@@ -59,7 +59,7 @@ struct WindowTable {
     uintptr_t nextHandle = 0x10010;
     HWND focus = nullptr;
     HWND foreground = nullptr;
-    // While a window is full screen the display measures as its client area.
+    // While a window is full screen the display measures as the mode it took.
     SIZE fullScreenSize{0, 0};
 };
 
@@ -87,7 +87,7 @@ RECT NonClientInsets(DWORD style, DWORD exStyle);
 POINT ClientOrigin(const WindowRecord& record);
 SIZE ClientSize(const WindowRecord& record);
 // With the table lock held: between client coordinates and the SDL window's
-// own, which differ when full screen scales the client area.
+// own, which differ when full screen or the desktop scales what the window shows.
 POINT ClientFromSdl(const WindowRecord& record, float x, float y);
 SDL_FPoint SdlFromClient(const WindowRecord& record, POINT client);
 

@@ -333,6 +333,8 @@ TEST_F(InstalledGameTest, ADamagedInstallationFileEndsTheGameWithTheExitReportAn
         return bytes;
     }();
     ASSERT_FALSE(main.empty());
+    std::vector<BYTE> truncatedScreens = install.ReadBytes("HD/gd.arc");
+    truncatedScreens.resize(truncatedScreens.size() / 2);
     // Past the title, the game would be closed by its exit button: only the damage may end it.
     constexpr char kFromTitle[] = "CLOSING_GAME_FROM_TITLE=1";
     const std::string skin = "Skin \"Normal\" {\n    ImageSet \"Window.4ag\";\n    MessageWindow {\n";
@@ -348,6 +350,7 @@ TEST_F(InstalledGameTest, ADamagedInstallationFileEndsTheGameWithTheExitReportAn
         {"HD/CDFiles.arc", "main.cd3", main, "CLOSING_GAME_NEW_GAME=1", "CdReader3.cpp"},
         {"HD/wnd.arc", "Window.4ag", {'G', 'A', 'F', '?'}, kFromTitle, "Gaf004Loader.cpp"},
         {"", "HD/skin.def", {skin.begin(), skin.end()}, kFromTitle, "DefFileFormA.cpp"},
+        {"", "HD/gd.arc", truncatedScreens, kFromTitle, "Zpak.cpp"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

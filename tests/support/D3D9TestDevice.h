@@ -58,6 +58,7 @@ public:
     IDirect3DDevice9* Get() const { return m_device; }
     IDirect3D9* Direct3D() const { return m_direct3d; }
     HWND Window() const { return m_window; }
+    RecordingWindow& Recording() { return m_recording; }
     D3DPRESENT_PARAMETERS& Parameters() { return m_parameters; }
 
     std::vector<DWORD> BackBuffer() const

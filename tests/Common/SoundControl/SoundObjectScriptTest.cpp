@@ -20,7 +20,7 @@ TEST_F(SoundObjectScriptTest, ReplayingABgmWithoutLoopStopsAndRestartsIt)
     ASSERT_NE(bgm, nullptr);
     EXPECT_TRUE(bgm->IsLoop());
     EXPECT_TRUE(bgm->Player().IsThreadRunning());
-    EXPECT_STREQ(bgm->GetDescription(), (data.Game("BM0000.bin") + "(2)").c_str());
+    EXPECT_STREQ(bgm->GetDescription(), (data.Host("BM0000.bin") + "(2)").c_str());
     EXPECT_EQ(bgm->GetLabel(), "BGM-2");
 
     ASSERT_EQ(BgmCommand(1, 3, false, 0, 256), S_OK);
@@ -36,7 +36,7 @@ TEST_F(SoundObjectScriptTest, ASoundEffectNumberNamesItsPackAndEntry)
     ASSERT_EQ(SeCommand(1, 0x105, false, 0, 256), S_OK);
     CSndObject* const se = GlobalSoundManager.FindObject(MakeSoundId(SOUND_KIND_SE, 0x105));
     ASSERT_NE(se, nullptr);
-    EXPECT_STREQ(se->GetDescription(), (data.Game("K0001.bin") + "(1)").c_str());
+    EXPECT_STREQ(se->GetDescription(), (data.Host("K0001.bin") + "(1)").c_str());
     EXPECT_TRUE(se->Player().IsWholeStream());
     EXPECT_EQ(se->Player().BufferSize(), 16000u);
 }
@@ -106,7 +106,7 @@ TEST_F(SoundObjectScriptTest, AFinishedVoiceIsGoneTheNextFrame)
 TEST_F(SoundObjectScriptTest, ABgmThatDoesNotOpenShowsTwoBoxesOnceAndSwitchesBgmOff)
 {
     ASSERT_EQ(BgmCommand(1, 1, true, 0, 256), S_FALSE);
-    const std::string description = data.Game("BM0000.bin") + "(0)";
+    const std::string description = data.Host("BM0000.bin") + "(0)";
     ASSERT_EQ(exitBoxes.size(), 2u);
     EXPECT_EQ(exitBoxes[0], "ファイル \"" + description + "\" を開けませんでした。\n");
     EXPECT_EQ(exitBoxes[1], "BGM をミュートにします。\n");
@@ -116,6 +116,21 @@ TEST_F(SoundObjectScriptTest, ABgmThatDoesNotOpenShowsTwoBoxesOnceAndSwitchesBgm
     Frames(2);
     EXPECT_EQ(exitBoxes.size(), 2u);
     EXPECT_NE(GlobalSoundManager.FindObject(MakeSoundId(SOUND_KIND_BGM, 1)), nullptr);
+}
+
+// The box names the pack as the system spells its path, not in the game's own spelling.
+TEST_F(SoundObjectScriptTest, ATruncatedBgmPackIsNamedAsTheSystemSpellsItAndMutesTheBgm)
+{
+    WritePack("BM0000.bin", std::vector<ToneDescription>(17, {44100, 1, 400, 440.0, 0.5}));
+    std::vector<BYTE> pack = data.ReadBytes("BM0000.bin");
+    pack.resize(pack.size() / 2);
+    data.WriteBytes("BM0000.bin", pack);
+    ASSERT_EQ(BgmCommand(1, 17, true, 0, 256), S_FALSE);
+    ASSERT_EQ(exitBoxes.size(), 2u);
+    EXPECT_EQ(exitBoxes[0], "ファイル \"" + data.Host("BM0000.bin") + "(16)\" を開けませんでした。\n");
+    EXPECT_EQ(exitBoxes[0].find('\\'), std::string::npos);
+    EXPECT_EQ(exitBoxes[1], "BGM をミュートにします。\n");
+    EXPECT_FALSE(g_SystemInf.IsBgmEnabled());
 }
 
 TEST_F(SoundObjectScriptTest, AMissingEffectPackFailsAtOpen)

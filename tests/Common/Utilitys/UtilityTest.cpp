@@ -106,9 +106,10 @@ TEST(ZpakErrorToHResult, DamageOpenAndUnknownNumbers)
         {ZPAK_E_MALFORMED, 0x8007000Du},
         {ZPAK_E_SHARING, 0x80070020u},
         {ZPAK_E_PATH_NOT_FOUND, 0x80070003u},
+        {ZPAK_E_TRUNCATED, 0x8007049Cu},
         {17, 0x80004005u},
         {-1, 0x80004005u},
-        {24, 0x80004005u},
+        {25, 0x80004005u},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ZpakErrorToHResult(c.xr), MakeHResult(c.hr)) << c.xr;

@@ -93,7 +93,7 @@ void Check(int xr, HANDLE handle, const ZpakContentInfo& info, std::set<int>& se
 {
     seen.insert(xr);
     EXPECT_GE(xr, 0);
-    EXPECT_LE(xr, 23);
+    EXPECT_LE(xr, ZPAK_E_TRUNCATED);
     if (xr != ZPAK_OK) {
         EXPECT_EQ(handle, INVALID_HANDLE_VALUE);
         return;

@@ -368,9 +368,18 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"WrongDataTag", false, true, [](ZpakArchive& a) { a.main.bytes[Place(a).dataBlock] = 'X'; },
                ZPAK_E_MALFORMED},
         Damage{"Truncated", false, true, [](ZpakArchive& a) { a.main.bytes.resize(a.nameIndex + 10); },
-               ZPAK_E_READ},
+               ZPAK_E_TRUNCATED},
+        Damage{"TruncatedInTheContent", false, true,
+               [](ZpakArchive& a) { a.main.bytes.resize(Place(a).dataBlock + ZpakFormat::kContentOffsetInBlock + 1); },
+               ZPAK_E_TRUNCATED},
+        Damage{"VolumeTruncatedInTheContent", true, false,
+               [](ZpakArchive& a) {
+                   TargetVolume(a).bytes.resize(Place(a).dataBlock + ZpakFormat::kContentOffsetInBlock + 1);
+               },
+               ZPAK_E_TRUNCATED},
+        // Within the limit, the size is then judged against the bytes the file holds.
         Damage{"SizeAtLimit", false, true,
-               Sealed([](ZpakArchive& a) { a.main.Put32(Place(a).dataBlock + 24, 0x7FFFFFFF); }), ZPAK_OK},
+               Sealed([](ZpakArchive& a) { a.main.Put32(Place(a).dataBlock + 24, 0x7FFFFFFF); }), ZPAK_E_TRUNCATED},
         Damage{"SizeOverLimit", false, true,
                Sealed([](ZpakArchive& a) { a.main.Put32(Place(a).dataBlock + 24, 0x80000000); }), ZPAK_E_MALFORMED},
         Damage{"SizeFarOverLimit", true, true,

@@ -597,4 +597,70 @@ TEST(DeviceTest, ResourcesComeFromAnyThread)
     source.Reset();
 }
 
+// The picture of the back buffer and the mouse go through one placement: a click
+// over a mark lands on the mark's back-buffer position, in full screen (the
+// display letterboxed, entered as the game does it) and in a window the desktop stretched.
+TEST(DeviceTest, AClickLandsOnTheBackBufferPositionShownUnderThePointer)
+{
+    const struct {
+        const char* name;
+        bool fullScreen;
+        UINT width;
+        UINT height;
+    } cases[] = {{"full screen", true, 800, 600}, {"stretched window", false, 800, 600}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        D3D9TestDevice device(c.width, c.height);
+        ASSERT_EQ(device.Result(), D3D_OK);
+        const HWND window = device.Window();
+        ShowWindow(window, SW_SHOW);
+        if (c.fullScreen) {
+            // A popup over the display as it measures before the mode changes, then the reset.
+            SetWindowLongA(window, GWL_STYLE, WS_POPUP);
+            SetWindowPos(window, HWND_TOP, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                         SWP_SHOWWINDOW);
+            D3DPRESENT_PARAMETERS parameters = device.Parameters();
+            parameters.Windowed = FALSE;
+            parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+            ASSERT_EQ(device->Reset(&parameters), D3D_OK);
+            EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), static_cast<int>(c.width));
+        } else {
+            InjectHostResize(window, 1000, 560);
+        }
+        device.Recording().Pump();
+        const SIZE host = HostWindowSize(window);
+        ASSERT_NE(host.cx, static_cast<LONG>(c.width)) << "the host window shows the picture unscaled";
+
+        D3D9KeepWindowPictures(device.Get(), true);
+        const D3DRECT mark{500, 300, 520, 320};
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device->Clear(1, &mark, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        const D3D9WindowPicture shown = D3D9LastWindowPicture(device.Get());
+        D3D9KeepWindowPictures(device.Get(), false);
+        ASSERT_GT(shown.width, 0);
+        // The middle of the mark as the window shows it, in the host window's own pixels.
+        LONG sumX = 0, sumY = 0, count = 0;
+        for (int y = 0; y < shown.height; ++y)
+            for (int x = 0; x < shown.width; ++x)
+                if (shown.pixels[static_cast<size_t>(y * shown.width + x)] == 0xFFFF0000u) {
+                    sumX += x;
+                    sumY += y;
+                    ++count;
+                }
+        ASSERT_GT(count, 0);
+        const int hostX = static_cast<int>(static_cast<double>(sumX) / count * host.cx / shown.width);
+        const int hostY = static_cast<int>(static_cast<double>(sumY) / count * host.cy / shown.height);
+
+        device.Recording().messages.clear();
+        InjectHostMouseButton(window, VK_LBUTTON, true, hostX, hostY);
+        InjectHostMouseButton(window, VK_LBUTTON, false, hostX, hostY);
+        device.Recording().Pump();
+        const auto downs = device.Recording().Take(WM_LBUTTONDOWN);
+        ASSERT_EQ(downs.size(), 1u);
+        EXPECT_NEAR(GET_X_LPARAM(downs[0].lParam), 510, 1);
+        EXPECT_NEAR(GET_Y_LPARAM(downs[0].lParam), 310, 1);
+    }
+}
+
 }  // namespace

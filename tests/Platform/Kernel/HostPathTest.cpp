@@ -57,6 +57,8 @@ TEST(HostPathTest, Cp932NamesBecomeUtf8HostNames)
     EXPECT_TRUE(std::filesystem::exists(hostFile));
     EXPECT_EQ(GamePathFromHostPath(hostFile.string()), gameName);
     EXPECT_EQ(HostPathFromGamePath(gameName.c_str()), hostFile.string());
+    // Shown to a person: the host's slashes, the game's code page, the 表 whole.
+    EXPECT_EQ(ShownPathFromGamePath(gameName.c_str()), folder.Path().string() + "/表示セーブ.dat");
 }
 
 TEST(HostPathTest, PathsMatchIgnoringAsciiCaseOnly)

@@ -549,7 +549,7 @@ TEST(WindowTest, FullScreenScalesTheClientAreaAndTheDisplayMeasuresAsIt)
     const int desktopWidth = GetSystemMetrics(SM_CXSCREEN);
     RECT work{};
     ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
-    ASSERT_TRUE(SetWindowFullScreen(window.handle, TRUE));
+    ASSERT_TRUE(EnterFullScreen(window.handle, SIZE{800, 600}));
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 600);
     RECT fullWork{};
@@ -564,7 +564,7 @@ TEST(WindowTest, FullScreenScalesTheClientAreaAndTheDisplayMeasuresAsIt)
         EXPECT_EQ(moves[0].lParam, MAKELPARAM(point.x, point.y));
         window.messages.clear();
     }
-    ASSERT_TRUE(SetWindowFullScreen(window.handle, FALSE));
+    ASSERT_TRUE(LeaveFullScreen(window.handle));
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), desktopWidth);
     UINT lines = 0;
     ASSERT_TRUE(SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0));
@@ -576,7 +576,7 @@ TEST(WindowTest, DestroyedInFullScreenGivesTheDisplayBack)
     const int desktopWidth = GetSystemMetrics(SM_CXSCREEN);
     {
         Shown window;
-        ASSERT_TRUE(SetWindowFullScreen(window.handle, TRUE));
+        ASSERT_TRUE(EnterFullScreen(window.handle, SIZE{800, 600}));
         EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
     }
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), desktopWidth);
