@@ -16,6 +16,7 @@
 #include "fixtures/DialogPictures.h"
 #include "fixtures/EudcFontFiles.h"
 #include "fixtures/Gaf004Writer.h"
+#include "fixtures/LogPicture.h"
 #include "fixtures/RecordTableWriter.h"
 #include "fixtures/SoundPackWriter.h"
 #include "fixtures/VariableDefinitionWriter.h"
@@ -210,7 +211,8 @@ std::vector<Recipe> Recipes(const fs::path& sources)
                                              {"MenuBase.png", MenuPicture().Png()},
                                              {"Dest.4ag", Gaf({ChoicePicture()}, "Dest.4ag")},
                                              {"SystemTray.4ag", Gaf({TrayPicture()}, "SystemTray.4ag")},
-                                             {"MenuItemAdv.png", AdventureMenuPicture().Png()}})
+                                             {"MenuItemAdv.png", AdventureMenuPicture().Png()},
+                                             {"Log.4ag", WriteLogPicture()}})
                                .main.bytes;
                        }});
     recipes.push_back({"gd.arc", [] { return BuildZpak(ScreenContents()).main.bytes; }});

@@ -728,7 +728,8 @@ HRESULT SystemTraySuspendTextures(CTaskInfo* task)
     CTWork_SystemTray* work = nullptr;
     if (const HRESULT hr = GetTaskWorkAs(task, &work); FAILED(hr))
         return hr;
-    return work->Texture() ? work->Texture()->TempRelease() : S_OK;
+    // Released after this frame's draw, which still shows the tray.
+    return work->Texture() ? work->Texture()->RequestTempRelease() : S_OK;
 }
 
 HRESULT SystemTrayResumeTextures(CTaskInfo* task)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Lib/app/MD5.h"
+#include "Lib/app/Zpak.h"
 #include "sample/SampleInstallation.h"
 #include "support/TempFolder.h"
 
@@ -64,6 +65,17 @@ TEST(SampleInstallationTest, TwoBuildsWriteTheSameFilesAndNothingElse)
               "HD/BM0000.bin HD/CDFiles.arc HD/Info000.zpak HD/Info001.zpak HD/bg0000.4ag HD/bu0000.4ag "
               "HD/cur/cur.def HD/cur/cur01.ani HD/cur/cur02.ani HD/cur/cur03.ani HD/eudc1.bin HD/eudc2.bin "
               "HD/eudd.def HD/gd.arc HD/k0000.bin HD/silent.bin HD/skin.def HD/wnd.arc ");
+}
+
+TEST(SampleInstallationTest, TheWindowArchiveHoldsThePicturesOfEveryScreenTheSampleReaches)
+{
+    TempFolder target;
+    ASSERT_EQ(BuildSampleInstallation(kSources, target.Path()), "");
+    const std::string archive = target.Game("HD/wnd.arc");
+    // The message window, the dialogs, the adventure menu, the choices, the tray and the back log.
+    for (const char* name : {"Window.4ag", "dialog.4ag", "MenuBase.png", "MenuItemAdv.png", "Dest.4ag",
+                             "SystemTray.4ag", "Log.4ag"})
+        EXPECT_EQ(ZpakContains(archive.c_str(), name), ZPAK_OK) << name;
 }
 
 TEST(SampleInstallationTest, AChangedSourceRewritesTheInstallation)

@@ -16,6 +16,7 @@
 #include "fixtures/DialogPictures.h"
 #include "fixtures/LogPicture.h"
 #include "support/AdventureTest.h"
+#include "support/ReportRecorder.h"
 
 namespace {
 
@@ -177,11 +178,14 @@ TEST_F(AdvSystemMenuTest, EachTrayCommandRunsItsSequenceAndTheWaitingStepRunsAga
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         opened.clear();
+        // Nothing draws a texture the covering screen has released.
+        const ReportRecorder reports;
         Frame(c.keys);
         EXPECT_NE(task->Function(), RunningState);
         EXPECT_TRUE(IsTaskActive(Adventure()->TrayTask()));
         const int steps = g_probe.steps;
         EXPECT_EQ(Follow(), c.states);
+        EXPECT_EQ(reports.Count("E_WRONG_THREAD"), 0u);
         EXPECT_EQ(opened, c.screen ? std::vector<std::string>{c.screen} : std::vector<std::string>{});
         ExpectResumed(steps);
         EXPECT_FALSE(Adventure()->AreTexturesSuspended());
