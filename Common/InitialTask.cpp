@@ -132,7 +132,7 @@ DWORD CThreadJob_Initial::Run(IThreadJobHandlerInterface& handler)
 HRESULT CreateScreenWorkTexture()
 {
     ReleaseScreenWorkTexture();
-    // The back buffer's format: the device-side copy into it takes no other.
+    // The back buffer's format: the copy into it needs no conversion, which some default texture formats lack.
     return g_Graphics.CreateTexture(&g_ScreenWorkTexture, kScreenWorkTextureEdge, 1, kFormatBackBuffer, true, "");
 }
 

@@ -134,6 +134,7 @@ private:
     using ResourceList = CLinkList<uintptr_t, T*, AddressOrder>;
 
     bool IsOwnerOrReport() const;
+    bool CanConvertBackBufferTo(D3DFORMAT format) const;
     bool ReleaseVideoResources();
     bool RestoreVideoResources();
     HRESULT CaptureStateBlock();

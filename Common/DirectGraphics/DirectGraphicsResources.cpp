@@ -185,7 +185,7 @@ HRESULT CGraphics::CopyBackBufferToSurface(IDirect3DSurface9* destination)
     HRESULT hr = destination->GetDesc(&desc);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
-    if (desc.Format != GetBackBufferFormat())
+    if (!CanConvertBackBufferTo(desc.Format))
         return ReportError(SRC_LOC, E_INVALID_DATA);
     IDirect3DSurface9* backBuffer = nullptr;
     hr = m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
@@ -195,6 +195,20 @@ HRESULT CGraphics::CopyBackBufferToSurface(IDirect3DSurface9* destination)
     hr = m_device->StretchRect(backBuffer, &rect, destination, &rect, D3DTEXF_NONE);
     backBuffer->Release();
     return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : hr;
+}
+
+// StretchRect converts only where the device says it can; X8R8G8B8 into A8R8G8B8 gains an opaque alpha.
+bool CGraphics::CanConvertBackBufferTo(D3DFORMAT format) const
+{
+    if (format == GetBackBufferFormat())
+        return true;
+    IDirect3D9* direct3d = nullptr;
+    if (FAILED(m_device->GetDirect3D(&direct3d)))
+        return false;
+    const HRESULT hr =
+        direct3d->CheckDeviceFormatConversion(m_adapter, m_caps.DeviceType, GetBackBufferFormat(), format);
+    direct3d->Release();
+    return SUCCEEDED(hr);
 }
 
 HRESULT CGraphics::CopyBackBufferToTexture(CTexture* texture)

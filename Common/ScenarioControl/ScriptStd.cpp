@@ -30,6 +30,14 @@ HRESULT ReadMode(CTWork_Scenario* work, bool callOnly, WORD* mode)
     return allowed ? S_OK : ReportError(SRC_LOC, E_FAIL);
 }
 
+// A slot keeps no frame flag, so a record loaded from one has it clear; the
+// calling command, under the cursor at the return point, still tells.
+bool CallPushedFrame(const SceneCallRecord& record, CTWork_Scenario* work)
+{
+    return record.hasParameters ||
+           work->FetchScenarioHandler(work->Reader().Current().Id()) == CallWithParamsHandler;
+}
+
 // Reads the command's stored count of arguments.
 HRESULT SetupAll(CTWork_Scenario* work, CParamCtrl3* arguments)
 {
@@ -308,13 +316,13 @@ HRESULT ReturnHandler(CTaskInfo* task, CTWork_Scenario* work, bool* done)
     HRESULT hr = g_LocalSceneParam.PopCall(&record);
     if (FAILED(hr))
         return ReportError(SRC_LOC, hr);
-    if (record.hasParameters)
-        work->Params().PopFrame();
     hr = ScenarioLoadFileAtReturnLabel(task, record.scenarioName, record.returnLabel);
     if (FAILED(hr)) {
         DebugMessageBox(SRC_LOC, nullptr, 0, nullptr, "シナリオファイルを開けませんでした。");
         return hr;
     }
+    if (CallPushedFrame(record, work))
+        work->Params().PopFrame();
     return Continue(AdvanceScenarioCommand(task, nullptr, work->Reader().Current().ArgumentCount()), done);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -204,6 +206,33 @@ TEST_F(InitialTaskTest, TheBloomTexturesComeBackAfterADeviceReset)
     }
     ReleaseBloomTextures();
     EXPECT_EQ(GetBloomTexture(0), nullptr);
+}
+
+TEST_F(InitialTaskTest, TheScreenWorkAndBloomTexturesLetTheDeviceResetAndComeBackTogether)
+{
+    ASSERT_EQ(CreateScreenWorkTexture(), S_OK);
+    ASSERT_EQ(CreateBloomTextures(), S_OK);
+    const CTexture* const textures[] = {g_ScreenWorkTexture, GetBloomTexture(0), GetBloomTexture(1)};
+    const auto allMade = [&] {
+        return std::all_of(std::begin(textures), std::end(textures),
+                           [](const CTexture* t) { return t->GetTexture() != nullptr; });
+    };
+    const UINT left = device.Device()->GetAvailableTextureMem();
+
+    // The device refuses a reset while any of them holds video memory.
+    ASSERT_EQ(g_Graphics.Reset(CGraphics::MODE_WINDOWED, true), S_OK);
+    EXPECT_TRUE(allMade());
+
+    // A lost device whose first reset fails: they come back with the next one, once each.
+    device.LoseDevice();
+    D3D9FailNextResets(device.Device(), 1, D3DERR_DRIVERINTERNALERROR);
+    EXPECT_EQ(g_Graphics.RestoreLostDevice(true), D3DERR_DRIVERINTERNALERROR);
+    ASSERT_EQ(g_Graphics.RestoreLostDevice(true), S_OK);
+    EXPECT_TRUE(allMade());
+    EXPECT_EQ(device.Device()->GetAvailableTextureMem(), left);
+
+    ReleaseBloomTextures();
+    ReleaseScreenWorkTexture();
 }
 
 TEST_F(InitialTaskTest, WaitStepGoesOnOnlyOnceTheJobIsDone)

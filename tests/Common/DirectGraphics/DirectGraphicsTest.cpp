@@ -479,6 +479,70 @@ TEST(DirectGraphicsTest, ClearUsesTheClearColour)
     EXPECT_EQ(pixels[100], 0xFF000000u);
 }
 
+// The captures of effects and transitions meet back buffers and destinations of different formats.
+TEST(DirectGraphicsTest, BackBufferCopiesConvertIntoTheFormatsTheDeviceConverts)
+{
+    const struct {
+        UINT mode;
+        D3DFORMAT screen;
+        D3DFORMAT destination;
+        bool texture;
+    } cases[] = {
+        {CGraphics::MODE_WINDOWED, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, true},
+        {CGraphics::MODE_WINDOWED, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, false},
+        {CGraphics::MODE_FULLSCREEN, D3DFMT_R5G6B5, D3DFMT_A8R8G8B8, true},
+        {CGraphics::MODE_FULLSCREEN, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5, false},
+        {CGraphics::MODE_FULLSCREEN, D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5, true},
+    };
+    constexpr UINT kWidth = 640;
+    constexpr UINT kHeight = 480;
+    constexpr UINT kEdge = 1024;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "back buffer " << c.screen << ", destination " << c.destination);
+        GraphicsTestDevice device(
+            GraphicsTestOptions{.width = kWidth, .height = kHeight, .fullScreenFormat = c.screen});
+        ASSERT_EQ(device.Create(), D3D_OK);
+        CGraphics& graphics = device.graphics;
+        if (c.mode == CGraphics::MODE_FULLSCREEN) {
+            ASSERT_EQ(graphics.Reset(c.mode, false), S_OK);
+        }
+        ASSERT_EQ(graphics.GetBackBufferFormat(), c.screen);
+        // Colours every one of the formats holds exactly, apart left and right, top and bottom.
+        const D3DRECT left{0, 0, kWidth / 2, kHeight};
+        const D3DRECT bottomRight{kWidth / 2, kHeight / 2, kWidth, kHeight};
+        ASSERT_EQ(device.Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FFFF, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device.Device()->Clear(1, &left, D3DCLEAR_TARGET, 0xFFFFFF00, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device.Device()->Clear(1, &bottomRight, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
+        const std::vector<DWORD> screen = device.BackBuffer();
+        ASSERT_EQ(screen[0], 0xFFFFFF00u);
+
+        std::vector<DWORD> captured;
+        UINT pitch = kWidth;
+        if (c.texture) {
+            CVTexture* texture = nullptr;
+            ASSERT_EQ(graphics.CreateTexture(&texture, kEdge, 1, c.destination, true, "capture"), S_OK);
+            ASSERT_EQ(graphics.CopyBackBufferToTexture(texture), S_OK);
+            IDirect3DSurface9* level = nullptr;
+            ASSERT_EQ(texture->GetTexture()->GetSurfaceLevel(0, &level), D3D_OK);
+            EXPECT_EQ(D3D9ReadSurface(level, captured), D3D_OK);
+            level->Release();
+            pitch = kEdge;
+        } else {
+            CVSurface* surface = nullptr;
+            ASSERT_EQ(graphics.CreateSurface(&surface, kWidth, kHeight, c.destination, true, false, "capture"),
+                      S_OK);
+            ASSERT_EQ(graphics.CopyBackBufferToSurface(surface->GetSurface()), S_OK);
+            EXPECT_EQ(D3D9ReadSurface(surface->GetSurface(), captured), D3D_OK);
+        }
+        ASSERT_GE(captured.size(), static_cast<size_t>(pitch) * kHeight);
+        size_t mismatches = 0;
+        for (size_t y = 0; y < kHeight; ++y)
+            for (size_t x = 0; x < kWidth; ++x)
+                mismatches += captured[y * pitch + x] != screen[y * kWidth + x];
+        EXPECT_EQ(mismatches, 0u);
+    }
+}
+
 TEST(DirectGraphicsTest, BackBufferCopies)
 {
     GraphicsTestDevice device(GraphicsTestOptions{.width = 64, .height = 32});
@@ -491,7 +555,7 @@ TEST(DirectGraphicsTest, BackBufferCopies)
     CVSurface* other = nullptr;
     CVTexture* texture = nullptr;
     ASSERT_EQ(graphics.CreateSurface(&same, 64, 32, kFormatDefault, true, false, "same"), S_OK);
-    ASSERT_EQ(graphics.CreateSurface(&other, 64, 32, D3DFMT_R5G6B5, true, false, "other"), S_OK);
+    ASSERT_EQ(graphics.CreateSurface(&other, 64, 32, D3DFMT_A4R4G4B4, true, false, "other"), S_OK);
     ASSERT_EQ(graphics.CreateTexture(&texture, 64, 1, kFormatBackBuffer, true, "capture"), S_OK);
     {
         ReportRecorder reports;

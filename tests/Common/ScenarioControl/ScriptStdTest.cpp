@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Common/Initial.h"
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/main.h"
+#include "Lib/app/File.h"
 #include "Lib/app/InputPlus.h"
 #include "Platform/Window/VirtualKeys.h"
 #include "support/ScriptCommandTest.h"
@@ -213,6 +216,71 @@ TEST_F(ScriptStdTest, ACallWithParametersGivesTheCalledCodeItsFrameUntilTheRetur
     EXPECT_EQ(Scenario()->Params().FrameCount(), 0u);
     EXPECT_EQ(g_LocalSceneParam.GetCallDepth(), 0u);
     EXPECT_EQ(g_LocalSceneParam.GetScriptPos(), 48u);  // past the call and its five arguments
+}
+
+TEST_F(ScriptStdTest, ASlotSavedInsideACallWithParametersReturnsAsWithoutTheLoad)
+{
+    // A call with parameters, and inside it a plain call: the slot is saved in the inner one.
+    Cd3Script script;
+    script.ReturnPoint("R").Command(CALL_PARAMS, {A::Str("F"), A::Int(0), A::Var(V(2)), A::Stored(7), A::Str("R")});
+    script.Command(Stop());
+    script.Function("F").ReturnPoint("R2").Command(WithMode(CALL, {A::Str("R2"), A::Str("S"), A::Int(0)},
+                                                            SCRIPT_MODE_CALL));
+    script.Command(ADD, {A::Param(2), A::Param(3)}).Command(YIELD).Command(RETURN);
+    script.Label("S").Command(YIELD).Command(RETURN);
+
+    struct State {
+        size_t frames;
+        size_t calls;
+        LONG value;
+        bool operator==(const State&) const = default;
+    };
+    const auto runOn = [&] {
+        std::vector<State> states;
+        for (int frame = 0; frame < 2; ++frame) {
+            EXPECT_TRUE(Frame());
+            states.push_back({Scenario()->Params().FrameCount(), g_LocalSceneParam.GetCallDepth(), Var(V(2))});
+        }
+        return states;
+    };
+    const auto start = [&] {
+        Run(script);
+        Var(V(2)) = 30;
+        ASSERT_TRUE(Frame());
+        ASSERT_EQ(g_LocalSceneParam.GetCallDepth(), 2u);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::vector<State> unloaded = runOn();
+    const std::vector<State> expected = {{1, 1, 37}, {0, 0, 37}};
+    ASSERT_EQ(unloaded, expected);
+    EndTaskNow(scenario);
+    Controller().Run();
+
+    ASSERT_NO_FATAL_FAILURE(start());
+    folder.WriteBytes("slot.bin", {});
+    {
+        CRWFile out;
+        ASSERT_EQ(out.Open(folder.Game("slot.bin").c_str(), true, true, true), S_OK);
+        ASSERT_EQ(g_LocalSceneParam.Save(out.GetHandle()), S_OK);
+        ASSERT_EQ(SaveScenarioState(scenario, out.GetHandle()), S_OK);
+    }
+    EndTaskNow(scenario);
+    Controller().Run();
+    g_LocalSceneParam.Reset();
+
+    // A new task, as after loading the slot.
+    Start(ScriptCommandTable(), ScriptCommandCount(), "main");
+    {
+        CRWFile in;
+        ASSERT_EQ(in.Open(folder.Game("slot.bin").c_str(), true, false, false), S_OK);
+        ASSERT_EQ(g_LocalSceneParam.Load(in.GetHandle()), S_OK);
+        ASSERT_EQ(LoadScenarioState(scenario, in.GetHandle()), S_OK);
+    }
+    ASSERT_EQ(g_LocalSceneParam.GetCallDepth(), 2u);
+    ASSERT_EQ(ScenarioSeekToRecordedPosition(scenario), S_OK);
+    ASSERT_EQ(ScenarioFetchNext(scenario), S_OK);
+    EXPECT_EQ(runOn(), unloaded);
 }
 
 TEST_F(ScriptStdTest, AReturnWithAnEmptyCallStackEndsTheProgram)

@@ -71,10 +71,9 @@ protected:
     void SetUp() override
     {
         ScreenEffectTreeTest::SetUp();
-        // The work texture takes the default texture format, which the back-buffer copy needs to be the back buffer's.
-        GraphicsTestOptions options;
-        options.textureFormat = D3DFMT_X8R8G8B8;
-        device = std::make_unique<GraphicsTestDevice>(options, &g_Graphics);
+        // The work texture in the default texture format, A8R8G8B8 over an X8R8G8B8 back buffer:
+        // every capture converts.
+        device = std::make_unique<GraphicsTestDevice>(GraphicsTestOptions{}, &g_Graphics);
         ASSERT_EQ(device->Create(), S_OK);
         ASSERT_EQ(g_Graphics.CreateTexture(&g_ScreenWorkTexture, kEdge, 1, kFormatDefault, true, ""), S_OK);
         ASSERT_EQ(pictureSource.Create(&g_Graphics, kEdge, D3DFMT_A8R8G8B8), S_OK);
