@@ -457,6 +457,7 @@ TEST_F(PlayedGameTest, PlaysThroughTheLogoTheTitleAndTheSceneAndLeavesByTheTitle
                               "the title after its fade-in is its layout", "the title music plays",
                               "the first background fills the screen", "the bust-up stands at its place",
                               "the message window holds the name and the text", "the wait icon shows at the page end",
+                              "the wheel opens the back log and the right button closes it",
                               "the sound effect reaches the mixer", "the second message is shown",
                               "Return shows the whole page at once", "the choice window shows two choices",
                               "taking a choice plays system sound 1", "the second choice shows its line",

@@ -452,28 +452,30 @@ private:
         Key(VK_RETURN);
     }
 
-    // The right button opens the adventure menu over the scene and closes it again.
-    void MenuByTheRightButton(const Frame& scene)
+    static void RightClick()
+    {
+        InjectMouseMove(g_MainWindow, 400, 300);
+        InjectMouseButton(g_MainWindow, VK_RBUTTON, true, 400, 300);
+        Sleep(60);
+        InjectMouseButton(g_MainWindow, VK_RBUTTON, false, 400, 300);
+    }
+
+    // `open` makes a screen appear over the scene in `area`; the right button takes it away again.
+    void OpensAndClosesByTheRightButton(const std::string& name, const Frame& scene, const RECT& area,
+                                        const std::function<void()>& open)
     {
         AwaitWaitIcon();
-        const auto rightClick = [] {
-            InjectMouseMove(g_MainWindow, 400, 300);
-            InjectMouseButton(g_MainWindow, VK_RBUTTON, true, 400, 300);
-            Sleep(60);
-            InjectMouseButton(g_MainWindow, VK_RBUTTON, false, 400, 300);
-        };
-        rightClick();
+        open();
         const bool opened = !AwaitFrame(3000, [&](const Frame& candidate) {
-                                 return !Near(MeanColour(candidate, kMenuRows), MeanColour(scene, kMenuRows), 8.0);
+                                 return !Near(MeanColour(candidate, area), MeanColour(scene, area), 8.0);
                              }).pixels.empty();
         Sleep(300);
-        rightClick();
+        RightClick();
         std::string why;
         const bool closed = opened && !AwaitFrame(3000, [&](const Frame& candidate) {
-                                           return Shows(candidate, scene, kMenuRows, 4.0, &why);
+                                           return Shows(candidate, scene, area, 4.0, &why);
                                        }).pixels.empty();
-        Check("the right button opens the adventure menu and closes it", opened && closed,
-              opened ? "it stays open: " + why : "no frame with the menu");
+        Check(name, opened && closed, opened ? "it stays open: " + why : "no frame with it open");
     }
 
     // The icon stands just after the page's last character, on its line.
@@ -535,6 +537,11 @@ private:
         if (!AwaitMessage("the message window holds the name and the text", true, 10000))
             return;
         WaitIconAtTheTextsEnd();
+        OpensAndClosesByTheRightButton("the wheel opens the back log and the right button closes it",
+                                       Picture(BackgroundPicture(1)), kSkyLeft, [] {
+                                           InjectMouseMove(g_MainWindow, 400, 300);
+                                           InjectMouseWheel(g_MainWindow, 1);
+                                       });
         const size_t seFrom = EndPage();
         Sounded("the sound effect reaches the mixer", seFrom, kSeHarmonic, 0.6);
         if (!AwaitMessage("the second message is shown", false, 10000))
@@ -587,7 +594,8 @@ private:
         EndPage();
         if (!AwaitBackground("the first choice leads to the second background", 2, 5000))
             return;
-        MenuByTheRightButton(Picture(BackgroundPicture(2)));
+        OpensAndClosesByTheRightButton("the right button opens the adventure menu and closes it",
+                                       Picture(BackgroundPicture(2)), kMenuRows, RightClick);
         const size_t titles = LoggedCount(m_logPath, "title part : start");
         AwaitWaitIcon();
         Key(VK_RETURN);
