@@ -467,7 +467,7 @@ TEST_F(PlayedGameTest, PlaysThroughTheLogoTheTitleAndTheSceneAndLeavesByTheTitle
                               "the newest auto-save asks to go back to the choice",
                               "the newest auto-save brings the scene back at the choice",
                               "the first choice shows its line", "the first choice leads to the second background",
-                              "the right button opens the adventure menu and closes it", "the scene ends at the title"})
+                              "the right button opens the adventure menu and closes it", "one press on the last page ends the scene at the title"})
         EXPECT_NE(run.output.find(std::string("check: ") + check + ": ok"), std::string::npos) << check;
     EXPECT_EQ(LoggedErrors(), "");
     // Leaving by the title writes the settings and the global save.

@@ -599,10 +599,8 @@ private:
         const size_t titles = LoggedCount(m_logPath, "title part : start");
         AwaitWaitIcon();
         Key(VK_RETURN);
-        Sleep(1000);
-        Key(VK_RETURN);
         const bool ended = Await("the title again", 10000, [&] { return LoggedCount(m_logPath, "title part : start") > titles; });
-        Check("the scene ends at the title", ended);
+        Check("one press on the last page ends the scene at the title", ended);
         if (!ended)
             Keep("the end", NextFrame());
     }
