@@ -76,6 +76,8 @@ private:
     // Decodes what the codec has; false when streaming must end.
     bool DrainVideo(bool keep);
     bool DrainAudio();
+    // The decoded sound block into m_converted; the frames converted, or an error.
+    int ConvertSound();
     void ConvertFrame(MovieFrame& frame);
     void FlushCodecs();
     LONGLONG FrameTime(const AVFrame& frame, int streamIndex) const;
@@ -87,6 +89,7 @@ private:
     SwsContext* m_scaler = nullptr;
     SwrContext* m_resampler = nullptr;
     AVFrame* m_frame = nullptr;
+    AVFrame* m_converted = nullptr;
     AVPacket* m_packet = nullptr;
     int m_videoIndex = -1;
     int m_audioIndex = -1;

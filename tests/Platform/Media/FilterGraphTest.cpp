@@ -165,6 +165,34 @@ TEST_F(FilterGraphTest, BothContainersPlayTheirFramesInOrderWithTheToneAtTheVolu
     }
 }
 
+TEST_F(FilterGraphTest, ASoundTurningMonoMidStreamPlaysOnInBothChannels)
+{
+    OpenSoundDevice();
+    ASSERT_EQ(Render(Write(MovieSpec{.monoFrom = 10})), S_OK);
+    auto control = Query<IMediaControl>(IID_IMediaControl);
+    auto events = Query<IMediaEvent>(IID_IMediaEvent);
+    ASSERT_EQ(control->Run(), S_OK);
+    DSoundTakeCapture();
+    int step = 0;
+    for (; step < 40 && !Complete(*events); ++step)
+        Step();
+    EXPECT_NEAR(step, 26, 4);
+    const std::vector<SHORT> capture = DSoundTakeCapture();
+    ASSERT_GE(capture.size(), 2u * 22 * kFrameSamples);
+    for (const size_t channel : {0u, 1u}) {
+        SCOPED_TRACE(channel);
+        std::vector<SHORT> stereo, mono;
+        for (size_t i = 2 * kFrameSamples; i < 8 * kFrameSamples; ++i)
+            stereo.push_back(capture[2 * i + channel]);
+        for (size_t i = 12 * kFrameSamples; i < 22 * kFrameSamples; ++i)
+            mono.push_back(capture[2 * i + channel]);
+        EXPECT_NEAR(Rms(stereo), 8000 / std::sqrt(2.0), 700);
+        // Spread over both channels, no more than 3 dB under the stereo tone.
+        EXPECT_GT(Rms(mono), Rms(stereo) * 0.68);
+        EXPECT_LT(Rms(mono), Rms(stereo) * 1.05);
+    }
+}
+
 TEST_F(FilterGraphTest, TheVideoWindowShowsEachFrameInItsRectangleOfTheOwnerWindow)
 {
     D3D9TestDevice device;
