@@ -63,7 +63,7 @@ public:
         for (size_t i = 0; i < copied * MIXER_CHANNELS; ++i)
             sums[i] += m_block[i] * level * gain[i % MIXER_CHANNELS];
         // Past the end of the sound the clock runs on in silence.
-        played += copied < frames && m_decoder.Ended() ? frames : copied;
+        played += copied < frames && m_decoder.SoundEnded() ? frames : copied;
     }
 
     std::atomic<bool> running{false};

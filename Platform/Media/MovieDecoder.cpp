@@ -128,6 +128,7 @@ void MovieDecoder::Seek(LONGLONG position, LONGLONG stop)
     m_ended = false;
     m_failed = false;
     m_idle = false;
+    m_soundRanOut = false;
     m_frames.clear();
     m_samples.clear();
     m_from = std::max<LONGLONG>(position, 0);
@@ -258,6 +259,7 @@ bool MovieDecoder::DrainAudio()
         const std::lock_guard guard(m_lock);
         m_samples.insert(m_samples.end(), block + first * MIXER_CHANNELS,
                          block + static_cast<size_t>(converted) * MIXER_CHANNELS);
+        m_soundRanOut = false;
     }
 }
 
@@ -360,6 +362,9 @@ size_t MovieDecoder::ReadAudio(SHORT* out, size_t frames)
         const auto end = m_samples.begin() + static_cast<ptrdiff_t>(copied * MIXER_CHANNELS);
         std::copy(m_samples.begin(), end, out);
         m_samples.erase(m_samples.begin(), end);
+        // A full queue of pictures and no sound behind them: the sound has ended first.
+        if (copied < frames && m_idle && Full())
+            m_soundRanOut = true;
     }
     if (copied > 0)
         m_changed.notify_all();
@@ -370,6 +375,12 @@ bool MovieDecoder::Ended() const
 {
     const std::lock_guard guard(m_lock);
     return m_ended;
+}
+
+bool MovieDecoder::SoundEnded() const
+{
+    const std::lock_guard guard(m_lock);
+    return m_ended || m_soundRanOut;
 }
 
 bool MovieDecoder::Failed() const

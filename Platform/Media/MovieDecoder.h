@@ -56,6 +56,10 @@ public:
     bool TakeDue(LONGLONG position, MovieFrame& frame);
     // Copies up to `frames` stereo frames of sound; the count copied.
     size_t ReadAudio(SHORT* out, size_t frames);
+    // No more sound is to come: streaming ended, or a read found the sound used up
+    // while the streaming thread waited for room with pictures only (the sound
+    // stream ended before them).
+    bool SoundEnded() const;
 
     // The streaming thread reached the end (of the file or the stop position).
     bool Ended() const;
@@ -114,5 +118,6 @@ private:
     bool m_ended = false;
     bool m_failed = false;
     bool m_idle = false;
+    bool m_soundRanOut = false;
     std::thread m_thread;
 };

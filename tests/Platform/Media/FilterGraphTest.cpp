@@ -193,6 +193,26 @@ TEST_F(FilterGraphTest, ASoundTurningMonoMidStreamPlaysOnInBothChannels)
     }
 }
 
+TEST_F(FilterGraphTest, PicturesGoOnInSilenceAfterTheSoundEndsAndTheMovieCompletes)
+{
+    for (const MovieContainer container : {MovieContainer::MpegProgram, MovieContainer::Avi}) {
+        SCOPED_TRACE(static_cast<int>(container));
+        OpenSoundDevice();
+        ASSERT_EQ(Render(Write(MovieSpec{.container = container, .frames = 100, .soundFrames = 10})), S_OK);
+        auto control = Query<IMediaControl>(IID_IMediaControl);
+        auto events = Query<IMediaEvent>(IID_IMediaEvent);
+        ASSERT_EQ(control->Run(), S_OK);
+        int step = 0;
+        for (; step < 140 && !Complete(*events); ++step)
+            Step();
+        EXPECT_NEAR(step, 101, 3);
+        EXPECT_EQ(MediaLastShownFrame().time, 99 * kFrame);
+        graph.Reset();
+        sound->Release();
+        sound = nullptr;
+    }
+}
+
 TEST_F(FilterGraphTest, TheVideoWindowShowsEachFrameInItsRectangleOfTheOwnerWindow)
 {
     D3D9TestDevice device;
