@@ -209,8 +209,11 @@ bool MovieDecoder::DrainVideo(bool keep)
             MovieFrame frame;
             frame.time = std::max<LONGLONG>(time, 0);
             ConvertFrame(frame);
-            const std::lock_guard guard(m_lock);
-            m_frames.push_back(std::move(frame));
+            {
+                const std::lock_guard guard(m_lock);
+                m_frames.push_back(std::move(frame));
+            }
+            m_changed.notify_all();
         }
         av_frame_unref(m_frame);
     }
@@ -407,6 +410,13 @@ bool MovieDecoder::WaitIdle(DWORD msTimeout) const
     // A take since the thread last looked leaves m_idle set until it wakes: only full queues count.
     return m_changed.wait_for(lock, std::chrono::milliseconds(msTimeout),
                               [this] { return (m_idle && Full()) || m_ended || !m_thread.joinable(); });
+}
+
+LONGLONG MovieDecoder::WaitForFrame(std::chrono::steady_clock::time_point until) const
+{
+    std::unique_lock lock(m_lock);
+    m_changed.wait_until(lock, until, [this] { return !m_frames.empty() || m_ended; });
+    return m_frames.empty() ? -1 : m_frames.front().time;
 }
 
 int MovieDecoder::DecodeAll()

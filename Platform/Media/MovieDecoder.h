@@ -69,6 +69,9 @@ public:
     bool AudioQueued() const;
     // Waits until streaming has filled the queues or ended.
     bool WaitIdle(DWORD msTimeout) const;
+    // The time of the first queued frame, waiting until `until` for one; -1 when
+    // streaming ended without one or the wait ran out.
+    LONGLONG WaitForFrame(std::chrono::steady_clock::time_point until) const;
 
     // The whole file decoded and converted as fast as it goes, without queues or
     // sound; the number of frames (for measuring).

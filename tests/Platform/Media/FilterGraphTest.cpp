@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Platform/DSound/DSound.h"
@@ -211,6 +213,57 @@ TEST_F(FilterGraphTest, PicturesGoOnInSilenceAfterTheSoundEndsAndTheMovieComplet
         sound->Release();
         sound = nullptr;
     }
+}
+
+// Graphs on the system clock that wait for their events; the sound clock still moves only when stepped.
+class FilterGraphEventWaitTest : public FilterGraphTest {
+protected:
+    void SetUp() override
+    {
+        FilterGraphTest::SetUp();
+        MediaUseSteppedClock(false);
+        OpenSoundDevice();
+    }
+
+    HRESULT Wait(IMediaEvent& events, LONG msTimeout, LONG& code)
+    {
+        LONG_PTR p1 = 0, p2 = 0;
+        return events.GetEvent(&code, &p1, &p2, msTimeout);
+    }
+};
+
+TEST_F(FilterGraphEventWaitTest, AWaitWhileTheClockStandsLooksOnlyAtItsStartAndEnd)
+{
+    ASSERT_EQ(Render(Write(MovieSpec{})), S_OK);
+    auto events = Query<IMediaEvent>(IID_IMediaEvent);
+    ASSERT_EQ(Query<IMediaControl>(IID_IMediaControl)->Run(), S_OK);
+    ASSERT_TRUE(MediaWaitForDecoders(5000));
+    const DWORD before = MediaEventLooks();
+    LONG code = 0;
+    EXPECT_EQ(Wait(*events, 30, code), E_ABORT);
+    // The first look shows the first frame; the second comes when the wait runs out.
+    EXPECT_EQ(MediaEventLooks() - before, 2u);
+    EXPECT_EQ(MediaLastShownFrame().time, 0);
+}
+
+TEST_F(FilterGraphEventWaitTest, AWaitWakesAsTheSoundPlaysAndReturnsTheEnd)
+{
+    ASSERT_EQ(Render(Write(MovieSpec{.frames = 10})), S_OK);
+    auto events = Query<IMediaEvent>(IID_IMediaEvent);
+    ASSERT_EQ(Query<IMediaControl>(IID_IMediaControl)->Run(), S_OK);
+    std::atomic<bool> done{false};
+    std::thread output([&done] {
+        for (int step = 0; step < 30 && !done; ++step) {
+            MediaWaitForDecoders(5000);
+            DSoundAdvance(kFrameSamples);
+        }
+    });
+    LONG code = 0;
+    EXPECT_EQ(Wait(*events, 10000, code), S_OK);
+    done = true;
+    output.join();
+    EXPECT_EQ(code, EC_COMPLETE);
+    EXPECT_EQ(MediaLastShownFrame().time, 9 * kFrame);
 }
 
 TEST_F(FilterGraphTest, TheVideoWindowShowsEachFrameInItsRectangleOfTheOwnerWindow)
