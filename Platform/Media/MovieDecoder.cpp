@@ -258,6 +258,9 @@ bool MovieDecoder::DrainAudio()
         if (time >= 0 && time < m_from)
             first = std::min<size_t>(static_cast<size_t>((m_from - time) * MIXER_RATE / kUnitsPerSecond),
                                      static_cast<size_t>(converted));
+        // A block wholly before the start brings no sound.
+        if (first == static_cast<size_t>(converted))
+            continue;
         const SHORT* const block = reinterpret_cast<const SHORT*>(m_converted->data[0]);
         const std::lock_guard guard(m_lock);
         m_samples.insert(m_samples.end(), block + first * MIXER_CHANNELS,
