@@ -245,8 +245,9 @@ HRESULT CSndObject::Play()
             m_player.Stop();
         return S_OK;
     }
-    if (m_player.IsThreadRunning())
+    if (m_player.IsThreadRunning() && m_player.IsPlaying())
         return S_OK;
+    // A player stopped a moment ago still has its thread, which is about to release it.
     m_player.WaitForThread();
     if (SUCCEEDED(Open())) {
         m_player.SetVolume(m_attenuation);

@@ -14,6 +14,10 @@ bool DSoundAdvance(DWORD frames);
 // Takes the interleaved stereo samples captured so far.
 std::vector<SHORT> DSoundTakeCapture();
 
+// While held, a stopped buffer's stop notifications wait; releasing the hold
+// sets them, as DirectSound's own thread does a moment after a stop.
+void DSoundHoldStopNotifications(bool hold);
+
 // No output opens: waveOutGetNumDevs answers 0 and DirectSoundCreate fails.
 void DSoundFailOutput(bool fail);
 

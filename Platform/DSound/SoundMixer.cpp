@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Platform/DSound/DSound.h"
+#include "Platform/DSound/DSoundTesting.h"
 #include "Platform/Kernel/Kernel.h"
 
 namespace {
@@ -33,7 +34,48 @@ MixerGains& Gains()
     return gains;
 }
 
+// Stop notifications a test holds back, as DirectSound's own thread sets them
+// a moment after the stop.
+struct HeldStops {
+    std::mutex lock;
+    bool hold = false;
+    std::vector<HANDLE> events;
+};
+
+HeldStops& Held()
+{
+    static HeldStops held;
+    return held;
+}
+
+void SetStopEvent(HANDLE event)
+{
+    HeldStops& held = Held();
+    {
+        const std::lock_guard guard(held.lock);
+        if (held.hold) {
+            held.events.push_back(event);
+            return;
+        }
+    }
+    SetEvent(event);
+}
+
 }  // namespace
+
+void DSoundHoldStopNotifications(bool hold)
+{
+    HeldStops& held = Held();
+    std::vector<HANDLE> events;
+    {
+        const std::lock_guard guard(held.lock);
+        held.hold = hold;
+        if (!hold)
+            events.swap(held.events);
+    }
+    for (const HANDLE event : events)
+        SetEvent(event);
+}
 
 void SetMixerGain(MixerGainTarget target, float left, float right)
 {
@@ -116,7 +158,7 @@ void SoundSource::SignalStop() const
 {
     for (const SoundNotification& notification : notifications)
         if (notification.offset == DSBPN_OFFSETSTOP)
-            SetEvent(notification.event);
+            SetStopEvent(notification.event);
 }
 
 void SoundMixer::Add(std::shared_ptr<SoundSource> source)

@@ -8,6 +8,7 @@
 #include <deque>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "Platform/D3D9/WindowPicture.h"
 #include "Platform/DSound/SoundMixer.h"
@@ -48,6 +49,8 @@ GraphRegistry& Registry()
     return registry;
 }
 
+std::atomic<DWORD> g_eventLooks{0};
+
 // The movie's sound as one more stream of the mixer; its frames played are the clock.
 class MovieSound final : public SoundStream {
 public:
@@ -62,8 +65,19 @@ public:
         const float level = AttenuationGain(volume);
         for (size_t i = 0; i < copied * MIXER_CHANNELS; ++i)
             sums[i] += m_block[i] * level * gain[i % MIXER_CHANNELS];
-        // Past the end of the sound the clock runs on in silence.
-        played += copied < frames && m_decoder.Ended() ? frames : copied;
+        {
+            const std::lock_guard guard(m_clockLock);
+            // Past the end of the sound the clock runs on in silence.
+            played += copied < frames && m_decoder.SoundEnded() ? frames : copied;
+        }
+        m_clockMoved.notify_all();
+    }
+
+    // Waits until `frames` have been played, or until `until`.
+    void WaitPlayed(LONGLONG frames, std::chrono::steady_clock::time_point until)
+    {
+        std::unique_lock lock(m_clockLock);
+        m_clockMoved.wait_until(lock, until, [this, frames] { return played >= frames; });
     }
 
     std::atomic<bool> running{false};
@@ -73,6 +87,8 @@ public:
 private:
     MovieDecoder& m_decoder;
     std::vector<SHORT> m_block;
+    std::mutex m_clockLock;
+    std::condition_variable m_clockMoved;
 };
 
 class FilterGraph final : public IGraphBuilder,
@@ -209,6 +225,7 @@ public:
             return E_POINTER;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<LONG>(msTimeout, 0));
         for (;;) {
+            ++g_eventLooks;
             Update();
             if (!m_events.empty()) {
                 *code = m_events.front();
@@ -217,14 +234,10 @@ public:
                 *param2 = 0;
                 return S_OK;
             }
-            const auto now = std::chrono::steady_clock::now();
-            if (now >= deadline || m_stepped)
+            // The stepped clock cannot move while the game's thread waits here.
+            if (m_stepped || !m_decoder || std::chrono::steady_clock::now() >= deadline)
                 return E_ABORT;
-            if (m_decoder)
-                m_decoder->WaitIdle(static_cast<DWORD>(
-                    std::chrono::duration_cast<std::chrono::milliseconds>(std::min<std::chrono::steady_clock::duration>(deadline - now, kPoll)).count()));
-            else
-                return E_ABORT;
+            WaitForChange(deadline);
         }
     }
 
@@ -351,7 +364,37 @@ public:
     MovieDecoder* Decoder() const { return m_decoder.get(); }
 
 private:
-    static constexpr std::chrono::milliseconds kPoll{5};
+    // Until Update may have something new to do: the decoder queuing a frame or
+    // ending, or the clock reaching the next frame due or the end.
+    void WaitForChange(std::chrono::steady_clock::time_point until) const
+    {
+        if (m_state != State_Running || m_ended) {
+            std::this_thread::sleep_until(until);
+            return;
+        }
+        const LONGLONG next = m_decoder->WaitForFrame(until);
+        if (next >= 0) {
+            WaitForPosition(next, until);
+        } else if (m_decoder->Ended()) {
+            // Past the last frame the end waits for the sound still queued.
+            const LONGLONG position = Position();
+            WaitForPosition(m_lastShownEnd > position ? m_lastShownEnd : position + m_decoder->FrameDuration(), until);
+        }
+    }
+
+    // Until the clock that leads reaches `position`, or until `until`.
+    void WaitForPosition(LONGLONG position, std::chrono::steady_clock::time_point until) const
+    {
+        const LONGLONG ahead = position - Position();
+        if (ahead <= 0)
+            return;
+        if (m_sound) {
+            m_sound->WaitPlayed(((position - m_base) * MIXER_RATE + kUnitsPerSecond - 1) / kUnitsPerSecond, until);
+        } else {
+            std::this_thread::sleep_until(
+                std::min(until, std::chrono::steady_clock::now() + std::chrono::nanoseconds(ahead * 100)));
+        }
+    }
 
     static bool UseStepped()
     {
@@ -471,6 +514,11 @@ void MediaAdvanceClock(LONGLONG hundredNs)
     SteppedClock& clock = Stepped();
     const std::lock_guard guard(clock.lock);
     clock.now += hundredNs;
+}
+
+DWORD MediaEventLooks()
+{
+    return g_eventLooks;
 }
 
 bool MediaWaitForDecoders(DWORD msTimeout)

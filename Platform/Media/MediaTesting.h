@@ -14,6 +14,9 @@ void MediaSetCodecCount(DWORD count);
 void MediaUseSteppedClock(bool use);
 // Moves the stepped clock on by `hundredNs` units of 100 ns.
 void MediaAdvanceClock(LONGLONG hundredNs);
+// How many times event waits have looked at their graph for an event: a wait
+// that spins shows in it.
+DWORD MediaEventLooks();
 // Waits until every graph's streaming thread has filled its queues or reached
 // the end; false when that takes longer than `msTimeout`.
 bool MediaWaitForDecoders(DWORD msTimeout);

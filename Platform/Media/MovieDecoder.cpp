@@ -78,8 +78,9 @@ HRESULT MovieDecoder::Open(const std::string& hostPath, bool withAudio, std::uni
     decoder->m_outHeight = decoder->m_video->height;
     decoder->m_stop = decoder->m_duration;
     decoder->m_frame = av_frame_alloc();
+    decoder->m_converted = av_frame_alloc();
     decoder->m_packet = av_packet_alloc();
-    if (!decoder->m_frame || !decoder->m_packet)
+    if (!decoder->m_frame || !decoder->m_converted || !decoder->m_packet)
         return E_OUTOFMEMORY;
     out = std::move(decoder);
     return S_OK;
@@ -95,6 +96,7 @@ MovieDecoder::~MovieDecoder()
     if (m_thread.joinable())
         m_thread.join();
     av_packet_free(&m_packet);
+    av_frame_free(&m_converted);
     av_frame_free(&m_frame);
     swr_free(&m_resampler);
     sws_freeContext(m_scaler);
@@ -126,6 +128,7 @@ void MovieDecoder::Seek(LONGLONG position, LONGLONG stop)
     m_ended = false;
     m_failed = false;
     m_idle = false;
+    m_soundRanOut = false;
     m_frames.clear();
     m_samples.clear();
     m_from = std::max<LONGLONG>(position, 0);
@@ -206,11 +209,36 @@ bool MovieDecoder::DrainVideo(bool keep)
             MovieFrame frame;
             frame.time = std::max<LONGLONG>(time, 0);
             ConvertFrame(frame);
-            const std::lock_guard guard(m_lock);
-            m_frames.push_back(std::move(frame));
+            {
+                const std::lock_guard guard(m_lock);
+                m_frames.push_back(std::move(frame));
+            }
+            m_changed.notify_all();
         }
         av_frame_unref(m_frame);
     }
+}
+
+int MovieDecoder::ConvertSound()
+{
+    av_frame_unref(m_converted);
+    m_converted->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
+    m_converted->format = AV_SAMPLE_FMT_S16;
+    m_converted->sample_rate = MIXER_RATE;
+    // The resampler takes an unordered layout as the default one for its channel
+    // count and would then see every block as changed.
+    if (m_frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&m_frame->ch_layout, m_frame->ch_layout.nb_channels);
+    int result = swr_convert_frame(m_resampler, m_converted, m_frame);
+    // MP2 may change its channel mode from one frame to the next.
+    if (result == AVERROR_INPUT_CHANGED) {
+        result = swr_config_frame(m_resampler, m_converted, m_frame);
+        if (result >= 0)
+            result = swr_init(m_resampler);
+        if (result >= 0)
+            result = swr_convert_frame(m_resampler, m_converted, m_frame);
+    }
+    return result < 0 ? result : m_converted->nb_samples;
 }
 
 bool MovieDecoder::DrainAudio()
@@ -222,11 +250,7 @@ bool MovieDecoder::DrainAudio()
         if (received < 0)
             return IsSkippable(received);
         const LONGLONG time = FrameTime(*m_frame, m_audioIndex);
-        const int capacity = swr_get_out_samples(m_resampler, m_frame->nb_samples);
-        std::vector<SHORT> block(static_cast<size_t>(std::max(capacity, 0)) * MIXER_CHANNELS);
-        uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(block.data())};
-        const int converted = swr_convert(m_resampler, planes, capacity,
-                                          const_cast<const uint8_t**>(m_frame->extended_data), m_frame->nb_samples);
+        const int converted = ConvertSound();
         av_frame_unref(m_frame);
         if (converted <= 0)
             continue;
@@ -234,9 +258,14 @@ bool MovieDecoder::DrainAudio()
         if (time >= 0 && time < m_from)
             first = std::min<size_t>(static_cast<size_t>((m_from - time) * MIXER_RATE / kUnitsPerSecond),
                                      static_cast<size_t>(converted));
+        // A block wholly before the start brings no sound.
+        if (first == static_cast<size_t>(converted))
+            continue;
+        const SHORT* const block = reinterpret_cast<const SHORT*>(m_converted->data[0]);
         const std::lock_guard guard(m_lock);
-        m_samples.insert(m_samples.end(), block.begin() + static_cast<ptrdiff_t>(first * MIXER_CHANNELS),
-                         block.begin() + static_cast<ptrdiff_t>(converted) * MIXER_CHANNELS);
+        m_samples.insert(m_samples.end(), block + first * MIXER_CHANNELS,
+                         block + static_cast<size_t>(converted) * MIXER_CHANNELS);
+        m_soundRanOut = false;
     }
 }
 
@@ -339,6 +368,9 @@ size_t MovieDecoder::ReadAudio(SHORT* out, size_t frames)
         const auto end = m_samples.begin() + static_cast<ptrdiff_t>(copied * MIXER_CHANNELS);
         std::copy(m_samples.begin(), end, out);
         m_samples.erase(m_samples.begin(), end);
+        // A full queue of pictures and no sound behind them: the sound has ended first.
+        if (copied < frames && m_idle && Full())
+            m_soundRanOut = true;
     }
     if (copied > 0)
         m_changed.notify_all();
@@ -349,6 +381,12 @@ bool MovieDecoder::Ended() const
 {
     const std::lock_guard guard(m_lock);
     return m_ended;
+}
+
+bool MovieDecoder::SoundEnded() const
+{
+    const std::lock_guard guard(m_lock);
+    return m_ended || m_soundRanOut;
 }
 
 bool MovieDecoder::Failed() const
@@ -375,6 +413,13 @@ bool MovieDecoder::WaitIdle(DWORD msTimeout) const
     // A take since the thread last looked leaves m_idle set until it wakes: only full queues count.
     return m_changed.wait_for(lock, std::chrono::milliseconds(msTimeout),
                               [this] { return (m_idle && Full()) || m_ended || !m_thread.joinable(); });
+}
+
+LONGLONG MovieDecoder::WaitForFrame(std::chrono::steady_clock::time_point until) const
+{
+    std::unique_lock lock(m_lock);
+    m_changed.wait_until(lock, until, [this] { return !m_frames.empty() || m_ended; });
+    return m_frames.empty() ? -1 : m_frames.front().time;
 }
 
 int MovieDecoder::DecodeAll()

@@ -56,6 +56,10 @@ public:
     bool TakeDue(LONGLONG position, MovieFrame& frame);
     // Copies up to `frames` stereo frames of sound; the count copied.
     size_t ReadAudio(SHORT* out, size_t frames);
+    // No more sound is to come: streaming ended, or a read found the sound used up
+    // while the streaming thread waited for room with pictures only (the sound
+    // stream ended before them).
+    bool SoundEnded() const;
 
     // The streaming thread reached the end (of the file or the stop position).
     bool Ended() const;
@@ -65,6 +69,9 @@ public:
     bool AudioQueued() const;
     // Waits until streaming has filled the queues or ended.
     bool WaitIdle(DWORD msTimeout) const;
+    // The time of the first queued frame, waiting until `until` for one; -1 when
+    // streaming ended without one or the wait ran out.
+    LONGLONG WaitForFrame(std::chrono::steady_clock::time_point until) const;
 
     // The whole file decoded and converted as fast as it goes, without queues or
     // sound; the number of frames (for measuring).
@@ -76,6 +83,8 @@ private:
     // Decodes what the codec has; false when streaming must end.
     bool DrainVideo(bool keep);
     bool DrainAudio();
+    // The decoded sound block into m_converted; the frames converted, or an error.
+    int ConvertSound();
     void ConvertFrame(MovieFrame& frame);
     void FlushCodecs();
     LONGLONG FrameTime(const AVFrame& frame, int streamIndex) const;
@@ -87,6 +96,7 @@ private:
     SwsContext* m_scaler = nullptr;
     SwrContext* m_resampler = nullptr;
     AVFrame* m_frame = nullptr;
+    AVFrame* m_converted = nullptr;
     AVPacket* m_packet = nullptr;
     int m_videoIndex = -1;
     int m_audioIndex = -1;
@@ -111,5 +121,6 @@ private:
     bool m_ended = false;
     bool m_failed = false;
     bool m_idle = false;
+    bool m_soundRanOut = false;
     std::thread m_thread;
 };

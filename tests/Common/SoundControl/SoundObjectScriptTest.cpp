@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
+#include "Platform/Kernel/KernelFaults.h"
 #include "support/SoundSceneTest.h"
 
 namespace {
@@ -165,6 +168,49 @@ TEST_F(SoundObjectScriptTest, StopOtherVoicesSparesOneVoiceAndTouchesNoOtherKind
     EXPECT_TRUE(GlobalSoundManager.FindObject(MakeSoundId(SOUND_KIND_BGM, 1))->IsPlayRequested());
     ASSERT_EQ(StopOtherVoices(1, 0), S_OK);
     EXPECT_TRUE(GlobalSoundManager.FindObject(MakeSoundId(SOUND_KIND_BGM, 1))->IsPlayRequested());
+}
+
+// Stopped with its stop notification held back, a player is on its way out
+// until a play waits for it; without a wait the play comes back first.
+HRESULT StopAndPlayAgain(const std::function<HRESULT(int action)>& command)
+{
+    DSoundHoldStopNotifications(true);
+    const HRESULT stopped = command(0);
+    const DWORD blocked = KernelBlockedThreads();
+    std::atomic<bool> returned{false};
+    std::thread release([&] {
+        while (!returned && KernelBlockedThreads() <= blocked)
+            std::this_thread::yield();
+        DSoundHoldStopNotifications(false);
+    });
+    const HRESULT played = command(1);
+    returned = true;
+    release.join();
+    return stopped == 1 ? played : E_FAIL;
+}
+
+TEST_F(SoundObjectScriptTest, ASoundStoppedAndPlayedAgainInOneFramePlays)
+{
+    WritePack("BM0000.bin", {{44100, 2, 132300, 330.0, 0.5}});
+    WritePack("K0001.bin", {{}, {}, {}, {}, {44100, 1, 8000, 880.0, 0.5}});
+    struct Case {
+        DWORD id;
+        std::function<HRESULT(int action)> command;
+    };
+    const Case cases[] = {
+        {MakeSoundId(SOUND_KIND_BGM, 1), [](int action) { return BgmCommand(action, 1, true, 0, 256); }},
+        {MakeSoundId(SOUND_KIND_SE, 0x105), [](int action) { return SeCommand(action, 0x105, false, 0, 256); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(c.command(1), S_OK);
+        CSndObject* const object = GlobalSoundManager.FindObject(c.id);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(StopAndPlayAgain(c.command), S_OK);
+        EXPECT_TRUE(object->IsPlayRequested());
+        EXPECT_TRUE(object->Player().IsPlaying());
+        EXPECT_TRUE(object->Player().IsThreadRunning());
+    }
 }
 
 // A task after the sound objects' own in the frame a stopped BGM's task ends.

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Platform/DSound/DSound.h"
@@ -163,6 +165,105 @@ TEST_F(FilterGraphTest, BothContainersPlayTheirFramesInOrderWithTheToneAtTheVolu
         sound->Release();
         sound = nullptr;
     }
+}
+
+TEST_F(FilterGraphTest, ASoundTurningMonoMidStreamPlaysOnInBothChannels)
+{
+    OpenSoundDevice();
+    ASSERT_EQ(Render(Write(MovieSpec{.monoFrom = 10})), S_OK);
+    auto control = Query<IMediaControl>(IID_IMediaControl);
+    auto events = Query<IMediaEvent>(IID_IMediaEvent);
+    ASSERT_EQ(control->Run(), S_OK);
+    DSoundTakeCapture();
+    int step = 0;
+    for (; step < 40 && !Complete(*events); ++step)
+        Step();
+    EXPECT_NEAR(step, 26, 4);
+    const std::vector<SHORT> capture = DSoundTakeCapture();
+    ASSERT_GE(capture.size(), 2u * 22 * kFrameSamples);
+    for (const size_t channel : {0u, 1u}) {
+        SCOPED_TRACE(channel);
+        std::vector<SHORT> stereo, mono;
+        for (size_t i = 2 * kFrameSamples; i < 8 * kFrameSamples; ++i)
+            stereo.push_back(capture[2 * i + channel]);
+        for (size_t i = 12 * kFrameSamples; i < 22 * kFrameSamples; ++i)
+            mono.push_back(capture[2 * i + channel]);
+        EXPECT_NEAR(Rms(stereo), 8000 / std::sqrt(2.0), 700);
+        // Spread over both channels, no more than 3 dB under the stereo tone.
+        EXPECT_GT(Rms(mono), Rms(stereo) * 0.68);
+        EXPECT_LT(Rms(mono), Rms(stereo) * 1.05);
+    }
+}
+
+TEST_F(FilterGraphTest, PicturesGoOnInSilenceAfterTheSoundEndsAndTheMovieCompletes)
+{
+    for (const MovieContainer container : {MovieContainer::MpegProgram, MovieContainer::Avi}) {
+        SCOPED_TRACE(static_cast<int>(container));
+        OpenSoundDevice();
+        ASSERT_EQ(Render(Write(MovieSpec{.container = container, .frames = 100, .soundFrames = 10})), S_OK);
+        auto control = Query<IMediaControl>(IID_IMediaControl);
+        auto events = Query<IMediaEvent>(IID_IMediaEvent);
+        ASSERT_EQ(control->Run(), S_OK);
+        int step = 0;
+        for (; step < 140 && !Complete(*events); ++step)
+            Step();
+        EXPECT_NEAR(step, 101, 3);
+        EXPECT_EQ(MediaLastShownFrame().time, 99 * kFrame);
+        graph.Reset();
+        sound->Release();
+        sound = nullptr;
+    }
+}
+
+// Graphs on the system clock that wait for their events; the sound clock still moves only when stepped.
+class FilterGraphEventWaitTest : public FilterGraphTest {
+protected:
+    void SetUp() override
+    {
+        FilterGraphTest::SetUp();
+        MediaUseSteppedClock(false);
+        OpenSoundDevice();
+    }
+
+    HRESULT Wait(IMediaEvent& events, LONG msTimeout, LONG& code)
+    {
+        LONG_PTR p1 = 0, p2 = 0;
+        return events.GetEvent(&code, &p1, &p2, msTimeout);
+    }
+};
+
+TEST_F(FilterGraphEventWaitTest, AWaitWhileTheClockStandsLooksOnlyAtItsStartAndEnd)
+{
+    ASSERT_EQ(Render(Write(MovieSpec{})), S_OK);
+    auto events = Query<IMediaEvent>(IID_IMediaEvent);
+    ASSERT_EQ(Query<IMediaControl>(IID_IMediaControl)->Run(), S_OK);
+    ASSERT_TRUE(MediaWaitForDecoders(5000));
+    const DWORD before = MediaEventLooks();
+    LONG code = 0;
+    EXPECT_EQ(Wait(*events, 30, code), E_ABORT);
+    // The first look shows the first frame; the second comes when the wait runs out.
+    EXPECT_EQ(MediaEventLooks() - before, 2u);
+    EXPECT_EQ(MediaLastShownFrame().time, 0);
+}
+
+TEST_F(FilterGraphEventWaitTest, AWaitWakesAsTheSoundPlaysAndReturnsTheEnd)
+{
+    ASSERT_EQ(Render(Write(MovieSpec{.frames = 10})), S_OK);
+    auto events = Query<IMediaEvent>(IID_IMediaEvent);
+    ASSERT_EQ(Query<IMediaControl>(IID_IMediaControl)->Run(), S_OK);
+    std::atomic<bool> done{false};
+    std::thread output([&done] {
+        for (int step = 0; step < 30 && !done; ++step) {
+            MediaWaitForDecoders(5000);
+            DSoundAdvance(kFrameSamples);
+        }
+    });
+    LONG code = 0;
+    EXPECT_EQ(Wait(*events, 10000, code), S_OK);
+    done = true;
+    output.join();
+    EXPECT_EQ(code, EC_COMPLETE);
+    EXPECT_EQ(MediaLastShownFrame().time, 9 * kFrame);
 }
 
 TEST_F(FilterGraphTest, TheVideoWindowShowsEachFrameInItsRectangleOfTheOwnerWindow)
