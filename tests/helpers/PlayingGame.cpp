@@ -466,10 +466,21 @@ private:
     {
         AwaitWaitIcon();
         open();
-        const bool opened = !AwaitFrame(3000, [&](const Frame& candidate) {
-                                 return !Near(MeanColour(candidate, area), MeanColour(scene, area), 8.0);
-                             }).pixels.empty();
-        Sleep(300);
+        const Frame shown = AwaitFrame(3000, [&](const Frame& candidate) {
+            return !Near(MeanColour(candidate, area), MeanColour(scene, area), 8.0);
+        });
+        const bool opened = !shown.pixels.empty();
+        // A screen hears its input once its opening has ended: the picture has stood still for some frames.
+        if (opened) {
+            Colour last = MeanColour(shown, area);
+            int still = 0;
+            AwaitFrame(5000, [&](const Frame& candidate) {
+                const Colour now = MeanColour(candidate, area);
+                still = Near(now, last, 0.5) ? still + 1 : 0;
+                last = now;
+                return still >= 4;
+            });
+        }
         RightClick();
         std::string why;
         const bool closed = opened && !AwaitFrame(3000, [&](const Frame& candidate) {
