@@ -56,6 +56,7 @@ constexpr RECT kMessageText{90, 70, 740, 190};
 constexpr RECT kNameText{100, 10, 390, 40};
 constexpr RECT kFirstChoice{180, 250, 620, 280};
 constexpr RECT kSecondChoice{180, 310, 620, 344};
+constexpr RECT kChoices{170, 240, 630, 354};
 // The adventure menu as it opens over the scene's middle: some of its rows,
 // the auto-save item's row, the submenu's rows, and the yes of the game's question.
 constexpr RECT kMenuRows{670, 305, 790, 410};
@@ -64,6 +65,9 @@ constexpr RECT kNewestAutoSave{540, 358, 630, 374};
 constexpr RECT kOlderAutoSave{540, 378, 630, 394};
 constexpr POINT kQueryYes{290, 343};
 constexpr RECT kQuestionText{180, 250, 620, 290};
+// Where the menu, its submenu and the question stand, away from the blinking wait icon.
+constexpr RECT kMenuArea{520, 220, 800, 600};
+constexpr RECT kQuestionArea{150, 230, 650, 380};
 // The wait icon's cell and the time its four cells take.
 constexpr LONG kIconCell = 16;
 constexpr DWORD kIconCycle = 600;
@@ -452,6 +456,29 @@ private:
         Key(VK_RETURN);
     }
 
+    // A screen hears its input once its opening, or a cursor's move, has ended: the picture in
+    // `area` has stood still for some frames after `from`.
+    void AwaitStill(const Frame& from, const RECT& area)
+    {
+        if (from.pixels.empty())
+            return;
+        Colour last = MeanColour(from, area);
+        int still = 0;
+        AwaitFrame(5000, [&](const Frame& candidate) {
+            const Colour now = MeanColour(candidate, area);
+            still = Near(now, last, 0.5) ? still + 1 : 0;
+            last = now;
+            return still >= 4;
+        });
+    }
+
+    // The menu keys act once the frame after them has stood still.
+    void MenuKey(BYTE key)
+    {
+        Key(key);
+        AwaitStill(NextFrame(), kMenuArea);
+    }
+
     static void RightClick()
     {
         InjectMouseMove(g_MainWindow, 400, 300);
@@ -470,17 +497,8 @@ private:
             return !Near(MeanColour(candidate, area), MeanColour(scene, area), 8.0);
         });
         const bool opened = !shown.pixels.empty();
-        // A screen hears its input once its opening has ended: the picture has stood still for some frames.
-        if (opened) {
-            Colour last = MeanColour(shown, area);
-            int still = 0;
-            AwaitFrame(5000, [&](const Frame& candidate) {
-                const Colour now = MeanColour(candidate, area);
-                still = Near(now, last, 0.5) ? still + 1 : 0;
-                last = now;
-                return still >= 4;
-            });
-        }
+        if (opened)
+            AwaitStill(shown, area);
         RightClick();
         std::string why;
         const bool closed = opened && !AwaitFrame(3000, [&](const Frame& candidate) {
@@ -558,14 +576,14 @@ private:
         if (!AwaitMessage("the second message is shown", false, 10000))
             return;
         KeyThroughPage();
-        const bool choices = !AwaitFrame(5000, [&](const Frame& candidate) {
-                                  return TextPixels(candidate, kFirstChoice) > 100 &&
-                                         TextPixels(candidate, kSecondChoice) > 100;
-                              }).pixels.empty();
+        const Frame offered = AwaitFrame(5000, [&](const Frame& candidate) {
+            return TextPixels(candidate, kFirstChoice) > 100 && TextPixels(candidate, kSecondChoice) > 100;
+        });
+        const bool choices = !offered.pixels.empty();
         Check("the choice window shows two choices", choices, "no frame with the two choices' texts");
         if (!choices)
             return Keep("choices", m_lastSeen);
-        Sleep(500);
+        AwaitStill(offered, kChoices);
         const size_t pickFrom = m_sound.Frames();
         Click({400, 327});
         Sounded("taking a choice plays system sound 1", pickFrom, kDecideTone, 0.3);
@@ -589,16 +607,17 @@ private:
         if (!AwaitBackground("then the third background shows", 3, 5000))
             return;
         LoadTheChoice();
-        const bool back = !AwaitFrame(15000, [&](const Frame& candidate) {
-                               return TextPixels(candidate, kFirstChoice) > 100 &&
-                                      TextPixels(candidate, kSecondChoice) > 100;
-                           }).pixels.empty();
+        const Frame offeredAgain = AwaitFrame(15000, [&](const Frame& candidate) {
+            return TextPixels(candidate, kFirstChoice) > 100 && TextPixels(candidate, kSecondChoice) > 100;
+        });
+        const bool back = !offeredAgain.pixels.empty();
         Check("the newest auto-save brings the scene back at the choice", back, "no frame with the two choices");
         if (!back)
             return Keep("back at the choice", m_lastSeen);
         // The load fades in before the choices hear the mouse.
+        AwaitStill(offeredAgain, kChoices);
         InjectMouseMove(g_MainWindow, 400, 265);
-        Sleep(1500);
+        AwaitStill(NextFrame(), kChoices);
         Click({400, 265});
         if (!AwaitMessage("the first choice shows its line", false, 5000))
             return;
@@ -638,12 +657,14 @@ private:
     void LoadTheChoice()
     {
         AwaitWaitIcon();
+        const Frame scene = NextFrame();
         Key(VK_SPACE);
-        Sleep(600);
-        for (int row = 0; row < kAutoSaveRow; ++row) {
-            Key(VK_DOWN);
-            Sleep(150);
-        }
+        AwaitStill(AwaitFrame(3000, [&](const Frame& candidate) {
+                       return !Near(MeanColour(candidate, kMenuRows), MeanColour(scene, kMenuRows), 8.0);
+                   }),
+                   kMenuArea);
+        for (int row = 0; row < kAutoSaveRow; ++row)
+            MenuKey(VK_DOWN);
         const bool listed = !AwaitFrame(3000, [](const Frame& candidate) {
                                  return TextPixels(candidate, kNewestAutoSave) > 50 &&
                                         TextPixels(candidate, kOlderAutoSave) > 50;
@@ -651,17 +672,17 @@ private:
         Check("the auto-save submenu lists both saves", listed, "no frame with its two rows");
         if (!listed)
             Keep("auto-save submenu", m_lastSeen);
-        Key(VK_RIGHT);
-        Sleep(150);
+        MenuKey(VK_RIGHT);
         Key(VK_RETURN);
         // The question opens with a motion; its buttons hear the mouse once it stands.
-        const bool asked = !AwaitFrame(3000, [](const Frame& candidate) {
-                               return TextPixels(candidate, kQuestionText) > 100;
-                           }).pixels.empty();
-        Check("the newest auto-save asks to go back to the choice", asked, "no frame with the question");
-        Sleep(800);
+        const Frame question = AwaitFrame(3000, [](const Frame& candidate) {
+            return TextPixels(candidate, kQuestionText) > 100;
+        });
+        Check("the newest auto-save asks to go back to the choice", !question.pixels.empty(),
+              "no frame with the question");
+        AwaitStill(question, kQuestionArea);
         InjectMouseMove(g_MainWindow, kQueryYes.x, kQueryYes.y);
-        Sleep(300);
+        AwaitStill(NextFrame(), kQuestionArea);
         Click(kQueryYes);
         // Answered yes, the scene fades out before it comes back.
         AwaitFrame(5000, [](const Frame& candidate) {
