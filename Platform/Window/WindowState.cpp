@@ -698,22 +698,30 @@ SDL_Window* GetSdlWindow(HWND window)
     return SdlWindowOf(window);
 }
 
+namespace {
+
+// Marks the window in or out of full screen; *changed is its SDL window when the state changes.
+// False for a window without one, or off the video thread.
+bool MarkFullScreen(HWND window, bool on, SIZE mode, SDL_Window** changed)
+{
+    WindowTable& table = Windows();
+    const std::lock_guard guard(table.lock);
+    WindowRecord* const record = FindWindowRecord(window);
+    if (!record || !record->sdl || !IsVideoThread())
+        return false;
+    *changed = record->fullScreen != on ? record->sdl : nullptr;
+    record->fullScreen = on;
+    table.fullScreenSize = on ? mode : SIZE{0, 0};
+    return true;
+}
+
+}  // namespace
+
 BOOL EnterFullScreen(HWND window, SIZE mode)
 {
-    if (mode.cx <= 0 || mode.cy <= 0)
-        return FALSE;
     SDL_Window* sdl = nullptr;
-    {
-        WindowTable& table = Windows();
-        const std::lock_guard guard(table.lock);
-        WindowRecord* const record = FindWindowRecord(window);
-        if (!record || !record->sdl || !IsVideoThread())
-            return FALSE;
-        if (!record->fullScreen)
-            sdl = record->sdl;
-        record->fullScreen = true;
-        table.fullScreenSize = mode;
-    }
+    if (mode.cx <= 0 || mode.cy <= 0 || !MarkFullScreen(window, true, mode, &sdl))
+        return FALSE;
     if (sdl && SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         LeaveFullScreen(window);
         return FALSE;
@@ -725,18 +733,10 @@ BOOL EnterFullScreen(HWND window, SIZE mode)
 BOOL LeaveFullScreen(HWND window)
 {
     SDL_Window* sdl = nullptr;
-    {
-        WindowTable& table = Windows();
-        const std::lock_guard guard(table.lock);
-        WindowRecord* const record = FindWindowRecord(window);
-        if (!record || !record->sdl || !IsVideoThread())
-            return FALSE;
-        if (!record->fullScreen)
-            return TRUE;
-        record->fullScreen = false;
-        table.fullScreenSize = SIZE{0, 0};
-        sdl = record->sdl;
-    }
+    if (!MarkFullScreen(window, false, SIZE{0, 0}, &sdl))
+        return FALSE;
+    if (!sdl)
+        return TRUE;
     if (SDL_SetWindowFullscreen(sdl, 0) != 0)
         return FALSE;
     PlaceSdlWindow(window);

@@ -108,6 +108,18 @@ protected:
         PresentVideoWindows();
     }
 
+    // Runs the graph and steps it until it completes: the steps taken, `limit` when it never does.
+    int StepsToComplete(int limit)
+    {
+        auto control = Query<IMediaControl>(IID_IMediaControl);
+        auto events = Query<IMediaEvent>(IID_IMediaEvent);
+        EXPECT_EQ(control->Run(), S_OK);
+        int step = 0;
+        for (; step < limit && !Complete(*events); ++step)
+            Step();
+        return step;
+    }
+
     bool Complete(IMediaEvent& events)
     {
         LONG code = 0;
@@ -171,14 +183,8 @@ TEST_F(FilterGraphTest, ASoundTurningMonoMidStreamPlaysOnInBothChannels)
 {
     OpenSoundDevice();
     ASSERT_EQ(Render(Write(MovieSpec{.monoFrom = 10})), S_OK);
-    auto control = Query<IMediaControl>(IID_IMediaControl);
-    auto events = Query<IMediaEvent>(IID_IMediaEvent);
-    ASSERT_EQ(control->Run(), S_OK);
     DSoundTakeCapture();
-    int step = 0;
-    for (; step < 40 && !Complete(*events); ++step)
-        Step();
-    EXPECT_NEAR(step, 26, 4);
+    EXPECT_NEAR(StepsToComplete(40), 26, 4);
     const std::vector<SHORT> capture = DSoundTakeCapture();
     ASSERT_GE(capture.size(), 2u * 22 * kFrameSamples);
     for (const size_t channel : {0u, 1u}) {
@@ -201,13 +207,7 @@ TEST_F(FilterGraphTest, PicturesGoOnInSilenceAfterTheSoundEndsAndTheMovieComplet
         SCOPED_TRACE(static_cast<int>(container));
         OpenSoundDevice();
         ASSERT_EQ(Render(Write(MovieSpec{.container = container, .frames = 100, .soundFrames = 10})), S_OK);
-        auto control = Query<IMediaControl>(IID_IMediaControl);
-        auto events = Query<IMediaEvent>(IID_IMediaEvent);
-        ASSERT_EQ(control->Run(), S_OK);
-        int step = 0;
-        for (; step < 140 && !Complete(*events); ++step)
-            Step();
-        EXPECT_NEAR(step, 101, 3);
+        EXPECT_NEAR(StepsToComplete(140), 101, 3);
         EXPECT_EQ(MediaLastShownFrame().time, 99 * kFrame);
         graph.Reset();
         sound->Release();
@@ -331,13 +331,7 @@ TEST_F(FilterGraphTest, WithoutASoundDeviceItPlaysSilentOnTheSystemClock)
     ASSERT_EQ(Render(Write(MovieSpec{.frames = 5})), S_OK);
     ComPtr<IBasicAudio> audio;
     EXPECT_EQ(graph->QueryInterface(IID_IBasicAudio, reinterpret_cast<void**>(audio.Out())), E_NOINTERFACE);
-    auto control = Query<IMediaControl>(IID_IMediaControl);
-    auto events = Query<IMediaEvent>(IID_IMediaEvent);
-    ASSERT_EQ(control->Run(), S_OK);
-    int step = 0;
-    for (; step < 20 && !Complete(*events); ++step)
-        Step();
-    EXPECT_NEAR(step, 5, 1);
+    EXPECT_NEAR(StepsToComplete(20), 5, 1);
 }
 
 TEST_F(FilterGraphTest, StopKeepsThePositionAndSeekingStartsThere)
@@ -397,12 +391,7 @@ TEST_F(FilterGraphTest, AFileCutInTheMiddlePlaysToTheCutAndCompletes)
     const std::string path = Write(MovieSpec{.container = MovieContainer::Avi, .sound = false});
     std::filesystem::resize_file(folder.Host("mv0001.bin"), std::filesystem::file_size(folder.Host("mv0001.bin")) / 2);
     ASSERT_EQ(Render(path), S_OK);
-    auto control = Query<IMediaControl>(IID_IMediaControl);
-    auto events = Query<IMediaEvent>(IID_IMediaEvent);
-    ASSERT_EQ(control->Run(), S_OK);
-    int step = 0;
-    for (; step < 40 && !Complete(*events); ++step)
-        Step();
+    const int step = StepsToComplete(40);
     EXPECT_GT(step, 3);
     EXPECT_LT(step, 20);
 }
