@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "fixtures/PictureStreams.h"
+#include "fixtures/PixelFont.h"
 
 namespace {
 
@@ -76,6 +77,19 @@ CSampleCanvas& CSampleCanvas::Ellipse(const SampleRect& rect, const DWORD colour
                 Put(rect.x + column, rect.y + row, colour);
         }
     return *this;
+}
+
+CSampleCanvas& CSampleCanvas::Text(const int x, const int y, const std::string_view text, const DWORD colour)
+{
+    Check({x, y, PixelTextWidth(text), kPixelTextHeight});
+    ForEachTextDot(text, [&](const int column, const int row) { Put(x + column, y + row, colour); });
+    return *this;
+}
+
+CSampleCanvas& CSampleCanvas::CentredText(const SampleRect& rect, const std::string_view text, const DWORD colour)
+{
+    return Text(rect.x + (rect.width - PixelTextWidth(text)) / 2, rect.y + (rect.height - kPixelTextHeight) / 2, text,
+                colour);
 }
 
 std::vector<BYTE> CSampleCanvas::Png() const

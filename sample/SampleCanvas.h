@@ -4,6 +4,7 @@
 // canvas; one that does not makes the picture's recipe fail, naming it.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Platform/Win32Types.h"
@@ -28,6 +29,10 @@ public:
     CSampleCanvas& Frame(const SampleRect& rect, int thickness, DWORD colour);
     // The ellipse inscribed in the rectangle.
     CSampleCanvas& Ellipse(const SampleRect& rect, DWORD colour);
+    // Capitals of the pixel font, their top left at (x, y).
+    CSampleCanvas& Text(int x, int y, std::string_view text, DWORD colour);
+    // The same, centred in the rectangle.
+    CSampleCanvas& CentredText(const SampleRect& rect, std::string_view text, DWORD colour);
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }

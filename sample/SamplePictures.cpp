@@ -1,5 +1,6 @@
 #include "sample/SamplePictures.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -7,6 +8,77 @@ namespace {
 
 constexpr DWORD kWhite = 0xFFF0F4FF;
 constexpr DWORD kPanel = 0xC0182848;
+
+// A tray button as the tray places it: its hit rectangle on the tray, its
+// picture's offset from that and size, the picture's column and its rows for
+// the disabled, normal, hover and pressed states.
+struct TrayButton {
+    const char* label;
+    SampleRect hit;
+    int offsetX;
+    int offsetY;
+    int width;
+    int height;
+    int x;
+    int rows[4];
+};
+
+constexpr TrayButton kTrayButtons[] = {
+    {"AUTO", {73, 23, 53, 14}, 7, -4, 46, 24, 0, {187, 212, 237, 262}},
+    {"SKIP", {73, 43, 53, 14}, 9, -6, 44, 30, 47, {187, 218, 249, 280}},
+    {"HISTORY", {73, 62, 53, 14}, 8, -5, 44, 29, 92, {187, 217, 247, 277}},
+    {"SAVE", {73, 83, 53, 14}, 9, -5, 44, 25, 137, {187, 213, 239, 265}},
+    {"LOAD", {73, 105, 53, 14}, 7, -6, 46, 26, 182, {187, 214, 241, 268}},
+    {"SETTINGS", {73, 124, 53, 14}, -7, -6, 64, 29, 229, {187, 217, 247, 277}},
+    {"HIDE", {103, 168, 23, 17}, -2, -3, 22, 23, 182, {0, 24, 48, 72}},
+    {"PIN", {70, 149, 56, 14}, -1, -3, 56, 17, 126, {68, 85, 102, 119}},
+};
+constexpr int kPinOnRows[] = {0, 17, 34, 51};
+// The faces by state: disabled, normal, hover, pressed.
+struct TrayLook {
+    DWORD ground;
+    DWORD edge;
+    DWORD text;
+};
+constexpr TrayLook kTrayLooks[] = {{0xFF484C54, 0xFF707880, 0xFF9098A0},
+                                   {0xFF305890, 0xFF90B0E0, kWhite},
+                                   {0xFF4878C0, kWhite, kWhite},
+                                   {0xFFA07020, 0xFFFFE080, kWhite}};
+// Inside the tray's frame, which the faces must leave visible.
+constexpr int kTrayInnerRight = 124;
+constexpr int kTrayInnerBottom = 183;
+
+// A button's face within its picture: the picture's columns and the hit
+// rectangle's rows, inside the tray's frame, so that faces do not overlap
+// and none reaches past the tray.
+SampleRect TrayButtonFace(const TrayButton& button)
+{
+    const int originX = button.hit.x + button.offsetX;
+    const int originY = button.hit.y + button.offsetY;
+    const int top = std::max(-button.offsetY, 0);
+    const int bottom = std::min({-button.offsetY + button.hit.height, button.height, kTrayInnerBottom - originY});
+    const int right = std::min(button.width, kTrayInnerRight - originX);
+    return {0, top, right, bottom - top};
+}
+
+void TrayButtonCell(CSampleCanvas& canvas, const SampleRect& face, const char* label, const TrayLook& look)
+{
+    canvas.Fill(face, look.ground).Frame(face, 1, look.edge).CentredText(face, label, look.text);
+}
+
+// The adventure menu's labels by their row in the picture.
+struct MenuLabel {
+    int y;
+    const char* text;
+};
+
+constexpr MenuLabel kMenuLabels[] = {
+    {16, "SAVE"},          {32, "LOAD"},         {48, "AUTO-SAVES"},    {64, "MUSIC"},
+    {80, "SOUND EFFECTS"}, {96, "VOICES"},       {112, "SYSTEM SOUNDS"}, {128, "SETTINGS"},
+    {144, "BACK TO TITLE"}, {160, "FULL SCREEN"}, {176, "BACK LOG"},      {192, "HIDE WINDOWS"},
+    {208, "START"},        {224, "CHOICE 1"},    {240, "CHOICE 2"},     {256, "CHOICE 3"},
+    {272, "MISSION 1"},    {288, "MISSION 2"},   {304, "MISSION 3"},
+};
 
 }  // namespace
 
@@ -40,45 +112,55 @@ CSampleCanvas TrayPicture()
 {
     CSampleCanvas canvas("SystemTray.4ag", 300, 320);
     canvas.Fill({0, 0, 126, 185}, kPanel).Frame({0, 0, 126, 185}, 2, kWhite);
-    // Each button's picture column: disabled at row 187; normal, hover and pressed one below the other.
-    struct Button {
-        int x;
-        int width;
-        int height;
-        int normalY;
-    };
-    const Button buttons[] = {{0, 46, 24, 212}, {47, 44, 30, 218}, {92, 44, 29, 217},
-                              {137, 44, 25, 213}, {182, 46, 26, 214}, {229, 64, 29, 217}};
-    const DWORD states[] = {0xFF606870, 0xFF4878C0, 0xFF70A8F0, 0xFFF0D070};
-    for (const Button& button : buttons) {
-        const int rows[] = {187, button.normalY, button.normalY + button.height + 1,
-                            button.normalY + 2 * (button.height + 1)};
+    for (const TrayButton& button : kTrayButtons) {
+        const SampleRect face = TrayButtonFace(button);
         for (int state = 0; state < 4; ++state)
-            canvas.Fill({button.x, rows[state], button.width, button.height - 1}, states[state]);
+            TrayButtonCell(canvas, {button.x + face.x, button.rows[state] + face.y, face.width, face.height},
+                           button.label, kTrayLooks[state]);
     }
-    // The hide-window button and the pin.
-    for (int state = 0; state < 4; ++state) {
-        canvas.Ellipse({182, state * 24, 22, 22}, states[state]);
-        canvas.Fill({126, 68 + state * 17, 56, 16}, states[state]);
-        canvas.Fill({126, state * 17, 56, 16}, states[(state + 1) % 4]);
-    }
+    // The pin while auto-hide is off: the faces one state brighter.
+    const TrayButton& pin = kTrayButtons[std::size(kTrayButtons) - 1];
+    const SampleRect face = TrayButtonFace(pin);
+    for (int state = 0; state < 4; ++state)
+        TrayButtonCell(canvas, {pin.x + face.x, kPinOnRows[state] + face.y, face.width, face.height}, pin.label,
+                       kTrayLooks[(state + 1) % 4]);
     return canvas;
 }
 
 CSampleCanvas AdventureMenuPicture()
 {
     CSampleCanvas canvas("MenuItemAdv.png", 333, 320);
-    const DWORD columns[] = {0xFF304868, 0xFF5888C8, 0xFF505458};
-    for (int column = 0; column < 3; ++column)
-        for (int y = 0; y < 320; y += 16)
-            canvas.Fill({column * 111, y, 111, 16}, columns[column]).Fill({column * 111 + 8, y + 6, 60, 4}, kWhite);
+    // Columns: disabled, normal, selected (also pressed).
+    const DWORD texts[] = {0xFF8890A0, kWhite, 0xFFFFFFFF};
+    for (const MenuLabel& label : kMenuLabels)
+        for (int column = 0; column < 3; ++column)
+            canvas.Text(column * 111 + 4, label.y + 4, label.text, texts[column]);
     return canvas;
 }
 
 CSampleCanvas MenuPicture()
 {
     CSampleCanvas canvas("MenuBase.png", 256, 256);
-    canvas.Fill({0, 0, 256, 256}, 0xE0203040).Frame({0, 0, 256, 256}, 2, kWhite);
+    // Entry backgrounds of 144 x 22: disabled, normal, selected, pressed; lit sides frame the menu.
+    const DWORD grounds[] = {0xE0282C34, 0xE0203040, 0xF0305C98, 0xF04878B8};
+    for (int state = 0; state < 4; ++state)
+        canvas.Fill({0, 22 * state, 144, 22}, grounds[state]).Fill({0, 22 * state, 1, 22}, kWhite).Fill(
+            {143, 22 * state, 1, 22}, kWhite);
+    // Separators and the menu's top and bottom borders: a rule across the middle.
+    canvas.Fill({0, 88, 144, 12}, grounds[1]).Fill({0, 88, 1, 12}, kWhite).Fill({143, 88, 1, 12}, kWhite);
+    canvas.Fill({6, 93, 132, 1}, 0xFF8098C0);
+    // Check and submenu boxes (12 x 13), submenu arrows (7 x 9), check marks (11 x 11): disabled, normal, selected, pressed.
+    const DWORD marks[] = {0xFF707880, kWhite, 0xFFFFFFFF, 0xFFFFE080};
+    for (int state = 0; state < 4; ++state) {
+        const int top = 13 * state;
+        canvas.Fill({144, top, 12, 13}, 0x80000000).Frame({144, top, 12, 13}, 1, marks[state]);
+        for (int row = 0; row < 9; ++row)
+            canvas.Fill({159, top + 2 + row, 1 + std::min(row, 8 - row), 1}, marks[state]);
+        for (int step = 0; step < 4; ++step)
+            canvas.Fill({169 + 1 + step, top + 1 + 5 + step, 2, 2}, marks[state]);
+        for (int step = 0; step < 4; ++step)
+            canvas.Fill({169 + 5 + step, top + 1 + 7 - 2 * step, 2, 2}, marks[state]);
+    }
     return canvas;
 }
 

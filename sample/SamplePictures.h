@@ -9,12 +9,14 @@
 CSampleCanvas SkinPicture();
 // "Dest.4ag": the choice bar's outline in its four states and its base.
 CSampleCanvas ChoicePicture();
-// "SystemTray.4ag": the tray's panel and its buttons' cells in their states.
+// "SystemTray.4ag": the tray's panel and its buttons' labelled cells in their
+// states, each face inside the button's rows and the tray's frame.
 CSampleCanvas TrayPicture();
-// "MenuItemAdv.png": the adventure menu's items, 111 x 16 each, in the
-// normal, selected and disabled columns.
+// "MenuItemAdv.png": the adventure menu's item labels, 111 x 16 each, in the
+// disabled, normal and selected columns, on a transparent ground.
 CSampleCanvas AdventureMenuPicture();
-// "MenuBase.png".
+// "MenuBase.png": the popup menu's entry backgrounds by state, its separator,
+// and its check box, check mark and submenu arrow.
 CSampleCanvas MenuPicture();
 // "bg0000.4ag": an 800 x 600 landscape, background n (1 to 3) of the sample scene.
 CSampleCanvas BackgroundPicture(int n);

@@ -33,4 +33,25 @@ TEST(SampleCanvasTest, AShapeOutsideThePictureIsRefusedNamingIt)
     }
 }
 
+TEST(SampleCanvasTest, TextLightsItsGlyphsInsideItsRectangleAndRefusesWhatDoesNotFit)
+{
+    CSampleCanvas canvas("MenuItemAdv.png", 16, 9);
+    // "T" of 5 x 7 at (1, 1), then "I" of 1 x 7 a pixel further.
+    canvas.Text(1, 1, "TI", 0xFFFFFFFF);
+    EXPECT_EQ(canvas.Pixel(1, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(canvas.Pixel(3, 7), 0xFFFFFFFFu) << "the stem of the T";
+    EXPECT_EQ(canvas.Pixel(1, 7), 0u);
+    EXPECT_EQ(canvas.Pixel(6, 1), 0u) << "the gap between glyphs";
+    EXPECT_EQ(canvas.Pixel(7, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(canvas.Pixel(8, 4), 0u);
+
+    CSampleCanvas centred("p", 9, 9);
+    centred.CentredText({0, 0, 9, 9}, "I", 0xFF00FF00);
+    EXPECT_EQ(centred.Pixel(4, 1), 0xFF00FF00u);
+    EXPECT_EQ(centred.Pixel(4, 0), 0u);
+
+    EXPECT_THROW(canvas.Text(12, 1, "TI", 0xFFFFFFFF), std::runtime_error);
+    EXPECT_THROW(canvas.Text(1, 1, "t", 0xFFFFFFFF), std::invalid_argument);
+}
+
 }  // namespace

@@ -173,6 +173,14 @@ TEST_F(PopupMenuTest, MenusFlipAtTheEdgesOfTheArea)
     EXPECT_EQ(Item(0xFFF8)->ScreenX(), 412);
     EndTaskNow(popup);
 
+    // At the bottom-right corner, where the adventure menu opens: both levels end on the edges.
+    ASSERT_EQ(Open(800, 600, &sample), S_OK);
+    EXPECT_EQ(Item(0xFFFE)->ScreenX() + Item(0xFFFE)->Width(), 800);
+    EXPECT_EQ(Item(0xFFFB)->ScreenY() + Item(0xFFFB)->Height(), 600);
+    EXPECT_EQ(Item(0xFFF8)->ScreenX(), 512);
+    EXPECT_EQ(Item(0xFFF7)->ScreenY() + Item(0xFFF7)->Height(), 600);
+    EndTaskNow(popup);
+
     // Taller than the area: from its top.
     CMenu tall;
     for (DWORD code = 1; code <= 30; ++code)
