@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <vector>
-
 #include "Platform/Kernel/HostPath.h"
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Kernel/Win32Error.h"
@@ -60,41 +58,6 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags)
     }
     // A missing name is the source's when it is gone, else the target's folder.
     return FailForPath(Exists(from) ? to : from);
-}
-
-BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists)
-{
-    const HANDLE from = CreateFileA(existing, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (from == INVALID_HANDLE_VALUE)
-        return FALSE;
-    const HANDLE to = CreateFileA(target, GENERIC_WRITE, 0, nullptr, failIfExists ? CREATE_NEW : CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (to == INVALID_HANDLE_VALUE) {
-        CloseHandle(from);
-        return FALSE;
-    }
-    constexpr DWORD kChunk = 0x10000;
-    std::vector<BYTE> buffer(kChunk);
-    BOOL ok = TRUE;
-    for (;;) {
-        DWORD read = 0;
-        DWORD written = 0;
-        ok = ReadFile(from, buffer.data(), kChunk, &read, nullptr);
-        if (!ok || read == 0)
-            break;
-        ok = WriteFile(to, buffer.data(), read, &written, nullptr) && written == read;
-        if (!ok)
-            break;
-    }
-    const DWORD error = GetLastError();
-    CloseHandle(from);
-    CloseHandle(to);
-    if (!ok) {
-        DeleteFileA(target);
-        SetLastError(error);
-    }
-    return ok;
 }
 
 BOOL CreateDirectoryA(LPCSTR path, SECURITY_ATTRIBUTES*)
