@@ -36,6 +36,21 @@ int RenameWithoutReplacing(const std::string& from, const std::string& to)
     return rename(from.c_str(), to.c_str());
 }
 
+// A rename reaches the disk only with the folder that holds the new name.
+int FlushFolderOf(const std::string& hostPath)
+{
+    const size_t slash = hostPath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : hostPath.substr(0, slash == 0 ? 1 : slash);
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return -1;
+    const int result = fsync(descriptor);
+    const int error = errno;
+    close(descriptor);
+    errno = error;
+    return result;
+}
+
 }  // namespace
 
 BOOL DeleteFileA(LPCSTR fileName)
@@ -51,7 +66,7 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags)
     const int result = (flags & MOVEFILE_REPLACE_EXISTING) ? rename(from.c_str(), to.c_str())
                                                           : RenameWithoutReplacing(from, to);
     if (result == 0)
-        return TRUE;
+        return !(flags & MOVEFILE_WRITE_THROUGH) || FlushFolderOf(to) == 0 ? TRUE : FailForPath(to);
     if (errno == EEXIST) {
         SetLastError(ERROR_ALREADY_EXISTS);
         return FALSE;
