@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "Common/AppFolders.h"
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/DirectGraphics/Surface.h"
 #include "Common/GameConstString.h"
 #include "Common/SaveControl/LocalSceneParam.h"
+#include "Common/SaveControl/SaveFileReplace.h"
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/ScenarioControl/ScenarioVariable.h"
 #include "Common/ScenarioControl/ScenarioVariables.h"
@@ -24,6 +26,7 @@ namespace {
 
 constexpr UINT kCopyAttempts = 3;
 constexpr DWORD kCopyRetryDelay = 100;
+constexpr DWORD kCopyChunk = 0x10000;
 constexpr char kNewGameSkin[] = "Normal";
 
 bool IsCompanionOwner(const UINT n)
@@ -50,11 +53,37 @@ HRESULT WithSharingRetry(const Operation& operation)
     for (UINT attempt = 0; attempt < kCopyAttempts; ++attempt) {
         if (attempt > 0)
             Sleep(kCopyRetryDelay);
-        hr = operation() ? S_OK : FailureFromLastError();
+        hr = operation();
         if (hr != E_SHARING_VIOLATION)
             break;
     }
     return hr;
+}
+
+// The whole of the source file written into `target`.
+HRESULT CopyContent(const SlotPath& source, const HANDLE target)
+{
+    CRWFile from;
+    HRESULT hr = from.Open(source.text, true, false, false);
+    ULONGLONG left = 0;
+    if (SUCCEEDED(hr))
+        hr = from.GetSize64(&left);
+    CRWFile to(target);
+    std::vector<BYTE> buffer(kCopyChunk);
+    while (SUCCEEDED(hr) && left > 0) {
+        const DWORD count = DWORD(std::min<ULONGLONG>(left, kCopyChunk));
+        hr = from.Read(buffer.data(), count);
+        if (SUCCEEDED(hr))
+            hr = to.Write(buffer.data(), count);
+        left -= count;
+    }
+    return hr;
+}
+
+// A failed copy leaves the target as it was, like a failed slot save.
+HRESULT CopySlot(const SlotPath& source, const SlotPath& target)
+{
+    return WriteFileReplacing(target.text, [&](const HANDLE file) { return CopyContent(source, file); });
 }
 
 // The file of slot `from` copied over slot `to`, or `to` deleted when `from` has no file.
@@ -65,9 +94,9 @@ HRESULT MirrorSlot(const UINT from, const UINT to)
     if (!source.made || !target.made)
         return E_INVALIDARG;
     if (Exists(source))
-        return WithSharingRetry([&] { return CopyFileA(source.text, target.text, FALSE); });
+        return WithSharingRetry([&] { return CopySlot(source, target); });
     if (Exists(target))
-        return WithSharingRetry([&] { return DeleteFileA(target.text); });
+        return WithSharingRetry([&] { return DeleteFileA(target.text) ? S_OK : FailureFromLastError(); });
     return S_OK;
 }
 

@@ -8,6 +8,7 @@
 
 #include "Common/AppFolders.h"
 #include "Common/DirectGraphics/DirectGraphics.h"
+#include "Common/Utilitys/ArchiveContent.h"
 #include "Common/Utilitys/PngUtility.h"
 #include "Common/Utilitys/WorkerUtility.h"
 #include "Game/battlepart/EsoCamera.h"
@@ -102,7 +103,9 @@ int CTestESOPlay::FileRead(LPCSTR fileName, LPCSTR compositionName)
         folder.pop_back();
     const std::string path = std::string(GetAppFolder(AppFolder::HdData)) + folder + "\\" + (fileName ? fileName : "");
     const std::string archive = folder + ".zpak";
-    if (OpenEsoFile(path.c_str(), &m_single, compositionName, archive.c_str()) != ESO_READERR_NONE) {
+    // A name from the script that could leave the effect folder is never opened.
+    const bool accepted = fileName && IsAcceptedLooseName(fileName);
+    if (!accepted || OpenEsoFile(path.c_str(), &m_single, compositionName, archive.c_str()) != ESO_READERR_NONE) {
         ReportMessage(SRC_LOC, REPORT_ERROR, "ＥＳＯファイルが存在しません。\n FileName = %s \n", path.c_str());
         return -1;
     }

@@ -245,7 +245,10 @@ int LoadEsoEntry(const EsoControlRecord& record, EsoFileData* entry)
         const std::string path = std::string(GetAppFolder(AppFolder::HdData)) + ESO_CONTROL_EFFECT_FOLDER + fileName;
         std::strncpy(entry->searchWords, record.searchWords.c_str(), sizeof entry->searchWords - 1);
         std::strncpy(entry->replacementWords, record.replacementWords.c_str(), sizeof entry->replacementWords - 1);
-        const int result = OpenEsoFile(path.c_str(), entry, composition.c_str(), "Info010.zpak");
+        // A name from the control file that could leave the effect folder counts as a file that does not open.
+        const int result = IsAcceptedLooseName(fileName.c_str())
+                               ? OpenEsoFile(path.c_str(), entry, composition.c_str(), "Info010.zpak")
+                               : ESO_READERR_OPEN;
         if (result == ESO_READERR_NONE)
             return 0;
         const int answer = DebugMessageBoxTitled(

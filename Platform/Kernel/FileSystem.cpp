@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <vector>
-
 #include "Platform/Kernel/HostPath.h"
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Kernel/Win32Error.h"
@@ -38,6 +36,21 @@ int RenameWithoutReplacing(const std::string& from, const std::string& to)
     return rename(from.c_str(), to.c_str());
 }
 
+// A rename reaches the disk only with the folder that holds the new name.
+int FlushFolderOf(const std::string& hostPath)
+{
+    const size_t slash = hostPath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : hostPath.substr(0, slash == 0 ? 1 : slash);
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return -1;
+    const int result = fsync(descriptor);
+    const int error = errno;
+    close(descriptor);
+    errno = error;
+    return result;
+}
+
 }  // namespace
 
 BOOL DeleteFileA(LPCSTR fileName)
@@ -53,48 +66,13 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags)
     const int result = (flags & MOVEFILE_REPLACE_EXISTING) ? rename(from.c_str(), to.c_str())
                                                           : RenameWithoutReplacing(from, to);
     if (result == 0)
-        return TRUE;
+        return !(flags & MOVEFILE_WRITE_THROUGH) || FlushFolderOf(to) == 0 ? TRUE : FailForPath(to);
     if (errno == EEXIST) {
         SetLastError(ERROR_ALREADY_EXISTS);
         return FALSE;
     }
     // A missing name is the source's when it is gone, else the target's folder.
     return FailForPath(Exists(from) ? to : from);
-}
-
-BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists)
-{
-    const HANDLE from = CreateFileA(existing, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (from == INVALID_HANDLE_VALUE)
-        return FALSE;
-    const HANDLE to = CreateFileA(target, GENERIC_WRITE, 0, nullptr, failIfExists ? CREATE_NEW : CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (to == INVALID_HANDLE_VALUE) {
-        CloseHandle(from);
-        return FALSE;
-    }
-    constexpr DWORD kChunk = 0x10000;
-    std::vector<BYTE> buffer(kChunk);
-    BOOL ok = TRUE;
-    for (;;) {
-        DWORD read = 0;
-        DWORD written = 0;
-        ok = ReadFile(from, buffer.data(), kChunk, &read, nullptr);
-        if (!ok || read == 0)
-            break;
-        ok = WriteFile(to, buffer.data(), read, &written, nullptr) && written == read;
-        if (!ok)
-            break;
-    }
-    const DWORD error = GetLastError();
-    CloseHandle(from);
-    CloseHandle(to);
-    if (!ok) {
-        DeleteFileA(target);
-        SetLastError(error);
-    }
-    return ok;
 }
 
 BOOL CreateDirectoryA(LPCSTR path, SECURITY_ATTRIBUTES*)

@@ -1,6 +1,7 @@
 #include "Common/EffectControl/ScreenEffect/EsoEffect.h"
 
 #include "Common/EffectControl/ScreenEffect/ScreenEffect.h"
+#include "Common/Utilitys/ArchiveContent.h"
 #include "Lib/app/Report.h"
 
 namespace {
@@ -27,6 +28,12 @@ void CTWork_EsoAnimation::Setup(const EsoAnimationParam& param)
     m_player.Close();
     m_loop = param.loop;
     m_endAtFinish = param.endAtFinish;
+    // The script's name makes both the effect's path and its picture archive's.
+    if (!IsAcceptedLooseName(param.effectName.c_str())) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error : refused effect name \"%s\"", param.effectName.c_str());
+        m_unread = true;
+        return;
+    }
     const std::string fileName = (param.effectName + ".eso").substr(0, PATH_LENGTH_MAX);
     const std::string archive = (EFFECT_FOLDER + param.effectName + ".arc").substr(0, PATH_LENGTH_MAX);
     CEsoPlayer::SetFilePath(archive.c_str(), EFFECT_FOLDER);

@@ -264,6 +264,27 @@ TEST_F(LocalSaveTest, CompanionsKeepTheRetrySlotOfEachSlot)
     EXPECT_FALSE(Exists(54));
 }
 
+TEST_F(LocalSaveTest, CopyFailingPartWayLeavesThePreviousCopyWhole)
+{
+    struct Case {
+        UINT source;
+        UINT target;
+        HRESULT (*copy)(UINT);
+        HRESULT result;
+    };
+    const std::vector<BYTE> previous(1000, 0x11);
+    const std::vector<BYTE> next(1000, 0x22);
+    for (const Case& c : {Case{54, 69, CopyWorkingSaveToCompanion, HRESULT_FROM_WIN32(ERROR_DISK_FULL)},
+                          Case{69, 54, CopyCompanionToWorkingSave, S_OK}}) {
+        folder.WriteBytes(SlotName(c.target), previous);
+        folder.WriteBytes(SlotName(c.source), next);
+        KernelFailWritesAfter(folder.Game(SlotName(c.target) + ".tmp").c_str(), 300, ERROR_DISK_FULL);
+        EXPECT_EQ(c.copy(5), c.result) << c.target;
+        EXPECT_EQ(Slot(c.target), previous) << c.target;
+        EXPECT_FALSE(std::filesystem::exists(folder.Host(SlotName(c.target) + ".tmp"))) << c.target;
+    }
+}
+
 TEST_F(LocalSaveTest, DeletingTheLastSavedSlotForgetsIt)
 {
     folder.WriteBytes(SlotName(12), {1});

@@ -206,6 +206,21 @@ TEST_F(EsoTimelineTest, MissingFileIsReportedAndTheLastPlayerFreesThePools)
     EXPECT_FALSE(g_EsoShared.initialised);
 }
 
+TEST_F(EsoTimelineTest, NamesThatCouldLeaveTheEffectFolderAreRefused)
+{
+    // Each refused name would reach one of these readable files.
+    EsoSourceFile outside;
+    outside.compositions = {EsoComposition("main", {})};
+    for (const std::string name : {"out.eso", "Info10/out.eso", "Info10/C:out.eso"}) {
+        data.WriteFile(name, std::string());
+        data.WriteBytes(name, BuildEso(outside));
+    }
+    ASSERT_EQ(player->Open("out.eso", "main"), 0);
+    for (const char* const name : {"..\\out.eso", "../out.eso", "\\out.eso", "C:out.eso"})
+        EXPECT_EQ(player->Open(name, "main"), -1) << name;
+    EXPECT_EQ(reports.Count("ＥＳＯファイルが存在しません。"), 4u);
+}
+
 // ---- pictures ----
 
 class EsoPictureTest : public EsoPlayerTest {

@@ -131,6 +131,15 @@ TEST_F(EsoControlFileTest, MissingEffectAsksAndKeepsTheEntriesLoaded)
     EXPECT_EQ(player->Entries()[1].Selected(), nullptr);
 }
 
+TEST_F(EsoControlFileTest, EffectNameLeavingItsFolderCountsAsAFileThatDoesNotOpen)
+{
+    StoreEffect("../out.eso", {EsoComposition("main", {})});
+    EsoCtrlPayload items;
+    AppendEsoCtrlEffect(items.Word(1), "..\\out.eso", "main", 0, 0, 0, 0, 0);
+    EXPECT_EQ(Load({EsoCtrlRecord(4, items)}), -1);
+    EXPECT_EQ(reports.Count("ErrorCode: -1(ESO_READERR_OPEN)"), 1u);
+}
+
 TEST_F(EsoControlFileTest, EmptyNameEndsTheItemsOfItsRecord)
 {
     EsoCtrlPayload items;

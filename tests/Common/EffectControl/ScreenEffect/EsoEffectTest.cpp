@@ -104,6 +104,17 @@ TEST_F(EsoEffectTest, FinishEndsLoopsOrHolds)
     }
 }
 
+TEST_F(EsoEffectTest, NameLeavingItsFolderReadsNothingAndSetsNoPictureArchive)
+{
+    // Through "ef\..\ef" this name would reach the readable effect.
+    CTaskInfo* slot = nullptr;
+    const EsoAnimationParam param{"..\\ef\\fx", "", false, true};
+    ASSERT_EQ(TMakeEsoAnimation(&slot, nullptr, 5, 5, &param), S_OK);
+    EXPECT_EQ(Effect(slot)->Player().GetSingleFile().Selected(), nullptr);
+    EXPECT_EQ(g_EsoShared.pictureArchive.find(".."), std::string::npos);
+    EXPECT_EQ(reports.Count("refused effect name"), 1u);
+}
+
 TEST_F(EsoEffectTest, RecordWithoutEffectNameIsRefused)
 {
     CTaskInfo* slot = nullptr;
