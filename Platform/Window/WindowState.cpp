@@ -710,8 +710,10 @@ bool MarkFullScreen(HWND window, bool on, SIZE mode, SDL_Window** changed)
     if (!record || !record->sdl || !IsVideoThread())
         return false;
     *changed = record->fullScreen != on ? record->sdl : nullptr;
+    // Leaving a window that is not full screen leaves the display as it is.
+    if (on || record->fullScreen)
+        table.fullScreenSize = on ? mode : SIZE{0, 0};
     record->fullScreen = on;
-    table.fullScreenSize = on ? mode : SIZE{0, 0};
     return true;
 }
 
