@@ -1,7 +1,5 @@
 #include "sample/SampleTitle.h"
 
-#include <iterator>
-
 #include "fixtures/Gaf004Writer.h"
 #include "sample/SampleSounds.h"
 
@@ -15,6 +13,7 @@ constexpr DWORD kGold = 0xFFFFD070;
 
 // The faces of one button: normal, focused, pressed.
 struct ButtonFaces {
+    const char* label;
     int y;
     int width;
     int height;
@@ -22,22 +21,18 @@ struct ButtonFaces {
 };
 
 constexpr ButtonFaces kButtons[] = {
-    {603, 74, 39, {77, 153, 229}},
-    {644, 76, 40, {79, 157, 235}},
-    {644, 60, 38, {375, 437, 499}},
+    {"NEW GAME", 603, 74, 39, {77, 153, 229}},
+    {"LOAD", 644, 76, 40, {79, 157, 235}},
+    {"EXIT", 644, 60, 38, {375, 437, 499}},
 };
 
-void Button(CSampleCanvas& canvas, const ButtonFaces& button, const int n)
+void Button(CSampleCanvas& canvas, const ButtonFaces& button)
 {
     const DWORD grounds[] = {0xE0182848, 0xF0305890, 0xF0A06020};
     const DWORD edges[] = {0xFF8090B0, kLight, kGold};
     for (int look = 0; look < 3; ++look) {
         const SampleRect face{button.x[look], button.y, button.width, button.height};
-        canvas.Fill(face, grounds[look]).Frame(face, 2, edges[look]);
-        // One to three dots tell the buttons apart.
-        for (int dot = 0; dot < n; ++dot)
-            canvas.Ellipse({face.x + face.width / 2 - 6 * n + 12 * dot + 1, face.y + face.height / 2 - 5, 10, 10},
-                           edges[look]);
+        canvas.Fill(face, grounds[look]).Frame(face, 2, edges[look]).CentredText(face, button.label, edges[look]);
     }
 }
 
@@ -58,12 +53,14 @@ std::vector<CSampleCanvas> TitlePictures()
         atlas.Fill({1 + next(796), 1 + next(380), 2, 2}, kLight);
     atlas.Ellipse({560, 80, 110, 110}, 0xFFFFF4D0).Ellipse({586, 94, 90, 90}, 0xFF15153A);
     // The title plate, its rule, the edition badge and the bottom strip.
-    atlas.Fill({92, 713, 212, 40}, 0xC0101838).Frame({92, 713, 212, 40}, 2, kGold);
+    atlas.Fill({92, 713, 212, 40}, 0xC0101838).Frame({92, 713, 212, 40}, 2, kGold).CentredText({92, 713, 212, 40},
+                                                                                               "HOSHIZUE", kGold);
     atlas.Fill({306, 713, 354, 4}, kGold);
-    atlas.Fill({621, 603, 180, 36}, 0xC0301830).Frame({621, 603, 180, 36}, 2, kLight);
+    atlas.Fill({621, 603, 180, 36}, 0xC0301830).Frame({621, 603, 180, 36}, 2, kLight).CentredText({621, 603, 180, 36},
+                                                                                                "TRIAL EDITION", kLight);
     atlas.VerticalGradient({1, 686, 800, 25}, 0xA0000000, 0xE0101830);
-    for (size_t n = 0; n < std::size(kButtons); ++n)
-        Button(atlas, kButtons[n], static_cast<int>(n) + 1);
+    for (const ButtonFaces& button : kButtons)
+        Button(atlas, button);
     CSampleCanvas second("TitleTrial.4ag picture 1", 64, 64);
     second.Fill({0, 0, 64, 64}, 0xFF101838);
     return {atlas, second};

@@ -458,6 +458,7 @@ TEST_F(PlayedGameTest, PlaysThroughTheLogoTheTitleAndTheSceneAndLeavesByTheTitle
                               "the first background fills the screen", "the bust-up stands at its place",
                               "the message window holds the name and the text", "the wait icon shows at the page end",
                               "the wheel opens the back log and the right button closes it",
+                              "the tray's history button opens the back log and the right button closes it",
                               "the sound effect reaches the mixer", "the second message is shown",
                               "Return shows the whole page at once", "the choice window shows two choices",
                               "taking a choice plays system sound 1", "the second choice shows its line",
@@ -467,7 +468,9 @@ TEST_F(PlayedGameTest, PlaysThroughTheLogoTheTitleAndTheSceneAndLeavesByTheTitle
                               "the newest auto-save asks to go back to the choice",
                               "the newest auto-save brings the scene back at the choice",
                               "the first choice shows its line", "the first choice leads to the second background",
-                              "the right button opens the adventure menu and closes it", "one press on the last page ends the scene at the title"})
+                              "the right button opens the adventure menu and closes it", "a menu item's label has text pixels",
+                              "one press on the last page ends the scene at the title",
+                              "a click in full screen hits the button under the pointer"})
         EXPECT_NE(run.output.find(std::string("check: ") + check + ": ok"), std::string::npos) << check;
     EXPECT_EQ(LoggedErrors(), "");
     // Leaving by the title writes the settings and the global save.

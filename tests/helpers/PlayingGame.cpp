@@ -25,6 +25,7 @@
 #include "Platform/DSound/DSoundTesting.h"
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Window/HeadlessInput.h"
+#include "Platform/Window/Letterbox.h"
 #include "Platform/Window/VirtualKeys.h"
 #include "Platform/Window/Window.h"
 #include "fixtures/LogReader.h"
@@ -60,6 +61,12 @@ constexpr RECT kChoices{170, 240, 630, 354};
 // The adventure menu as it opens over the scene's middle: some of its rows,
 // the auto-save item's row, the submenu's rows, and the yes of the game's question.
 constexpr RECT kMenuRows{670, 305, 790, 410};
+constexpr RECT kMenuLabels{672, 308, 790, 400};
+// The system tray at the lower right and its history button.
+constexpr RECT kTray{674, 415, 800, 600};
+constexpr POINT kTrayHistory{773, 484};
+// The title's sky, which its buttons leave alone.
+constexpr RECT kTitleSky{0, 0, 800, 420};
 constexpr int kAutoSaveRow = 3;
 constexpr RECT kNewestAutoSave{540, 358, 630, 374};
 constexpr RECT kOlderAutoSave{540, 378, 630, 394};
@@ -297,7 +304,7 @@ private:
         const size_t musicFrom = m_sound.Frames();
         const std::vector<DWORD> layout = title_layout::Layout(TitlePictures().front(), {0, 0, 0});
         Frame expected{layout};
-        const RECT areas[] = {{0, 0, 800, 420}, {0, 420, 800, 540}, {23, 17, 203, 53}, {294, 432, 506, 472},
+        const RECT areas[] = {kTitleSky, {0, 420, 800, 540}, {23, 17, 203, 53}, {294, 432, 506, 472},
                               {0, 543, 800, 568}};
         std::string why;
         const Frame frame = AwaitFrame(5000, [&](const Frame& candidate) {
@@ -571,6 +578,12 @@ private:
                                            InjectMouseMove(g_MainWindow, 400, 300);
                                            InjectMouseWheel(g_MainWindow, 1);
                                        });
+        OpensAndClosesByTheRightButton("the tray's history button opens the back log and the right button closes it",
+                                       Picture(BackgroundPicture(1)), kSkyLeft, [this] {
+                                           InjectMouseMove(g_MainWindow, kTrayHistory.x, kTrayHistory.y);
+                                           AwaitStill(NextFrame(), kTray);
+                                           Click(kTrayHistory);
+                                       });
         const size_t seFrom = EndPage();
         Sounded("the sound effect reaches the mixer", seFrom, kSeHarmonic, 0.6);
         if (!AwaitMessage("the second message is shown", false, 10000))
@@ -632,7 +645,54 @@ private:
         const bool ended = Await("the title again", 10000, [&] { return LoggedCount(m_logPath, "title part : start") > titles; });
         Check("one press on the last page ends the scene at the title", ended);
         if (!ended)
-            Keep("the end", NextFrame());
+            return Keep("the end", NextFrame());
+        ClickExitInFullScreen();
+    }
+
+    // Alt+Enter letterboxes the title over the display; a click where the
+    // exit button shows, in the display's own pixels, ends the game.
+    void ClickExitInFullScreen()
+    {
+        const std::vector<DWORD> layout = title_layout::Layout(TitlePictures().front(), {0, 0, 0});
+        AwaitStill(AwaitFrame(5000, [&](const Frame& candidate) {
+                       return Near(MeanColour(candidate, kTitleSky), MeanColour(Frame{layout}, kTitleSky), 3.0);
+                   }),
+                   kTitleSky);
+        InjectKey(g_MainWindow, VK_MENU, true);
+        Key(VK_RETURN);
+        InjectKey(g_MainWindow, VK_MENU, false);
+        SIZE host{};
+        if (!Await("full screen", 5000, [&] {
+                host = HostWindowSize(g_MainWindow);
+                return host.cx != kWidth || host.cy != kHeight;
+            }))
+            return;
+        // The title stands letterboxed once some pictures of the display's size have come.
+        D3D9WindowPicture shown;
+        int pictures = 0;
+        Await("pictures in full screen", 5000, [&] {
+            D3D9WindowPicture picture = D3D9LastWindowPicture(g_Graphics.GetDevice());
+            if (picture.shown > m_lastShown && picture.width != kWidth) {
+                m_lastShown = picture.shown;
+                shown = std::move(picture);
+                ++pictures;
+            }
+            return pictures >= 10;
+        });
+        if (pictures < 10)
+            return;
+        const Letterbox placed = FitCentred({kWidth, kHeight}, {shown.width, shown.height});
+        const int hostX = static_cast<int>(placed.AreaX(kExit.x) * host.cx / shown.width);
+        const int hostY = static_cast<int>(placed.AreaY(kExit.y) * host.cy / shown.height);
+        InjectHostMouseButton(g_MainWindow, VK_LBUTTON, true, hostX, hostY);
+        Sleep(60);
+        InjectHostMouseButton(g_MainWindow, VK_LBUTTON, false, hostX, hostY);
+        const DWORD start = GetTickCount();
+        while (!g_gameEnded && GetTickCount() - start < 10000)
+            Sleep(10);
+        Check("a click in full screen hits the button under the pointer", g_gameEnded,
+              "the game goes on after a click at (" + std::to_string(hostX) + ", " + std::to_string(hostY) +
+                  ") of a display of " + std::to_string(host.cx) + " x " + std::to_string(host.cy));
     }
 
     void ExpectAutoSaves()
@@ -663,6 +723,7 @@ private:
                        return !Near(MeanColour(candidate, kMenuRows), MeanColour(scene, kMenuRows), 8.0);
                    }),
                    kMenuArea);
+        MenuLabelled(NextFrame());
         for (int row = 0; row < kAutoSaveRow; ++row)
             MenuKey(VK_DOWN);
         const bool listed = !AwaitFrame(3000, [](const Frame& candidate) {
@@ -688,6 +749,15 @@ private:
         AwaitFrame(5000, [](const Frame& candidate) {
             return MeanColour(candidate, {0, 0, kWidth, kHeight}).r < 8.0 && TextPixels(candidate, kQuestionText) == 0;
         });
+    }
+
+    // The menu's rows carry their words: text pixels inside the rows, away from their lit sides.
+    void MenuLabelled(const Frame& menu)
+    {
+        const int pixels = TextPixels(menu, kMenuLabels);
+        Check("a menu item's label has text pixels", pixels > 150, std::to_string(pixels) + " text pixels in the rows");
+        if (pixels <= 150)
+            Keep("menu", menu);
     }
 
     void Finish()
