@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Platform/Media/MovieDecoder.h"
 #include "Platform/Win32Types.h"
 
 // The codec count acmMetrics answers from now on (1 by default).
@@ -25,7 +26,7 @@ struct MediaShownFrame {
     LONG width = 0;
     LONG height = 0;
     // X8R8G8B8, rows top down: the frame scaled into the window rectangle.
-    std::vector<DWORD> pixels;
+    MoviePixels pixels;
     // The frame's presentation time (100 ns units); -1 before any frame was shown.
     LONGLONG time = -1;
 };

@@ -10,6 +10,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/log.h>
+#include <libavutil/pixdesc.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -169,14 +170,19 @@ void MovieDecoder::ConvertFrame(MovieFrame& frame)
                                     AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     frame.width = m_outWidth;
     frame.height = m_outHeight;
-    frame.pixels.assign(static_cast<size_t>(m_outWidth) * m_outHeight, 0);
-    if (!m_scaler)
-        return;
+    frame.pixels.resize(static_cast<size_t>(m_outWidth) * m_outHeight);
     uint8_t* const planes[1] = {reinterpret_cast<uint8_t*>(frame.pixels.data())};
     const int strides[1] = {m_outWidth * 4};
-    sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides);
-    for (DWORD& pixel : frame.pixels)
-        pixel |= 0xFF000000u;
+    if (!m_scaler ||
+        sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides) != m_outHeight) {
+        std::fill(frame.pixels.begin(), frame.pixels.end(), 0xFF000000u);
+        return;
+    }
+    // From a picture without alpha the scaler writes it opaque already.
+    const AVPixFmtDescriptor* const source = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(m_frame->format));
+    if (source && (source->flags & AV_PIX_FMT_FLAG_ALPHA))
+        for (DWORD& pixel : frame.pixels)
+            pixel |= 0xFF000000u;
 }
 
 bool MovieDecoder::DrainVideo(bool keep)

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Platform/Win32Types.h"
@@ -22,12 +23,32 @@ struct SwrContext;
 struct AVFrame;
 struct AVPacket;
 
+// Pixels the scaler writes whole: made without zeroing them first.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    template <typename U>
+    void construct(U* at) noexcept
+    {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* at, Args&&... args)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+using MoviePixels = std::vector<DWORD, UninitialisedAllocator<DWORD>>;
+
 struct MovieFrame {
     LONGLONG time = 0;
     int width = 0;
     int height = 0;
     // X8R8G8B8, rows top down.
-    std::vector<DWORD> pixels;
+    MoviePixels pixels;
 };
 
 class MovieDecoder {

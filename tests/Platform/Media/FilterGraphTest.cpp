@@ -161,6 +161,9 @@ TEST_F(FilterGraphTest, BothContainersPlayTheirFramesInOrderWithTheToneAtTheVolu
             EXPECT_NEAR(number, std::min(step + 1, 24), 1);
             EXPECT_NEAR(static_cast<double>(shown.time), number * kFrame, kFrame / 2);
             if (step == 10) {
+                EXPECT_TRUE(std::all_of(shown.pixels.begin(), shown.pixels.end(),
+                                        [](DWORD pixel) { return pixel >> 24 == 0xFF; }))
+                    << "a movie's pixels are opaque";
                 const DWORD centre = shown.pixels[40 * 200 + 100] & 0xFFFFFF;
                 const uint32_t expected = MovieFrameColour(number);
                 for (int shift : {0, 8, 16})
