@@ -1,8 +1,11 @@
-// The battle's effect animations: an effect file played on its own, and the
-// control files that place several effects on one time line.
+// The battle's effect animations: an effect file read, and played on its own,
+// and the control files that place several effects on one time line. The
+// player's pools are costly to make: only what has read is played.
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "Game/battlepart/EsoCamera.h"
 #include "Game/battlepart/EsoPlayer.h"
 #include "Game/battlepart/StoryExScrRead.h"
 #include "fixtures/EsoCtrlWriter.h"
@@ -23,9 +26,11 @@ std::string Text(const BYTE* data, size_t size)
     return std::string(reinterpret_cast<const char*>(data), size);
 }
 
-// The time line to its end, a jump that catches up the placing commands, and a new start.
+// The time line to its end, a jump that catches up the placing commands, and
+// a new start; the camera the players share starts from its default each time.
 void Play(CEsoPlayer& player)
 {
+    ResetEsoCameraDefault();
     player.LoadTextures(false, false, nullptr);
     for (int frame = 0; frame < kFrames && !player.Update(); ++frame) {
     }
@@ -35,10 +40,27 @@ void Play(CEsoPlayer& player)
     player.Update();
 }
 
+// Loose, and from an archive, where the words of the entry rewrite the names in the file.
 void RunEffectFile(const BYTE* data, size_t size)
 {
     const DataFolder folder;
+    const std::vector<BYTE> bytes(data, data + size);
+    folder.WriteBytes("loose.eso", bytes);
+    BuildZpak({{"packed.eso", bytes}}).main.Write(folder.Host("fx.zpak"));
+    EsoFileData effect;
+    OpenEsoFile(folder.Game("loose.eso").c_str(), &effect, "main", nullptr);
+    std::strcpy(effect.searchWords, "pic 甲 se");
+    std::strcpy(effect.replacementWords, "picture 乙 sound");
+    OpenEsoFile(folder.Game("packed.eso").c_str(), &effect, "main", "fx.zpak");
+}
+
+void RunEffectPlay(const BYTE* data, size_t size)
+{
+    const DataFolder folder;
     folder.WriteFile("Info10/fx.eso", Text(data, size));
+    EsoFileData effect;
+    if (OpenEsoFile(folder.Game("Info10/fx.eso").c_str(), &effect, "main", nullptr) != ESO_READERR_NONE)
+        return;
     CEsoPlayer player;
     player.Startup();
     if (player.Open("fx.eso", "main") == 0)
@@ -95,7 +117,7 @@ EsoSourceFile EveryCommandFile()
         Visibility(2, 0, 1, true),
         Raw(62, 0, 0, 1),
     };
-    const std::vector<EsoSourceCommand> sub = {ObjectSetup(0, 0, 0, Setup(0, 0, 16, 16)), Name(2, 0, 0, 0.3f, "pic"),
+    const std::vector<EsoSourceCommand> sub = {ObjectSetup(0, 0, 0, Setup(0, 0, 16, 16)), Name(2, 0, 0, 0.3f, "pic　甲"),
                                                Visibility(0, 0, 0.3f, true), Visibility(0, 0.1f, 0.3f, false)};
     return {.compositions = {{.name = "main", .length = 1, .groups = {main}},
                              {.name = "sub", .length = 0.5f, .groups = {sub}}}};
@@ -144,10 +166,12 @@ void RunControlFile(const BYTE* data, size_t size)
     const DataFolder folder;
     ControlledEffects().Write(folder.Host("Info010.zpak"));
     folder.WriteFile("Info020/fx.cd", std::string(bytes.begin(), bytes.end()));
+    // Loading leaves the pools alone: they are made once it has succeeded.
     CEsoPlayer player;
+    if (LoadEsoCtrlFile("fx.cd", &player) != 0)
+        return;
     player.Startup();
-    if (LoadEsoCtrlFile("fx.cd", &player) == 0)
-        Play(player);
+    Play(player);
 }
 
 EsoCtrlSourceRecord Items(WORD type, DWORD count, const std::vector<DWORD>& words)
@@ -181,5 +205,6 @@ std::vector<std::vector<BYTE>> ControlFileSeeds()
 }  // namespace
 
 HOSHIZUE_FUZZ_TARGET(EffectFile, RunEffectFile, EffectFileSeeds);
+HOSHIZUE_FUZZ_TARGET(EffectPlay, RunEffectPlay, EffectFileSeeds);
 HOSHIZUE_FUZZ_TARGET(EffectControl, RunControlFile<false>, ControlFileSeeds);
 HOSHIZUE_FUZZ_TARGET(EffectControlResealed, RunControlFile<true>, ControlFileSeeds);
