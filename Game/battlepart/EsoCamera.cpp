@@ -1,5 +1,6 @@
 #include "Game/battlepart/EsoCamera.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -22,6 +23,12 @@ D3DXMATRIX FixedProjection()
     m.m[2][3] = 1.0f;
     m.m[3][2] = -10.0025f;
     return m;
+}
+
+// An amplitude's size; the lowest int, whose size an int cannot hold, counts as the highest.
+int Magnitude(int amplitude)
+{
+    return amplitude == INT_MIN ? INT_MAX : std::abs(amplitude);
 }
 
 int ShakeDraw(int offset, int range)
@@ -95,8 +102,8 @@ void StartEsoCameraShake(int interval, int horizontalOffset, int horizontalRange
                          int counter, int duration)
 {
     // The step takes the counter modulo the interval; amplitudes count by their size.
-    g_EsoCamera.shake = EsoCameraShake{interval > 0 ? interval : 1, std::abs(horizontalOffset),
-                                       std::abs(horizontalRange), std::abs(depthOffset), std::abs(depthRange),
+    g_EsoCamera.shake = EsoCameraShake{interval > 0 ? interval : 1, Magnitude(horizontalOffset),
+                                       Magnitude(horizontalRange), Magnitude(depthOffset), Magnitude(depthRange),
                                        counter, duration};
 }
 

@@ -24,6 +24,14 @@ BYTE InheritChannel(BYTE own, BYTE parent)
 
 }  // namespace
 
+BYTE EsoColourByte(float component)
+{
+    const float value = component * 255.0f;
+    if (!(value > 0))
+        return 0;
+    return value >= 255.0f ? 255 : static_cast<BYTE>(value);
+}
+
 void ResetEsoDrawTransforms()
 {
     s_screenTransforms = false;
@@ -191,7 +199,7 @@ void CTest3DObject::SetColour(BYTE red, BYTE green, BYTE blue, BYTE alpha)
 void CTest3DObject::SetAlpha(float alpha)
 {
     m_colourFloat[3] = alpha;
-    m_colour[3] = static_cast<BYTE>(alpha * 255.0f);
+    m_colour[3] = EsoColourByte(alpha);
     m_colourChanged = true;
 }
 

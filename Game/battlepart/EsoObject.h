@@ -68,6 +68,9 @@ struct EsoVertex {
 };
 constexpr DWORD ESO_VERTEX_FVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
+// A colour component 0..1 as a byte; values outside the range are held at its ends.
+BYTE EsoColourByte(float component);
+
 class CTest3DObject {
 public:
     CTest3DObject() { Reset(); }
@@ -77,6 +80,7 @@ public:
 
     void SetColour(BYTE red, BYTE green, BYTE blue, BYTE alpha);
     const BYTE* GetColour() const { return m_colour; }  // R, G, B, A
+    // 0..1; the byte of the colour holds what lies outside at the range's ends.
     void SetAlpha(float alpha);
     void SetTextureIndex(int index) { m_textureIndex = index; }
     int GetTextureIndex() const { return m_textureIndex; }

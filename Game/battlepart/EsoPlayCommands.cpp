@@ -37,15 +37,6 @@ int BlendModeOf(INT bits)
     return (bits & 1) ? 2 : (bits & 2) ? 1 : 0;
 }
 
-// A colour component 0..1 as a byte; values outside the range are held at its ends.
-BYTE ColourByte(float component)
-{
-    const float value = component * 255.0f;
-    if (!(value > 0))
-        return 0;
-    return value >= 255.0f ? 255 : static_cast<BYTE>(value);
-}
-
 int DoubleOf(INT value)
 {
     return static_cast<int>(std::clamp(2LL * value, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
@@ -231,10 +222,10 @@ void CTestESOPlay::SetupObject(EsoCommand& command, CTest3DObject& object)
         const INT width = EsoParamInt(command, ESO_SETUP_WIDTH);
         const INT height = EsoParamInt(command, ESO_SETUP_HEIGHT);
         if (EsoParamInt(command, ESO_SETUP_KIND) == ESO_KIND_COLOUR_RECTANGLE && !(flags & SETUP_RANGED)) {
-            object.SetColour(ColourByte(EsoParamFloat(command, ESO_SETUP_RED)),
-                             ColourByte(EsoParamFloat(command, ESO_SETUP_GREEN)),
-                             ColourByte(EsoParamFloat(command, ESO_SETUP_BLUE)),
-                             ColourByte(EsoParamFloat(command, ESO_SETUP_ALPHA)));
+            object.SetColour(EsoColourByte(EsoParamFloat(command, ESO_SETUP_RED)),
+                             EsoColourByte(EsoParamFloat(command, ESO_SETUP_GREEN)),
+                             EsoColourByte(EsoParamFloat(command, ESO_SETUP_BLUE)),
+                             EsoColourByte(EsoParamFloat(command, ESO_SETUP_ALPHA)));
             object.ReleaseDeviceTexture();
             object.SetTextureIndex(-1);
             object.SetScreenSpace(true);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "Platform/Kernel/Kernel.h"
@@ -147,6 +148,14 @@ TEST_F(EsoCameraTest, ShakeWithoutIntervalOrWithNegativeAmplitudes)
     EXPECT_GE(g_EsoCamera.shakeOffset.x, -4);
     EXPECT_LE(g_EsoCamera.shakeOffset.x, 3);
     EXPECT_EQ(g_EsoCamera.shakeOffset.z, 0);
+
+    // The lowest int, as an effect file may hold it, shakes as far as the highest.
+    StartEsoCameraShake(1, INT_MIN, INT_MIN, INT_MIN, INT_MIN, 0, 3);
+    EXPECT_EQ(g_EsoCamera.shake.horizontalRange, INT_MAX);
+    EXPECT_EQ(g_EsoCamera.shake.depthOffset, INT_MAX);
+    StepEsoCameraShake();
+    EXPECT_LT(g_EsoCamera.shakeOffset.x, 0);
+    EXPECT_LT(g_EsoCamera.shakeOffset.z, 0);
 }
 
 TEST_F(EsoCameraTest, MoveFollowsItsPathAndAZeroFrameMoveSnaps)

@@ -169,6 +169,20 @@ TEST(EsoObjectTest, ColourIsInheritedAsProductsAndLinksAreChecked)
     EXPECT_EQ(child.FirstChild(), nullptr);
 }
 
+// Alpha keys of an effect file may lie anywhere, NaN included.
+TEST(EsoObjectTest, AlphaOutsideItsRangeIsHeldAtItsEnds)
+{
+    const struct {
+        float alpha;
+        BYTE byte;
+    } cases[] = {{0.5f, 127}, {1, 255}, {2, 255}, {INFINITY, 255}, {-0.5f, 0}, {-INFINITY, 0}, {NAN, 0}};
+    for (const auto& c : cases) {
+        CTest3DObject object;
+        object.SetAlpha(c.alpha);
+        EXPECT_EQ(object.GetColour()[3], c.byte) << c.alpha;
+    }
+}
+
 TEST(EsoObjectTest, QuadsInPixelsAndInClipUnits)
 {
     CTest3DObject object;
