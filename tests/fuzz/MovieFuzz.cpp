@@ -1,5 +1,6 @@
 // The movies: opened by libavformat from the file and streamed, pictures and
 // sound, with no window; the queues are emptied as a player takes them.
+#include <algorithm>
 #include <climits>
 
 #include "Platform/Kernel/HostPath.h"
@@ -18,6 +19,9 @@ constexpr int kMostFillings = 12;
 // Only a decoder that stopped making progress waits this long.
 constexpr DWORD kStuckMs = 20000;
 constexpr size_t kSoundChunk = 4096;
+// Playing resumes where it had got to: the middle here, but no later than ten
+// minutes in (in 100 ns units), as a movie is watched.
+constexpr LONGLONG kLatestResume = 600LL * 10000000;
 
 // Waits until the streaming thread has filled the queues or ended, then
 // empties them; false once streaming has ended.
@@ -41,7 +45,7 @@ void Stream(MovieDecoder& decoder, LONGLONG from)
     }
 }
 
-// From the start, then again from the middle as a seek does.
+// From the start, then again from a later point as a resumed movie is.
 void RunMovie(const BYTE* data, size_t size)
 {
     const CFuzzFile file(data, size, "mv0001.bin");
@@ -50,7 +54,7 @@ void RunMovie(const BYTE* data, size_t size)
         return;
     decoder->SetOutputSize(kShownWidth, kShownHeight);
     Stream(*decoder, 0);
-    Stream(*decoder, decoder->Duration() / 2);
+    Stream(*decoder, std::min(decoder->Duration() / 2, kLatestResume));
 }
 
 std::vector<std::vector<BYTE>> MovieSeeds()
