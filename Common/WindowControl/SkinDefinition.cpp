@@ -95,6 +95,36 @@ LONG Number(const DefStatement& statement, size_t k)
     return static_cast<LONG>(ParseDefNumber(statement.tokens[k].text));
 }
 
+// Positions, sizes and offsets, from token `first` on: in the 16-bit range, so
+// that the sums the windows make of them stay in range.
+HRESULT ReadCoordinates(const DefStatement& statement, size_t first, size_t count, LONG* values)
+{
+    for (size_t k = 0; k < count; ++k) {
+        values[k] = Number(statement, first + k);
+        if (values[k] < kValueMin || values[k] > kValueMax)
+            return Invalid(SRC_LOC, "%s : 無効な値です。", Keyword(statement));
+    }
+    return S_OK;
+}
+
+HRESULT ReadSize(const DefStatement& statement, SIZE* size)
+{
+    LONG values[2] = {};
+    const HRESULT hr = ReadCoordinates(statement, 1, 2, values);
+    if (SUCCEEDED(hr))
+        *size = SIZE{values[0], values[1]};
+    return hr;
+}
+
+HRESULT ReadPoint(const DefStatement& statement, POINT* point)
+{
+    LONG values[2] = {};
+    const HRESULT hr = ReadCoordinates(statement, 1, 2, values);
+    if (SUCCEEDED(hr))
+        *point = POINT{values[0], values[1]};
+    return hr;
+}
+
 // Handlers reach the database through the parser's user value.
 using Body = HRESULT (*)(CSkinDatabase& database, SkinParseState& state, const DefStatement& statement);
 
@@ -211,35 +241,35 @@ HRESULT OnNameWindowEnd(CSkinDatabase&, SkinParseState& state, const DefStatemen
 
 // ---- window sizes ----
 
-SIZE SizeOf(const DefStatement& statement)
-{
-    return SIZE{Number(statement, 1), Number(statement, 2)};
-}
-
 HRESULT OnWindowMinSize(CSkinDatabase&, SkinParseState& state, const DefStatement& statement)
 {
     if (!state.window)
         return ReportError(SRC_LOC, E_FAIL);
-    const SIZE size = SizeOf(statement);
-    state.window->SetMinSize(&size);
-    return S_OK;
+    SIZE size{};
+    const HRESULT hr = ReadSize(statement, &size);
+    if (SUCCEEDED(hr))
+        state.window->SetMinSize(&size);
+    return hr;
 }
 
 HRESULT OnWindowMaxSize(CSkinDatabase&, SkinParseState& state, const DefStatement& statement)
 {
     if (!state.window)
         return ReportError(SRC_LOC, E_FAIL);
-    const SIZE size = SizeOf(statement);
-    state.window->SetMaxSize(&size);
-    return S_OK;
+    SIZE size{};
+    const HRESULT hr = ReadSize(statement, &size);
+    if (SUCCEEDED(hr))
+        state.window->SetMaxSize(&size);
+    return hr;
 }
 
 HRESULT OnWindowDefaultSize(CSkinDatabase&, SkinParseState& state, const DefStatement& statement)
 {
     if (!state.window)
         return ReportError(SRC_LOC, E_FAIL);
-    const SIZE size = SizeOf(statement);
-    return state.window->SetDefaultSize(&size);
+    SIZE size{};
+    const HRESULT hr = ReadSize(statement, &size);
+    return FAILED(hr) ? hr : state.window->SetDefaultSize(&size);
 }
 
 // ---- Text ----
@@ -267,9 +297,7 @@ HRESULT OnTextEnd(CSkinDatabase&, SkinParseState& state, const DefStatement&)
 
 HRESULT OnTextAreaMargin(CSkinDatabase&, SkinParseState& state, const DefStatement& statement)
 {
-    for (size_t k = 0; k < 4; ++k)
-        state.text.areaMargin[k] = Number(statement, k + 1);
-    return S_OK;
+    return ReadCoordinates(statement, 1, 4, state.text.areaMargin);
 }
 
 HRESULT OnFontFace(CSkinDatabase&, SkinParseState& state, const DefStatement& statement)
@@ -386,8 +414,11 @@ HRESULT OnMargin(CSkinDatabase&, SkinParseState& state, const DefStatement& stat
     LONG kind = 0;
     if (!Lookup(kAlignments, Word(statement, 1), &kind))
         return Invalid(SRC_LOC, "%s : \"%s\" は無効な指定です。", Keyword(statement), Word(statement, 1));
-    Target::Of(state).areaMargin[edge] = SkinAlign{kind, Number(statement, 2)};
-    return S_OK;
+    LONG offset = 0;
+    const HRESULT hr = ReadCoordinates(statement, 2, 1, &offset);
+    if (SUCCEEDED(hr))
+        Target::Of(state).areaMargin[edge] = SkinAlign{kind, offset};
+    return hr;
 }
 
 template <class Target>
@@ -422,8 +453,10 @@ HRESULT OnVariableImage(CSkinDatabase&, SkinParseState& state, const DefStatemen
 template <class Target>
 HRESULT OnImageRect(CSkinDatabase&, SkinParseState& state, const DefStatement& statement)
 {
-    const SkinImageRect image{Number(statement, 1), Number(statement, 2), Number(statement, 3),
-                              Number(statement, 4), Number(statement, 5)};
+    LONG values[5] = {};
+    if (const HRESULT hr = ReadCoordinates(statement, 1, 5, values); FAILED(hr))
+        return hr;
+    const SkinImageRect image{values[0], values[1], values[2], values[3], values[4]};
     if (image.image < 0 || image.width < 0 || image.height < 0)
         return Invalid(SRC_LOC, "%s : 不の値は指定できません。", Keyword(statement));
     Target::Of(state).image = image;
@@ -432,14 +465,12 @@ HRESULT OnImageRect(CSkinDatabase&, SkinParseState& state, const DefStatement& s
 
 HRESULT OnLayerMaxSize(CSkinDatabase&, SkinParseState& state, const DefStatement& statement)
 {
-    state.variable.maxSize = SizeOf(statement);
-    return S_OK;
+    return ReadSize(statement, &state.variable.maxSize);
 }
 
 HRESULT OnLayerMinSize(CSkinDatabase&, SkinParseState& state, const DefStatement& statement)
 {
-    state.variable.minSize = SizeOf(statement);
-    return S_OK;
+    return ReadSize(statement, &state.variable.minSize);
 }
 
 template <class Target>
@@ -460,14 +491,15 @@ HRESULT OnStatus(CSkinDatabase&, SkinParseState& state, const DefStatement& stat
 {
     if (!state.statusTarget)
         return ReportError(SRC_LOC, E_FAIL);
-    state.statusTarget[status] = POINT{Number(statement, 1), Number(statement, 2)};
-    return S_OK;
+    return ReadPoint(statement, &state.statusTarget[status]);
 }
 
 template <size_t which>
 HRESULT OnFrameSize(CSkinDatabase&, SkinParseState& state, const DefStatement& statement)
 {
-    const LONG value = Number(statement, 1);
+    LONG value = 0;
+    if (const HRESULT hr = ReadCoordinates(statement, 1, 1, &value); FAILED(hr))
+        return hr;
     if (value < 0)
         return Invalid(SRC_LOC, "%s : 不の値は指定できません。", Keyword(statement));
     state.variable.frameSizes[which] = value;
@@ -478,10 +510,9 @@ HRESULT OnFrameSize(CSkinDatabase&, SkinParseState& state, const DefStatement& s
 template <size_t part>
 HRESULT OnPart(CSkinDatabase&, SkinParseState& state, const DefStatement& statement)
 {
-    const LONG x = Number(statement, 1);
-    const LONG y = Number(statement, 2);
-    bool bad = false;
-    if (x < 0 || y < 0) {
+    POINT source{};
+    bool bad = FAILED(ReadPoint(statement, &source));
+    if (!bad && (source.x < 0 || source.y < 0)) {
         Message(SRC_LOC, "%s : サイズに不の値は指定できません。", Keyword(statement));
         bad = true;
     }
@@ -497,7 +528,7 @@ HRESULT OnPart(CSkinDatabase&, SkinParseState& state, const DefStatement& statem
     }
     if (bad)
         return E_DAMAGED_DATA;
-    state.variable.parts[part] = SkinPart{x, y, horizontal | vertical};
+    state.variable.parts[part] = SkinPart{source.x, source.y, horizontal | vertical};
     return S_OK;
 }
 
@@ -511,16 +542,22 @@ HRESULT OnPosition(CSkinDatabase&, SkinParseState& state, const DefStatement& st
         if (!Lookup(kAlignments, Word(statement, k), k == 1 ? &horizontal : &vertical))
             return Invalid(SRC_LOC, "%s : \"%s\" は無効な原点指定です。", Keyword(statement), Word(statement, k));
     }
-    state.nameHorizontal = SkinAlign{horizontal, Number(statement, 2)};
-    state.nameVertical = SkinAlign{vertical, Number(statement, 4)};
+    LONG horizontalOffset = 0;
+    LONG verticalOffset = 0;
+    HRESULT hr = ReadCoordinates(statement, 2, 1, &horizontalOffset);
+    if (SUCCEEDED(hr))
+        hr = ReadCoordinates(statement, 4, 1, &verticalOffset);
+    if (FAILED(hr))
+        return hr;
+    state.nameHorizontal = SkinAlign{horizontal, horizontalOffset};
+    state.nameVertical = SkinAlign{vertical, verticalOffset};
     return S_OK;
 }
 
 template <UINT which>
 HRESULT OnNameSize(CSkinDatabase&, SkinParseState& state, const DefStatement& statement)
 {
-    state.nameSizes[which] = Number(statement, 1);
-    return S_OK;
+    return ReadCoordinates(statement, 1, 1, &state.nameSizes[which]);
 }
 
 // ---- wait icons ----
@@ -590,8 +627,7 @@ HRESULT OnAnimationInterval(CSkinDatabase&, SkinParseState& state, const DefStat
 
 HRESULT OnAnimationNextCell(CSkinDatabase&, SkinParseState& state, const DefStatement& statement)
 {
-    state.icon.nextCell = POINT{Number(statement, 1), Number(statement, 2)};
-    return S_OK;
+    return ReadPoint(statement, &state.icon.nextCell);
 }
 
 // ---- tables, leaves first ----

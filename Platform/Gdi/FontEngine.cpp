@@ -20,6 +20,9 @@ constexpr BYTE TMPF_VECTOR = 0x02;
 constexpr BYTE TMPF_TRUETYPE = 0x04;
 constexpr LONG kScreenDpi = 96;
 constexpr FT_Matrix kQuarterTurnLeft{0, -0x10000, 0x10000, 0};
+// A glyph's black box spans at most this many times the font's size along
+// each axis; a damaged font's glyph beyond it would ask for a bitmap of any size.
+constexpr double kMostGlyphSizes = 4.0;
 
 struct Engine {
     Engine() { FT_Init_FreeType(&library); }
@@ -56,6 +59,14 @@ bool SameMatrix(const FT_Matrix& a, const FT_Matrix& b)
     return a.xx == b.xx && a.xy == b.xy && a.yx == b.yx && a.yy == b.yy;
 }
 
+// The largest factor by which the matrix stretches an axis, at most.
+double Stretch(const FT_Matrix& matrix)
+{
+    return (std::abs(static_cast<double>(matrix.xx)) + std::abs(static_cast<double>(matrix.xy)) +
+            std::abs(static_cast<double>(matrix.yx)) + std::abs(static_cast<double>(matrix.yy))) /
+           0x10000;
+}
+
 }  // namespace
 
 std::unique_lock<std::mutex> LockFontEngine()
@@ -84,6 +95,7 @@ FontInstance::FontInstance(FT_Face face, const FaceChoice& choice, const LOGFONT
     }
     const double cellUnits = ascender + descender > 0 ? ascender + descender : unitsPerEm;
     const LONG height = font.lfHeight != 0 ? font.lfHeight : -kDefaultEmHeight;
+    m_sizePixels = std::abs(static_cast<double>(height));
     if (height > 0) {
         m_emPixels = height * unitsPerEm / cellUnits;
         m_metrics.tmAscent = std::lround(height * ascender / cellUnits);
@@ -176,6 +188,11 @@ bool FontInstance::Draw(UINT code, const FT_Matrix& matrix, bool mono, GlyphImag
     image->cellIncY = -PixelsOf(increment.y);
     if (slot->outline.n_contours == 0)
         return true;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    const double most = kMostGlyphSizes * m_sizePixels * Stretch(matrix) * 64;
+    if (static_cast<double>(box.xMax - box.xMin) > most || static_cast<double>(box.yMax - box.yMin) > most)
+        return false;
     if (FT_Render_Glyph(slot, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)
         return false;
     const FT_Bitmap& bitmap = slot->bitmap;

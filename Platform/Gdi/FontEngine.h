@@ -59,7 +59,8 @@ public:
     const std::string& FaceName() const { return m_faceName; }
     const std::string& Family() const { return m_choice.family; }
     double EmPixels() const { return m_emPixels; }
-    // False for a glyph FreeType cannot load or draw.
+    // False for a glyph FreeType cannot load or draw, or whose black box is
+    // several times the font's size.
     bool Render(UINT code, const FT_Matrix& matrix, bool mono, GlyphImage* image);
 
 private:
@@ -70,6 +71,8 @@ private:
     FaceChoice m_choice;
     bool m_vertical;
     double m_emPixels = 0;
+    // The asked cell or em height.
+    double m_sizePixels = 0;
     TEXTMETRICA m_metrics{};
     std::string m_faceName;
     // The last glyph drawn: a size query is followed by the same call with a buffer.

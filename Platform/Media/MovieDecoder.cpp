@@ -1,6 +1,7 @@
 #include "Platform/Media/MovieDecoder.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "Platform/DSound/SoundMixer.h"
 #include "Platform/Media/DShow.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr size_t kQueuedFrames = 24;
 constexpr size_t kQueuedSamples = MIXER_RATE * MIXER_CHANNELS * 2;
 constexpr LONGLONG kUnitsPerSecond = 10000000;
+constexpr LONGLONG kUnitsPerMicrosecond = kUnitsPerSecond / AV_TIME_BASE;
 
 AVCodecContext* OpenCodec(const AVStream& stream)
 {
@@ -70,8 +72,10 @@ HRESULT MovieDecoder::Open(const std::string& hostPath, bool withAudio, std::uni
                 avcodec_free_context(&decoder->m_audio);
         }
     }
-    if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
-        decoder->m_duration = format->duration * (kUnitsPerSecond / AV_TIME_BASE);
+    // A length the clock's units cannot hold counts as unknown, as a missing one does.
+    if (format->duration != AV_NOPTS_VALUE && format->duration > 0 &&
+        format->duration <= std::numeric_limits<LONGLONG>::max() / kUnitsPerMicrosecond)
+        decoder->m_duration = format->duration * kUnitsPerMicrosecond;
     const AVRational rate = av_guess_frame_rate(format, format->streams[decoder->m_videoIndex], nullptr);
     if (rate.num > 0 && rate.den > 0)
         decoder->m_frameDuration = kUnitsPerSecond * rate.den / rate.num;

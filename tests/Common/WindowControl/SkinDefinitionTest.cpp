@@ -265,6 +265,17 @@ TEST_P(BadSkinTest, EachBadValueGivesItsMessageAndEndsTheLoad)
          {"MessageWindow : 既に定義されています。"}},
         {"second text", "NameWindow { Text { } Text { } }", E_DAMAGED_DATA, {"Text : 既に定義されています。"}},
         {"negative default size", "MessageWindow { DefaultSize -1 10; }", E_INVALIDARG, {}},
+        // Coordinates stay in 16 bits, so that a window's position plus them stays in range.
+        {"margin offset past 16 bits", "MessageWindow { Fixed { AreaMargin { Left End 2147483647; } } }",
+         E_DAMAGED_DATA, {"Left : 無効な値です。"}},
+        {"window size past 16 bits", "MessageWindow { DefaultSize 640 32768; }", E_DAMAGED_DATA,
+         {"DefaultSize : 無効な値です。"}},
+        {"text margin past 16 bits", "NameWindow { Text { AreaMargin 0 0 -32769 0; } }", E_DAMAGED_DATA,
+         {"AreaMargin : 無効な値です。"}},
+        {"image offset past 16 bits", "WaitIcon Push { Image 0 40000 0 8 8; }", E_DAMAGED_DATA,
+         {"Image : 無効な値です。"}},
+        {"part source past 16 bits and a bad word", "MessageWindow { Variable { Parts { Left 70000 0 Wrap Tall; } } }",
+         E_DAMAGED_DATA, {"Left : 無効な値です。", "Left : \"Tall\" は無効なサイジング指定です。"}},
         {"statement outside its block", "Frame { Left 1; }", E_FAIL, {}},
     };
     for (const BadSkinCase& c : cases) {

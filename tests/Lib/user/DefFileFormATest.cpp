@@ -181,6 +181,19 @@ TEST_F(DefFileTest, CompiledFormDamage)
     EXPECT_EQ(recorder.calls, std::vector<std::string>{"0 i:str s:abc"});
 }
 
+// The fuzzing targets' resealing: a changed text passes its CRC again.
+TEST_F(DefFileTest, AResealedFileReadsWithItsChangedBytes)
+{
+    std::vector<BYTE> bytes = CompileDefinitionText("str \"abc\";");
+    // After "str" (its header at 22, text and CRC at 32) the header of "abc" at 37, its text at 47.
+    bytes[47] ^= 'a' ^ 'x';
+    EXPECT_EQ(LoadBytes(bytes, true), E_DAMAGED_DATA);
+    ResealDefinitionFile(bytes);
+    recorder = {};
+    EXPECT_EQ(LoadBytes(bytes, true), S_OK);
+    EXPECT_EQ(recorder.calls, std::vector<std::string>{"0 i:str s:xbc"});
+}
+
 TEST_F(DefFileTest, CompiledFormShowsLineOne)
 {
     EXPECT_EQ(LoadCompiled("leaf;\n\nbogus;"), E_FAIL);

@@ -54,6 +54,24 @@ TEST(FontResourceTest, APrivateFileIsChosenByItsFamilyUntilRemoved)
     EXPECT_FALSE(RemoveFontResourceA(path.c_str())) << "removed once only";
 }
 
+// A damaged font's glyph far beyond its em would need a bitmap of any size.
+TEST(FontResourceTest, AGlyphManyTimesTheFontsSizeIsRefused)
+{
+    const TempFolder folder;
+    folder.WriteBytes("tall.ttf", BuildBoxFont(kFamily, {kBoxCode}, 30000));
+    const std::string path = folder.Game("tall.ttf");
+    ASSERT_EQ(AddFontResourceExA(path.c_str(), FR_PRIVATE, nullptr), 1);
+    {
+        // An em of 20 pixels: the box is 600 pixels tall, the missing-glyph box 16 x 14.
+        const FontContext box(kFamily, -20);
+        const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+        GLYPHMETRICS glyph{};
+        EXPECT_EQ(GetGlyphOutlineA(box.Dc(), kBoxCode, GGO_GRAY8_BITMAP, &glyph, 0, nullptr, &identity), GDI_ERROR);
+        EXPECT_EQ(GetGlyphOutlineA(box.Dc(), 0xE001, GGO_GRAY8_BITMAP, &glyph, 0, nullptr, &identity), 16u * 14u);
+    }
+    EXPECT_TRUE(RemoveFontResourceA(path.c_str()));
+}
+
 TEST(FontResourceTest, FilesWithoutAFontAreRefused)
 {
     const TempFolder folder;

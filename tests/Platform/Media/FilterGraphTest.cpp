@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "Lib/app/LittleEndian.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Platform/DSound/DSound.h"
 #include "Platform/DSound/DSoundTesting.h"
@@ -387,6 +388,31 @@ TEST_F(FilterGraphTest, FilesThatCannotBeRenderedFail)
         EXPECT_TRUE(FAILED(Render(path)));
         graph.Reset();
     }
+}
+
+TEST_F(FilterGraphTest, ALengthPastTheClocksRangeCountsAsUnknownAndTheMoviePlays)
+{
+    const std::string path = Write(MovieSpec{.container = MovieContainer::Avi, .frames = 6, .sound = false});
+    std::string bytes;
+    {
+        std::ifstream in(folder.Host("mv0001.bin"), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The video stream's header claims 2^32 - 1 frames of 1000 seconds each: 4 * 10^18 microseconds.
+    const size_t type = bytes.find("vids");
+    ASSERT_NE(type, std::string::npos);
+    StoreLe32(reinterpret_cast<BYTE*>(bytes.data() + type + 20), 1000);
+    StoreLe32(reinterpret_cast<BYTE*>(bytes.data() + type + 24), 1);
+    StoreLe32(reinterpret_cast<BYTE*>(bytes.data() + type + 32), 0xFFFFFFFF);
+    std::ofstream(folder.Host("mv0001.bin"), std::ios::binary).write(bytes.data(), bytes.size());
+
+    ASSERT_EQ(Render(path), S_OK);
+    LONGLONG earliest = -1, latest = -1;
+    ASSERT_EQ(Query<IMediaSeeking>(IID_IMediaSeeking)->GetAvailable(&earliest, &latest), S_OK);
+    EXPECT_EQ(latest, 0);
+    ASSERT_EQ(Query<IMediaControl>(IID_IMediaControl)->Run(), S_OK);
+    Step();
+    EXPECT_EQ(BarsOf(MediaLastShownFrame(), 0, 160, 120), 0);
 }
 
 TEST_F(FilterGraphTest, AFileCutInTheMiddlePlaysToTheCutAndCompletes)
