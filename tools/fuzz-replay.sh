@@ -6,8 +6,6 @@ set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/build-fuzz}
 bin=$out/build/tests/fuzz
-# The leaks of the system libraries the game loads (fontconfig's) are not the game's.
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$root/tests/support/GameLeaks.supp"
 rm -rf "$out/seeds"
 "$bin/fuzz_seeds" "$out/seeds"
 count=0
