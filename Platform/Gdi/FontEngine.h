@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Platform/Gdi/TextMetrics.h"
@@ -61,6 +62,9 @@ public:
     double EmPixels() const { return m_emPixels; }
     // False for a glyph FreeType cannot load or draw.
     bool Render(UINT code, const FT_Matrix& matrix, bool mono, GlyphImage* image);
+    // The ABC widths of a glyph drawn upright, kept per code as GDI keeps them: laying
+    // text out asks for them character by character, again at every layout.
+    bool Widths(UINT code, ABC* widths);
 
 private:
     FT_UInt GlyphIndex(UINT code) const;
@@ -80,6 +84,7 @@ private:
         GlyphImage image;
     };
     std::unique_ptr<LastGlyph> m_last;
+    std::unordered_map<UINT, ABC> m_widths;
 };
 
 // The font selected into the context, opened once per description; null without one.
