@@ -10,8 +10,10 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -199,6 +201,16 @@ public:
 
     FT_Face Face() const { return m_face; }
 
+    // Glyphs as large as the field's of a cell `height` high at quality 6: twice the em
+    // that the font's Windows ascent and descent leave in the cell.
+    void SizeForCell(int height) const
+    {
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2));
+        const double cell = os2 ? os2->usWinAscent + os2->usWinDescent : m_face->units_per_EM;
+        const double em = height * m_face->units_per_EM / cell;
+        FT_Set_Char_Size(m_face, 0, std::lround(2 * em * 64), 72, 72);
+    }
+
     std::vector<FT_UInt> text;
     std::vector<FT_UInt> ruby;
 
@@ -207,18 +219,18 @@ private:
     FT_Face m_face = nullptr;
 };
 
-// Every glyph of the page and its ruby, loaded and rendered at 2x (quality 6).
+// Every glyph of the page and its ruby, loaded and rendered at the field's size.
 void BM_FreeTypePageGlyphs(benchmark::State& state)
 {
     const PlainFace plain;
     FT_Face face = plain.Face();
     for (auto _ : state) {
-        FT_Set_Pixel_Sizes(face, 0, 2 * kHeight);
+        plain.SizeForCell(kHeight);
         for (const FT_UInt glyph : plain.text) {
             FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP);
             benchmark::DoNotOptimize(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL));
         }
-        FT_Set_Pixel_Sizes(face, 0, 2 * kRubyHeight);
+        plain.SizeForCell(kRubyHeight);
         for (int n = 0; n < 4; ++n)
             for (const FT_UInt glyph : plain.ruby) {
                 FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP);
@@ -257,10 +269,10 @@ public:
     void Build(const PlainFace& plain)
     {
         m_x = m_top = m_bottom = m_right = 0;
-        FT_Set_Pixel_Sizes(plain.Face(), 0, 2 * kHeight);
+        plain.SizeForCell(kHeight);
         for (const FT_UInt glyph : plain.text)
             Add(plain.Face(), glyph);
-        FT_Set_Pixel_Sizes(plain.Face(), 0, 2 * kRubyHeight);
+        plain.SizeForCell(kRubyHeight);
         for (int n = 0; n < 4; ++n)
             for (const FT_UInt glyph : plain.ruby)
                 Add(plain.Face(), glyph);
