@@ -138,6 +138,11 @@ void CSTexture::Release()
     CTexture::Release();
 }
 
+HRESULT CSTexture::AddDirtyRect(const RECT& rect)
+{
+    return CallObject([&rect](IDirect3DTexture9& texture) { return texture.AddDirtyRect(&rect); });
+}
+
 CVTexture::~CVTexture()
 {
     CVTexture::Release();

@@ -55,6 +55,8 @@ public:
     // One level; format 0 is the default texture format of the graphics object.
     HRESULT Create(CGraphics* graphics, UINT edge, D3DFORMAT format);
     void Release() override;
+    // An area the linked video texture's next Update takes, besides the areas locked.
+    HRESULT AddDirtyRect(const RECT& rect);
 
     CVTexture* GetLinkedVideoTexture() const { return m_linkedVideo; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "Common/TextControl/DrawText.h"
 #include "Common/TextControl/FontDC.h"
@@ -28,9 +29,23 @@ LONG HeightOf(const CAlphaSurface& plane)
     return static_cast<LONG>(plane.GetHeight());
 }
 
-BYTE& At(const CAlphaSurface& plane, LONG x, LONG y)
+BYTE* Row(const CAlphaSurface& plane, LONG y)
 {
-    return plane.GetBits()[static_cast<ptrdiff_t>(y) * plane.GetPitch() + x];
+    return plane.GetBits() + static_cast<ptrdiff_t>(y) * plane.GetPitch();
+}
+
+// Sums of a third of each glyph value over a window `span` wide ending at every place of
+// the wider row, saturated: a total of several such sums saturates at the same point.
+void SumThirds(const BYTE* glyph, LONG glyphWidth, LONG span, BYTE* sums, LONG width)
+{
+    int sum = 0;
+    for (LONG x = 0; x < width; ++x) {
+        if (x < glyphWidth)
+            sum += glyph[x] / 3;
+        if (x >= span)
+            sum -= glyph[x - span] / 3;
+        sums[x] = static_cast<BYTE>(std::min(255, sum));
+    }
 }
 
 bool ReportNull(const SourceLocation& where)
@@ -144,6 +159,8 @@ CTextCharaImage::Decorated CTextCharaImage::ComputeDecorationMargins(LONG width,
                      std::max(outline.bottom, shadow.bottom) + marginY};
 }
 
+// Every glyph value adds a third of itself, saturating, to each place of the outline
+// (2 ex + 1) x (2 ey + 1) square it covers: a box sum, made row by row.
 bool CTextCharaImage::MakeOutline(const STextCharAttr& attribute)
 {
     const LONG ex = std::abs(attribute.outlineX);
@@ -157,21 +174,37 @@ bool CTextCharaImage::MakeOutline(const STextCharAttr& attribute)
     const bool hollow = (attribute.decoration & (TEXT_DECO_HOLLOW | TEXT_DECO_SHADOW_HOLLOW)) != 0;
     if (hollow && !m_hollow.Create(width, height, kRowAlignment, false))
         return ReportNull(SRC_LOC);
-    for (LONG oy = 0; oy <= 2 * ey; ++oy)
-        for (LONG ox = 0; ox <= 2 * ex; ++ox)
-            for (LONG y = 0; y < h; ++y)
-                for (LONG x = 0; x < w; ++x) {
-                    BYTE& out = At(m_outline, ox + x, oy + y);
-                    out = static_cast<BYTE>(std::min(255, out + At(m_glyph, x, y) / 3));
-                }
+    const LONG spanX = 2 * ex + 1;
+    const LONG spanY = 2 * ey + 1;
+    std::vector<BYTE> rowSums(static_cast<size_t>(h) * width);
+    for (LONG y = 0; y < h; ++y)
+        SumThirds(Row(m_glyph, y), w, spanX, &rowSums[static_cast<size_t>(y) * width], static_cast<LONG>(width));
+    // Each outline row adds the row sums entering its window and drops the one leaving it.
+    std::vector<int> columnSums(width, 0);
+    for (LONG y = 0; y < static_cast<LONG>(height); ++y) {
+        if (y < h) {
+            const BYTE* entering = &rowSums[static_cast<size_t>(y) * width];
+            for (UINT x = 0; x < width; ++x)
+                columnSums[x] += entering[x];
+        }
+        if (y >= spanY) {
+            const BYTE* leaving = &rowSums[static_cast<size_t>(y - spanY) * width];
+            for (UINT x = 0; x < width; ++x)
+                columnSums[x] -= leaving[x];
+        }
+        BYTE* const out = Row(m_outline, y);
+        for (UINT x = 0; x < width; ++x)
+            out[x] = static_cast<BYTE>(std::min(255, columnSums[x]));
+    }
     if (hollow) {
         for (UINT y = 0; y < height; ++y)
-            std::memcpy(&At(m_hollow, 0, static_cast<LONG>(y)), &At(m_outline, 0, static_cast<LONG>(y)), width);
-        for (LONG y = 0; y < h; ++y)
-            for (LONG x = 0; x < w; ++x) {
-                BYTE& out = At(m_hollow, ex + x, ey + y);
-                out = static_cast<BYTE>(std::max(0, out - At(m_glyph, x, y)));
-            }
+            std::memcpy(Row(m_hollow, static_cast<LONG>(y)), Row(m_outline, static_cast<LONG>(y)), width);
+        for (LONG y = 0; y < h; ++y) {
+            const BYTE* const in = Row(m_glyph, y);
+            BYTE* const out = Row(m_hollow, ey + y) + ex;
+            for (LONG x = 0; x < w; ++x)
+                out[x] = static_cast<BYTE>(std::max(0, out[x] - in[x]));
+        }
     }
     return true;
 }

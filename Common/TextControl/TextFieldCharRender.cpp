@@ -1,6 +1,7 @@
 #include "Common/TextControl/TextFieldCharRender.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "Common/DirectGraphics/DirectGraphics.h"
@@ -9,6 +10,7 @@
 #include "Common/DirectGraphics/PixelFormatInfo.h"
 #include "Common/TextControl/TextField.h"
 #include "Lib/app/GameResult.h"
+#include "Lib/app/LittleEndian.h"
 #include "Lib/app/Report.h"
 
 namespace {
@@ -24,6 +26,84 @@ DWORD Channel(BYTE value, DWORD mask, UINT bytesPerPixel)
     BYTE position = 0;
     AnalyzeChannelMask(mask, bytesPerPixel, &shift, &position, nullptr);
     return mask == 0 ? 0 : (static_cast<DWORD>(value >> shift) << position) & mask;
+}
+
+// A page texel of the format: white in the colour channels, a coverage value in alpha.
+struct CoverageTexel {
+    UINT bytes;
+    DWORD white;
+    DWORD alphaMask;
+    BYTE alphaShift;
+    BYTE alphaPosition;
+
+    DWORD Of(BYTE coverage) const
+    {
+        return white | ((static_cast<DWORD>(coverage >> alphaShift) << alphaPosition) & alphaMask);
+    }
+};
+
+// False for a format the pages cannot take (neither 16 nor 32 bits a texel).
+bool DescribeCoverageTexel(D3DFORMAT format, CoverageTexel* texel)
+{
+    PixelFormatInfo info{};
+    if (!GetPixelFormatInfo(format, &info) || (info.bytesPerPixel != 2 && info.bytesPerPixel != 4))
+        return false;
+    const UINT bytes = info.bytesPerPixel;
+    *texel = CoverageTexel{bytes,
+                           Channel(0xFF, info.redMask, bytes) | Channel(0xFF, info.greenMask, bytes) |
+                               Channel(0xFF, info.blueMask, bytes),
+                           info.alphaMask, 0, 0};
+    AnalyzeChannelMask(info.alphaMask, bytes, &texel->alphaShift, &texel->alphaPosition, nullptr);
+    return true;
+}
+
+template <UINT Bytes>
+void WriteCoverageRows(const CAlphaSurface& plane, BYTE* bits, INT pitch, const CoverageTexel& texel)
+{
+    const UINT width = plane.GetWidth();
+    for (UINT row = 0; row < plane.GetHeight(); ++row) {
+        const BYTE* const in = plane.GetBits() + static_cast<ptrdiff_t>(row) * plane.GetPitch();
+        BYTE* const out = bits + static_cast<ptrdiff_t>(row) * pitch;
+        for (UINT column = 0; column < width; ++column)
+            StoreLeN(out + static_cast<size_t>(column) * Bytes, Bytes, texel.Of(in[column]));
+    }
+}
+
+// The plane's coverage as texels from `bits` on, rows `pitch` bytes apart.
+void WriteCoverage(const CAlphaSurface& plane, BYTE* bits, INT pitch, const CoverageTexel& texel)
+{
+    if (texel.bytes == 4)
+        WriteCoverageRows<4>(plane, bits, pitch, texel);
+    else
+        WriteCoverageRows<2>(plane, bits, pitch, texel);
+}
+
+// Whether the set's planes side by side stay inside its size.
+bool PlanesFit(const SCharImageSet& set)
+{
+    if (set.width < 0 || set.height < 0 || set.planeCount < 0 ||
+        set.planeCount > static_cast<LONG>(std::size(set.planes)))
+        return false;
+    LONG width = 0;
+    for (LONG n = 0; n < set.planeCount; ++n) {
+        width += static_cast<LONG>(set.planes[n]->GetWidth());
+        if (static_cast<LONG>(set.planes[n]->GetHeight()) > set.height)
+            return false;
+    }
+    return width <= set.width;
+}
+
+bool Empty(const RECT& rect)
+{
+    return rect.left >= rect.right || rect.top >= rect.bottom;
+}
+
+RECT Union(const RECT& a, const RECT& b)
+{
+    if (Empty(a))
+        return b;
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
 }
 
 DWORD Rgb(DWORD colour)
@@ -63,7 +143,16 @@ HRESULT CTextFieldCharTexture::Upload()
 {
     if (!m_video)
         return ReportError(SRC_LOC, E_OBJECT_MISSING);
-    return m_video->Update(true);
+    const HRESULT hr = MarkWritten();
+    if (FAILED(hr))
+        return hr;
+    return m_video->Update(false);
+}
+
+// What was written and not yet marked stays for the next mark.
+void CTextFieldCharTexture::ResetShelves()
+{
+    m_cursorX = m_shelfTop = m_shelfBottom = 0;
 }
 
 bool CTextFieldCharTexture::FitsShelf(LONG width, LONG height) const
@@ -80,51 +169,58 @@ bool CTextFieldCharTexture::FitsNewShelf(LONG width, LONG height) const
 
 HRESULT CTextFieldCharTexture::Place(const SCharImageSet& set, POINT* position)
 {
+    if (!PlanesFit(set))
+        return ReportError(SRC_LOC, E_INVALIDARG);
     if (!FitsShelf(set.width, set.height)) {
+        const HRESULT hr = MarkWritten();
+        if (FAILED(hr))
+            return hr;
         m_cursorX = 0;
         m_shelfTop = m_shelfBottom;
     }
     *position = POINT{m_cursorX, m_shelfTop};
-    for (LONG n = 0; n < set.planeCount; ++n) {
-        const CAlphaSurface& plane = *set.planes[n];
-        const HRESULT hr = WritePlane(plane, m_cursorX, m_shelfTop);
+    const RECT area{m_cursorX, m_shelfTop, m_cursorX + set.width, m_shelfTop + set.height};
+    if (!Empty(area)) {
+        const HRESULT hr = WriteSet(set, area);
         if (FAILED(hr))
             return hr;
-        m_cursorX += static_cast<LONG>(plane.GetWidth());
+        m_unmarked = Union(m_unmarked, area);
     }
-    m_shelfBottom = std::max(m_shelfBottom, m_shelfTop + set.height);
+    m_cursorX = area.right;
+    m_shelfBottom = std::max(m_shelfBottom, area.bottom);
     return S_OK;
 }
 
-// White in the colour channels, the coverage in alpha.
-HRESULT CTextFieldCharTexture::WritePlane(const CAlphaSurface& plane, LONG x, LONG y)
+// The planes side by side from the area's left, under one lock that leaves the dirty
+// region to MarkWritten: a shelf of sets is uploaded as one rectangle.
+HRESULT CTextFieldCharTexture::WriteSet(const SCharImageSet& set, const RECT& area)
 {
-    PixelFormatInfo info{};
-    if (!GetPixelFormatInfo(m_system.GetFormat(), &info))
+    CoverageTexel texel{};
+    if (!DescribeCoverageTexel(m_system.GetFormat(), &texel))
         return ReportError(SRC_LOC, E_FAIL);
-    const UINT bytes = info.bytesPerPixel;
-    const DWORD white = Channel(0xFF, info.redMask, bytes) | Channel(0xFF, info.greenMask, bytes) |
-                        Channel(0xFF, info.blueMask, bytes);
-    const LONG width = static_cast<LONG>(plane.GetWidth());
-    const LONG height = static_cast<LONG>(plane.GetHeight());
-    const RECT rect{x, y, x + width, y + height};
     void* bits = nullptr;
     INT pitch = 0;
-    HRESULT hr = m_system.LockRect(0, &rect, 0, &bits, &pitch);
+    HRESULT hr = m_system.LockRect(0, &area, D3DLOCK_NO_DIRTY_UPDATE, &bits, &pitch);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
-    for (LONG row = 0; row < height; ++row) {
-        const BYTE* in = plane.GetBits() + static_cast<ptrdiff_t>(row) * plane.GetPitch();
-        BYTE* out = static_cast<BYTE*>(bits) + static_cast<ptrdiff_t>(row) * pitch;
-        for (LONG column = 0; column < width; ++column) {
-            const DWORD pixel = white | Channel(in[column], info.alphaMask, bytes);
-            for (UINT b = 0; b < bytes; ++b)
-                out[static_cast<size_t>(column) * bytes + b] = static_cast<BYTE>(pixel >> (8 * b));
-        }
+    BYTE* out = static_cast<BYTE*>(bits);
+    for (LONG n = 0; n < set.planeCount; ++n) {
+        WriteCoverage(*set.planes[n], out, pitch, texel);
+        out += static_cast<size_t>(set.planes[n]->GetWidth()) * texel.bytes;
     }
     if (FAILED(hr = m_system.UnlockRect(0)))
         return ReportErrorHResult(SRC_LOC, hr);
     return S_OK;
+}
+
+HRESULT CTextFieldCharTexture::MarkWritten()
+{
+    if (Empty(m_unmarked))
+        return S_OK;
+    const HRESULT hr = m_system.AddDirtyRect(m_unmarked);
+    if (SUCCEEDED(hr))
+        m_unmarked = RECT{0, 0, 0, 0};
+    return hr;
 }
 
 // ---- the page set ----

@@ -1,9 +1,9 @@
 #pragma once
 // The glyph pages of text fields and their character renderer. A page set
 // packs the image sets of every character of its registered fields into square
-// system-memory pages (white, coverage in alpha) on shelves and uploads them;
-// any change rebuilds the whole set. A renderer turns queued characters into
-// screen-space textured quads and draws them batch by batch.
+// system-memory pages (white, coverage in alpha) on shelves and uploads the
+// shelves written; any change rebuilds the whole set. A renderer turns queued
+// characters into screen-space textured quads and draws them batch by batch.
 
 #include <memory>
 #include <vector>
@@ -24,8 +24,9 @@ public:
     CTextFieldCharTexture& operator=(const CTextFieldCharTexture&) = delete;
 
     HRESULT Create(CGraphics* graphics, UINT size);
+    // Uploads what was placed since the last upload.
     HRESULT Upload();
-    void ResetShelves() { m_cursorX = m_shelfTop = m_shelfBottom = 0; }
+    void ResetShelves();
     // Whether a set fits on the current shelf, or on a new one.
     bool FitsShelf(LONG width, LONG height) const;
     bool FitsNewShelf(LONG width, LONG height) const;
@@ -38,7 +39,9 @@ public:
     CSTexture& GetSystemTexture() { return m_system; }
 
 private:
-    HRESULT WritePlane(const CAlphaSurface& plane, LONG x, LONG y);
+    HRESULT WriteSet(const SCharImageSet& set, const RECT& area);
+    // The area written since the last call goes to the system texture's dirty region.
+    HRESULT MarkWritten();
 
     CGraphics* m_graphics = nullptr;
     CVTexture* m_video = nullptr;
@@ -46,6 +49,7 @@ private:
     LONG m_cursorX = 0;
     LONG m_shelfTop = 0;
     LONG m_shelfBottom = 0;
+    RECT m_unmarked{0, 0, 0, 0};
 };
 
 class CTextFieldCharTextureBuffer : public virtual CDebugHierarchy {

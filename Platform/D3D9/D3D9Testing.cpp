@@ -53,6 +53,18 @@ std::vector<D3D9Call> D3D9TakeRecordedCalls(IDirect3DDevice9* device)
     return ours ? ours->TakeRecordedCalls() : std::vector<D3D9Call>{};
 }
 
+void D3D9KeepTextureUploads(IDirect3DDevice9* device, bool on)
+{
+    if (Device* ours = AsDevice(device))
+        ours->KeepTextureUploads(on);
+}
+
+std::vector<D3D9TextureUpload> D3D9TakeTextureUploads(IDirect3DDevice9* device)
+{
+    Device* ours = AsDevice(device);
+    return ours ? ours->TakeTextureUploads() : std::vector<D3D9TextureUpload>{};
+}
+
 HRESULT D3D9ReadSurface(IDirect3DSurface9* surface, std::vector<DWORD>& argb)
 {
     Surface* ours = AsSurface(surface);

@@ -76,6 +76,16 @@ HRESULT D3D9ReadSurface(IDirect3DSurface9* surface, std::vector<DWORD>& argb);
 // The same for back buffer 0.
 HRESULT D3D9ReadBackBuffer(IDirect3DDevice9* device, std::vector<DWORD>& argb);
 
+// One rectangle of one level that UpdateTexture copied into a texture.
+struct D3D9TextureUpload {
+    const void* texture = nullptr;
+    UINT level = 0;
+    RECT rect{};
+};
+// Starts (or stops) keeping what UpdateTexture copies; starting forgets earlier copies.
+void D3D9KeepTextureUploads(IDirect3DDevice9* device, bool on);
+std::vector<D3D9TextureUpload> D3D9TakeTextureUploads(IDirect3DDevice9* device);
+
 struct D3D9WindowPicture {
     // How many pictures the device put in its window since keeping began.
     UINT shown = 0;

@@ -534,6 +534,21 @@ std::vector<D3D9Call> Device::TakeRecordedCalls()
     return calls;
 }
 
+void Device::KeepTextureUploads(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    m_keepingUploads = on;
+    m_uploads.clear();
+}
+
+std::vector<D3D9TextureUpload> Device::TakeTextureUploads()
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<D3D9TextureUpload> uploads;
+    uploads.swap(m_uploads);
+    return uploads;
+}
+
 void Device::KeepWindowPictures(bool on)
 {
     std::lock_guard lock(m_mutex);

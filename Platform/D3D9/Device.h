@@ -121,6 +121,8 @@ public:
     void SetVideoMemory(ULONGLONG bytes);
     void RecordCalls(bool on);
     std::vector<D3D9Call> TakeRecordedCalls();
+    void KeepTextureUploads(bool on);
+    std::vector<D3D9TextureUpload> TakeTextureUploads();
     HRESULT ReadImage(Image& image, std::vector<DWORD>& argb);
     void KeepWindowPictures(bool on);
     D3D9WindowPicture LastWindowPicture();
@@ -204,6 +206,8 @@ private:
 
     bool m_recording = false;
     std::vector<D3D9Call> m_calls;
+    bool m_keepingUploads = false;
+    std::vector<D3D9TextureUpload> m_uploads;
     bool m_keepingPictures = false;
     D3D9WindowPicture m_windowPicture;
 };

@@ -316,17 +316,15 @@ HRESULT Device::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTextur
     std::lock_guard lock(m_mutex);
     if (OnDeviceThread())
         MakeCurrent();
-    std::vector<BYTE> pixels;
     for (const RECT& dirty : from->TakeDirtyRects()) {
         for (UINT level = 0; level < to->GetLevelCount(); ++level) {
             Image& sourceImage = from->Level(first + level);
             const RECT rect = ScaleToLevel(dirty, first + level, sourceImage);
             if (rect.left >= rect.right || rect.top >= rect.bottom)
                 continue;
-            const UINT pitch = RectWidth(rect) * sourceImage.Format().bytesPerPixel;
-            pixels.resize(static_cast<size_t>(pitch) * RectHeight(rect));
-            sourceImage.Read(rect, pixels.data(), pitch);
-            to->Level(level).Write(rect, pixels.data(), pitch);
+            sourceImage.CopyTo(rect, to->Level(level));
+            if (m_keepingUploads)
+                m_uploads.push_back(D3D9TextureUpload{destination, level, rect});
         }
     }
     return D3D_OK;

@@ -185,6 +185,16 @@ HRESULT Image::Write(const RECT& rect, const BYTE* pixels, UINT pitch)
     return D3D_OK;
 }
 
+HRESULT Image::CopyTo(const RECT& rect, Image& destination)
+{
+    if (m_gl || !Contains(rect))
+        return D3DERR_INVALIDCALL;
+    std::lock_guard lock(m_mutex);
+    return destination.Write(rect, m_memory.data() + static_cast<size_t>(rect.top) * m_pitch +
+                                       rect.left * m_format.bytesPerPixel,
+                             m_pitch);
+}
+
 GlTexture& Image::Prepare()
 {
     std::vector<PendingWrite> pending;

@@ -61,6 +61,8 @@ public:
     // Copies a rectangle out of or into the image; `pitch` is the caller's row step.
     HRESULT Read(const RECT& rect, BYTE* pixels, UINT pitch);
     HRESULT Write(const RECT& rect, const BYTE* pixels, UINT pitch);
+    // From a system-memory image: the rectangle written into the other image straight from this one's rows.
+    HRESULT CopyTo(const RECT& rect, Image& destination);
 
     // Device thread: the OpenGL texture and level, current with every queued write.
     GlTexture& Prepare();

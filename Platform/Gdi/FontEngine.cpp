@@ -23,6 +23,8 @@ constexpr FT_Matrix kQuarterTurnLeft{0, -0x10000, 0x10000, 0};
 // A glyph's black box spans at most this many times the font's size along
 // each axis; a damaged font's glyph beyond it would ask for a bitmap of any size.
 constexpr double kMostGlyphSizes = 4.0;
+constexpr FT_Matrix kIdentity{0x10000, 0, 0, 0x10000};
+constexpr size_t kKeptWidthsLimit = 4096;
 
 struct Engine {
     Engine() { FT_Init_FreeType(&library); }
@@ -155,6 +157,24 @@ bool FontInstance::Render(UINT code, const FT_Matrix& matrix, bool mono, GlyphIm
     if (!Draw(code, matrix, mono, image))
         return false;
     m_last = std::make_unique<LastGlyph>(LastGlyph{code, matrix, mono, *image});
+    return true;
+}
+
+bool FontInstance::Widths(UINT code, ABC* widths)
+{
+    const auto kept = m_widths.find(code);
+    if (kept != m_widths.end()) {
+        *widths = kept->second;
+        return true;
+    }
+    GlyphImage glyph;
+    if (!Render(code, kIdentity, false, &glyph))
+        return false;
+    const int a = glyph.width > 0 ? glyph.left : 0;
+    *widths = ABC{a, static_cast<UINT>(glyph.width), glyph.advance - a - glyph.width};
+    if (m_widths.size() >= kKeptWidthsLimit)
+        m_widths.clear();
+    m_widths.emplace(code, *widths);
     return true;
 }
 

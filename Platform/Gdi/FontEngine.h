@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Platform/Gdi/TextMetrics.h"
@@ -62,6 +63,9 @@ public:
     // False for a glyph FreeType cannot load or draw, or whose black box is
     // several times the font's size.
     bool Render(UINT code, const FT_Matrix& matrix, bool mono, GlyphImage* image);
+    // The ABC widths of a glyph drawn upright, kept per code as GDI keeps them: laying
+    // text out asks for them character by character, again at every layout.
+    bool Widths(UINT code, ABC* widths);
 
 private:
     FT_UInt GlyphIndex(UINT code) const;
@@ -83,6 +87,7 @@ private:
         GlyphImage image;
     };
     std::unique_ptr<LastGlyph> m_last;
+    std::unordered_map<UINT, ABC> m_widths;
 };
 
 // The font selected into the context, opened once per description; null without one.

@@ -7,12 +7,6 @@
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Text/Text.h"
 
-namespace {
-
-constexpr FT_Matrix kIdentity{0x10000, 0, 0, 0x10000};
-
-}  // namespace
-
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics)
 {
     const auto lock = LockFontEngine();
@@ -58,14 +52,10 @@ BOOL GetCharABCWidthsA(HDC dc, UINT first, UINT last, ABC* widths)
         return FALSE;
     }
     for (UINT code = first; code <= last; ++code) {
-        GlyphImage glyph;
-        if (!font->Render(code, kIdentity, false, &glyph)) {
+        if (!font->Widths(code, &widths[code - first])) {
             SetLastError(ERROR_CAN_NOT_COMPLETE);
             return FALSE;
         }
-        const int a = glyph.width > 0 ? glyph.left : 0;
-        ABC& abc = widths[code - first];
-        abc = ABC{a, static_cast<UINT>(glyph.width), glyph.advance - a - glyph.width};
         if (code == last)
             break;
     }

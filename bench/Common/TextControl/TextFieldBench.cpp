@@ -1,15 +1,19 @@
 // A page of text on llvmpipe: building a four-line field of 120 full-width
 // characters with ruby (append, layout, images, placement, upload) beside a
-// plain FreeType loop over the same glyphs (the rasterising floor), and drawing
-// it typed half-way beside one DrawPrimitiveUP of the same textured quads.
-// Headless: SDL_VIDEODRIVER=offscreen.
+// plain FreeType loop over the same glyphs (the rasterising floor) and beside
+// the same pictures made plainly (glyph, outline, page, upload of what was
+// written), and drawing it typed half-way beside one DrawPrimitiveUP of the
+// same textured quads. Headless: SDL_VIDEODRIVER=offscreen.
 
 #include <benchmark/benchmark.h>
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,7 @@
 #include "Common/TextControl/TextFieldChar.h"
 #include "Platform/Text/Text.h"
 #include "bench/Platform/D3D9/BenchDevice.h"
+#include "bench/Platform/D3D9/GlReference.h"
 
 namespace {
 
@@ -164,44 +169,195 @@ void BM_TextFieldBuildPage(benchmark::State& state)
         page.Build();
 }
 
-// Every glyph of the page and its ruby, loaded and rendered at 2x (quality 6).
+// The face the standard Gothic maps to, opened by FreeType, and the page's glyphs in it.
+class PlainFace {
+public:
+    PlainFace()
+    {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("IPAGothic"));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcChar8* file = nullptr;
+        FcPatternGetString(match, FC_FILE, 0, &file);
+        FT_Init_FreeType(&m_library);
+        FT_New_Face(m_library, reinterpret_cast<const char*>(file), 0, &m_face);
+        FcPatternDestroy(match);
+        FcPatternDestroy(pattern);
+        for (const char32_t c : Cp932ToUtf32(PageText()))
+            if (c != U'\n')
+                text.push_back(FT_Get_Char_Index(m_face, c));
+        for (const char32_t c : Cp932ToUtf32("わがはいなまえ"))
+            ruby.push_back(FT_Get_Char_Index(m_face, c));
+    }
+    ~PlainFace()
+    {
+        FT_Done_Face(m_face);
+        FT_Done_FreeType(m_library);
+    }
+    PlainFace(const PlainFace&) = delete;
+    PlainFace& operator=(const PlainFace&) = delete;
+
+    FT_Face Face() const { return m_face; }
+
+    // Glyphs as large as the field's of a cell `height` high at quality 6: twice the em
+    // that the font's Windows ascent and descent leave in the cell.
+    void SizeForCell(int height) const
+    {
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2));
+        const double cell = os2 ? os2->usWinAscent + os2->usWinDescent : m_face->units_per_EM;
+        const double em = height * m_face->units_per_EM / cell;
+        FT_Set_Char_Size(m_face, 0, std::lround(2 * em * 64), 72, 72);
+    }
+
+    std::vector<FT_UInt> text;
+    std::vector<FT_UInt> ruby;
+
+private:
+    FT_Library m_library = nullptr;
+    FT_Face m_face = nullptr;
+};
+
+// Every glyph of the page and its ruby, loaded and rendered at the field's size.
 void BM_FreeTypePageGlyphs(benchmark::State& state)
 {
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("IPAGothic"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcChar8* file = nullptr;
-    FcPatternGetString(match, FC_FILE, 0, &file);
-    FT_Library library = nullptr;
-    FT_Init_FreeType(&library);
-    FT_Face face = nullptr;
-    FT_New_Face(library, reinterpret_cast<const char*>(file), 0, &face);
-    std::vector<FT_UInt> glyphs;
-    for (const char32_t c : Cp932ToUtf32(PageText()))
-        if (c != U'\n')
-            glyphs.push_back(FT_Get_Char_Index(face, c));
-    std::vector<FT_UInt> ruby;
-    for (const char32_t c : Cp932ToUtf32("わがはいなまえ"))
-        ruby.push_back(FT_Get_Char_Index(face, c));
+    const PlainFace plain;
+    FT_Face face = plain.Face();
     for (auto _ : state) {
-        FT_Set_Pixel_Sizes(face, 0, 2 * kHeight);
-        for (const FT_UInt glyph : glyphs) {
+        plain.SizeForCell(kHeight);
+        for (const FT_UInt glyph : plain.text) {
             FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP);
             benchmark::DoNotOptimize(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL));
         }
-        FT_Set_Pixel_Sizes(face, 0, 2 * kRubyHeight);
+        plain.SizeForCell(kRubyHeight);
         for (int n = 0; n < 4; ++n)
-            for (const FT_UInt glyph : ruby) {
+            for (const FT_UInt glyph : plain.ruby) {
                 FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP);
                 benchmark::DoNotOptimize(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL));
             }
     }
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
-    FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
+}
+
+// The page's pictures made plainly: each glyph rendered at 2x and halved, its one-pixel
+// outline stamped nine times at a third, both side by side on shelves of a 1024² page
+// in memory (white, coverage in alpha), and the area written uploaded to an OpenGL
+// texture. The shadow takes the glyph's texels, as the field's does.
+class PlainPage {
+public:
+    PlainPage() : m_gl("PlainPage", 64, 64), m_texels(static_cast<size_t>(kEdge) * kEdge)
+    {
+        if (!m_gl.Ready())
+            return;
+        glGenTextures(1, &m_texture);
+        glBindTexture(GL_TEXTURE_2D, m_texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kEdge, kEdge, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
+    ~PlainPage()
+    {
+        if (m_texture) {
+            m_gl.MakeCurrent();
+            glDeleteTextures(1, &m_texture);
+        }
+    }
+    PlainPage(const PlainPage&) = delete;
+    PlainPage& operator=(const PlainPage&) = delete;
+
+    bool Ready() const { return m_texture != 0; }
+
+    void Build(const PlainFace& plain)
+    {
+        m_x = m_top = m_bottom = m_right = 0;
+        plain.SizeForCell(kHeight);
+        for (const FT_UInt glyph : plain.text)
+            Add(plain.Face(), glyph);
+        plain.SizeForCell(kRubyHeight);
+        for (int n = 0; n < 4; ++n)
+            for (const FT_UInt glyph : plain.ruby)
+                Add(plain.Face(), glyph);
+        m_gl.MakeCurrent();
+        glBindTexture(GL_TEXTURE_2D, m_texture);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, kEdge);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_right, m_bottom, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                        m_texels.data());
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    }
+
+private:
+    static constexpr int kEdge = 1024;
+
+    void Add(FT_Face face, FT_UInt index)
+    {
+        FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP);
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+        const FT_Bitmap& bitmap = face->glyph->bitmap;
+        const int full = static_cast<int>(bitmap.width);
+        const int fullRows = static_cast<int>(bitmap.rows);
+        const int w = (full + 1) / 2;
+        const int h = (fullRows + 1) / 2;
+        if (w == 0 || h == 0)
+            return;
+        m_glyph.assign(static_cast<size_t>(w) * h, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                int sum = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx)
+                        if (2 * y + dy < fullRows && 2 * x + dx < full)
+                            sum += bitmap.buffer[(2 * y + dy) * bitmap.pitch + 2 * x + dx];
+                m_glyph[static_cast<size_t>(y) * w + x] = static_cast<unsigned char>(sum / 4);
+            }
+        const int ow = w + 2;
+        const int oh = h + 2;
+        m_outline.assign(static_cast<size_t>(ow) * oh, 0);
+        for (int dy = 0; dy < 3; ++dy)
+            for (int dx = 0; dx < 3; ++dx)
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        unsigned char& out = m_outline[static_cast<size_t>(y + dy) * ow + x + dx];
+                        out = static_cast<unsigned char>(std::min(255, out + m_glyph[static_cast<size_t>(y) * w + x] / 3));
+                    }
+        if (m_x + w + ow > kEdge) {
+            m_x = 0;
+            m_top = m_bottom;
+        }
+        Put(m_glyph, w, h, m_x, m_top);
+        Put(m_outline, ow, oh, m_x + w, m_top);
+        m_x += w + ow;
+        m_right = std::max(m_right, m_x);
+        m_bottom = std::max(m_bottom, m_top + oh);
+    }
+
+    void Put(const std::vector<unsigned char>& plane, int width, int height, int left, int top)
+    {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                m_texels[static_cast<size_t>(top + y) * kEdge + left + x] =
+                    0x00FFFFFFu | (static_cast<unsigned>(plane[static_cast<size_t>(y) * width + x]) << 24);
+    }
+
+    GlReference m_gl;
+    GLuint m_texture = 0;
+    std::vector<unsigned> m_texels;
+    std::vector<unsigned char> m_glyph;
+    std::vector<unsigned char> m_outline;
+    int m_x = 0;
+    int m_top = 0;
+    int m_bottom = 0;
+    int m_right = 0;
+};
+
+void BM_PlainPageBuild(benchmark::State& state)
+{
+    const PlainFace plain;
+    PlainPage page;
+    if (!page.Ready()) {
+        state.SkipWithError("no context");
+        return;
+    }
+    for (auto _ : state)
+        page.Build(plain);
 }
 
 void BM_TextFieldDrawHalf(benchmark::State& state)
@@ -233,6 +389,7 @@ void BM_DrawPrimitiveUpSameQuads(benchmark::State& state)
 
 BENCHMARK(BM_TextFieldBuildPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreeTypePageGlyphs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainPageBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextFieldDrawHalf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPrimitiveUpSameQuads)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "support/BoxFontFile.h"
@@ -106,6 +108,48 @@ TEST_F(TextCharaImageTest, TheOutlineStampsAThirdOfTheGlyphOverItsSquare)
     EXPECT_EQ(At(hollow, 10, 8), 0);
     EXPECT_EQ(At(hollow, 10, 0), 255) << "above the glyph";
     EXPECT_EQ(At(hollow, 19, 15), 85);
+}
+
+// On the grey edges of a real glyph, with widths that differ across and down: every
+// place of the outline holds the saturated sum of the thirds of the glyph values whose
+// square covers it, and the hollow plane that less the glyph.
+TEST_F(TextCharaImageTest, TheOutlineSumsTheThirdsOfAGreyGlyphOverItsSquare)
+{
+    ASSERT_TRUE(FindsJapaneseFace(kGothic));
+    const FontContext gothic(kGothic.faceName, 24);
+    const SHORT sizes[][2] = {{1, 1}, {-2, 0}, {0, 3}, {4, -2}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(::testing::Message() << size[0] << ", " << size[1]);
+        STextCharAttr attribute = Attribute(TEXT_DECO_OUTLINE | TEXT_DECO_HOLLOW);
+        attribute.quality = 6;
+        attribute.outlineX = size[0];
+        attribute.outlineY = size[1];
+        CTextCharaImage image;
+        ASSERT_TRUE(image.Create(0x90AF, gothic.Font(), nullptr, attribute));  // 星
+        const CAlphaSurface& glyph = image.GlyphPlane();
+        const int ex = std::abs(size[0]);
+        const int ey = std::abs(size[1]);
+        const int w = static_cast<int>(glyph.GetWidth());
+        const int h = static_cast<int>(glyph.GetHeight());
+        ASSERT_EQ(image.OutlinePlane().GetWidth(), static_cast<UINT>(w + 2 * ex));
+        ASSERT_EQ(image.OutlinePlane().GetHeight(), static_cast<UINT>(h + 2 * ey));
+        int grey = 0;
+        int mismatches = 0;
+        for (int y = 0; y < h + 2 * ey; ++y)
+            for (int x = 0; x < w + 2 * ex; ++x) {
+                int sum = 0;
+                for (int gy = std::max(0, y - 2 * ey); gy <= std::min(h - 1, y); ++gy)
+                    for (int gx = std::max(0, x - 2 * ex); gx <= std::min(w - 1, x); ++gx)
+                        sum += At(glyph, gx, gy) / 3;
+                const int outline = std::min(255, sum);
+                const bool inGlyph = x >= ex && x < ex + w && y >= ey && y < ey + h;
+                const int hollow = std::max(0, outline - (inGlyph ? At(glyph, x - ex, y - ey) : 0));
+                grey += outline > 0 && outline < 255;
+                mismatches += At(image.OutlinePlane(), x, y) != outline || At(image.HollowPlane(), x, y) != hollow;
+            }
+        EXPECT_GT(grey, 20) << "the edges are grey";
+        EXPECT_EQ(mismatches, 0);
+    }
 }
 
 TEST_F(TextCharaImageTest, TheImageSetPacksGlyphOutlineAndHollowAndItsQuads)

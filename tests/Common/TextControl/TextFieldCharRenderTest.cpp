@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -86,8 +88,56 @@ TEST_F(TextFieldCharRenderTest, SetsGoOnShelvesAndNeverBackToAnEarlierPage)
     UINT page = 0;
     POINT at{};
     EXPECT_EQ(pages.PlaceImageSet(&tooWide.set, &page, &at), E_NO_MORE_ITEMS);
+    PlaneSet understated(20, 20, 0xFF);
+    understated.set.width = 10;
+    EXPECT_EQ(pages.PlaceImageSet(&understated.set, &page, &at), E_INVALIDARG) << "its plane would overrun it";
     EXPECT_EQ(pages.PlaceImageSet(nullptr, &page, &at), E_INVALIDARG);
     EXPECT_EQ(pages.GetPageTexture(2), nullptr);
+}
+
+// After the first upload, which takes the whole page, a build uploads one rectangle a
+// shelf it wrote on, and the video page stays the system page texel for texel.
+TEST_F(TextFieldCharRenderTest, ABuildUploadsTheShelvesItWroteAndKeepsThePicture)
+{
+    ASSERT_EQ(MakePages({256}), S_OK);
+    CTextFieldCharTexture& page = *pages.GetPage(0);
+    const PlaneSet wide(100, 20, 0x80);
+    const PlaneSet narrow(30, 10, 0xC0);
+    const PlaneSet faint(100, 20, 0x20);
+    const auto build = [&page](std::initializer_list<const PlaneSet*> sets) {
+        page.ResetShelves();
+        POINT at{};
+        for (const PlaneSet* set : sets)
+            EXPECT_EQ(page.Place(set->set, &at), S_OK);
+        EXPECT_EQ(page.Upload(), S_OK);
+    };
+    const void* const video = page.GetVideoTexture()->GetTexture();
+    D3D9KeepTextureUploads(device.Device(), true);
+    build({&wide, &wide, &narrow, &wide});
+    const std::vector<D3D9TextureUpload> first = D3D9TakeTextureUploads(device.Device());
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](const D3D9TextureUpload& upload) {
+        return upload.rect.left == 0 && upload.rect.top == 0 && upload.rect.right == 256 && upload.rect.bottom == 256;
+    }));
+
+    build({&faint, &wide, &narrow, &faint});
+    const std::vector<D3D9TextureUpload> second = D3D9TakeTextureUploads(device.Device());
+    D3D9KeepTextureUploads(device.Device(), false);
+    const RECT shelves[] = {{0, 0, 230, 20}, {0, 20, 100, 40}};
+    ASSERT_EQ(second.size(), std::size(shelves));
+    for (size_t n = 0; n < second.size(); ++n) {
+        EXPECT_EQ(second[n].texture, video);
+        EXPECT_EQ(second[n].level, 0u);
+        const RECT& rect = second[n].rect;
+        const RECT& shelf = shelves[n];
+        EXPECT_TRUE(rect.left == shelf.left && rect.top == shelf.top && rect.right == shelf.right &&
+                    rect.bottom == shelf.bottom)
+            << n << ": " << rect.left << ", " << rect.top << ", " << rect.right << ", " << rect.bottom;
+    }
+    const std::vector<DWORD> system = ReadTexels(page.GetSystemTexture().GetTexture());
+    EXPECT_EQ(system[0], 0x20FFFFFFu);
+    EXPECT_EQ(system[256 * 20], 0x20FFFFFFu);
+    EXPECT_TRUE(ReadTexels(page.GetVideoTexture()->GetTexture()) == system);
 }
 
 TEST_F(TextFieldCharRenderTest, FieldsBelongToOneSet)
