@@ -284,8 +284,8 @@ HRESULT CallWithParamsHandler(CTaskInfo* task, CTWork_Scenario* work, bool* done
         hr = params.GetString(0, frame, &label);
     if (SUCCEEDED(hr))
         hr = params.GetString(n - 1, frame, &returnLabel);
-    const char* const file = SUCCEEDED(hr) && frame->items[1].kind == PARAM_STRING ? frame->items[1].text.c_str()
-                                                                                    : nullptr;
+    const char* const file =
+        SUCCEEDED(hr) && frame->items[1].kind == PARAM_STRING ? frame->Text(frame->items[1]) : nullptr;
     SceneCallRecord record{};
     if (SUCCEEDED(hr) && (FAILED(StringCchCopyA(record.scenarioName, sizeof record.scenarioName,
                                                 g_LocalSceneParam.GetScenarioName())) ||

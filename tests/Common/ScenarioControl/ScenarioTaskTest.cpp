@@ -418,7 +418,8 @@ TEST_F(ScenarioFileTest, TheSavedStateResumesTheSameCommand)
     ASSERT_EQ(in.Open(folder.Game("slot.bin").c_str(), true, false, false), S_OK);
     ASSERT_EQ(LoadScenarioState(scenario, in.GetHandle()), S_OK);
     ASSERT_EQ(Scenario()->Params().FrameCount(), 1u);
-    EXPECT_EQ(Scenario()->Params().NewestFrame()->items[1].text, "p");
+    const SParamStackFactor* const frame = Scenario()->Params().NewestFrame();
+    EXPECT_STREQ(frame->Text(frame->items[1]), "p");
     g_LocalSceneParam.SetScriptPos(position);
     ASSERT_EQ(ScenarioSeekToRecordedPosition(scenario), S_OK);
     ASSERT_EQ(ScenarioFetchNext(scenario), S_OK);
