@@ -70,31 +70,6 @@ HRESULT WalkTable(BYTE* table, DWORD size, DWORD count, std::vector<const BYTE*>
 
 }  // namespace
 
-WORD CdRecord::Id() const
-{
-    return LoadLe16(bytes);
-}
-
-WORD CdRecord::ArgumentCount() const
-{
-    return LoadLe16(bytes + 2);
-}
-
-WORD CdRecord::Mode() const
-{
-    return LoadLe16(bytes + 4);
-}
-
-WORD CdRecord::Word3() const
-{
-    return LoadLe16(bytes + 6);
-}
-
-DWORD CdRecord::Words23() const
-{
-    return LoadLe32(bytes + 4);
-}
-
 int CompareCdLabel(const BYTE* a, DWORD aLength, const BYTE* b, DWORD bLength)
 {
     const DWORD limit = aLength < bLength ? aLength : bLength;
@@ -266,25 +241,6 @@ void CCdReader31::Bind(const CCdReader3Factor* file)
     m_code = m_file ? m_file->Code() : nullptr;
     m_data = m_file ? m_file->Data() : nullptr;
     m_lastWord = 0;
-}
-
-int CCdReader31::NextCommand()
-{
-    if (!IsBound())
-        return 0;
-    m_lastWord = Current().Id();
-    m_code += kRecordSize;
-    if (m_code >= m_file->Code() + m_file->CodeSize()) {
-        m_code = m_file->Code();
-        m_lastWord = 0;
-        return 1;
-    }
-    return 0;
-}
-
-DWORD CCdReader31::CodeOffset() const
-{
-    return IsBound() ? static_cast<DWORD>(m_code - m_file->Code()) : 0;
 }
 
 bool CCdReader31::SeekCode(DWORD offset)

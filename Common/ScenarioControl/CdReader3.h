@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "Lib/app/LittleEndian.h"
 #include "Platform/Win32Types.h"
 
 namespace Cd3Format {
@@ -43,11 +44,11 @@ enum CdLabelTable { CD_LABELS = 0, CD_FUNCTIONS = 1, CD_RETURN_POINTS = 2, CD_TA
 // 32-bit value. An argument record has its kind, a word and a 32-bit value.
 struct CdRecord {
     explicit CdRecord(const BYTE* bytes) : bytes(bytes) {}
-    WORD Id() const;
-    WORD ArgumentCount() const;
-    WORD Mode() const;
-    WORD Word3() const;
-    DWORD Words23() const;
+    WORD Id() const { return LoadLe16(bytes); }
+    WORD ArgumentCount() const { return LoadLe16(bytes + 2); }
+    WORD Mode() const { return LoadLe16(bytes + 4); }
+    WORD Word3() const { return LoadLe16(bytes + 6); }
+    DWORD Words23() const { return LoadLe32(bytes + 4); }
     // Argument records.
     WORD Kind() const { return Id(); }
     WORD Word() const { return ArgumentCount(); }
@@ -116,10 +117,37 @@ public:
     bool IsBound() const { return m_file && m_code; }
 
     // 1 when the step wrapped past the end of the code block to its start, else 0.
-    int NextCommand();
+    int NextCommand()
+    {
+        if (!IsBound())
+            return 0;
+        return Step(&m_code, &m_lastWord, m_file->Code(), m_file->Code() + m_file->CodeSize()) ? 1 : 0;
+    }
+    // Steps over the next n records as n calls of NextCommand do, handing
+    // each record and its number to visit(record, i); stops after a visit
+    // that answers false. False when unbound or stopped.
+    template <class Visit>
+    bool StepThrough(DWORD n, Visit&& visit)
+    {
+        if (!IsBound())
+            return false;
+        // The cursor stays in registers; the members follow each step.
+        const BYTE* const start = m_file->Code();
+        const BYTE* const end = start + m_file->CodeSize();
+        const BYTE* code = m_code;
+        WORD lastWord = m_lastWord;
+        for (DWORD i = 0; i < n; ++i) {
+            Step(&code, &lastWord, start, end);
+            m_code = code;
+            m_lastWord = lastWord;
+            if (!visit(CdRecord(code), i))
+                return false;
+        }
+        return true;
+    }
     CdRecord Current() const { return CdRecord(m_code); }
     // Byte offset of the record under the cursor.
-    DWORD CodeOffset() const;
+    DWORD CodeOffset() const { return IsBound() ? static_cast<DWORD>(m_code - m_file->Code()) : 0; }
     // The code cursor at the offset; false (and the code start) when the offset
     // names no record of the block.
     bool SeekCode(DWORD offset);
@@ -133,6 +161,19 @@ public:
     bool ReadString(char* buffer, DWORD n);
 
 private:
+    // The cursor one record on in the block [start, end), past its end back to
+    // its start; the word is the id left, 0 after a wrap. True on the wrap.
+    static bool Step(const BYTE** code, WORD* lastWord, const BYTE* start, const BYTE* end)
+    {
+        *lastWord = LoadLe16(*code);
+        *code += Cd3Format::kRecordSize;
+        if (*code < end)
+            return false;
+        *code = start;
+        *lastWord = 0;
+        return true;
+    }
+
     const CCdReader3Factor* m_file = nullptr;
     const BYTE* m_code = nullptr;
     const BYTE* m_data = nullptr;

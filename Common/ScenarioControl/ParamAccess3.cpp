@@ -1,5 +1,6 @@
 #include "Common/ScenarioControl/ParamAccess3.h"
 
+#include <cstring>
 #include <new>
 
 #include "Lib/app/CRC.h"
@@ -14,7 +15,7 @@ using namespace SnrOFormat;
 
 const ScriptParamItem* ItemAt(const SParamStackFactor* stack, DWORD index)
 {
-    return stack && index < stack->Count() ? &stack->items[index] : nullptr;
+    return stack ? stack->At(index) : nullptr;
 }
 
 bool HasValue(DWORD kind)
@@ -63,33 +64,52 @@ private:
     ULONGLONG m_left = 0;
 };
 
-HRESULT ReadSavedItem(MaskedReader& reader, ScriptParamItem* item)
+// Appends the item to the frame; throws std::bad_alloc.
+HRESULT ReadSavedItem(MaskedReader& reader, SParamStackFactor* frame)
 {
-    HRESULT hr = reader.Word(&item->kind);
+    ScriptParamItem& item = frame->items.Add();
+    HRESULT hr = reader.Word(&item.kind);
     if (FAILED(hr))
         return hr;
-    if (item->kind == PARAM_STRING) {
+    if (item.kind == PARAM_STRING) {
         DWORD length = 0;
         hr = reader.Word(&length);
         if (FAILED(hr))
             return hr;
         if (length > reader.Left())
             return ReportError(SRC_LOC, E_DAMAGED_DATA);
-        item->text.assign(length, '\0');
-        return reader.Bytes(item->text.data(), length);
+        return reader.Bytes(frame->AddText(&item, length), length);
     }
-    if (HasValue(item->kind)) {
+    if (HasValue(item.kind)) {
         DWORD value = 0;
         hr = reader.Word(&value);
-        item->value = static_cast<LONG>(value);
+        item.value = static_cast<LONG>(value);
         return hr;
     }
-    if (item->kind == PARAM_RECORD || item->kind == PARAM_DATA)
+    if (item.kind == PARAM_RECORD || item.kind == PARAM_DATA)
         return S_OK;
     return ReportError(SRC_LOC, E_DAMAGED_DATA);
 }
 
+// Memory ran out while the arguments were read, at the argument with this index.
+HRESULT ReportArgumentOutOfMemory(DWORD index)
+{
+    ReportMessage(SRC_LOC, REPORT_ERROR,
+                  "第 %d 引数 : long __thiscall CParamAccess3::ParamSetup(struct SParamStackFactor ** ,int)",
+                  static_cast<int>(index + 1));
+    return E_OUTOFMEMORY;
+}
+
 }  // namespace
+
+char* SParamStackFactor::AddText(ScriptParamItem* item, size_t length)
+{
+    char* const text = texts.Extend(length + 1);
+    item->textAt = static_cast<size_t>(text - texts.data());
+    item->textLength = length;
+    text[length] = '\0';
+    return text;
+}
 
 void CParamAccess3::Init(LONG* globalSlots, DWORD globalCount, DWORD split, LONG* localSlots, DWORD localCount)
 {
@@ -101,10 +121,24 @@ void CParamAccess3::Init(LONG* globalSlots, DWORD globalCount, DWORD split, LONG
     m_localCount = localCount;
 }
 
-HRESULT CParamAccess3::MakeItem(const CdRecord& record, ScriptParamItem* item)
+HRESULT CParamAccess3::MakeItem(const CdRecord& record, SParamStackFactor* stack, DWORD index)
+{
+    HRESULT hr = E_FAIL;
+    try {
+        hr = MakeOtherItem(record, stack, &stack->items[index]);
+    } catch (const std::bad_alloc&) {
+        hr = ReportArgumentOutOfMemory(index);
+    }
+    if (FAILED(hr))
+        stack->Clear();
+    return hr;
+}
+
+HRESULT CParamAccess3::MakeOtherItem(const CdRecord& record, SParamStackFactor* stack, ScriptParamItem* item)
 {
     const WORD w = record.Word();
     const DWORD v = record.Value();
+    *item = ScriptParamItem{};
     switch (record.Kind()) {
     case ARG_RECORD:
         item->kind = PARAM_RECORD;
@@ -116,80 +150,44 @@ HRESULT CParamAccess3::MakeItem(const CdRecord& record, ScriptParamItem* item)
         item->kind = PARAM_DATA;
         item->data = m_reader.File()->Data() + v;
         return S_OK;
-    case ARG_INT:
-        item->kind = PARAM_INT;
-        item->value = static_cast<LONG>(v);
-        return S_OK;
     case ARG_STRING: {
         if (v != ARG_AT_DATA_CURSOR && !m_reader.SeekData(v))
             return ReportError(SRC_LOC, E_FAIL);
         item->kind = PARAM_STRING;
-        item->text.assign(w + 1u, '\0');
-        if (!m_reader.ReadString(item->text.data(), w))
+        if (!m_reader.ReadString(stack->AddText(item, w), w))
             return ReportError(SRC_LOC, E_FAIL);
-        item->text.resize(w);
         return S_OK;
     }
-    case ARG_VARIABLE:
-        item->kind = PARAM_VARIABLE;
-        item->value = w;
-        return S_OK;
-    case ARG_FRAME:
-        item->kind = PARAM_FRAME;
-        item->value = static_cast<LONG>(v);
-        return S_OK;
     case ARG_FRAME_COPY: {
-        const ScriptParamItem* const source = ItemAt(NewestFrame(), v);
+        const SParamStackFactor* const frame = NewestFrame();
+        const ScriptParamItem* const source = ItemAt(frame, v);
         if (!source)
             return ReportError(SRC_LOC, E_FAIL);
         *item = *source;
+        if (source->kind == PARAM_STRING)
+            std::memcpy(stack->AddText(item, source->textLength), frame->Text(*source), source->textLength);
         return S_OK;
     }
-    case ARG_STORED:
-        item->kind = PARAM_STORED;
-        item->value = static_cast<LONG>(v);
-        return S_OK;
     default:
         ReportMessage(SRC_LOC, REPORT_ERROR, "error : argument record kind %u", record.Kind());
         return E_FAIL;
     }
 }
 
-HRESULT CParamAccess3::ParamSetup(std::unique_ptr<SParamStackFactor>* stack, DWORD n)
+HRESULT CParamAccess3::PrepareArguments(SParamStackFactor* stack, DWORD n)
 {
-    stack->reset();
     if (!m_reader.IsBound())
         return ReportError(SRC_LOC, E_FAIL);
-    std::unique_ptr<SParamStackFactor> made;
-    DWORD i = 0;
     try {
-        made = std::make_unique<SParamStackFactor>();
-        made->items.reserve(n);
-        for (; i < n; ++i) {
-            m_reader.NextCommand();
-            made->items.emplace_back();
-            const HRESULT hr = MakeItem(m_reader.Current(), &made->items.back());
-            if (FAILED(hr))
-                return hr;
-        }
+        stack->items.reserve(n);
     } catch (const std::bad_alloc&) {
-        ReportMessage(SRC_LOC, REPORT_ERROR,
-                      "第 %d 引数 : long __thiscall CParamAccess3::ParamSetup(struct SParamStackFactor ** ,int)",
-                      static_cast<int>(i + 1));
-        return E_OUTOFMEMORY;
+        return ReportArgumentOutOfMemory(0);
     }
-    *stack = std::move(made);
     return S_OK;
 }
 
-LONG* CParamAccess3::VariableSlot(DWORD index)
+LONG* CParamAccess3::ReportNoVariable(DWORD index)
 {
-    if (index < m_split) {
-        if (index < m_globalCount && m_globalSlots)
-            return m_globalSlots + index;
-    } else if (index - m_split < m_localCount && m_localSlots) {
-        return m_localSlots + (index - m_split);
-    }
     ReportMessage(SRC_LOC, REPORT_ERROR, "error : variable index 0x%x", index);
     return nullptr;
 }
@@ -205,7 +203,7 @@ bool CParamAccess3::SpaceOfSlot(const LONG* slot, LONG** first, DWORD* count) co
     return false;
 }
 
-LONG* CParamAccess3::ResolveReference(size_t* framePosition, const ScriptParamItem* item)
+LONG* CParamAccess3::ResolveThroughFrames(size_t* framePosition, const ScriptParamItem* item)
 {
     while (item) {
         switch (item->kind) {
@@ -229,15 +227,11 @@ LONG* CParamAccess3::ResolveReference(size_t* framePosition, const ScriptParamIt
     return nullptr;
 }
 
-HRESULT CParamAccess3::GetInt(DWORD index, const SParamStackFactor* stack, LONG* value)
+HRESULT CParamAccess3::GetReferencedInt(DWORD index, const SParamStackFactor* stack, LONG* value)
 {
     const ScriptParamItem* const item = ItemAt(stack, index);
     if (!item)
         return ReportError(SRC_LOC, E_FAIL);
-    if (item->kind == PARAM_INT || item->kind == PARAM_STORED) {
-        *value = item->value;
-        return S_OK;
-    }
     if (item->kind == PARAM_VARIABLE || item->kind == PARAM_FRAME) {
         size_t position = 0;
         const LONG* const storage = ResolveReference(&position, item);
@@ -254,7 +248,7 @@ HRESULT CParamAccess3::GetString(DWORD index, const SParamStackFactor* stack, co
 {
     const ScriptParamItem* const item = ItemAt(stack, index);
     if (item && item->kind == PARAM_STRING) {
-        *text = item->text.c_str();
+        *text = stack->Text(*item);
         return S_OK;
     }
     ReportMessage(SRC_LOC, REPORT_ERROR, "error : argument %u is no string", index);
@@ -265,8 +259,10 @@ HRESULT CParamAccess3::PushFrame()
 {
     if (!m_reader.IsBound())
         return ReportError(SRC_LOC, E_FAIL);
-    std::unique_ptr<SParamStackFactor> frame;
-    const HRESULT hr = ParamSetup(&frame, m_reader.Current().ArgumentCount());
+    std::unique_ptr<SParamStackFactor> frame(new (std::nothrow) SParamStackFactor);
+    if (!frame)
+        return ReportArgumentOutOfMemory(0);
+    const HRESULT hr = ParamSetup(frame.get(), m_reader.Current().ArgumentCount());
     if (FAILED(hr))
         return hr;
     try {
@@ -319,8 +315,8 @@ HRESULT CParamAccess3::SaveState(HANDLE file) const
             for (const ScriptParamItem& item : frame->items) {
                 AppendLe32(body, item.kind);
                 if (item.kind == PARAM_STRING) {
-                    AppendLe32(body, static_cast<DWORD>(item.text.size()));
-                    AppendBytes(body, item.text.data(), item.text.size());
+                    AppendLe32(body, static_cast<DWORD>(item.textLength));
+                    AppendBytes(body, frame->Text(item), item.textLength);
                 } else if (HasValue(item.kind)) {
                     AppendLe32(body, static_cast<DWORD>(item.value));
                 }
@@ -362,10 +358,8 @@ HRESULT CParamAccess3::ReadSavedata(HANDLE file)
         try {
             auto frame = std::make_unique<SParamStackFactor>();
             frame->items.reserve(SUCCEEDED(hr) ? itemCount : 0);
-            for (; SUCCEEDED(hr) && i < itemCount; ++i) {
-                frame->items.emplace_back();
-                hr = ReadSavedItem(reader, &frame->items.back());
-            }
+            for (; SUCCEEDED(hr) && i < itemCount; ++i)
+                hr = ReadSavedItem(reader, frame.get());
             if (SUCCEEDED(hr))
                 frames.push_back(std::move(frame));
         } catch (const std::bad_alloc&) {
@@ -382,41 +376,25 @@ HRESULT CParamAccess3::ReadSavedata(HANDLE file)
     return S_OK;
 }
 
-HRESULT CParamCtrl3::Setup(DWORD n)
-{
-    m_stack.reset();
-    return m_access->ParamSetup(&m_stack, n);
-}
-
 DWORD CParamCtrl3::Kind(DWORD index) const
 {
-    const ScriptParamItem* const item = ItemAt(m_stack.get(), index);
+    const ScriptParamItem* const item = ItemAt(&m_stack, index);
     return item ? item->kind : 0;
-}
-
-HRESULT CParamCtrl3::GetInt(DWORD index, LONG* value) const
-{
-    return m_access->GetInt(index, m_stack.get(), value);
 }
 
 HRESULT CParamCtrl3::GetString(DWORD index, const char** text) const
 {
-    return m_access->GetString(index, m_stack.get(), text);
+    return m_access->GetString(index, &m_stack, text);
 }
 
 const char* CParamCtrl3::OptionalString(DWORD index) const
 {
-    const ScriptParamItem* const item = ItemAt(m_stack.get(), index);
-    return item && item->kind == PARAM_STRING ? item->text.c_str() : nullptr;
+    const ScriptParamItem* const item = ItemAt(&m_stack, index);
+    return item && item->kind == PARAM_STRING ? m_stack.Text(*item) : nullptr;
 }
 
-LONG* CParamCtrl3::Resolve(DWORD index) const
+LONG* CParamCtrl3::ReportNoArgument(DWORD index)
 {
-    const ScriptParamItem* const item = ItemAt(m_stack.get(), index);
-    if (!item) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error : no argument %u", index);
-        return nullptr;
-    }
-    size_t position = 0;
-    return m_access->ResolveReference(&position, item);
+    ReportMessage(SRC_LOC, REPORT_ERROR, "error : no argument %u", index);
+    return nullptr;
 }

@@ -7,10 +7,9 @@
 
 #include <deque>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "Common/ScenarioControl/CdReader3.h"
+#include "Lib/app/InlineStore.h"
 #include "Platform/Win32Types.h"
 
 namespace SnrOFormat {
@@ -42,16 +41,35 @@ constexpr WORD ARG_STORED = 9;
 constexpr DWORD ARG_AT_DATA_CURSOR = 0xFFFFFFFF;
 
 struct ScriptParamItem {
-    DWORD kind = 0;
-    LONG value = 0;              // kinds 3, 5, 6 and 7
-    const BYTE* data = nullptr;  // kinds 1 and 2; null once the file it pointed into is gone
-    std::string text;            // kind 4
+    DWORD kind;
+    LONG value;        // kinds 3, 5, 6 and 7
+    const BYTE* data;  // kinds 1 and 2; null once the file it pointed into is gone
+    size_t textAt;     // kind 4: its text in the texts of the stack that holds it
+    size_t textLength;
 };
 
-// The items of one command or one call frame.
+// The items of one command or one call frame. A command's few arguments and
+// their texts fit the inline stores, so reading them allocates nothing.
 struct SParamStackFactor {
-    std::vector<ScriptParamItem> items;
+    static constexpr size_t kInlineItems = 16;
+    static constexpr size_t kInlineText = 256;
+
     DWORD Count() const { return static_cast<DWORD>(items.size()); }
+    // Null past the count.
+    const ScriptParamItem* At(DWORD index) const { return index < Count() ? &items[index] : nullptr; }
+    // The terminated text of a string item of this stack.
+    const char* Text(const ScriptParamItem& item) const { return texts.data() + item.textAt; }
+    // Room for the item's text of `length` characters and its terminator,
+    // which is written; throws std::bad_alloc.
+    char* AddText(ScriptParamItem* item, size_t length);
+    void Clear()
+    {
+        items.clear();
+        texts.clear();
+    }
+
+    InlineStore<ScriptParamItem, kInlineItems> items;
+    InlineStore<char, kInlineText> texts;
 };
 
 class CParamAccess3 {
@@ -63,17 +81,60 @@ public:
     void Init(LONG* globalSlots, DWORD globalCount, DWORD split, LONG* localSlots, DWORD localCount);
 
     // Steps the code cursor over the next n argument records and makes their
-    // items; the cursor then stands on the last of them.
-    HRESULT ParamSetup(std::unique_ptr<SParamStackFactor>* stack, DWORD n);
+    // items in the emptied stack; the cursor then stands on the last of them.
+    // A failure leaves the stack empty. Every command reads its arguments
+    // here, so the records that name a value alone are read inline.
+    HRESULT ParamSetup(SParamStackFactor* stack, DWORD n)
+    {
+        stack->Clear();
+        if (!m_reader.IsBound() || n > stack->items.capacity()) {
+            const HRESULT hr = PrepareArguments(stack, n);
+            if (FAILED(hr))
+                return hr;
+        }
+        ScriptParamItem* const items = stack->items.Extend(n);
+        HRESULT hr = S_OK;
+        m_reader.StepThrough(n, [&](const CdRecord& record, DWORD i) {
+            if (MakeValueItem(record, &items[i]))
+                return true;
+            hr = MakeItem(record, stack, i);
+            return SUCCEEDED(hr);
+        });
+        return hr;
+    }
     // Failures are reported: an index past the stack, a kind without a value,
     // a reference to no storage.
-    HRESULT GetInt(DWORD index, const SParamStackFactor* stack, LONG* value);
+    HRESULT GetInt(DWORD index, const SParamStackFactor* stack, LONG* value)
+    {
+        // Most integers are held in the item itself.
+        const ScriptParamItem* const item = stack ? stack->At(index) : nullptr;
+        if (item && (item->kind == PARAM_INT || item->kind == PARAM_STORED)) {
+            *value = item->value;
+            return S_OK;
+        }
+        return GetReferencedInt(index, stack, value);
+    }
     HRESULT GetString(DWORD index, const SParamStackFactor* stack, const char** text) const;
     // The storage the item names, from the frame at *framePosition (0 the
     // newest) on; null (reported) when it names none.
-    LONG* ResolveReference(size_t* framePosition, const ScriptParamItem* item);
+    LONG* ResolveReference(size_t* framePosition, const ScriptParamItem* item)
+    {
+        // Most references name a variable.
+        if (item && item->kind == PARAM_VARIABLE)
+            return VariableSlot(static_cast<DWORD>(item->value));
+        return ResolveThroughFrames(framePosition, item);
+    }
     // The slot of a variable index, or null (reported) outside its space.
-    LONG* VariableSlot(DWORD index);
+    LONG* VariableSlot(DWORD index)
+    {
+        if (index < m_split) {
+            if (index < m_globalCount && m_globalSlots)
+                return m_globalSlots + index;
+        } else if (index - m_split < m_localCount && m_localSlots) {
+            return m_localSlots + (index - m_split);
+        }
+        return ReportNoVariable(index);
+    }
     // The space a slot belongs to: its first slot and count; false for a stray address.
     bool SpaceOfSlot(const LONG* slot, LONG** first, DWORD* count) const;
 
@@ -99,7 +160,38 @@ public:
     HRESULT ReadSavedata(HANDLE file);
 
 private:
-    HRESULT MakeItem(const CdRecord& record, ScriptParamItem* item);
+    // GetInt for the items that name their integer elsewhere, and for the failures.
+    HRESULT GetReferencedInt(DWORD index, const SParamStackFactor* stack, LONG* value);
+    LONG* ResolveThroughFrames(size_t* framePosition, const ScriptParamItem* item);
+    static LONG* ReportNoVariable(DWORD index);
+    // The bound check and the room for a long list, reported.
+    HRESULT PrepareArguments(SParamStackFactor* stack, DWORD n);
+    // The item of a record that names a value alone, the most common kinds
+    // first; false for the other kinds.
+    static bool MakeValueItem(const CdRecord& record, ScriptParamItem* item)
+    {
+        const WORD kind = record.Kind();
+        if (kind == ARG_VARIABLE) {
+            *item = ScriptParamItem{PARAM_VARIABLE, record.Word(), nullptr, 0, 0};
+            return true;
+        }
+        DWORD made = 0;
+        if (kind == ARG_INT)
+            made = PARAM_INT;
+        else if (kind == ARG_FRAME)
+            made = PARAM_FRAME;
+        else if (kind == ARG_STORED)
+            made = PARAM_STORED;
+        else
+            return false;
+        *item = ScriptParamItem{made, static_cast<LONG>(record.Value()), nullptr, 0, 0};
+        return true;
+    }
+    // The stack's item `index` of a record that names more than a value; a
+    // failure is reported and empties the stack.
+    HRESULT MakeItem(const CdRecord& record, SParamStackFactor* stack, DWORD index);
+    // Throws std::bad_alloc.
+    HRESULT MakeOtherItem(const CdRecord& record, SParamStackFactor* stack, ScriptParamItem* item);
     bool JumpTo(CdLabelTable table, const char* name);
 
     CCdReader31 m_reader;
@@ -117,21 +209,28 @@ public:
     explicit CParamCtrl3(CParamAccess3* access) : m_access(access) {}
 
     // Reads the next n argument records.
-    HRESULT Setup(DWORD n);
-    void Release() { m_stack.reset(); }
+    HRESULT Setup(DWORD n) { return m_access->ParamSetup(&m_stack, n); }
+    void Release() { m_stack.Clear(); }
 
-    DWORD Count() const { return m_stack ? m_stack->Count() : 0; }
+    DWORD Count() const { return m_stack.Count(); }
     // 0 past the count.
     DWORD Kind(DWORD index) const;
-    HRESULT GetInt(DWORD index, LONG* value) const;
+    HRESULT GetInt(DWORD index, LONG* value) const { return m_access->GetInt(index, &m_stack, value); }
     HRESULT GetString(DWORD index, const char** text) const;
     // The string when the argument is one, else null (an optional argument).
     const char* OptionalString(DWORD index) const;
     // The storage argument `index` names, from the newest frame on; null (reported) for none.
-    LONG* Resolve(DWORD index) const;
-    const SParamStackFactor* Stack() const { return m_stack.get(); }
+    LONG* Resolve(DWORD index) const
+    {
+        if (index >= Count())
+            return ReportNoArgument(index);
+        size_t position = 0;
+        return m_access->ResolveReference(&position, &m_stack.items[index]);
+    }
 
 private:
+    static LONG* ReportNoArgument(DWORD index);
+
     CParamAccess3* m_access;
-    std::unique_ptr<SParamStackFactor> m_stack;
+    SParamStackFactor m_stack;
 };

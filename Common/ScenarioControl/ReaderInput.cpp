@@ -49,8 +49,12 @@ bool PollWaitSkip()
 
 bool PollCommandSkip()
 {
-    CancelAutoModesOnInput();
-    return PollWaitSkip();
+    // The input is read once: cancelling the modes does not change it.
+    if (IsAdvanceInputPressed()) {
+        CancelAutoModes();
+        SetSkipRequested(true);
+    }
+    return IsSkipRequested();
 }
 
 void CancelAutoModesOnInput()

@@ -25,6 +25,29 @@ const char* WindowTitle()
     return GetGameConstString(GCS_GAME_TITLE);
 }
 
+// The task whose frame runs and its work, looked up once for the frame, so
+// that the handlers' calls by task find the work without a cast.
+struct RunningScenario {
+    const CTaskInfo* task = nullptr;
+    CTWork_Scenario* work = nullptr;
+};
+RunningScenario g_running;
+
+// Binds the frame's task for the lifetime of the scope.
+class RunningScenarioScope {
+public:
+    RunningScenarioScope(const CTaskInfo* task, CTWork_Scenario* work) : m_outer(g_running)
+    {
+        g_running = {task, work};
+    }
+    ~RunningScenarioScope() { g_running = m_outer; }
+    RunningScenarioScope(const RunningScenarioScope&) = delete;
+    RunningScenarioScope& operator=(const RunningScenarioScope&) = delete;
+
+private:
+    const RunningScenario m_outer;
+};
+
 }  // namespace
 
 CTWork_Scenario::CTWork_Scenario() : m_current(InvalidCommandHandler) {}
@@ -70,17 +93,20 @@ void CTWork_Scenario::SetCommandWork(std::unique_ptr<IScriptCommandWork> work)
 
 ScriptCommandHandler CTWork_Scenario::FetchScenarioHandler(DWORD id) const
 {
+    if (m_table && id < m_count && m_table[id])
+        return m_table[id];
+    return RefuseCommand(id);
+}
+
+ScriptCommandHandler CTWork_Scenario::RefuseCommand(DWORD id) const
+{
     if (!m_table || id >= m_count) {
         DebugMessageBox(SRC_LOC, nullptr, MB_ICONHAND, WindowTitle(),
                         "スクリプトのコマンドＩＤが不正です。スクリプトハンドラが存在しません。\nID=%u", id);
         return ReportError(SRC_LOC, InvalidCommandHandler);
     }
-    if (!m_table[id]) {
-        DebugMessageBox(SRC_LOC, nullptr, MB_ICONHAND, WindowTitle(), "指定されたコマンドは利用できません。\nID=%u",
-                        id);
-        return ReportError(SRC_LOC, InvalidCommandHandler);
-    }
-    return m_table[id];
+    DebugMessageBox(SRC_LOC, nullptr, MB_ICONHAND, WindowTitle(), "指定されたコマンドは利用できません。\nID=%u", id);
+    return ReportError(SRC_LOC, InvalidCommandHandler);
 }
 
 HRESULT CTWork_Scenario::FetchNext()
@@ -119,6 +145,31 @@ HRESULT CTWork_Scenario::LoadFile(const char* name)
     return S_OK;
 }
 
+void CTWork_Scenario::SeekToRecordedPosition()
+{
+    const DWORD position = g_LocalSceneParam.GetScriptPos();
+    if (!m_params.Seek(position))
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error : script position 0x%08x lies outside \"%s\"", position,
+                      m_fileName);
+}
+
+HRESULT CTWork_Scenario::Advance(bool* wrapped, DWORD skip)
+{
+    if (skip != 0)
+        SeekToRecordedPosition();
+    bool anyWrap = false;
+    for (ULONGLONG step = 0; step <= skip; ++step)
+        anyWrap |= Reader().NextCommand() != 0;
+    if (wrapped)
+        *wrapped = anyWrap;
+    const HRESULT hr = FetchNext();
+    if (FAILED(hr))
+        return ReportError(SRC_LOC, hr);
+    m_commandWork.reset();
+    g_LocalSceneParam.SetScriptPos(Reader().CodeOffset());
+    return S_OK;
+}
+
 HRESULT CreateScenarioTask(CTaskInfo** slot, CTaskInfo* parent, DWORD mvPrio, CScenarioVariable* global,
                            CScenarioVariable* local, DWORD split, const ScriptCommandHandler* table, DWORD count,
                            void* owner)
@@ -150,6 +201,11 @@ HRESULT CreateScenarioTask(CTaskInfo** slot, CTaskInfo* parent, DWORD mvPrio, CS
 
 HRESULT GetScenarioTaskWork(CTaskInfo* task, CTWork_Scenario** work)
 {
+    // The running task's work stands, unless a handler released it.
+    if (task && work && task == g_running.task && task->Work() == g_running.work) {
+        *work = g_running.work;
+        return S_OK;
+    }
     return GetTaskWorkAs(task, work);
 }
 
@@ -176,10 +232,7 @@ HRESULT ScenarioSeekToRecordedPosition(CTaskInfo* task)
     const HRESULT hr = GetScenarioTaskWork(task, &work);
     if (FAILED(hr))
         return hr;
-    const DWORD position = g_LocalSceneParam.GetScriptPos();
-    if (!work->Params().Seek(position))
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error : script position 0x%08x lies outside \"%s\"", position,
-                      work->FileName());
+    work->SeekToRecordedPosition();
     return S_OK;
 }
 
@@ -188,25 +241,8 @@ HRESULT AdvanceScenarioCommand(CTaskInfo* task, bool* wrapped, DWORD skip)
     if (!task)
         return ReportError(SRC_LOC, E_INVALIDARG);
     CTWork_Scenario* work = nullptr;
-    HRESULT hr = GetScenarioTaskWork(task, &work);
-    if (FAILED(hr))
-        return hr;
-    if (skip != 0) {
-        hr = ScenarioSeekToRecordedPosition(task);
-        if (FAILED(hr))
-            return hr;
-    }
-    bool anyWrap = false;
-    for (ULONGLONG step = 0; step <= skip; ++step)
-        anyWrap |= work->Reader().NextCommand() != 0;
-    if (wrapped)
-        *wrapped = anyWrap;
-    hr = work->FetchNext();
-    if (FAILED(hr))
-        return ReportError(SRC_LOC, hr);
-    work->SetCommandWork(nullptr);
-    g_LocalSceneParam.SetScriptPos(work->Reader().CodeOffset());
-    return S_OK;
+    const HRESULT hr = GetScenarioTaskWork(task, &work);
+    return FAILED(hr) ? hr : work->Advance(wrapped, skip);
 }
 
 HRESULT CompleteScenarioCommand(CTaskInfo* const task, bool* const done, const DWORD skip)
@@ -226,6 +262,7 @@ int* ScenarioRunState(int* result, CTaskInfo* task)
     HRESULT hr = GetScenarioTaskWork(task, &work);
     if (FAILED(hr))
         return TaskFail(result, SRC_LOC, hr);
+    const RunningScenarioScope running(task, work);
     for (DWORD run = 0;; ++run) {
         if (run == SCENARIO_COMMANDS_PER_FRAME_MAX) {
             DebugMessageBox(SRC_LOC, nullptr, MB_ICONHAND, WindowTitle(),

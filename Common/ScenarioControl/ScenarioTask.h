@@ -57,6 +57,9 @@ public:
     ScriptCommandHandler FetchScenarioHandler(DWORD id) const;
     // Opens the file and puts the cursor on its first command.
     HRESULT LoadFile(const char* name);
+    // AdvanceScenarioCommand and ScenarioSeekToRecordedPosition on this work.
+    HRESULT Advance(bool* wrapped, DWORD skip);
+    void SeekToRecordedPosition();
 
     CParamAccess3& Params() { return m_params; }
     CCdReader31& Reader() { return m_params.Reader(); }
@@ -66,6 +69,9 @@ public:
     void SetOwner(void* owner) { m_owner = owner; }
 
 private:
+    // The reported refusal of an id the table holds no handler for.
+    ScriptCommandHandler RefuseCommand(DWORD id) const;
+
     CParamAccess3 m_params;
     char m_fileName[SCENARIO_NAME_MAX + 1] = {};
     CScenarioFile m_files;

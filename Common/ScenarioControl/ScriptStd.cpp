@@ -89,26 +89,26 @@ HRESULT CondJump(CTaskInfo* task, CTWork_Scenario* work, ScriptComparison compar
 
 }  // namespace
 
-HRESULT NopHandler(CTaskInfo* task, CTWork_Scenario*, bool* done)
+HRESULT NopHandler(CTaskInfo*, CTWork_Scenario* work, bool* done)
 {
     PollCommandSkip();
-    return Continue(AdvanceScenarioCommand(task, nullptr, 0), done);
+    return Continue(work->Advance(nullptr, 0), done);
 }
 
-HRESULT PassHandler(CTaskInfo* task, CTWork_Scenario*, bool* done)
+HRESULT PassHandler(CTaskInfo*, CTWork_Scenario* work, bool* done)
 {
-    return Continue(AdvanceScenarioCommand(task, nullptr, 0), done);
+    return Continue(work->Advance(nullptr, 0), done);
 }
 
-HRESULT Pass54Handler(CTaskInfo* task, CTWork_Scenario*, bool* done)
+HRESULT Pass54Handler(CTaskInfo*, CTWork_Scenario* work, bool* done)
 {
-    return Continue(AdvanceScenarioCommand(task, nullptr, 0), done);
+    return Continue(work->Advance(nullptr, 0), done);
 }
 
-HRESULT YieldHandler(CTaskInfo* task, CTWork_Scenario*, bool*)
+HRESULT YieldHandler(CTaskInfo*, CTWork_Scenario* work, bool*)
 {
     PollCommandSkip();
-    return AdvanceScenarioCommand(task, nullptr, 0);
+    return work->Advance(nullptr, 0);
 }
 
 HRESULT JumpHandler(CTaskInfo* task, CTWork_Scenario* work, bool* done)
@@ -127,12 +127,12 @@ HRESULT JumpHandler(CTaskInfo* task, CTWork_Scenario* work, bool* done)
     return Continue(hr, done);
 }
 
-HRESULT JumpOrCall(CTaskInfo* task, CTWork_Scenario*, WORD mode, const char* file, const char* label,
+HRESULT JumpOrCall(CTaskInfo* task, CTWork_Scenario* work, WORD mode, const char* file, const char* label,
                    const char* returnLabel, bool condition)
 {
     HRESULT hr = S_OK;
     if (!condition)
-        hr = AdvanceScenarioCommand(task, nullptr, 0);
+        hr = work->Advance(nullptr, 0);
     else if (mode == SCRIPT_MODE_CALL)
         hr = ScenarioCall(task, &g_LocalSceneParam, file, label, returnLabel);
     else
@@ -284,8 +284,8 @@ HRESULT CallWithParamsHandler(CTaskInfo* task, CTWork_Scenario* work, bool* done
         hr = params.GetString(0, frame, &label);
     if (SUCCEEDED(hr))
         hr = params.GetString(n - 1, frame, &returnLabel);
-    const char* const file = SUCCEEDED(hr) && frame->items[1].kind == PARAM_STRING ? frame->items[1].text.c_str()
-                                                                                    : nullptr;
+    const char* const file =
+        SUCCEEDED(hr) && frame->items[1].kind == PARAM_STRING ? frame->Text(frame->items[1]) : nullptr;
     SceneCallRecord record{};
     if (SUCCEEDED(hr) && (FAILED(StringCchCopyA(record.scenarioName, sizeof record.scenarioName,
                                                 g_LocalSceneParam.GetScenarioName())) ||
@@ -323,7 +323,7 @@ HRESULT ReturnHandler(CTaskInfo* task, CTWork_Scenario* work, bool* done)
     }
     if (CallPushedFrame(record, work))
         work->Params().PopFrame();
-    return Continue(AdvanceScenarioCommand(task, nullptr, work->Reader().Current().ArgumentCount()), done);
+    return Continue(work->Advance(nullptr, work->Reader().Current().ArgumentCount()), done);
 }
 
 HRESULT WaitHandler(CTaskInfo*, CTWork_Scenario* work, bool*)
@@ -347,7 +347,7 @@ HRESULT WaitHandler(CTaskInfo*, CTWork_Scenario* work, bool*)
     return S_OK;
 }
 
-HRESULT WaitContinuation(CTaskInfo* task, CTWork_Scenario*, bool* done)
+HRESULT WaitContinuation(CTaskInfo*, CTWork_Scenario* work, bool* done)
 {
     PollCommandSkip();
     const bool input = IsAdvanceInputPressed();
@@ -360,5 +360,5 @@ HRESULT WaitContinuation(CTaskInfo* task, CTWork_Scenario*, bool* done)
     }
     if (g_WaitRemaining > 0)
         return S_OK;
-    return Continue(AdvanceScenarioCommand(task, nullptr, 0), done);
+    return Continue(work->Advance(nullptr, 0), done);
 }

@@ -14,7 +14,8 @@ using Operation = ScriptMathOp;
 
 // Sums and products wrap as 32-bit values do; a division by zero or of the
 // smallest value by -1 has no result and fails.
-HRESULT Apply(Operation operation, LONG* target, LONG value)
+template <Operation operation>
+HRESULT Apply(LONG* target, LONG value)
 {
     const DWORD a = static_cast<DWORD>(*target);
     const DWORD b = static_cast<DWORD>(value);
@@ -49,15 +50,16 @@ HRESULT Apply(Operation operation, LONG* target, LONG value)
     return S_OK;
 }
 
-HRESULT Advance(CTaskInfo* task, HRESULT hr, bool* done)
+HRESULT Advance(CTWork_Scenario* work, HRESULT hr, bool* done)
 {
     if (SUCCEEDED(hr))
-        hr = AdvanceScenarioCommand(task, nullptr, 0);
+        hr = work->Advance(nullptr, 0);
     *done = SUCCEEDED(hr);
     return hr;
 }
 
-HRESULT Assign(CTaskInfo* task, CTWork_Scenario* work, bool* done, Operation operation)
+template <Operation operation>
+HRESULT Assign(CTWork_Scenario* work, bool* done)
 {
     PollCommandSkip();
     CParamCtrl3 arguments(&work->Params());
@@ -69,15 +71,16 @@ HRESULT Assign(CTaskInfo* task, CTWork_Scenario* work, bool* done, Operation ope
     if (SUCCEEDED(hr))
         hr = arguments.GetInt(1, &value);
     if (SUCCEEDED(hr))
-        hr = Apply(operation, target, value);
+        hr = Apply<operation>(target, value);
     if (FAILED(hr))
         return ReportError(SRC_LOC, hr);
-    return Advance(task, hr, done);
+    return Advance(work, hr, done);
 }
 
 constexpr DWORD kRvValues = 5;
 
-HRESULT AssignByRv(CTaskInfo* task, CTWork_Scenario* work, bool* done, Operation operation)
+template <Operation operation>
+HRESULT AssignByRv(CTWork_Scenario* work, bool* done)
 {
     PollCommandSkip();
     CParamCtrl3 arguments(&work->Params());
@@ -94,10 +97,10 @@ HRESULT AssignByRv(CTaskInfo* task, CTWork_Scenario* work, bool* done, Operation
     if (SUCCEEDED(hr) && !CheckScenarioVariable(target, SRC_LOC))
         hr = E_FAIL;
     if (SUCCEEDED(hr) && *rv >= 1 && *rv <= static_cast<LONG>(kRvValues))
-        hr = Apply(operation, target, values[*rv - 1]);
+        hr = Apply<operation>(target, values[*rv - 1]);
     if (FAILED(hr))
         return ReportError(SRC_LOC, hr);
-    return Advance(task, hr, done);
+    return Advance(work, hr, done);
 }
 
 // The list of bit numbers of a bit-array command: the word count and the base
@@ -137,7 +140,7 @@ LONG* BitWord(const BitList& list, DWORD b)
     return list.base + word;
 }
 
-HRESULT ChangeBits(CTaskInfo* task, CTWork_Scenario* work, bool* done, bool set)
+HRESULT ChangeBits(CTWork_Scenario* work, bool* done, bool set)
 {
     PollCommandSkip();
     const DWORD n = work->Reader().Current().ArgumentCount();
@@ -162,7 +165,7 @@ HRESULT ChangeBits(CTaskInfo* task, CTWork_Scenario* work, bool* done, bool set)
     }
     if (FAILED(hr))
         return ReportError(SRC_LOC, hr);
-    hr = AdvanceScenarioCommand(task, nullptr, 0);
+    hr = work->Advance(nullptr, 0);
     if (FAILED(hr)) {
         SetExitErrorHr(SRC_LOC, hr);
         return hr;
@@ -171,7 +174,7 @@ HRESULT ChangeBits(CTaskInfo* task, CTWork_Scenario* work, bool* done, bool set)
     return S_OK;
 }
 
-HRESULT TestBits(CTaskInfo* task, CTWork_Scenario* work, bool* done, bool all)
+HRESULT TestBits(CTWork_Scenario* work, bool* done, bool all)
 {
     PollCommandSkip();
     const DWORD n = work->Reader().Current().ArgumentCount();
@@ -207,21 +210,21 @@ HRESULT TestBits(CTaskInfo* task, CTWork_Scenario* work, bool* done, bool all)
     }
     if (FAILED(hr))
         return ReportError(SRC_LOC, hr);
-    return Advance(task, hr, done);
+    return Advance(work, hr, done);
 }
 
 }  // namespace
 
 template <ScriptMathOp Op>
-HRESULT MathHandler(CTaskInfo* task, CTWork_Scenario* work, bool* done)
+HRESULT MathHandler(CTaskInfo*, CTWork_Scenario* work, bool* done)
 {
-    return Assign(task, work, done, Op);
+    return Assign<Op>(work, done);
 }
 
 template <ScriptMathOp Op>
-HRESULT RvMathHandler(CTaskInfo* task, CTWork_Scenario* work, bool* done)
+HRESULT RvMathHandler(CTaskInfo*, CTWork_Scenario* work, bool* done)
 {
-    return AssignByRv(task, work, done, Op);
+    return AssignByRv<Op>(work, done);
 }
 
 template HRESULT MathHandler<ScriptMathOp::Set>(CTaskInfo*, CTWork_Scenario*, bool*);
@@ -241,24 +244,24 @@ template HRESULT RvMathHandler<ScriptMathOp::And>(CTaskInfo*, CTWork_Scenario*, 
 template HRESULT RvMathHandler<ScriptMathOp::Or>(CTaskInfo*, CTWork_Scenario*, bool*);
 template HRESULT RvMathHandler<ScriptMathOp::Xor>(CTaskInfo*, CTWork_Scenario*, bool*);
 
-HRESULT BitSetHandler(CTaskInfo* task, CTWork_Scenario* work, bool* done)
+HRESULT BitSetHandler(CTaskInfo*, CTWork_Scenario* work, bool* done)
 {
-    return ChangeBits(task, work, done, true);
+    return ChangeBits(work, done, true);
 }
-HRESULT BitClearHandler(CTaskInfo* task, CTWork_Scenario* work, bool* done)
+HRESULT BitClearHandler(CTaskInfo*, CTWork_Scenario* work, bool* done)
 {
-    return ChangeBits(task, work, done, false);
+    return ChangeBits(work, done, false);
 }
-HRESULT BitTestAllHandler(CTaskInfo* task, CTWork_Scenario* work, bool* done)
+HRESULT BitTestAllHandler(CTaskInfo*, CTWork_Scenario* work, bool* done)
 {
-    return TestBits(task, work, done, true);
+    return TestBits(work, done, true);
 }
-HRESULT BitTestAnyHandler(CTaskInfo* task, CTWork_Scenario* work, bool* done)
+HRESULT BitTestAnyHandler(CTaskInfo*, CTWork_Scenario* work, bool* done)
 {
-    return TestBits(task, work, done, false);
+    return TestBits(work, done, false);
 }
 
-HRESULT RandomHandler(CTaskInfo* task, CTWork_Scenario* work, bool* done)
+HRESULT RandomHandler(CTaskInfo*, CTWork_Scenario* work, bool* done)
 {
     PollCommandSkip();
     CParamCtrl3 arguments(&work->Params());
@@ -274,5 +277,5 @@ HRESULT RandomHandler(CTaskInfo* task, CTWork_Scenario* work, bool* done)
     // The random number is never negative, so the remainder runs from 0 to |limit| - 1.
     const LONG random = CrtRand();
     *rv = limit == 0 ? 0 : random % limit;
-    return Advance(task, hr, done);
+    return Advance(work, hr, done);
 }

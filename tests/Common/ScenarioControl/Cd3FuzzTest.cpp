@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <random>
 #include <vector>
 
@@ -68,13 +67,13 @@ void Walk(const CCdReader3Factor& file, CParamAccess3& access)
     access.Reader().Bind(&file);
     for (DWORD at = 0; at < file.CodeSize(); at += Cd3Format::kRecordSize) {
         access.Seek(at);
-        std::unique_ptr<SParamStackFactor> stack;
+        SParamStackFactor stack;
         if (SUCCEEDED(access.ParamSetup(&stack, access.Reader().Current().ArgumentCount() % 64))) {
             LONG value = 0;
             const char* text = nullptr;
-            for (DWORD i = 0; i < stack->Count(); ++i) {
-                access.GetInt(i, stack.get(), &value);
-                access.GetString(i, stack.get(), &text);
+            for (DWORD i = 0; i < stack.Count(); ++i) {
+                access.GetInt(i, &stack, &value);
+                access.GetString(i, &stack, &text);
             }
         }
     }

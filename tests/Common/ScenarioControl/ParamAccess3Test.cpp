@@ -37,8 +37,8 @@ protected:
     // The next n arguments of the command under the cursor, then the cursor on the following command.
     std::unique_ptr<SParamStackFactor> Arguments(DWORD n)
     {
-        std::unique_ptr<SParamStackFactor> stack;
-        EXPECT_EQ(access.ParamSetup(&stack, n), S_OK);
+        auto stack = std::make_unique<SParamStackFactor>();
+        EXPECT_EQ(access.ParamSetup(stack.get(), n), S_OK);
         access.Reader().NextCommand();
         return stack;
     }
@@ -149,6 +149,43 @@ TEST_F(ParamAccess3Test, AFrameCopyKeepsTheKindOfTheFrameItem)
     EXPECT_EQ(Int(stack.get(), 1), 3);
 }
 
+TEST_F(ParamAccess3Test, ListsLongerThanTheInlineStoreAreReadCopiedSavedAndLoaded)
+{
+    // More items and more text than a stack holds inline.
+    std::vector<Cd3Argument> arguments;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 20; ++i) {
+        texts.push_back(std::string(30, static_cast<char>('a' + i)));
+        arguments.push_back(A::Int(i));
+        arguments.push_back(A::Str(texts.back()));
+    }
+    Cd3Script script;
+    script.Command(12, arguments);
+    script.Command(1, {A::CopyParam(39), A::CopyParam(0)});
+    Load(script);
+    const auto stack = Arguments(40);
+    ASSERT_EQ(stack->Count(), 40u);
+    for (DWORD i = 0; i < 20; ++i) {
+        EXPECT_EQ(Int(stack.get(), 2 * i), static_cast<LONG>(i));
+        EXPECT_EQ(Text(stack.get(), 2 * i + 1), texts[i]);
+    }
+
+    access.Seek(0);
+    ASSERT_EQ(access.PushFrame(), S_OK);
+    access.Reader().NextCommand();
+    const auto copies = Arguments(2);
+    EXPECT_EQ(Text(copies.get(), 0), texts[19]);
+    EXPECT_EQ(Int(copies.get(), 1), 0);
+
+    CParamAccess3 restored;
+    restored.Init(globals, 20, 0x8000, locals, 150);
+    ASSERT_EQ(Restore(restored, Save()), S_OK);
+    const SParamStackFactor* const frame = restored.NewestFrame();
+    ASSERT_EQ(frame->Count(), 40u);
+    for (DWORD i = 0; i < 20; ++i)
+        EXPECT_EQ(Text(frame, 2 * i + 1), texts[i]);
+}
+
 TEST_F(ParamAccess3Test, UndefinedArgumentsAreReportedAndFail)
 {
     Cd3Script script;
@@ -182,9 +219,9 @@ TEST_F(ParamAccess3Test, UndefinedArgumentsAreReportedAndFail)
         Cd3Script one;
         one.Command(1, {c.argument}).Data({'x'});
         Load(one);
-        std::unique_ptr<SParamStackFactor> made;
+        SParamStackFactor made;
         EXPECT_EQ(access.ParamSetup(&made, 1), E_FAIL) << c.name;
-        EXPECT_EQ(made, nullptr) << c.name;
+        EXPECT_EQ(made.Count(), 0u) << c.name;
     }
 }
 
@@ -216,7 +253,7 @@ TEST_F(ParamAccess3Test, FramesSurviveASaveAndALoad)
     ASSERT_EQ(Restore(restored, body), S_OK);
     ASSERT_EQ(restored.FrameCount(), 2u);
     EXPECT_EQ(restored.NewestFrame()->items[0].kind, PARAM_STRING);
-    EXPECT_EQ(restored.NewestFrame()->items[0].text, "");
+    EXPECT_STREQ(restored.NewestFrame()->Text(restored.NewestFrame()->items[0]), "");
     restored.PopFrame();
     const SParamStackFactor* const frame = restored.NewestFrame();
     ASSERT_EQ(frame->Count(), 7u);
@@ -225,7 +262,7 @@ TEST_F(ParamAccess3Test, FramesSurviveASaveAndALoad)
     for (DWORD i = 0; i < 7; ++i)
         EXPECT_EQ(frame->items[i].kind, kinds[i]) << i;
     EXPECT_EQ(frame->items[0].value, -3);
-    EXPECT_EQ(frame->items[1].text, "台詞");
+    EXPECT_STREQ(frame->Text(frame->items[1]), "台詞");
     EXPECT_EQ(frame->items[2].value, 0x8002);
     EXPECT_EQ(frame->items[3].value, 4);
     EXPECT_EQ(frame->items[4].value, 9);

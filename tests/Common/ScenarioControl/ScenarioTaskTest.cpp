@@ -30,7 +30,16 @@ private:
     std::string m_name;
 };
 
-enum ProbeId : WORD { TRACE = 1, WAIT_ONCE = 2, HALT = 3, JUMP = 4, CALL = 5, RETURN = 6, NOT_IMPLEMENTED = 21 };
+enum ProbeId : WORD {
+    TRACE = 1,
+    WAIT_ONCE = 2,
+    HALT = 3,
+    JUMP = 4,
+    CALL = 5,
+    RETURN = 6,
+    END_SELF = 7,
+    NOT_IMPLEMENTED = 21
+};
 
 // Reads its arguments, notes its offset (and a wrap), advances.
 HRESULT TraceHandler(CTaskInfo* task, CTWork_Scenario* work, bool* done)
@@ -63,6 +72,14 @@ HRESULT WaitOnceHandler(CTaskInfo* task, CTWork_Scenario* work, bool* done)
 HRESULT HaltHandler(CTaskInfo*, CTWork_Scenario*, bool*)
 {
     g_Trace.push_back("halt");
+    return S_OK;
+}
+
+// Releases its task's work now, then advances the task by task.
+HRESULT EndSelfHandler(CTaskInfo* task, CTWork_Scenario*, bool*)
+{
+    EndTaskNow(task);
+    g_Trace.push_back(AdvanceScenarioCommand(task, nullptr, 0) == E_OBJECT_MISSING ? "no work" : "a work");
     return S_OK;
 }
 
@@ -125,6 +142,7 @@ const std::array<ScriptCommandHandler, kTableSize>& ProbeTable()
         made[JUMP] = JumpProbe;
         made[CALL] = CallProbe;
         made[RETURN] = ReturnProbe;
+        made[END_SELF] = EndSelfHandler;
         made[NOT_IMPLEMENTED] = NotImplementedCommandHandler;
         return made;
     }();
@@ -173,6 +191,14 @@ TEST_F(ScenarioTaskRunTest, AHandlerThatLeavesDoneFalseRunsAgainNextFrame)
     // The advance deletes the wait object before the next command runs.
     EXPECT_EQ(Frame(), (Trace{"~wait", "T8", "halt"}));
     EXPECT_EQ(Scenario()->CommandWork(), nullptr);
+}
+
+TEST_F(ScenarioTaskRunTest, AWorkReleasedInTheFrameIsNotFoundByTask)
+{
+    Cd3Script script;
+    script.Command(END_SELF).Command(HALT);
+    Run(script);
+    EXPECT_EQ(Frame(), (Trace{"no work"}));
 }
 
 TEST_F(ScenarioTaskRunTest, AdvancingPastTheLastRecordWrapsToTheStart)
@@ -418,7 +444,8 @@ TEST_F(ScenarioFileTest, TheSavedStateResumesTheSameCommand)
     ASSERT_EQ(in.Open(folder.Game("slot.bin").c_str(), true, false, false), S_OK);
     ASSERT_EQ(LoadScenarioState(scenario, in.GetHandle()), S_OK);
     ASSERT_EQ(Scenario()->Params().FrameCount(), 1u);
-    EXPECT_EQ(Scenario()->Params().NewestFrame()->items[1].text, "p");
+    const SParamStackFactor* const frame = Scenario()->Params().NewestFrame();
+    EXPECT_STREQ(frame->Text(frame->items[1]), "p");
     g_LocalSceneParam.SetScriptPos(position);
     ASSERT_EQ(ScenarioSeekToRecordedPosition(scenario), S_OK);
     ASSERT_EQ(ScenarioFetchNext(scenario), S_OK);
