@@ -6,7 +6,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const FuzzTarget* const target = FindFuzzTarget(HOSHIZUE_FUZZ_TARGET_NAME);
+    static const FuzzTarget* const target = [] {
+        MarkFuzzingProgram();
+        return FindFuzzTarget(HOSHIZUE_FUZZ_TARGET_NAME);
+    }();
     target->run(data, size);
     return 0;
 }

@@ -7,6 +7,13 @@
 
 #include "fuzz/FuzzTarget.h"
 
+// The slot seeds come from a game with its fonts: fontconfig keeps what it
+// parsed for the life of the process, which LeakSanitizer reads from this list.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
