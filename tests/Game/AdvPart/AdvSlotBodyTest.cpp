@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/AdvObject/AdvObject.h"
 #include "Common/BackLogControl/TextRecord.h"
 #include "Common/TextControl/AdvTextInfoPack.h"
 #include "Game/AdvPart/AdvWedObject.h"
@@ -239,11 +240,13 @@ TEST_F(AdvSlotBodyTest, DamagedBodiesEndTheGameWithTheDamagedSaveErrorAndShowNot
 }
 
 // The fuzz targets' resealing finds every run: values changed in a middle
-// block and in the last one load once the file is sealed again.
+// block, in a saved display object and in the last block load once the file
+// is sealed again.
 TEST_F(AdvSlotBodyTest, AResealedSlotLoadsTheValuesChangedInItsBlocks)
 {
     ASSERT_EQ(StartNewGame().back(), RunningState);
     *g_LocalScenarioVariable.FindSlot("rv") = 9;
+    ASSERT_NE(g_AdvObjectManager.CreateObject(21, 3, 0, "kept"), nullptr);
     StartLastingEffects();
     ASSERT_EQ(SaveLocalSaveBlank(kSlot), S_OK);
     const std::vector<BYTE> whole = saves.ReadBytes(kSlotBodyFile);
@@ -252,16 +255,22 @@ TEST_F(AdvSlotBodyTest, AResealedSlotLoadsTheValuesChangedInItsBlocks)
     EXPECT_EQ(resealed, whole);
 
     std::vector<BYTE> changed = whole;
+    const std::string text(whole.begin(), whole.end());
     // The value after the tag, the count and the name "rv" with its length.
-    const size_t value = std::string(whole.begin(), whole.end()).find("SVAR") + 14;
+    const size_t value = text.find("SVAR") + 14;
+    // The display object's x after its tag, id and attributes.
+    const size_t x = text.find("OBJC", text.find("AdvM")) + 12;
     const size_t object = whole.size() - kDigestSize - WED_OBJECT_STATE_SIZE;
-    ASSERT_EQ(std::string(&whole[object], &whole[object + 4]), "AdWO");
+    ASSERT_EQ(text.substr(object, 4), "AdWO");
     StoreLe32(&changed[value], 11);
+    StoreLe32(&changed[x], 77);
     StoreLe32(&changed[object + 4], 0x12345678);
     ResealSlotFile(changed);
     saves.WriteBytes(kSlotBodyFile, changed);
     ASSERT_EQ(LoadSlot().back(), RunningState);
     EXPECT_EQ(*g_LocalScenarioVariable.FindSlot("rv"), 11);
+    ASSERT_NE(g_AdvObjectManager.FindObject(21), nullptr);
+    EXPECT_EQ(g_AdvObjectManager.FindObject(21)->Properties().position.x, 77);
     WedObjectState state{};
     ASSERT_EQ(TCtrlWedObject_GetState(Adventure()->Effects().object3D, &state), S_OK);
     EXPECT_EQ(state.bgColour, 0x12345678u);
