@@ -113,9 +113,9 @@ public:
 private:
     void TestBody() override {}
 
-    // The restart's new game state and read of the slot, the adventure part's creation of the
-    // adventure from its body, and the start sequence's handing over of the
-    // saved sounds and display objects to the live managers.
+    // The restart's new game state and read of the slot, the adventure part's
+    // creation of the adventure from its body, and the start sequence's
+    // handing over of the saved sounds and display objects to the live managers.
     void Run()
     {
         ResetLocalGameState();
@@ -154,6 +154,8 @@ std::vector<std::vector<BYTE>> SlotBodySeeds()
     return SlotGame().Slots();
 }
 
+const GraphicsTestOptions kDeviceOptions{.width = 64, .height = 64};
+
 // The pictures as the save and load screens take them: into pictures of the
 // thumbnails' sizes made as a blank save makes them.
 void ReadThumbnails(const std::vector<BYTE>& slot)
@@ -172,16 +174,15 @@ void ReadThumbnails(const std::vector<BYTE>& slot)
 // destroys it at exit before the platform's own objects that it reaches go.
 void ReadThumbnailsOnDevice(const std::vector<BYTE>& slot)
 {
-    const GraphicsTestOptions options{.width = 64, .height = 64};
     if (!IsFuzzingProgram()) {
-        GraphicsTestDevice device(options, &g_Graphics);
+        GraphicsTestDevice device(kDeviceOptions, &g_Graphics);
         if (SUCCEEDED(device.Create()))
             ReadThumbnails(slot);
         return;
     }
     static std::unique_ptr<GraphicsTestDevice> kept;
-    static const bool made = [&options] {
-        kept = std::make_unique<GraphicsTestDevice>(options, &g_Graphics);
+    static const bool made = [] {
+        kept = std::make_unique<GraphicsTestDevice>(kDeviceOptions, &g_Graphics);
         const bool created = SUCCEEDED(kept->Create());
         std::atexit([] { kept.reset(); });
         return created;
@@ -220,20 +221,22 @@ HRESULT MakePicture(CSSurface* picture, UINT width, UINT height)
 // Slot headers with patterned pictures and with blank ones, as the save writes them.
 std::vector<std::vector<BYTE>> SlotThumbnailSeeds()
 {
-    GraphicsTestDevice device{GraphicsTestOptions{.width = 64, .height = 64}, &g_Graphics};
+    GraphicsTestDevice device(kDeviceOptions, &g_Graphics);
     if (FAILED(device.Create()))
         return {};
-    SaveDataHeader description{};
-    std::vector<std::vector<BYTE>> seeds;
     CSSurface small;
     CSSurface large;
+    const auto header = [&small, &large] {
+        const SaveDataHeader description{};
+        return WrittenBytes(
+            [&](HANDLE file) { return WriteLocalSaveHeader(file, &description, true, &small, &large); });
+    };
+    std::vector<std::vector<BYTE>> seeds;
     if (SUCCEEDED(MakePicture(&small, SAVE_SMALL_THUMBNAIL_WIDTH, SAVE_SMALL_THUMBNAIL_HEIGHT)) &&
         SUCCEEDED(MakePicture(&large, SAVE_LARGE_THUMBNAIL_WIDTH, SAVE_LARGE_THUMBNAIL_HEIGHT)))
-        seeds.push_back(WrittenBytes(
-            [&](HANDLE file) { return WriteLocalSaveHeader(file, &description, true, &small, &large); }));
+        seeds.push_back(header());
     if (SUCCEEDED(MakeBlankThumbnails(&small, &large)))
-        seeds.push_back(WrittenBytes(
-            [&](HANDLE file) { return WriteLocalSaveHeader(file, &description, true, &small, &large); }));
+        seeds.push_back(header());
     return seeds;
 }
 

@@ -239,14 +239,16 @@ TEST_F(AdvSlotBodyTest, DamagedBodiesEndTheGameWithTheDamagedSaveErrorAndShowNot
     }
 }
 
-// The fuzz targets' resealing finds every run: values changed in a middle
-// block, in a saved display object and in the last block load once the file
-// is sealed again.
+// The fuzz targets' resealing finds every run: values changed in the call
+// stack, in a middle block, in a saved display object and in the last block
+// load once the file is sealed again.
 TEST_F(AdvSlotBodyTest, AResealedSlotLoadsTheValuesChangedInItsBlocks)
 {
     ASSERT_EQ(StartNewGame().back(), RunningState);
     *g_LocalScenarioVariable.FindSlot("rv") = 9;
     ASSERT_NE(g_AdvObjectManager.CreateObject(21, 3, 0, "kept"), nullptr);
+    SceneCallRecord call{"main", "back", 5, 0};
+    ASSERT_EQ(g_LocalSceneParam.PushCall(&call), S_OK);
     StartLastingEffects();
     ASSERT_EQ(SaveLocalSaveBlank(kSlot), S_OK);
     const std::vector<BYTE> whole = saves.ReadBytes(kSlotBodyFile);
@@ -256,18 +258,23 @@ TEST_F(AdvSlotBodyTest, AResealedSlotLoadsTheValuesChangedInItsBlocks)
 
     std::vector<BYTE> changed = whole;
     const std::string text(whole.begin(), whole.end());
+    // The call's value after the stack's tag, count and CRC and the call's two names.
+    const size_t callValue = text.find("CLST") + 10 + 2 * SCENE_NAME_SIZE;
     // The value after the tag, the count and the name "rv" with its length.
     const size_t value = text.find("SVAR") + 14;
     // The display object's x after its tag, id and attributes.
     const size_t x = text.find("OBJC", text.find("AdvM")) + 12;
     const size_t object = whole.size() - kDigestSize - WED_OBJECT_STATE_SIZE;
     ASSERT_EQ(text.substr(object, 4), "AdWO");
+    StoreLe32(&changed[callValue], 6);
     StoreLe32(&changed[value], 11);
     StoreLe32(&changed[x], 77);
     StoreLe32(&changed[object + 4], 0x12345678);
     ResealSlotFile(changed);
     saves.WriteBytes(kSlotBodyFile, changed);
     ASSERT_EQ(LoadSlot().back(), RunningState);
+    ASSERT_EQ(g_LocalSceneParam.PopCall(&call), S_OK);
+    EXPECT_EQ(call.value, 6u);
     EXPECT_EQ(*g_LocalScenarioVariable.FindSlot("rv"), 11);
     ASSERT_NE(g_AdvObjectManager.FindObject(21), nullptr);
     EXPECT_EQ(g_AdvObjectManager.FindObject(21)->Properties().position.x, 77);
