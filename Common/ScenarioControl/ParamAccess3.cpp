@@ -166,7 +166,9 @@ HRESULT CParamAccess3::ParamSetup(std::unique_ptr<SParamStackFactor>* stack, DWO
         made = std::make_unique<SParamStackFactor>();
         made->items.reserve(n);
         for (; i < n; ++i) {
-            m_reader.NextCommand();
+            // The records follow their command inside the code block; a count past its end is damage.
+            if (m_reader.NextCommand() != 0)
+                return ReportError(SRC_LOC, E_DAMAGED_DATA);
             made->items.emplace_back();
             const HRESULT hr = MakeItem(m_reader.Current(), &made->items.back());
             if (FAILED(hr))

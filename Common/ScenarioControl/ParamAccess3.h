@@ -63,7 +63,8 @@ public:
     void Init(LONG* globalSlots, DWORD globalCount, DWORD split, LONG* localSlots, DWORD localCount);
 
     // Steps the code cursor over the next n argument records and makes their
-    // items; the cursor then stands on the last of them.
+    // items; the cursor then stands on the last of them. Records that would
+    // run past the end of the code block are damage (0x8007049C).
     HRESULT ParamSetup(std::unique_ptr<SParamStackFactor>* stack, DWORD n);
     // Failures are reported: an index past the stack, a kind without a value,
     // a reference to no storage.
