@@ -91,7 +91,7 @@ void RunScript(const std::vector<BYTE>& bytes)
         params.Seek(at);
         ReadArguments(scenario, count);
         scenario.Reader().NextCommand();
-        // The end, or arguments that ran past it.
+        // Back at the start: the end of the code was passed.
         if (scenario.Reader().CodeOffset() <= at)
             break;
         at = scenario.Reader().CodeOffset();
