@@ -1,4 +1,5 @@
 // The scenario's files: the variable definition file and the compiled scripts.
+#include <filesystem>
 #include <string>
 
 #include "Common/ScenarioControl/ScenarioTask.h"
