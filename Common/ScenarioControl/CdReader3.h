@@ -125,9 +125,10 @@ public:
     }
     // Steps over the next n records as n calls of NextCommand do, handing
     // each record and its number to visit(record, i); stops after a visit
-    // that answers false. False when unbound or stopped.
+    // that answers false, and at a step that wraps past the block's end
+    // (setting *wrapped). False when unbound, stopped or wrapped.
     template <class Visit>
-    bool StepThrough(DWORD n, Visit&& visit)
+    bool StepThrough(DWORD n, Visit&& visit, bool* wrapped)
     {
         if (!IsBound())
             return false;
@@ -137,10 +138,10 @@ public:
         const BYTE* code = m_code;
         WORD lastWord = m_lastWord;
         for (DWORD i = 0; i < n; ++i) {
-            Step(&code, &lastWord, start, end);
+            *wrapped = Step(&code, &lastWord, start, end);
             m_code = code;
             m_lastWord = lastWord;
-            if (!visit(CdRecord(code), i))
+            if (*wrapped || !visit(CdRecord(code), i))
                 return false;
         }
         return true;

@@ -174,6 +174,12 @@ HRESULT CParamAccess3::MakeOtherItem(const CdRecord& record, SParamStackFactor* 
     }
 }
 
+HRESULT CParamAccess3::RefuseArgumentsPastTheCode(SParamStackFactor* stack)
+{
+    stack->Clear();
+    return ReportError(SRC_LOC, E_DAMAGED_DATA);
+}
+
 HRESULT CParamAccess3::PrepareArguments(SParamStackFactor* stack, DWORD n)
 {
     if (!m_reader.IsBound())

@@ -82,8 +82,9 @@ public:
 
     // Steps the code cursor over the next n argument records and makes their
     // items in the emptied stack; the cursor then stands on the last of them.
-    // A failure leaves the stack empty. Every command reads its arguments
-    // here, so the records that name a value alone are read inline.
+    // A failure leaves the stack empty; records that would run past the end
+    // of the code block are damage (0x8007049C). Every command reads its
+    // arguments here, so the records that name a value alone are read inline.
     HRESULT ParamSetup(SParamStackFactor* stack, DWORD n)
     {
         stack->Clear();
@@ -94,13 +95,17 @@ public:
         }
         ScriptParamItem* const items = stack->items.Extend(n);
         HRESULT hr = S_OK;
-        m_reader.StepThrough(n, [&](const CdRecord& record, DWORD i) {
-            if (MakeValueItem(record, &items[i]))
-                return true;
-            hr = MakeItem(record, stack, i);
-            return SUCCEEDED(hr);
-        });
-        return hr;
+        bool wrapped = false;
+        m_reader.StepThrough(
+            n,
+            [&](const CdRecord& record, DWORD i) {
+                if (MakeValueItem(record, &items[i]))
+                    return true;
+                hr = MakeItem(record, stack, i);
+                return SUCCEEDED(hr);
+            },
+            &wrapped);
+        return wrapped ? RefuseArgumentsPastTheCode(stack) : hr;
     }
     // Failures are reported: an index past the stack, a kind without a value,
     // a reference to no storage.
@@ -166,6 +171,8 @@ private:
     static LONG* ReportNoVariable(DWORD index);
     // The bound check and the room for a long list, reported.
     HRESULT PrepareArguments(SParamStackFactor* stack, DWORD n);
+    // Empties the stack and reports the damage.
+    static HRESULT RefuseArgumentsPastTheCode(SParamStackFactor* stack);
     // The item of a record that names a value alone, the most common kinds
     // first; false for the other kinds.
     static bool MakeValueItem(const CdRecord& record, ScriptParamItem* item)

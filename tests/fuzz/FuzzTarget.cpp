@@ -19,6 +19,8 @@ const FuzzTarget* FindFuzzTarget(const std::string& name)
 
 namespace {
 
+bool g_fuzzingProgram = false;
+
 const TempFolder& FuzzFolder()
 {
     static const TempFolder folder;
@@ -38,6 +40,16 @@ CFuzzFile::CFuzzFile(const BYTE* data, size_t size, const char* name)
 std::string CFuzzFile::Folder()
 {
     return FuzzFolder().Game("");
+}
+
+bool IsFuzzingProgram()
+{
+    return g_fuzzingProgram;
+}
+
+void MarkFuzzingProgram()
+{
+    g_fuzzingProgram = true;
 }
 
 std::vector<BYTE> WrittenBytes(const std::function<HRESULT(HANDLE)>& write)

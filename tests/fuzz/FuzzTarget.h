@@ -46,5 +46,12 @@ private:
     COwnedHandle m_handle;
 };
 
+// True in a fuzzing program, whose one process takes input after input: a
+// target may keep what is costly to make, such as a graphics device, for the
+// next input. False in the test run, whose replay leaves the process as it
+// found it after every input.
+bool IsFuzzingProgram();
+void MarkFuzzingProgram();
+
 // What a writer of the game puts into a file: seeds from the game's own save code.
 std::vector<BYTE> WrittenBytes(const std::function<HRESULT(HANDLE)>& write);

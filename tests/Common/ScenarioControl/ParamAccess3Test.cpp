@@ -223,6 +223,14 @@ TEST_F(ParamAccess3Test, UndefinedArgumentsAreReportedAndFail)
         EXPECT_EQ(access.ParamSetup(&made, 1), E_FAIL) << c.name;
         EXPECT_EQ(made.Count(), 0u) << c.name;
     }
+
+    // More records than follow the command: the count does not wrap round to the code's first records.
+    Cd3Script last;
+    last.Command(1, {A::Int(1)});
+    Load(last);
+    SParamStackFactor made;
+    EXPECT_EQ(access.ParamSetup(&made, 2), E_DAMAGED_DATA);
+    EXPECT_EQ(made.Count(), 0u);
 }
 
 TEST_F(ParamAccess3Test, SavingNoFramesWritesTheCountAndTheCrcOnly)

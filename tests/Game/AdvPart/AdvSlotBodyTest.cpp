@@ -7,19 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "Common/AdvObject/AdvObject.h"
 #include "Common/BackLogControl/TextRecord.h"
-#include "Common/EffectControl/Transition/Fade.h"
-#include "Common/InitialTask.h"
 #include "Common/TextControl/AdvTextInfoPack.h"
 #include "Game/AdvPart/AdvWedObject.h"
-#include "Game/slgpart/BloomTexture.h"
 #include "Lib/app/File.h"
 #include "Lib/app/GameResult.h"
-#include "Lib/app/MD5.h"
+#include "Lib/app/LittleEndian.h"
 #include "Platform/Text/Text.h"
-#include "fixtures/SceneWriter.h"
-#include "fixtures/ZpakWriter.h"
-#include "support/AdventureTest.h"
+#include "fixtures/SlotFileSeal.h"
+#include "support/AdvSlotBodyTest.h"
 #include "support/MessageScriptTest.h"
 #include "support/PageLines.h"
 
@@ -30,19 +27,8 @@ using AdvSound::MakeSoundId;
 using AdvSound::SOUND_KIND_BGM;
 
 constexpr DWORD kAdvsSize = 558;
-constexpr UINT kSlot = 3;
-
-// An empty scene and its empty picture set.
-std::vector<ZpakContent> SceneContents()
-{
-    SceneFileRecipe recipe;
-    recipe.version = 0x00010002;
-    recipe.top = {MaterialsChunk(0, {}), TexturesChunk(0, {}), ElementsChunk(0, {}), ObjectsChunk(0, {})};
-    const std::string motion = "KeyFrame 0 { CamFov 6000 none; } KeyFrame 100 { CamFov 6000 none; }";
-    return {{"room.wed", SceneFileBytes(recipe)},
-            {"room0000.4ag", ScenePictureSet("room.wed", {}).bytes},
-            {"anim\\wide.def", std::vector<BYTE>(motion.begin(), motion.end())}};
-}
+constexpr UINT kSlot = kSlotBodySlot;
+constexpr DWORD kDigestSize = 16;
 
 // Offsets of the tags in the order asked, each searched after the one before; npos when missing.
 std::vector<size_t> TagOffsets(const std::vector<BYTE>& body, const std::vector<std::string>& tags)
@@ -58,96 +44,10 @@ std::vector<size_t> TagOffsets(const std::vector<BYTE>& body, const std::vector<
     return offsets;
 }
 
-constexpr char kSlotFile[] = "HoshizueTrial003.bin";
-constexpr DWORD kDigestSize = 16;
-
-// The slot file with its closing digest made right again, so that only the body's own checks see the damage.
-void Redigest(std::vector<BYTE>& file)
-{
-    CMD5 md5;
-    md5.Init();
-    md5.Update(file.data(), static_cast<DWORD>(file.size() - kDigestSize));
-    md5.Final(&file[file.size() - kDigestSize]);
-}
-
 bool Contains(const std::vector<BYTE>& body, const char* tag)
 {
     return std::string(body.begin(), body.end()).find(tag) != std::string::npos;
 }
-
-class AdvSlotBodyTest : public AdventureTest {
-protected:
-    void SetUp() override
-    {
-        AdventureTest::SetUp();
-        ASSERT_EQ(CreateScreenWorkTexture(), S_OK);
-        ASSERT_EQ(CreateBloomTextures(), S_OK);
-    }
-    void TearDown() override
-    {
-        AdventureTest::TearDown();
-        // A reset game keeps the window's placement.
-        g_AdvTextInfoPack = CAdvTextInfoPack();
-        ReleaseBloomTextures();
-        ReleaseScreenWorkTexture();
-    }
-    void InstallData() override
-    {
-        AdventureTest::InstallData();
-        BuildZpak(SceneContents()).main.Write(data.Host("o3d.arc"));
-    }
-
-    // The adventure's blocks as SaveState writes them into a file of their own.
-    std::vector<BYTE> Body()
-    {
-        CRWFile file;
-        EXPECT_EQ(file.Open(saves.Game("body.bin").c_str(), true, true, true), S_OK);
-        EXPECT_EQ(Adventure()->SaveState(&file), S_OK);
-        file.Close();
-        return saves.ReadBytes("body.bin");
-    }
-    // Makes every lasting record active, the 3D object shown.
-    void StartLastingEffects()
-    {
-        CTWork_Adventure& work = *Adventure();
-        work.RememberedVibration() = {true, 0x5000001, {4, 0, 4, 0, 0, 0, 0, 0, 0, 0, 30, 0, -1}};
-        work.RememberedShake() = {true, 0x5000002, {6, 3, 200, 0, 1, 0}};
-        work.RememberedFocusLines() = {true, 0x5000003, {0, 400, 300, 100, 4, 500, 0.2f, 0.6f, 2, 6, 200, 0xFFFFFF, 0}};
-        work.RememberedSmoothing() = {true, 0x5000004, {3, 2, 128}};
-        ASSERT_EQ(work.Start3DObject(0x5000005, "room"), S_OK);
-        ASSERT_EQ(TCtrlWedObject_SetVisible(work.Effects().object3D, true), S_OK);
-        work.Set3DObjectVisible(true);
-    }
-    // The adventure's own restart with the slot, as the load screen asks it; answers the states frame by frame.
-    std::vector<TaskFunction> LoadSlot(int limit = 200)
-    {
-        TaskRequest restart{AdventureTask(), ADV_PART_RESTART, reinterpret_cast<void*>(UINT_PTR{kSlot})};
-        AdventureTask()->NotifyParent(TASK_NOTIFY_REQUEST, reinterpret_cast<LPARAM>(&restart));
-        Frame();
-        std::vector<TaskFunction> states;
-        for (int i = 0; i < limit && State() != RunningState; ++i) {
-            if (const TaskFunction state = State(); state && (states.empty() || states.back() != state))
-                states.push_back(state);
-            if (State() == PrepareFrontState || State() == TransferSoundState || State() == RebuildSceneState) {
-                CTWrok_Fade* fade = nullptr;
-                coveredUntilResume = coveredUntilResume &&
-                                     GetTaskWorkAs(Adventure()->Effects().fade, &fade) == S_OK &&
-                                     fade->Alpha() == 255;
-            }
-            Frame();
-        }
-        if (State())
-            states.push_back(State());
-        return states;
-    }
-    bool coveredUntilResume = true;
-
-    void EndFailedGame()
-    {
-        ReleaseTaskWork(Root());
-        ShowExitError(nullptr);
-    }
-};
 
 TEST_F(AdvSlotBodyTest, TheBodyHoldsTheAlwaysBlocksAndTheLastingOnesOnlyWhileTheyLast)
 {
@@ -311,7 +211,7 @@ TEST_F(AdvSlotBodyTest, DamagedBodiesEndTheGameWithTheDamagedSaveErrorAndShowNot
     ASSERT_EQ(SaveLocalSaveBlank(kSlot), S_OK);
     ReleaseTaskWork(Root());
     Frame();
-    const std::vector<BYTE> whole = saves.ReadBytes(kSlotFile);
+    const std::vector<BYTE> whole = saves.ReadBytes(kSlotBodyFile);
     const std::string text(whole.begin(), whole.end());
     const size_t body = text.find("ADVs");
     ASSERT_NE(body, std::string::npos);
@@ -325,8 +225,8 @@ TEST_F(AdvSlotBodyTest, DamagedBodiesEndTheGameWithTheDamagedSaveErrorAndShowNot
         SCOPED_TRACE(at - body);
         std::vector<BYTE> damaged = whole;
         damaged[at] ^= 0x5A;
-        Redigest(damaged);
-        saves.WriteBytes(kSlotFile, damaged);
+        ResealSlotDigest(damaged);
+        saves.WriteBytes(kSlotBodyFile, damaged);
         const size_t before = reports.Count("code=0x80040205");
         g_StartSlot = kSlot;
         EXPECT_TRUE(RunUntilFailure());
@@ -334,9 +234,53 @@ TEST_F(AdvSlotBodyTest, DamagedBodiesEndTheGameWithTheDamagedSaveErrorAndShowNot
         // Nothing of the adventure came up.
         EXPECT_FALSE(IsTaskActive(AdventureTask()));
         EXPECT_FALSE(g_UIControl.RootItem()->IsVisible());
-        EXPECT_EQ(saves.ReadBytes(kSlotFile), damaged);
+        EXPECT_EQ(saves.ReadBytes(kSlotBodyFile), damaged);
         EndFailedGame();
     }
+}
+
+// The fuzz targets' resealing finds every run: values changed in the call
+// stack, in a middle block, in a saved display object and in the last block
+// load once the file is sealed again.
+TEST_F(AdvSlotBodyTest, AResealedSlotLoadsTheValuesChangedInItsBlocks)
+{
+    ASSERT_EQ(StartNewGame().back(), RunningState);
+    *g_LocalScenarioVariable.FindSlot("rv") = 9;
+    ASSERT_NE(g_AdvObjectManager.CreateObject(21, 3, 0, "kept"), nullptr);
+    SceneCallRecord call{"main", "back", 5, 0};
+    ASSERT_EQ(g_LocalSceneParam.PushCall(&call), S_OK);
+    StartLastingEffects();
+    ASSERT_EQ(SaveLocalSaveBlank(kSlot), S_OK);
+    const std::vector<BYTE> whole = saves.ReadBytes(kSlotBodyFile);
+    std::vector<BYTE> resealed = whole;
+    ResealSlotFile(resealed);
+    EXPECT_EQ(resealed, whole);
+
+    std::vector<BYTE> changed = whole;
+    const std::string text(whole.begin(), whole.end());
+    // The call's value after the stack's tag, count and CRC and the call's two names.
+    const size_t callValue = text.find("CLST") + 10 + 2 * SCENE_NAME_SIZE;
+    // The value after the tag, the count and the name "rv" with its length.
+    const size_t value = text.find("SVAR") + 14;
+    // The display object's x after its tag, id and attributes.
+    const size_t x = text.find("OBJC", text.find("AdvM")) + 12;
+    const size_t object = whole.size() - kDigestSize - WED_OBJECT_STATE_SIZE;
+    ASSERT_EQ(text.substr(object, 4), "AdWO");
+    StoreLe32(&changed[callValue], 6);
+    StoreLe32(&changed[value], 11);
+    StoreLe32(&changed[x], 77);
+    StoreLe32(&changed[object + 4], 0x12345678);
+    ResealSlotFile(changed);
+    saves.WriteBytes(kSlotBodyFile, changed);
+    ASSERT_EQ(LoadSlot().back(), RunningState);
+    ASSERT_EQ(g_LocalSceneParam.PopCall(&call), S_OK);
+    EXPECT_EQ(call.value, 6u);
+    EXPECT_EQ(*g_LocalScenarioVariable.FindSlot("rv"), 11);
+    ASSERT_NE(g_AdvObjectManager.FindObject(21), nullptr);
+    EXPECT_EQ(g_AdvObjectManager.FindObject(21)->Properties().position.x, 77);
+    WedObjectState state{};
+    ASSERT_EQ(TCtrlWedObject_GetState(Adventure()->Effects().object3D, &state), S_OK);
+    EXPECT_EQ(state.bgColour, 0x12345678u);
 }
 
 class AdvSlotBodyMessageTest : public message_test::MessageScriptTest {};
