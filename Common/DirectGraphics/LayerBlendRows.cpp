@@ -7,6 +7,26 @@
 
 namespace {
 
+inline __m128i Load16(const BYTE* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+inline void Store16(BYTE* p, __m128i v)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+
+__attribute__((target("avx2"))) inline __m256i Load32(const BYTE* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+__attribute__((target("avx2"))) inline void Store32(BYTE* p, __m256i v)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
 // b + floor((s - b) w / 256) is floor((s w + b (256 - w)) / 256), whose sum fits 16 bits unsigned.
 inline BYTE Mix(int s, int b, int w)
 {
@@ -51,6 +71,23 @@ __attribute__((target("avx2"))) inline __m256i Blend32(__m256i s, __m256i b, __m
                          _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), _mm256_sub_epi16(full, wHigh))),
         8);
     return _mm256_packus_epi16(low, high);
+}
+
+// The same blend of 16-bit channels for weights below 256 given as w * 128: b + floor((s - b) w / 256)
+// is the high half of 2 (s - b) times 128 w, both within 16 bits, one product in place of two.
+__attribute__((target("avx2"))) inline __m256i MixBelow256(__m256i s16, __m256i b16, __m256i w128)
+{
+    const __m256i d = _mm256_sub_epi16(s16, b16);
+    return _mm256_add_epi16(b16, _mm256_mulhi_epi16(_mm256_add_epi16(d, d), w128));
+}
+
+__attribute__((target("avx2"))) inline __m256i Blend32Below256(__m256i s, __m256i b, __m256i w128Low,
+                                                               __m256i w128High)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_packus_epi16(
+        MixBelow256(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(b, zero), w128Low),
+        MixBelow256(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(b, zero), w128High));
 }
 
 // Byte 3 of each four-byte pixel from the output, the rest from the blend.
@@ -223,43 +260,45 @@ struct Arithmetic<BlendChannel::Screen> : BlendChannel::Screen {
     }
 };
 
-// Eight pixels' alpha values times the opacity as the 16-bit weights of their channels, in the
-// order the 256-bit unpacks of the pixels take them: pixels 0, 1 and 4, 5 low; 2, 3 and 6, 7 high.
+// Eight pixels' alpha values times the opacity as 128 times the 16-bit weights of their channels, in
+// the order the 256-bit unpacks of the pixels take them: pixels 0, 1 and 4, 5 low; 2, 3 and 6, 7 high.
 __attribute__((target("avx2"))) inline void PixelWeights8(const BYTE* alpha, __m128i opacity, __m256i& low,
                                                           __m256i& high)
 {
     const __m128i a16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(alpha)),
                                           _mm_setzero_si128());
-    const __m256i w = _mm256_broadcastsi128_si256(_mm_srli_epi16(_mm_mullo_epi16(a16, opacity), 8));
-    low = _mm256_shuffle_epi8(w, _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 8, 9, 8, 9, 8, 9, 8,
-                                                  9, 10, 11, 10, 11, 10, 11, 10, 11));
-    high = _mm256_shuffle_epi8(w, _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7, 12, 13, 12, 13,
-                                                   12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15));
+    const __m128i w = _mm_srli_epi16(_mm_mullo_epi16(a16, opacity), 8);
+    const __m256i w128 = _mm256_broadcastsi128_si256(_mm_slli_epi16(w, 7));
+    low = _mm256_shuffle_epi8(w128, _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 8, 9, 8, 9, 8, 9,
+                                                     8, 9, 10, 11, 10, 11, 10, 11, 10, 11));
+    high = _mm256_shuffle_epi8(w128, _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7, 12, 13, 12, 13,
+                                                      12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15));
 }
 
-// The end of a run of zero alpha values from x, in steps of 16 or 32, short of the row's end.
-inline LONG ClearRunEnd16(const BYTE* alpha, LONG x, LONG width)
+// Where the run of one coverage over [x - step, x) ends: from x on in steps of 16 or 32 alpha
+// values that all equal `value`, short of the row's end; without alpha, the row's last whole step.
+inline LONG RunEnd16(const BYTE* alpha, LONG x, LONG width, LONG step, BYTE value)
 {
-    while (x + 16 <= width &&
-           _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + x)),
-                                            _mm_setzero_si128())) == 0xFFFF)
+    if (!alpha)
+        return x + (width - x) / step * step;
+    const __m128i v = _mm_set1_epi8(char(value));
+    while (x + 16 <= width && _mm_movemask_epi8(_mm_cmpeq_epi8(Load16(alpha + x), v)) == 0xFFFF)
         x += 16;
     return x;
 }
 
-__attribute__((target("avx2"))) inline LONG ClearRunEnd32(const BYTE* alpha, LONG x, LONG width)
+__attribute__((target("avx2"))) inline LONG RunEnd32(const BYTE* alpha, LONG x, LONG width, LONG step, BYTE value)
 {
-    while (x + 32 <= width) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(alpha + x));
-        if (!_mm256_testz_si256(a, a))
-            break;
+    if (!alpha)
+        return x + (width - x) / step * step;
+    const __m256i v = _mm256_set1_epi8(char(value));
+    while (x + 32 <= width && _mm256_movemask_epi8(_mm256_cmpeq_epi8(Load32(alpha + x), v)) == -1)
         x += 32;
-    }
     return x;
 }
 
-// Four-byte pixels; weights per pixel from `alpha`, else `opacity` for all. Clear pixels keep
-// the base (in place, runs of them are passed over), blocks at weight 255 need no products.
+// Four-byte pixels; weights per pixel from `alpha`, else `opacity` for all. A run of clear
+// pixels keeps the base (in place it is passed over), a run at weight 255 needs no products.
 template <class Mode>
 void Pixels4Sse2(BYTE* out, const BYTE* src, const BYTE* alpha, const BYTE* base, LONG width, UINT opacity)
 {
@@ -270,28 +309,26 @@ void Pixels4Sse2(BYTE* out, const BYTE* src, const BYTE* alpha, const BYTE* base
     LONG x = 0;
     while (x + 4 <= width) {
         const Coverage coverage = alpha ? CoverageOfAlpha<uint32_t>(alpha + x, fullOpacity) : constant;
-        if (coverage == Coverage::Clear && inPlace) {
-            x = alpha ? ClearRunEnd16(alpha, x + 4, width) : width;
-            continue;
-        }
-        __m128i* const to = reinterpret_cast<__m128i*>(out + 4 * x);
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + 4 * x));
-        const __m128i o = inPlace ? b : _mm_loadu_si128(to);
-        __m128i r = b;
-        if (coverage != Coverage::Clear) {
-            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * x));
-            const __m128i m = Arithmetic<Mode>::Of(s, b);
-            if (coverage == Coverage::Opaque) {
-                r = AtWeight255(m, b);
-            } else {
-                __m128i low = k, high = k;
-                if (alpha)
-                    PixelWeights(AlphaWeights4(alpha + x, k), low, high);
-                r = Blend16(m, b, low, high);
+        if (coverage == Coverage::Clear) {
+            const LONG end = RunEnd16(alpha, x + 4, width, 4, 0);
+            for (; !inPlace && x < end; x += 4)
+                Store16(out + 4 * x, KeepByte3(Load16(base + 4 * x), Load16(out + 4 * x)));
+            x = end;
+        } else if (coverage == Coverage::Opaque) {
+            for (const LONG end = RunEnd16(alpha, x + 4, width, 4, 255); x < end; x += 4) {
+                const __m128i b = Load16(base + 4 * x);
+                Store16(out + 4 * x, KeepByte3(AtWeight255(Arithmetic<Mode>::Of(Load16(src + 4 * x), b), b),
+                                               inPlace ? b : Load16(out + 4 * x)));
             }
+        } else {
+            __m128i low = k, high = k;
+            if (alpha)
+                PixelWeights(AlphaWeights4(alpha + x, k), low, high);
+            const __m128i b = Load16(base + 4 * x);
+            Store16(out + 4 * x, KeepByte3(Blend16(Arithmetic<Mode>::Of(Load16(src + 4 * x), b), b, low, high),
+                                           inPlace ? b : Load16(out + 4 * x)));
+            x += 4;
         }
-        _mm_storeu_si128(to, KeepByte3(r, o));
-        x += 4;
     }
     for (; x < width; ++x) {
         const int w = alpha ? int((opacity * alpha[x]) >> 8) : int(opacity);
@@ -311,28 +348,31 @@ __attribute__((target("avx2"))) void Pixels4Avx2(BYTE* out, const BYTE* src, con
     LONG x = 0;
     while (x + 8 <= width) {
         const Coverage coverage = alpha ? CoverageOfAlpha<uint64_t>(alpha + x, fullOpacity) : constant;
-        if (coverage == Coverage::Clear && inPlace) {
-            x = alpha ? ClearRunEnd32(alpha, x + 8, width) : width;
-            continue;
-        }
-        __m256i* const to = reinterpret_cast<__m256i*>(out + 4 * x);
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + 4 * x));
-        const __m256i o = inPlace ? b : _mm256_loadu_si256(to);
-        __m256i r = b;
-        if (coverage != Coverage::Clear) {
-            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * x));
-            const __m256i m = Arithmetic<Mode>::Of(s, b);
-            if (coverage == Coverage::Opaque) {
-                r = AtWeight255(m, b);
-            } else {
-                __m256i low = _mm256_set1_epi16(short(opacity)), high = low;
-                if (alpha)
-                    PixelWeights8(alpha + x, k, low, high);
-                r = Blend32(m, b, low, high);
+        if (coverage == Coverage::Clear) {
+            const LONG end = RunEnd32(alpha, x + 8, width, 8, 0);
+            for (; !inPlace && x < end; x += 8)
+                Store32(out + 4 * x, KeepByte3(Load32(base + 4 * x), Load32(out + 4 * x)));
+            x = end;
+        } else if (coverage == Coverage::Opaque) {
+            for (const LONG end = RunEnd32(alpha, x + 8, width, 8, 255); x < end; x += 8) {
+                const __m256i b = Load32(base + 4 * x);
+                Store32(out + 4 * x, KeepByte3(AtWeight255(Arithmetic<Mode>::Of(Load32(src + 4 * x), b), b),
+                                               inPlace ? b : Load32(out + 4 * x)));
             }
+        } else {
+            const __m256i b = Load32(base + 4 * x);
+            const __m256i m = Arithmetic<Mode>::Of(Load32(src + 4 * x), b);
+            __m256i r;
+            if (alpha) {
+                __m256i low, high;
+                PixelWeights8(alpha + x, k, low, high);
+                r = Blend32Below256(m, b, low, high);
+            } else {
+                r = Blend32(m, b, _mm256_set1_epi16(short(opacity)), _mm256_set1_epi16(short(opacity)));
+            }
+            Store32(out + 4 * x, KeepByte3(r, inPlace ? b : Load32(out + 4 * x)));
+            x += 8;
         }
-        _mm256_storeu_si256(to, KeepByte3(r, o));
-        x += 8;
     }
     if (x < width)
         Pixels4Sse2<Mode>(out + 4 * x, src + 4 * x, alpha ? alpha + x : nullptr, base + 4 * x, width - x, opacity);
