@@ -17,9 +17,9 @@ SHORT SampleAt(const BYTE* bytes, size_t index)
     return sample;
 }
 
-// Rounds to nearest even by the float addition itself (exact below 2^22), then clamps,
-// NaN to the bottom: lrintf clamped to 16 bits for every finite sum below 2^63, and the loop
-// over the sums vectorises where lrintf is a call.
+// Rounds to nearest even by the float addition itself (exact below 2^22), then clamps, NaN to
+// the bottom: lrintf clamped to 16 bits for NaN and every finite sum below 2^63, in a loop the
+// compiler vectorises where lrintf is a call.
 SHORT Saturate(float sum)
 {
     const float rounded = (sum + 12582912.0f) - 12582912.0f;

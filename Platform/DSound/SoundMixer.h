@@ -59,7 +59,7 @@ private:
     };
 
     // With the lock held: the gains of `volume` and `pan`, worked out again only when one
-    // changed (two powers a mixing period for each source cost as much as its samples).
+    // changes (their powers, every period for every source, cost a tenth of the mix).
     const PanGains& VolumeAndPan();
     void SignalPassed(DWORD from, DWORD to) const;
     void SignalStop() const;
