@@ -3,7 +3,8 @@
 // a time with SSE2, or AVX2 where the processor has it (chosen once): byte pixels (3 or
 // 4 bytes, channels in bytes 0 to 2, byte 3 left as it is) of the modes whose weighted
 // result mixes towards M(s, b), and 16-bit pixels of Normal with three channel masks.
-// The results equal the pixel kernels bit for bit.
+// The results equal the pixel kernels bit for bit. Blocks of fully clear pixels keep the
+// base (in place nothing is written), blocks at full coverage take the shortest exact path.
 
 #include <type_traits>
 
@@ -31,3 +32,7 @@ void NormalRowSrcAlpha16(BYTE* out, const BYTE* src, const BYTE* alpha, const BY
                          const WORD (&masks)[3]);
 void NormalRowOpacity16(BYTE* out, const BYTE* src, const BYTE* base, LONG width, UINT opacity,
                         const WORD (&masks)[3]);
+
+// The byte rows with AVX2 where the processor has it (the default), else with SSE2 alone,
+// so that the tests see both.
+void UseAvx2LayerBlendRows(bool use);

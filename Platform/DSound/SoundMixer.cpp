@@ -17,9 +17,33 @@ SHORT SampleAt(const BYTE* bytes, size_t index)
     return sample;
 }
 
+// Rounds to nearest even by the float addition itself (exact below 2^22), then clamps, NaN to
+// the bottom: lrintf clamped to 16 bits for NaN and every finite sum below 2^63, in a loop the
+// compiler vectorises where lrintf is a call.
 SHORT Saturate(float sum)
 {
-    return static_cast<SHORT>(std::clamp(std::lrintf(sum), -32768L, 32767L));
+    const float rounded = (sum + 12582912.0f) - 12582912.0f;
+    const float above = rounded > -32768.0f ? rounded : -32768.0f;
+    return static_cast<SHORT>(above < 32767.0f ? above : 32767.0f);
+}
+
+// Adds interleaved stereo or mono 16-bit frames into the stereo sums. The indices are
+// size_t: with 32-bit ones the compiler does not vectorise the loops.
+void AddStereo(float* to, const BYTE* from, size_t frames, float left, float right)
+{
+    for (size_t i = 0; i < frames; ++i) {
+        to[i * 2] += SampleAt(from, i * 2) * left;
+        to[i * 2 + 1] += SampleAt(from, i * 2 + 1) * right;
+    }
+}
+
+void AddMono(float* to, const BYTE* from, size_t frames, float left, float right)
+{
+    for (size_t i = 0; i < frames; ++i) {
+        const float sample = SampleAt(from, i);
+        to[i * 2] += sample * left;
+        to[i * 2 + 1] += sample * right;
+    }
 }
 
 struct MixerGains {
@@ -106,11 +130,21 @@ void SoundSource::StopLocked()
     SignalStop();
 }
 
+const SoundSource::PanGains& SoundSource::VolumeAndPan()
+{
+    if (m_gains.volume != volume || m_gains.pan != pan) {
+        const float volumeGain = AttenuationGain(volume);
+        m_gains = {volume, pan, volumeGain * (pan > 0 ? AttenuationGain(-pan) : 1.0f),
+                   volumeGain * (pan < 0 ? AttenuationGain(pan) : 1.0f)};
+    }
+    return m_gains;
+}
+
 void SoundSource::MixLocked(float* sums, DWORD frames, const float gain[2])
 {
-    const float volumeGain = AttenuationGain(volume);
-    const float left = volumeGain * (pan > 0 ? AttenuationGain(-pan) : 1.0f) * gain[0];
-    const float right = volumeGain * (pan < 0 ? AttenuationGain(pan) : 1.0f) * gain[1];
+    const PanGains& panned = VolumeAndPan();
+    const float left = panned.left * gain[0];
+    const float right = panned.right * gain[1];
     const DWORD frameBytes = channels * 2u;
     const BYTE* const bytes = samples->data();
     DWORD done = 0;
@@ -118,18 +152,7 @@ void SoundSource::MixLocked(float* sums, DWORD frames, const float gain[2])
         const DWORD run = std::min((Size() - cursor) / frameBytes, frames - done);
         const BYTE* const from = bytes + cursor;
         float* const to = sums + done * 2;
-        if (channels == 2) {
-            for (DWORD i = 0; i < run; ++i) {
-                to[i * 2] += SampleAt(from, i * 2) * left;
-                to[i * 2 + 1] += SampleAt(from, i * 2 + 1) * right;
-            }
-        } else {
-            for (DWORD i = 0; i < run; ++i) {
-                const float sample = SampleAt(from, i);
-                to[i * 2] += sample * left;
-                to[i * 2 + 1] += sample * right;
-            }
-        }
+        (channels == 2 ? AddStereo : AddMono)(to, from, run, left, right);
         const DWORD before = cursor;
         cursor += run * frameBytes;
         done += run;

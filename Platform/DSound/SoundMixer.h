@@ -50,8 +50,21 @@ public:
     void MixLocked(float* sums, DWORD frames, const float gain[2]);
 
 private:
+    // The left and right gains of a volume and a pan.
+    struct PanGains {
+        LONG volume;
+        LONG pan;
+        float left;
+        float right;
+    };
+
+    // With the lock held: the gains of `volume` and `pan`, worked out again only when one
+    // changes (their powers, every period for every source, cost a tenth of the mix).
+    const PanGains& VolumeAndPan();
     void SignalPassed(DWORD from, DWORD to) const;
     void SignalStop() const;
+
+    PanGains m_gains{0, 0, 1.0f, 1.0f};
 };
 
 // A source the mixer pulls its samples from as it plays (a movie's sound).

@@ -1,5 +1,8 @@
 // Megapixels per second of the layer-blend compositor families on an 800x600 layer,
-// beside pixman's operators on the same pixels and a memcpy of the same bytes.
+// beside pixman's operators on the same pixels and a memcpy of the same bytes. pixman
+// composites pre-made images (nothing is made in the timed loop) by the format pairs it
+// has SSE2 fast paths for; the 1:1 Normal blend with a source alpha at full opacity meets
+// its OVER on random and on sprite-like coverage, blending onto the base in place as OVER does.
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -138,31 +141,86 @@ void Color(benchmark::State& state, const Setup& s)
     Time(state, [&] { op(p); });
 }
 
+// The source coverage of the comparison with pixman: random alpha, or a sprite's: runs
+// of 16 to 256 fully opaque and fully clear pixels by turns, all opaque, all clear.
+enum class Coverage { Random, Runs, Opaque, Clear };
+
+struct CoverageCase {
+    const char* name;
+    Coverage coverage;
+};
+
+const CoverageCase kCoverages[] = {
+    {"random", Coverage::Random},
+    {"runs", Coverage::Runs},
+    {"opaque", Coverage::Opaque},
+    {"clear", Coverage::Clear},
+};
+
+void Cover(std::vector<BYTE>& alpha, Coverage coverage)
+{
+    if (coverage == Coverage::Random)
+        return;
+    if (coverage != Coverage::Runs) {
+        std::fill(alpha.begin(), alpha.end(), coverage == Coverage::Opaque ? 255 : 0);
+        return;
+    }
+    std::mt19937 rng(5);
+    BYTE value = 255;
+    for (size_t x = 0; x < alpha.size(); value = BYTE(255 - value)) {
+        const size_t run = std::min<size_t>(16 + rng() % 241, alpha.size() - x);
+        std::fill_n(alpha.begin() + std::ptrdiff_t(x), run, value);
+        x += run;
+    }
+}
+
+// Normal with the source alpha at full opacity onto the base itself, or into a third layer.
+void Sprite(benchmark::State& state, Coverage coverage, bool inPlace)
+{
+    Layer source(4, 1), base(4, 2), output(4, 3);
+    Cover(source.alpha, coverage);
+    const LayerBlendParams p{kWidth, kHeight, 4, source.Block(true), base.Block(false),
+                             inPlace ? base.Block(false) : output.Block(false), 256,
+                             {kMasks565[0], kMasks565[1], kMasks565[2]}};
+    const LayerBlendOp op = g_LayerBlendPlainOps[BLENDMODE_NORMAL]->slot[4];
+    Time(state, [&] { op(p); });
+}
+
 // pixman's counterparts of the Normal blend: OVER of premultiplied a8r8g8b8 (or through a
 // constant mask) onto x8r8g8b8 or r5g6b5, and SRC as the plain copy.
 struct PixmanCase {
-    const char* name;
+    std::string name;
     pixman_op_t op;
     pixman_format_code_t source;
     pixman_format_code_t destination;
     int maskAlpha;  // -1: no mask
+    Coverage coverage;
 };
 
-const PixmanCase kPixmanCases[] = {
-    {"OVER/a8r8g8b8-x8r8g8b8", PIXMAN_OP_OVER, PIXMAN_a8r8g8b8, PIXMAN_x8r8g8b8, -1},
-    {"OVER-constant-mask/a8r8g8b8-x8r8g8b8", PIXMAN_OP_OVER, PIXMAN_a8r8g8b8, PIXMAN_x8r8g8b8, 160},
-    {"OVER/a8r8g8b8-r5g6b5", PIXMAN_OP_OVER, PIXMAN_a8r8g8b8, PIXMAN_r5g6b5, -1},
-    {"SRC/x8r8g8b8-x8r8g8b8", PIXMAN_OP_SRC, PIXMAN_x8r8g8b8, PIXMAN_x8r8g8b8, -1},
-};
+std::vector<PixmanCase> PixmanCases()
+{
+    std::vector<PixmanCase> cases;
+    for (const CoverageCase& c : kCoverages)
+        cases.push_back({std::string("OVER/a8r8g8b8-x8r8g8b8/") + c.name, PIXMAN_OP_OVER, PIXMAN_a8r8g8b8,
+                         PIXMAN_x8r8g8b8, -1, c.coverage});
+    cases.push_back({"OVER-constant-mask/a8r8g8b8-x8r8g8b8", PIXMAN_OP_OVER, PIXMAN_a8r8g8b8, PIXMAN_x8r8g8b8, 160,
+                     Coverage::Random});
+    cases.push_back({"OVER/a8r8g8b8-r5g6b5", PIXMAN_OP_OVER, PIXMAN_a8r8g8b8, PIXMAN_r5g6b5, -1, Coverage::Random});
+    cases.push_back({"SRC/x8r8g8b8-x8r8g8b8", PIXMAN_OP_SRC, PIXMAN_x8r8g8b8, PIXMAN_x8r8g8b8, -1, Coverage::Random});
+    return cases;
+}
 
 void Pixman(benchmark::State& state, const PixmanCase& c)
 {
     const int bpp = PIXMAN_FORMAT_BPP(c.destination) / 8;
     Layer source(4, 1), output(bpp, 3);
-    // Premultiplied: no channel above its alpha.
-    for (size_t i = 0; i < source.pixels.size(); i += 4)
+    // The alpha plane in byte 3, premultiplied: no channel above its alpha.
+    Cover(source.alpha, c.coverage);
+    for (size_t i = 0; i < source.pixels.size(); i += 4) {
+        source.pixels[i + 3] = source.alpha[i / 4];
         for (int k = 0; k < 3; ++k)
             source.pixels[i + k] = std::min(source.pixels[i + k], source.pixels[i + 3]);
+    }
     pixman_image_t* src = pixman_image_create_bits(c.source, kWidth, kHeight,
                                                    reinterpret_cast<uint32_t*>(source.pixels.data()), kWidth * 4);
     pixman_image_t* dst = pixman_image_create_bits(c.destination, kWidth, kHeight,
@@ -208,9 +266,17 @@ void RegisterAll()
                     if (!mmx && m.mode != BLENDMODE_COPY)
                         Register("Color", Color, m.name, s);
                 }
-    for (const PixmanCase& c : kPixmanCases)
-        benchmark::RegisterBenchmark((std::string("Reference/pixman/") + c.name).c_str(),
-                                     [&c](benchmark::State& state) { Pixman(state, c); });
+    for (const CoverageCase& c : kCoverages)
+        for (const bool inPlace : {true, false}) {
+            const std::string name =
+                std::string("Sprite/Normal/4B/") + c.name + (inPlace ? "/in-place" : "/three-layers");
+            benchmark::RegisterBenchmark(name.c_str(), [c, inPlace](benchmark::State& state) {
+                Sprite(state, c.coverage, inPlace);
+            });
+        }
+    for (const PixmanCase& c : PixmanCases())
+        benchmark::RegisterBenchmark(("Reference/pixman/" + c.name).c_str(),
+                                     [c](benchmark::State& state) { Pixman(state, c); });
     for (const LONG bpp : {2, 4})
         benchmark::RegisterBenchmark(("Reference/memcpy/" + std::to_string(bpp) + "B").c_str(),
                                      [bpp](benchmark::State& state) { Memcpy(state, bpp); });

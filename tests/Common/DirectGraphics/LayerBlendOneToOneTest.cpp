@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "Common/DirectGraphics/LayerBlend.h"
 #include "Common/DirectGraphics/LayerBlendReference.h"
@@ -193,6 +194,35 @@ TEST(LayerBlendOneToOne, OverlappingRowsOfNormalGoPixelByPixel)
             SCOPED_TRACE(testing::Message() << "bpp " << bpp << ", " << s.name);
             EXPECT_EQ(shared.pixels, want.pixels);
         }
+}
+
+// Rows that follow each other in both layers go in one move, which must leave what row after
+// row leaves, also onto the same plane shifted by whole rows either way.
+TEST(LayerBlendOneToOne, CopiesOfRowsThatFollowEachOtherMoveAsRowAfterRow)
+{
+    constexpr LONG kSpan = 5;
+    constexpr LONG kRows = 4;
+    constexpr LONG kBpp = 4;
+    constexpr size_t kRowBytes = kSpan * kBpp;
+    for (const LONG shift : {0, 1, -1, 3, -3, 4, -4, 6}) {
+        const LONG from = 6;
+        const LONG to = from + shift;
+        std::vector<BYTE> pixels = Ref::RandomBytes(kRowBytes * 16, 14000 + uint32_t(shift + 8));
+        std::vector<BYTE> alpha = Ref::RandomBytes(kSpan * 16, 14100 + uint32_t(shift + 8));
+        std::vector<BYTE> wantPixels = pixels;
+        std::vector<BYTE> wantAlpha = alpha;
+        for (LONG y = 0; y < kRows; ++y) {
+            std::memmove(&wantPixels[(to + y) * kRowBytes], &wantPixels[(from + y) * kRowBytes], kRowBytes);
+            std::memmove(&wantAlpha[size_t(to + y) * kSpan], &wantAlpha[size_t(from + y) * kSpan], kSpan);
+        }
+        const LayerBlendLayer source{&pixels[from * kRowBytes], LONG(kRowBytes), &alpha[size_t(from) * kSpan], kSpan};
+        const LayerBlendLayer output{&pixels[to * kRowBytes], LONG(kRowBytes), &alpha[size_t(to) * kSpan], kSpan};
+        g_LayerBlendPlainOps[BLENDMODE_COPY]->slot[kBpp](
+            {kSpan, kRows, kBpp, source, {nullptr, 0, nullptr, 0}, output, 256, {0, 0, 0}});
+        SCOPED_TRACE(testing::Message() << "shift " << shift);
+        EXPECT_EQ(pixels, wantPixels);
+        EXPECT_EQ(alpha, wantAlpha);
+    }
 }
 
 TEST(LayerBlendOneToOne, OneAndZeroBytePixelsAreOnlyCopied)

@@ -7,6 +7,7 @@
 
 #include "Platform/DSound/DSound.h"
 #include "Platform/DSound/DSoundTesting.h"
+#include "Platform/DSound/SoundMixer.h"
 #include "Platform/Kernel/Kernel.h"
 #include "support/SoundTestDevice.h"
 
@@ -275,6 +276,21 @@ TEST_F(DirectSoundTest, SumsSaturateAtSixteenBits)
     EXPECT_EQ(DSoundTakeCapture(), (std::vector<SHORT>{32767, 32767}));
     second->Release();
     first->Release();
+}
+
+// Sums halfway between two integers go to the even one, as lrint does, and both ends saturate.
+TEST_F(DirectSoundTest, SumsRoundHalfToEvenAndSaturateBothWays)
+{
+    struct MasterGain {
+        MasterGain() { SetMixerGain(MixerGainTarget::Master, 1.5f, 1.5f); }
+        ~MasterGain() { SetMixerGain(MixerGainTarget::Master, 1.0f, 1.0f); }
+    } gain;
+    IDirectSoundBuffer* const buffer = MakeBuffer(20);
+    Fill(buffer, {1, 3, -1, -3, 5, 7, 30000, -30000, 21845, -21845});
+    ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
+    ASSERT_TRUE(DSoundAdvance(5));
+    EXPECT_EQ(DSoundTakeCapture(), (std::vector<SHORT>{2, 4, -2, -4, 8, 10, 32767, -32768, 32767, -32768}));
+    buffer->Release();
 }
 
 }  // namespace
