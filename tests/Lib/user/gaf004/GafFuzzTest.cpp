@@ -5,6 +5,7 @@
 
 #include "Lib/user/gaf004/Gaf004Loader.h"
 #include "fixtures/Gaf004Writer.h"
+#include "fixtures/PictureStreams.h"
 #include "fuzz/FuzzTarget.h"
 #include "support/PlaneDecoding.h"
 
@@ -47,19 +48,6 @@ std::vector<BYTE> Mutate(std::vector<BYTE> bytes, Random& random, size_t from, s
     return bytes;
 }
 
-// Mends every chunk CRC so that damage reaches past libpng's CRC check.
-void MendPngCrcs(std::vector<BYTE>& png)
-{
-    for (size_t at = 8; at + 12 <= png.size();) {
-        const size_t length =
-            size_t(png[at]) << 24 | size_t(png[at + 1]) << 16 | size_t(png[at + 2]) << 8 | png[at + 3];
-        if (length > png.size() - at - 12)
-            return;
-        FixPngChunkCrc(png, at);
-        at += 12 + length;
-    }
-}
-
 void RunTarget(const char* target, const std::vector<BYTE>& bytes)
 {
     FindFuzzTarget(target)->run(bytes.data(), bytes.size());
@@ -75,7 +63,7 @@ TEST(GafFuzzTest, PngPlanes)
         const std::vector<BYTE>& seed = seeds[run % seeds.size()];
         std::vector<BYTE> bytes = Mutate(seed, random, 8, seed.size());
         if (random.Below(2))
-            MendPngCrcs(bytes);
+            FixPngChunkCrcs(bytes);
         RunTarget("PngPlane", bytes);
     }
 }
