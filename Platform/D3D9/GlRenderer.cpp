@@ -352,18 +352,28 @@ void GlRenderer::ApplySampler(DWORD stage, const std::array<DWORD, kSamplerState
     glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, borderColor);
 }
 
-void GlRenderer::BindStageTextures(const DeviceState& state)
+StageTextures GlRenderer::PrepareTextures(const DeviceState& state)
 {
+    StageTextures textures;
     for (DWORD stage = 0; stage < kBlendStages; ++stage) {
         Texture* texture = AsTexture(state.textures[stage]);
-        GLuint name = m_white;
+        textures.names[stage] = m_white;
         // A stage without a texture (or with one the device cannot sample) reads opaque white.
         if (texture && texture->Pool() == D3DPOOL_DEFAULT) {
             GlTexture& gl = texture->Prepare();
             if (state.samplerStates[stage][D3DSAMP_MIPFILTER] != D3DTEXF_NONE)
                 gl.UpdateMips();
-            name = gl.Name();
+            textures.names[stage] = gl.Name();
+            textures.serials[stage] = gl.Serial();
         }
+    }
+    return textures;
+}
+
+void GlRenderer::BindStageTextures(const DeviceState& state, const StageTextures& textures)
+{
+    for (DWORD stage = 0; stage < kBlendStages; ++stage) {
+        const GLuint name = textures.names[stage];
         if (name != m_boundTextures[stage]) {
             glActiveTexture(GL_TEXTURE0 + stage);
             glBindTexture(GL_TEXTURE_2D, name);
@@ -497,8 +507,8 @@ void GlRenderer::SetDepthClamp(bool on)
     m_depthClamp = on;
 }
 
-void GlRenderer::Draw(const DeviceState& state, const RenderTarget& target, const VertexLayout& layout,
-                      const DrawCall& call)
+void GlRenderer::Draw(const DeviceState& state, const StageTextures& textures, const RenderTarget& target,
+                      const VertexLayout& layout, const DrawCall& call)
 {
     const PipelineKey key = MakePipelineKey(state, layout);
     const Program* program = ProgramFor(key);
@@ -510,7 +520,7 @@ void GlRenderer::Draw(const DeviceState& state, const RenderTarget& target, cons
     const bool hasDepth =
         target.depth && target.depthWidth >= color.Width() && target.depthHeight >= color.Height();
     AttachDrawTarget(colorName, color.Level(), hasDepth ? target.depth : 0);
-    BindStageTextures(state);
+    BindStageTextures(state, textures);
     ApplyOutputStates(state, hasDepth);
 
     glUseProgram(program->name);

@@ -3,6 +3,8 @@
 // pipeline, clears, fills, stretch copies and the copy to the window. Runs on the
 // device's thread with its context current.
 
+#include <array>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +33,13 @@ struct DrawCall {
     UINT maxIndex = 0;
 };
 
+// What a draw samples on each blending stage, made current with every queued write.
+struct StageTextures {
+    std::array<GLuint, kBlendStages> names{};
+    // The content serial of each (0 for the opaque white of a stage without a texture).
+    std::array<uint64_t, kBlendStages> serials{};
+};
+
 class GlRenderer {
 public:
     GlRenderer();
@@ -47,7 +56,11 @@ public:
     void ForgetTexture(GLuint texture);
     void ForgetRenderbuffer(GLuint renderbuffer);
 
-    void Draw(const DeviceState& state, const RenderTarget& target, const VertexLayout& layout, const DrawCall& call);
+    // The textures of the state's stages, ready to sample (mips follow level 0 where a mip filter reads them).
+    StageTextures PrepareTextures(const DeviceState& state);
+    // Draws with the state's textures given by PrepareTextures: the state's texture bindings are not read.
+    void Draw(const DeviceState& state, const StageTextures& textures, const RenderTarget& target,
+              const VertexLayout& layout, const DrawCall& call);
     void Clear(const RenderTarget& target, const D3DVIEWPORT9& viewport, DWORD count, const D3DRECT* rects,
                DWORD flags, D3DCOLOR color, float z);
     void Fill(Image& target, const RECT& rect, D3DCOLOR color);
@@ -80,7 +93,7 @@ private:
 
     const Program* ProgramFor(const PipelineKey& key);
     void AttachDrawTarget(GLuint texture, UINT level, GLuint depth);
-    void BindStageTextures(const DeviceState& state);
+    void BindStageTextures(const DeviceState& state, const StageTextures& textures);
     void ApplySampler(DWORD stage, const std::array<DWORD, kSamplerStateCount>& states);
     void ApplyOutputStates(const DeviceState& state, bool hasDepth);
     void BindVertices(const VertexLayout& layout, const BYTE* vertices, UINT stride);

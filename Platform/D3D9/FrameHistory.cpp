@@ -1,0 +1,49 @@
+#include "Platform/D3D9/FrameHistory.h"
+
+bool FrameHistory::EndOperation()
+{
+    if (!m_own)
+        return false;
+    m_this.push_back(m_digest.Value());
+    const size_t at = m_this.size() - 1;
+    if (m_repeating)
+        m_repeating = at < m_last.size() && m_last[at] == m_this[at];
+    return m_repeating;
+}
+
+void FrameHistory::Draws(bool testsDepth)
+{
+    if (!m_colourCovered || (testsDepth && !m_depthCovered))
+        Spoil();
+}
+
+void FrameHistory::Spoil()
+{
+    m_own = false;
+    m_repeating = false;
+}
+
+bool FrameHistory::Repeats() const
+{
+    return m_repeating && m_own && m_this.size() == m_last.size();
+}
+
+void FrameHistory::NextFrame()
+{
+    if (m_own && m_colourCovered)
+        m_last.swap(m_this);
+    else
+        m_last.clear();
+    m_this.clear();
+    m_digest = FrameDigest{};
+    m_repeating = !m_last.empty();
+    m_own = true;
+    m_colourCovered = false;
+    m_depthCovered = false;
+}
+
+void FrameHistory::Forget()
+{
+    Spoil();
+    NextFrame();
+}
