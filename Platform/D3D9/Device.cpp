@@ -169,6 +169,7 @@ void Device::BuildSwapChain(const D3DPRESENT_PARAMETERS& parameters)
     m_state = DeviceState::Defaults(parameters.EnableAutoDepthStencil != FALSE, FullViewport(m_backBuffer->GetImage()));
     m_inScene = false;
     m_history.Forget();
+    m_keptPicture.reset();
 
     SDL_GL_SetSwapInterval(parameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     // Full screen changes the display mode to the back buffer's size, as on Windows.

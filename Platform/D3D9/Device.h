@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -168,12 +169,14 @@ private:
     void BindStreamSource(IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride);
     void BindIndices(IDirect3DIndexBuffer9* buffer);
     RenderTarget CurrentTarget();
+    RenderTarget BackBufferTarget();
     // Where clears and draws reach OpenGL, or the log of a frame that so far repeats the last one.
     void RenderClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z);
     void RenderDraw(const VertexLayout& layout, const DrawCall& call);
     // Whether a texture the next draw samples waits for writes from another thread.
     bool StageTexturesWait();
-    // The kept frame is drawn (on the device's thread; elsewhere it waits for the next draw there).
+    // The kept frame is drawn (on the device's thread; elsewhere it waits for the next draw there):
+    // put back from the kept picture of the same operations, or drawn and its picture kept.
     void DrawLog();
     // The frame is drawn after all: DepartFromLastFrame keeps it the next frame's model, SpoilFrame does not.
     void DepartFromLastFrame();
@@ -205,6 +208,9 @@ private:
     bool m_inScene = false;
     FrameHistory m_history;
     FrameLog m_log;
+    // The digest of the operations whose picture (and depth, where they cover it) the renderer keeps:
+    // frames that go their own way after the same start begin with a copy of it.
+    std::optional<uint64_t> m_keptPicture;
     // The window's drawable size at the last Present.
     int m_shownWidth = 0;
     int m_shownHeight = 0;

@@ -61,6 +61,12 @@ RenderTarget Device::CurrentTarget()
                         m_parameters.BackBufferHeight};
 }
 
+RenderTarget Device::BackBufferTarget()
+{
+    return RenderTarget{&m_backBuffer->GetImage(), m_depth, m_parameters.BackBufferWidth,
+                        m_parameters.BackBufferHeight};
+}
+
 HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD)
 {
     std::lock_guard lock(m_mutex);

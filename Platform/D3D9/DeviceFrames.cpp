@@ -66,7 +66,24 @@ void Device::DrawLog()
     if (m_log.Empty() || !OnDeviceThread())
         return;
     MakeCurrent();
+    const size_t count = m_log.Size();
+    const RenderTarget target = BackBufferTarget();
+    // Operations that cover the colour leave a picture of their own; the depth buffer is theirs
+    // where they cover it too, else it stays as the frame found it.
+    if (!m_history.ColourCoveredWithin(count)) {
+        m_glDraws += m_log.Replay(*m_renderer);
+        return;
+    }
+    const bool depth = m_depth != 0 && m_history.DepthCoveredWithin(count);
+    const uint64_t digest = m_history.DigestAfter(count);
+    if (m_keptPicture == digest) {
+        m_renderer->RestoreTarget(target, depth);
+        m_log.Drop();
+        return;
+    }
     m_glDraws += m_log.Replay(*m_renderer);
+    m_renderer->KeepTarget(target, depth);
+    m_keptPicture = digest;
 }
 
 void Device::DepartFromLastFrame()

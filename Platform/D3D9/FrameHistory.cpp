@@ -1,5 +1,7 @@
 #include "Platform/D3D9/FrameHistory.h"
 
+#include <algorithm>
+
 bool FrameHistory::EndOperation()
 {
     if (!m_own)
@@ -11,9 +13,19 @@ bool FrameHistory::EndOperation()
     return m_repeating;
 }
 
+void FrameHistory::CoversColour()
+{
+    m_colourCoveredAt = std::min(m_colourCoveredAt, m_this.size());
+}
+
+void FrameHistory::CoversDepth()
+{
+    m_depthCoveredAt = std::min(m_depthCoveredAt, m_this.size());
+}
+
 void FrameHistory::Draws(bool testsDepth)
 {
-    if (!m_colourCovered || (testsDepth && !m_depthCovered))
+    if (m_colourCoveredAt == kNone || (testsDepth && m_depthCoveredAt == kNone))
         Spoil();
 }
 
@@ -30,7 +42,7 @@ bool FrameHistory::Repeats() const
 
 void FrameHistory::NextFrame()
 {
-    if (m_own && m_colourCovered)
+    if (m_own && m_colourCoveredAt != kNone)
         m_last.swap(m_this);
     else
         m_last.clear();
@@ -38,8 +50,8 @@ void FrameHistory::NextFrame()
     m_digest = FrameDigest{};
     m_repeating = !m_last.empty();
     m_own = true;
-    m_colourCovered = false;
-    m_depthCovered = false;
+    m_colourCoveredAt = kNone;
+    m_depthCoveredAt = kNone;
 }
 
 void FrameHistory::Forget()

@@ -5,6 +5,7 @@
 // its depth buffer where its draws test depth). A frame that is its own and repeats
 // the last one operation by operation leaves the picture the back buffer already holds.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,12 +18,18 @@ public:
     // After the operation's part of the digest. Whether the frame so far repeats the last one.
     bool EndOperation();
 
-    // A clear of the whole back buffer's colour or depth buffer.
-    void CoversColour() { m_colourCovered = true; }
-    void CoversDepth() { m_depthCovered = true; }
+    // A clear of the whole back buffer's colour or depth buffer (before its EndOperation).
+    void CoversColour();
+    void CoversDepth();
     // A draw: the frame stays its own only over a covered colour (and covered depth where the
     // draw tests it). A frame that never covers its colour is no model either.
     void Draws(bool testsDepth);
+
+    // The digest after the first `count` operations of this frame (count > 0), and whether they
+    // cover the colour or the depth buffer: what they leave there depends on them alone.
+    uint64_t DigestAfter(size_t count) const { return m_this[count - 1]; }
+    bool ColourCoveredWithin(size_t count) const { return m_colourCoveredAt < count; }
+    bool DepthCoveredWithin(size_t count) const { return m_depthCoveredAt < count; }
 
     // Whether operations go on being compared with the last frame's.
     bool Repeating() const { return m_repeating; }
@@ -44,6 +51,9 @@ private:
     std::vector<uint64_t> m_this;
     bool m_repeating = false;
     bool m_own = true;
-    bool m_colourCovered = false;
-    bool m_depthCovered = false;
+    // The first operation that covered them, or npos.
+    size_t m_colourCoveredAt = kNone;
+    size_t m_depthCoveredAt = kNone;
+
+    static constexpr size_t kNone = static_cast<size_t>(-1);
 };

@@ -11,6 +11,7 @@
 class FrameLog {
 public:
     bool Empty() const { return m_operations.empty(); }
+    size_t Size() const { return m_operations.size(); }
     void AddClear(const RenderTarget& target, const D3DVIEWPORT9& viewport, DWORD count, const D3DRECT* rects,
                   DWORD flags, D3DCOLOR color, float z);
     void AddDraw(const DeviceState& state, const StageTextures& textures, const RenderTarget& target,

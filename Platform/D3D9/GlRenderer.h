@@ -65,6 +65,10 @@ public:
                DWORD flags, D3DCOLOR color, float z);
     void Fill(Image& target, const RECT& rect, D3DCOLOR color);
     void Blit(Image& source, const RECT& sourceRect, Image& destination, const RECT& destRect, bool linear);
+    // One picture of a render target kept aside, its colour and, with `depth`, its depth buffer:
+    // KeepTarget replaces it, RestoreTarget copies it back into a target of the same size and format.
+    void KeepTarget(const RenderTarget& target, bool depth);
+    void RestoreTarget(const RenderTarget& target, bool depth);
     // Copies an image upright to the window's framebuffer, scaled to fit it.
     void PresentImage(Image& image, int windowWidth, int windowHeight);
     // Copies an X8R8G8B8 picture (rows top down) upright to the window's framebuffer: a canvas of
@@ -100,6 +104,12 @@ private:
     void SetTransformUniforms(const Program& program, const PipelineKey& key, const DeviceState& state);
     // Pre-transformed vertices keep their depth inside the depth range; the others are clipped at z = 0 and w.
     void SetDepthClamp(bool on);
+    // Makes the kept picture's texture and depth buffer for an image of this size and format.
+    void PrepareKept(const Image& image);
+    // Copies between the two framebuffers bound for reading and drawing, pixel for pixel.
+    void CopyFramebuffer(UINT width, UINT height, bool depth);
+    // Brings m_shown up to the image's content.
+    void RefreshShown(Image& image, GlTexture& gl);
     // Copies the read framebuffer's (0, 0, width, height) upright over `where` on a canvas that is
     // scaled to fit the window.
     void BlitToWindow(UINT width, UINT height, const RECT& where, UINT canvasWidth, UINT canvasHeight,
@@ -121,6 +131,20 @@ private:
     GLuint m_readColor = 0;
     UINT m_readLevel = 0;
     bool m_depthClamp = false;
+    // The picture KeepTarget keeps.
+    GLuint m_keptFramebuffer = 0;
+    GLuint m_kept = 0;
+    GLuint m_keptDepth = 0;
+    UINT m_keptWidth = 0;
+    UINT m_keptHeight = 0;
+    const PixelFormat* m_keptFormat = nullptr;
+    // The image PresentImage last put in a window of its own size, in the window's pixel layout:
+    // while the image keeps its content (serial and level), showing it again is a plain copy.
+    GLuint m_shown = 0;
+    UINT m_shownWidth = 0;
+    UINT m_shownHeight = 0;
+    uint64_t m_shownSerial = 0;
+    UINT m_shownLevel = 0;
     // The picture PresentPicture shows, kept for the next one of the same size.
     GLuint m_picture = 0;
     UINT m_pictureWidth = 0;

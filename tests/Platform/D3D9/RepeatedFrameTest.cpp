@@ -148,6 +148,25 @@ TEST_F(RepeatedFrameTest, AStillFrameIsDrawnOnceAndShownEveryTime)
     EXPECT_EQ(Present(frame), 0u);
 }
 
+// A window of the back buffer's size shows it pixel for pixel, a repeated picture as well as a new one.
+TEST(RepeatedFrameWindowTest, AWindowOfTheBackBuffersSizeShowsEveryPicture)
+{
+    D3D9TestDevice device(RecordingWindow::CLIENT_WIDTH, RecordingWindow::CLIENT_HEIGHT);
+    ASSERT_EQ(device.Result(), D3D_OK);
+    D3D9KeepWindowPictures(device.Get(), true);
+    for (const int version : {0, 0, 1, 1, 0}) {
+        SCOPED_TRACE(testing::Message() << "version " << version);
+        ClearAll(device.Get(), kColours[version]);
+        DrawTestQuad(device.Get(), 100, 100, 50, 50, kBackground);
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        const D3D9WindowPicture shown = D3D9LastWindowPicture(device.Get());
+        ASSERT_EQ(shown.width, RecordingWindow::CLIENT_WIDTH);
+        EXPECT_EQ(shown.pixels[10 * RecordingWindow::CLIENT_WIDTH + 10], kColours[version]);
+        EXPECT_TRUE(shown.pixels == device.BackBuffer()) << "the window shows another picture";
+    }
+    D3D9KeepWindowPictures(device.Get(), false);
+}
+
 struct ChangeCase {
     const char* name;
     // The frame in version 0 or 1: what changes between the versions is the case's change.
@@ -243,6 +262,38 @@ INSTANTIATE_TEST_SUITE_P(Changes, ChangedFrameTest, ::testing::ValuesIn(kChanges
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                              return name;
                          });
+
+// A frame that departs from the last one after the same operations starts from a copy of the
+// picture (and depth) they left the first time, and draws the rest: here the last quad changes
+// every frame, behind a quad that the depth test keeps in front of it.
+TEST_F(RepeatedFrameTest, AFrameThatChangesAtItsEndDrawsOnlyItsEnd)
+{
+    constexpr DWORD kNearer = 0xFF808080;
+    const auto frame = [](int version) {
+        return [version](IDirect3DDevice9* d) {
+            ClearAll(d);
+            DrawTestQuad(d, 0, 0, 32, 16, kColours[0]);
+            DrawTestQuad(d, 8, 8, 8, 16, kNearer, 1, 1, -0.5f, 0.5f);
+            d->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+            DrawTestQuad(d, 4, 12, 16, 12, kColours[version], 1, 1, -0.5f, 0.7f);
+            d->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+        };
+    };
+    // The first change draws the frame and keeps the picture of its first three operations.
+    const struct {
+        int version;
+        UINT draws;
+    } steps[] = {{0, 4}, {1, 4}, {0, 1}, {1, 1}, {1, 0}, {0, 1}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << "version " << step.version);
+        EXPECT_EQ(Present(frame(step.version)), step.draws);
+        const std::vector<DWORD> pixels = device.BackBuffer();
+        EXPECT_EQ(Pixel(pixels, 2, 2), kColours[0]);
+        EXPECT_EQ(Pixel(pixels, 10, 20), kNearer);
+        EXPECT_EQ(Pixel(pixels, 5, 20), kColours[step.version]);
+        EXPECT_EQ(Pixel(pixels, 18, 20), kColours[step.version]);
+    }
+}
 
 // A frame drawn over the last one's picture (no clear, a half-transparent quad) changes the
 // picture every time, and a depth test against the last frame's depth fails the second time.
