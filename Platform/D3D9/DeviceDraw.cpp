@@ -235,7 +235,8 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     call.indices = indices;
     call.indexFormat = format;
     call.minIndex = minVertexIndex;
-    call.maxIndex = minVertexIndex + numVertices - 1;
+    // Up to the highest index drawn: the buffer may end before minVertexIndex + numVertices.
+    call.maxIndex = maxIndex;
     return Draw(call, primitiveCount);
 }
 
