@@ -1,7 +1,8 @@
 // A frame that repeats the last one is not drawn again: while a frame so far repeats the
 // last one, its clears and draws are kept in a log instead of drawn, and at Present a
 // frame that repeated the last one in full leaves the back buffer as it is. Anything that
-// reads or changes images, draws elsewhere or departs from the last frame draws the log first.
+// reads or changes images, draws elsewhere or departs from the last frame draws the log
+// first, or puts back the picture the same operations left when they were last drawn.
 #include "Platform/D3D9/Device.h"
 #include "Platform/D3D9/Texture.h"
 
