@@ -51,7 +51,7 @@ private:
     std::vector<uint64_t> m_this;
     bool m_repeating = false;
     bool m_own = true;
-    // The first operation that covered them, or npos.
+    // The first operation that covered them, or kNone.
     size_t m_colourCoveredAt = kNone;
     size_t m_depthCoveredAt = kNone;
 
