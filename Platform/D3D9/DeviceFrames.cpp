@@ -70,8 +70,9 @@ void Device::DrawLog()
     const size_t count = m_log.Size();
     const RenderTarget target = BackBufferTarget();
     // Operations that cover the colour leave a picture of their own; the depth buffer is theirs
-    // where they cover it too, else it stays as the frame found it.
-    if (!m_history.ColourCoveredWithin(count)) {
+    // where they cover it too, else it stays as the frame found it. Clears alone are cheaper
+    // drawn than copied.
+    if (!m_history.ColourCoveredWithin(count) || !m_history.DrawsWithin(count)) {
         m_glDraws += m_log.Replay(*m_renderer);
         return;
     }

@@ -25,6 +25,7 @@ void FrameHistory::CoversDepth()
 
 void FrameHistory::Draws(bool testsDepth)
 {
+    m_firstDrawAt = std::min(m_firstDrawAt, m_this.size());
     if (m_colourCoveredAt == kNone || (testsDepth && m_depthCoveredAt == kNone))
         Spoil();
 }
@@ -52,6 +53,7 @@ void FrameHistory::NextFrame()
     m_own = true;
     m_colourCoveredAt = kNone;
     m_depthCoveredAt = kNone;
+    m_firstDrawAt = kNone;
 }
 
 void FrameHistory::Forget()

@@ -21,8 +21,8 @@ public:
     // A clear of the whole back buffer's colour or depth buffer (before its EndOperation).
     void CoversColour();
     void CoversDepth();
-    // A draw: the frame stays its own only over a covered colour (and covered depth where the
-    // draw tests it). A frame that never covers its colour is no model either.
+    // A draw (before its EndOperation): the frame stays its own only over a covered colour (and
+    // covered depth where the draw tests it). A frame that never covers its colour is no model either.
     void Draws(bool testsDepth);
 
     // The digest after the first `count` operations of this frame (count > 0), and whether they
@@ -30,6 +30,7 @@ public:
     uint64_t DigestAfter(size_t count) const { return m_this[count - 1]; }
     bool ColourCoveredWithin(size_t count) const { return m_colourCoveredAt < count; }
     bool DepthCoveredWithin(size_t count) const { return m_depthCoveredAt < count; }
+    bool DrawsWithin(size_t count) const { return m_firstDrawAt < count; }
 
     // Whether operations go on being compared with the last frame's.
     bool Repeating() const { return m_repeating; }
@@ -51,9 +52,10 @@ private:
     std::vector<uint64_t> m_this;
     bool m_repeating = false;
     bool m_own = true;
-    // The first operation that covered them, or kNone.
+    // The first operation that covered them and the first draw, or kNone.
     size_t m_colourCoveredAt = kNone;
     size_t m_depthCoveredAt = kNone;
+    size_t m_firstDrawAt = kNone;
 
     static constexpr size_t kNone = static_cast<size_t>(-1);
 };

@@ -700,7 +700,15 @@ void GlRenderer::RestoreTarget(const RenderTarget& target, bool depth)
 void GlRenderer::PresentImage(Image& image, int windowWidth, int windowHeight)
 {
     GlTexture& gl = image.Prepare();
-    if (static_cast<UINT>(windowWidth) == image.Width() && static_cast<UINT>(windowHeight) == image.Height()) {
+    // In a window of its size a picture that is shown again is copied there from m_shown, and so is
+    // every picture once the last one was shown again. Pictures that change with every frame go
+    // there from the image, as pictures scaled to the window do.
+    const bool again = gl.Serial() == m_presentedSerial && image.Level() == m_presentedLevel;
+    const bool kept = again || m_presentedAgain;
+    m_presentedSerial = gl.Serial();
+    m_presentedLevel = image.Level();
+    m_presentedAgain = again;
+    if (kept && static_cast<UINT>(windowWidth) == image.Width() && static_cast<UINT>(windowHeight) == image.Height()) {
         RefreshShown(image, gl);
         BindReadTarget(m_shown, 0);
     } else {

@@ -138,8 +138,12 @@ private:
     UINT m_keptWidth = 0;
     UINT m_keptHeight = 0;
     const PixelFormat* m_keptFormat = nullptr;
-    // The image PresentImage last put in a window of its own size, in the window's pixel layout:
-    // while the image keeps its content (serial and level), showing it again is a plain copy.
+    // The image content (serial and level) PresentImage showed last, and whether it showed it before.
+    uint64_t m_presentedSerial = 0;
+    UINT m_presentedLevel = 0;
+    bool m_presentedAgain = false;
+    // An image PresentImage showed again in a window of its own size, in the window's pixel layout,
+    // and which content it holds: showing that once more is a plain copy.
     GLuint m_shown = 0;
     UINT m_shownWidth = 0;
     UINT m_shownHeight = 0;
