@@ -101,3 +101,9 @@ D3D9WindowPicture D3D9LastWindowPicture(IDirect3DDevice9* device)
     Device* ours = AsDevice(device);
     return ours ? ours->LastWindowPicture() : D3D9WindowPicture{};
 }
+
+UINT D3D9GlDrawCount(IDirect3DDevice9* device)
+{
+    Device* ours = AsDevice(device);
+    return ours ? ours->GlDrawCount() : 0;
+}

@@ -98,3 +98,7 @@ struct D3D9WindowPicture {
 // another part of the platform; starting forgets an earlier one.
 void D3D9KeepWindowPictures(IDirect3DDevice9* device, bool on);
 D3D9WindowPicture D3D9LastWindowPicture(IDirect3DDevice9* device);
+
+// How many clears and draws the device has handed to OpenGL (successive triangle lists count
+// as one). A frame that repeats the one before it is presented again without any.
+UINT D3D9GlDrawCount(IDirect3DDevice9* device);

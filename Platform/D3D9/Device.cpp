@@ -123,6 +123,8 @@ HRESULT Device::Initialize(D3DPRESENT_PARAMETERS& parameters)
 Device::~Device()
 {
     RemoveWindowDevice(*this);
+    // What a kept frame would draw goes with the back buffer.
+    m_log.Drop();
     const bool here = OnDeviceThread();
     // A full-screen device gives the display back as it leaves.
     if (!m_parameters.Windowed && here)
@@ -166,6 +168,8 @@ void Device::BuildSwapChain(const D3DPRESENT_PARAMETERS& parameters)
     m_renderTarget = m_backBuffer.get();
     m_state = DeviceState::Defaults(parameters.EnableAutoDepthStencil != FALSE, FullViewport(m_backBuffer->GetImage()));
     m_inScene = false;
+    m_history.Forget();
+    m_keptPicture.reset();
 
     SDL_GL_SetSwapInterval(parameters.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     // Full screen changes the display mode to the back buffer's size, as on Windows.
@@ -174,6 +178,7 @@ void Device::BuildSwapChain(const D3DPRESENT_PARAMETERS& parameters)
     else
         EnterFullScreen(m_window, SIZE{static_cast<LONG>(parameters.BackBufferWidth),
                                        static_cast<LONG>(parameters.BackBufferHeight)});
+    SDL_GL_GetDrawableSize(m_sdlWindow, &m_shownWidth, &m_shownHeight);
 }
 
 void Device::ReleaseSwapChain()
@@ -201,6 +206,8 @@ void Device::DiscardGlTexture(GLuint name)
     std::lock_guard lock(m_mutex);
     if (OnDeviceThread() && m_renderer) {
         MakeCurrent();
+        if (m_log.Samples(name))
+            DepartFromLastFrame();
         m_renderer->ForgetTexture(name);
         glDeleteTextures(1, &name);
     } else {
@@ -211,6 +218,8 @@ void Device::DiscardGlTexture(GLuint name)
 void Device::FlushDiscards()
 {
     std::lock_guard lock(m_mutex);
+    if (std::any_of(m_discarded.begin(), m_discarded.end(), [&](GLuint name) { return m_log.Samples(name); }))
+        DepartFromLastFrame();
     for (GLuint name : m_discarded) {
         m_renderer->ForgetTexture(name);
         glDeleteTextures(1, &name);
@@ -295,6 +304,8 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters)
     ++m_resetCalls;
     if (!OnDeviceThread() || !parameters)
         return D3DERR_INVALIDCALL;
+    // The old back buffer holds its frame in full, whether or not the reset succeeds.
+    SettleDraws();
     if (m_health == Health::Lost)
         return D3DERR_DEVICELOST;
     if (m_failingResets > 0) {
@@ -332,9 +343,11 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
     if (!OnDeviceThread() || m_inScene)
         return D3DERR_INVALIDCALL;
     Record(D3D9Call{D3D9CallKind::Present});
+    FlushDraws();
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(m_sdlWindow, &width, &height);
+    EndFrame(width, height);
     return WithGl(D3DERR_DEVICELOST, [&] {
-        int width = 0, height = 0;
-        SDL_GL_GetDrawableSize(m_sdlWindow, &width, &height);
         if (width > 0 && height > 0) {
             m_renderer->PresentImage(m_backBuffer->GetImage(), width, height);
             SwapWindow(width, height);
@@ -560,6 +573,12 @@ D3D9WindowPicture Device::LastWindowPicture()
 {
     std::lock_guard lock(m_mutex);
     return m_windowPicture;
+}
+
+UINT Device::GlDrawCount()
+{
+    std::lock_guard lock(m_mutex);
+    return m_glDraws;
 }
 
 void Device::Record(D3D9Call call)

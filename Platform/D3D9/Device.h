@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Platform/D3D9/DeviceState.h"
+#include "Platform/D3D9/FrameHistory.h"
+#include "Platform/D3D9/FrameLog.h"
 #include "Platform/D3D9/GlApi.h"
 #include "Platform/D3D9/GlRenderer.h"
 #include "Platform/D3D9/Surface.h"
@@ -112,6 +115,11 @@ public:
     // Draws the triangle lists waiting to be drawn as one; before anything that changes what they
     // draw with or reads what they draw. On the device's thread only; elsewhere they keep waiting.
     void FlushDraws();
+    // Draws everything waiting, the triangle lists and the frame kept in case it repeats the last
+    // one: before an image is read or written. The device's thread only; elsewhere nothing happens.
+    void SettleDraws();
+    // SettleDraws, and a frame whose back buffer is written so is always drawn.
+    void BeforeImageWrite(const Image& image);
 
     // For tests (D3D9Testing.h).
     void Lose();
@@ -126,6 +134,7 @@ public:
     HRESULT ReadImage(Image& image, std::vector<DWORD>& argb);
     void KeepWindowPictures(bool on);
     D3D9WindowPicture LastWindowPicture();
+    UINT GlDrawCount();
 
 private:
     enum class Health { Operational, Lost, NotReset };
@@ -162,6 +171,20 @@ private:
     void BindStreamSource(IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride);
     void BindIndices(IDirect3DIndexBuffer9* buffer);
     RenderTarget CurrentTarget();
+    RenderTarget BackBufferTarget();
+    // Where clears and draws reach OpenGL, or the log of a frame that so far repeats the last one.
+    void RenderClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z);
+    void RenderDraw(const VertexLayout& layout, const DrawCall& call);
+    // Whether a texture the next draw samples waits for writes from another thread.
+    bool StageTexturesWait();
+    // The kept frame is drawn (on the device's thread; elsewhere it waits for the next draw there):
+    // put back from the kept picture of the same operations, or drawn and its picture kept.
+    void DrawLog();
+    // The frame is drawn after all: DepartFromLastFrame keeps it the next frame's model, SpoilFrame does not.
+    void DepartFromLastFrame();
+    void SpoilFrame();
+    // At Present: the kept frame is dropped if it repeated the last one in full, else drawn.
+    void EndFrame(int width, int height);
     HRESULT Draw(const DrawCall& call, UINT primitiveCount);
     // Successive triangle lists from memory under the same states and stride join one OpenGL draw.
     void QueueDraw(const VertexLayout& layout, const DrawCall& call);
@@ -185,6 +208,15 @@ private:
     Surface* m_renderTarget = nullptr;
     DeviceState m_state;
     bool m_inScene = false;
+    FrameHistory m_history;
+    FrameLog m_log;
+    // The digest of the operations whose picture (and depth, where they cover it) the renderer keeps:
+    // frames that go their own way after the same start begin with a copy of it.
+    std::optional<uint64_t> m_keptPicture;
+    // The window's drawable size at the last Present.
+    int m_shownWidth = 0;
+    int m_shownHeight = 0;
+    UINT m_glDraws = 0;
     std::vector<GLuint> m_discarded;
     struct PendingDraws {
         VertexLayout layout;

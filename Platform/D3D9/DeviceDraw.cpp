@@ -61,6 +61,12 @@ RenderTarget Device::CurrentTarget()
                         m_parameters.BackBufferHeight};
 }
 
+RenderTarget Device::BackBufferTarget()
+{
+    return RenderTarget{&m_backBuffer->GetImage(), m_depth, m_parameters.BackBufferWidth,
+                        m_parameters.BackBufferHeight};
+}
+
 HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD)
 {
     std::lock_guard lock(m_mutex);
@@ -72,7 +78,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     call.value = color;
     Record(std::move(call));
     FlushDraws();
-    return WithGl(D3D_OK, [&] { m_renderer->Clear(CurrentTarget(), m_state.viewport, count, rects, flags, color, z); });
+    return WithGl(D3D_OK, [&] { RenderClear(count, rects, flags, color, z); });
 }
 
 HRESULT Device::Draw(const DrawCall& call, UINT primitiveCount)
@@ -110,7 +116,7 @@ HRESULT Device::Draw(const DrawCall& call, UINT primitiveCount)
     }
     FlushDraws();
     if (finiteDraw)
-        return WithGl(D3D_OK, [&] { m_renderer->Draw(m_state, CurrentTarget(), layout, call); });
+        return WithGl(D3D_OK, [&] { RenderDraw(layout, call); });
     const FiniteList finite = FinitePrimitives(layout, call);
     if (finite.indices.empty())
         return D3D_OK;
@@ -119,7 +125,7 @@ HRESULT Device::Draw(const DrawCall& call, UINT primitiveCount)
     kept.indexFormat = D3DFMT_INDEX32;
     kept.minIndex = *std::min_element(finite.indices.begin(), finite.indices.end());
     kept.maxIndex = *std::max_element(finite.indices.begin(), finite.indices.end());
-    return WithGl(D3D_OK, [&] { m_renderer->Draw(m_state, CurrentTarget(), layout, kept); });
+    return WithGl(D3D_OK, [&] { RenderDraw(layout, kept); });
 }
 
 void Device::QueueDraw(const VertexLayout& layout, const DrawCall& call)
@@ -146,7 +152,7 @@ void Device::FlushDraws()
     m_pending.vertexCount = 0;
     m_drawing.swap(m_pending.vertices);
     const DrawCall call{D3DPT_TRIANGLELIST, count, m_drawing.data(), m_pending.stride};
-    WithGl(D3D_OK, [&] { m_renderer->Draw(m_state, CurrentTarget(), m_pending.layout, call); });
+    WithGl(D3D_OK, [&] { RenderDraw(m_pending.layout, call); });
 }
 
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride)
@@ -229,7 +235,8 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     call.indices = indices;
     call.indexFormat = format;
     call.minIndex = minVertexIndex;
-    call.maxIndex = minVertexIndex + numVertices - 1;
+    // Up to the highest index drawn: the buffer may end before minVertexIndex + numVertices.
+    call.maxIndex = maxIndex;
     return Draw(call, primitiveCount);
 }
 
@@ -249,6 +256,9 @@ HRESULT Device::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
     FlushDraws();
+    // Frames drawn elsewhere are not kept: the draws there may change what the kept ones sample.
+    if (target != m_backBuffer.get())
+        SpoilFrame();
     SetRenderTargetSurface(target);
     // A new render target brings a viewport of its whole size.
     m_state.viewport = FullViewport(target->GetImage());
@@ -281,6 +291,7 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, I
     std::lock_guard lock(m_mutex);
     FlushDraws();
     return WithGl(D3D_OK, [&] {
+        SpoilFrame();
         m_renderer->Blit(from->GetImage(), fromRect, to->GetImage(), toRect, filter == D3DTEXF_LINEAR);
     });
 }
@@ -295,7 +306,10 @@ HRESULT Device::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
     FlushDraws();
-    return WithGl(D3D_OK, [&] { m_renderer->Fill(target->GetImage(), area, color); });
+    return WithGl(D3D_OK, [&] {
+        SpoilFrame();
+        m_renderer->Fill(target->GetImage(), area, color);
+    });
 }
 
 HRESULT Device::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* destination)

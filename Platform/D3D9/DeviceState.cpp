@@ -244,3 +244,11 @@ void ReleaseBindings(DeviceState& state)
         state.declaration->Release();
     state.declaration = nullptr;
 }
+
+void ForgetBindings(DeviceState& state)
+{
+    state.textures.fill(nullptr);
+    state.streamSource = nullptr;
+    state.indices = nullptr;
+    state.declaration = nullptr;
+}

@@ -52,3 +52,5 @@ struct DeviceState {
 void AddRefBindings(const DeviceState& state);
 // Releases them and clears the bindings.
 void ReleaseBindings(DeviceState& state);
+// Clears the bindings of a copy that holds no references on them.
+void ForgetBindings(DeviceState& state);

@@ -212,6 +212,13 @@ GlRenderer::~GlRenderer()
     glDeleteTextures(1, &m_white);
     if (m_picture)
         glDeleteTextures(1, &m_picture);
+    if (m_shown)
+        glDeleteTextures(1, &m_shown);
+    if (m_kept) {
+        glDeleteFramebuffers(1, &m_keptFramebuffer);
+        glDeleteTextures(1, &m_kept);
+        glDeleteRenderbuffers(1, &m_keptDepth);
+    }
     glDeleteSamplers(static_cast<GLsizei>(kBlendStages), m_samplers);
     glDeleteFramebuffers(1, &m_readFramebuffer);
     glDeleteFramebuffers(1, &m_drawFramebuffer);
@@ -352,18 +359,28 @@ void GlRenderer::ApplySampler(DWORD stage, const std::array<DWORD, kSamplerState
     glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, borderColor);
 }
 
-void GlRenderer::BindStageTextures(const DeviceState& state)
+StageTextures GlRenderer::PrepareTextures(const DeviceState& state)
 {
+    StageTextures textures;
     for (DWORD stage = 0; stage < kBlendStages; ++stage) {
         Texture* texture = AsTexture(state.textures[stage]);
-        GLuint name = m_white;
+        textures.names[stage] = m_white;
         // A stage without a texture (or with one the device cannot sample) reads opaque white.
         if (texture && texture->Pool() == D3DPOOL_DEFAULT) {
             GlTexture& gl = texture->Prepare();
             if (state.samplerStates[stage][D3DSAMP_MIPFILTER] != D3DTEXF_NONE)
                 gl.UpdateMips();
-            name = gl.Name();
+            textures.names[stage] = gl.Name();
+            textures.serials[stage] = gl.Serial();
         }
+    }
+    return textures;
+}
+
+void GlRenderer::BindStageTextures(const DeviceState& state, const StageTextures& textures)
+{
+    for (DWORD stage = 0; stage < kBlendStages; ++stage) {
+        const GLuint name = textures.names[stage];
         if (name != m_boundTextures[stage]) {
             glActiveTexture(GL_TEXTURE0 + stage);
             glBindTexture(GL_TEXTURE_2D, name);
@@ -497,8 +514,8 @@ void GlRenderer::SetDepthClamp(bool on)
     m_depthClamp = on;
 }
 
-void GlRenderer::Draw(const DeviceState& state, const RenderTarget& target, const VertexLayout& layout,
-                      const DrawCall& call)
+void GlRenderer::Draw(const DeviceState& state, const StageTextures& textures, const RenderTarget& target,
+                      const VertexLayout& layout, const DrawCall& call)
 {
     const PipelineKey key = MakePipelineKey(state, layout);
     const Program* program = ProgramFor(key);
@@ -510,7 +527,7 @@ void GlRenderer::Draw(const DeviceState& state, const RenderTarget& target, cons
     const bool hasDepth =
         target.depth && target.depthWidth >= color.Width() && target.depthHeight >= color.Height();
     AttachDrawTarget(colorName, color.Level(), hasDepth ? target.depth : 0);
-    BindStageTextures(state);
+    BindStageTextures(state, textures);
     ApplyOutputStates(state, hasDepth);
 
     glUseProgram(program->name);
@@ -621,11 +638,111 @@ void GlRenderer::Blit(Image& source, const RECT& sourceRect, Image& destination,
     destination.Prepare().LevelChanged(destination.Level());
 }
 
+void GlRenderer::PrepareKept(const Image& image)
+{
+    if (m_kept && image.Width() == m_keptWidth && image.Height() == m_keptHeight && &image.Format() == m_keptFormat)
+        return;
+    if (!m_kept) {
+        glGenFramebuffers(1, &m_keptFramebuffer);
+        glGenTextures(1, &m_kept);
+        glGenRenderbuffers(1, &m_keptDepth);
+    }
+    const PixelFormat& format = image.Format();
+    const GLsizei width = static_cast<GLsizei>(image.Width()), height = static_cast<GLsizei>(image.Height());
+    BindForUpload(m_kept);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format.glInternalFormat), width, height, 0, format.glFormat,
+                 format.glType, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    // The depth buffer the device makes.
+    glBindRenderbuffer(GL_RENDERBUFFER, m_keptDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_keptFramebuffer);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_kept, 0);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_keptDepth);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFramebuffer);
+    m_keptWidth = image.Width();
+    m_keptHeight = image.Height();
+    m_keptFormat = &format;
+}
+
+void GlRenderer::CopyFramebuffer(UINT width, UINT height, bool depth)
+{
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const GLint w = static_cast<GLint>(width), h = static_cast<GLint>(height);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT : 0), GL_NEAREST);
+    // Reads of images and draws bind their own framebuffers again.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFramebuffer);
+}
+
+void GlRenderer::KeepTarget(const RenderTarget& target, bool depth)
+{
+    Image& image = *target.color;
+    PrepareKept(image);
+    AttachDrawTarget(image.Prepare().Name(), image.Level(), depth ? target.depth : 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_keptFramebuffer);
+    CopyFramebuffer(image.Width(), image.Height(), depth);
+}
+
+void GlRenderer::RestoreTarget(const RenderTarget& target, bool depth)
+{
+    Image& image = *target.color;
+    AttachDrawTarget(image.Prepare().Name(), image.Level(), depth ? target.depth : 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_keptFramebuffer);
+    CopyFramebuffer(image.Width(), image.Height(), depth);
+    image.Prepare().LevelChanged(image.Level());
+}
+
 void GlRenderer::PresentImage(Image& image, int windowWidth, int windowHeight)
 {
-    BindReadTarget(image.Prepare().Name(), image.Level());
+    GlTexture& gl = image.Prepare();
+    // In a window of its size a picture that is shown again is copied there from m_shown, and so is
+    // every picture once the last one was shown again. Pictures that change with every frame go
+    // there from the image, as pictures scaled to the window do.
+    const bool again = gl.Serial() == m_presentedSerial && image.Level() == m_presentedLevel;
+    const bool kept = again || m_presentedAgain;
+    m_presentedSerial = gl.Serial();
+    m_presentedLevel = image.Level();
+    m_presentedAgain = again;
+    if (kept && static_cast<UINT>(windowWidth) == image.Width() && static_cast<UINT>(windowHeight) == image.Height()) {
+        RefreshShown(image, gl);
+        BindReadTarget(m_shown, 0);
+    } else {
+        BindReadTarget(gl.Name(), image.Level());
+    }
     BlitToWindow(image.Width(), image.Height(), image.Bounds(), image.Width(), image.Height(), windowWidth,
                  windowHeight);
+}
+
+void GlRenderer::RefreshShown(Image& image, GlTexture& gl)
+{
+    if (!m_shown)
+        glGenTextures(1, &m_shown);
+    if (image.Width() != m_shownWidth || image.Height() != m_shownHeight) {
+        // Unsized, in the window systems' channel order: Mesa stores it as it stores the window and
+        // copies it there byte for byte, where an image of another layout is drawn pixel by pixel.
+        BindForUpload(m_shown);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(image.Width()),
+                     static_cast<GLsizei>(image.Height()), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        m_shownWidth = image.Width();
+        m_shownHeight = image.Height();
+        m_shownSerial = 0;
+    }
+    if (gl.Serial() == m_shownSerial && image.Level() == m_shownLevel)
+        return;
+    BindReadTarget(gl.Name(), image.Level());
+    AttachDrawTarget(m_shown, 0, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const GLint width = static_cast<GLint>(image.Width()), height = static_cast<GLint>(image.Height());
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_shownSerial = gl.Serial();
+    m_shownLevel = image.Level();
 }
 
 void GlRenderer::PresentPicture(const DWORD* pixels, UINT width, UINT height, const RECT& where, UINT canvasWidth,

@@ -3,6 +3,8 @@
 // pipeline, clears, fills, stretch copies and the copy to the window. Runs on the
 // device's thread with its context current.
 
+#include <array>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +33,13 @@ struct DrawCall {
     UINT maxIndex = 0;
 };
 
+// What a draw samples on each blending stage, made current with every queued write.
+struct StageTextures {
+    std::array<GLuint, kBlendStages> names{};
+    // The content serial of each (0 for the opaque white of a stage without a texture).
+    std::array<uint64_t, kBlendStages> serials{};
+};
+
 class GlRenderer {
 public:
     GlRenderer();
@@ -47,11 +56,19 @@ public:
     void ForgetTexture(GLuint texture);
     void ForgetRenderbuffer(GLuint renderbuffer);
 
-    void Draw(const DeviceState& state, const RenderTarget& target, const VertexLayout& layout, const DrawCall& call);
+    // The textures of the state's stages, ready to sample (mips follow level 0 where a mip filter reads them).
+    StageTextures PrepareTextures(const DeviceState& state);
+    // Draws with the state's textures given by PrepareTextures: the state's texture bindings are not read.
+    void Draw(const DeviceState& state, const StageTextures& textures, const RenderTarget& target,
+              const VertexLayout& layout, const DrawCall& call);
     void Clear(const RenderTarget& target, const D3DVIEWPORT9& viewport, DWORD count, const D3DRECT* rects,
                DWORD flags, D3DCOLOR color, float z);
     void Fill(Image& target, const RECT& rect, D3DCOLOR color);
     void Blit(Image& source, const RECT& sourceRect, Image& destination, const RECT& destRect, bool linear);
+    // One picture of a render target kept aside, its colour and, with `depth`, its depth buffer:
+    // KeepTarget replaces it, RestoreTarget copies it back into a target of the same size and format.
+    void KeepTarget(const RenderTarget& target, bool depth);
+    void RestoreTarget(const RenderTarget& target, bool depth);
     // Copies an image upright to the window's framebuffer, scaled to fit it.
     void PresentImage(Image& image, int windowWidth, int windowHeight);
     // Copies an X8R8G8B8 picture (rows top down) upright to the window's framebuffer: a canvas of
@@ -80,13 +97,19 @@ private:
 
     const Program* ProgramFor(const PipelineKey& key);
     void AttachDrawTarget(GLuint texture, UINT level, GLuint depth);
-    void BindStageTextures(const DeviceState& state);
+    void BindStageTextures(const DeviceState& state, const StageTextures& textures);
     void ApplySampler(DWORD stage, const std::array<DWORD, kSamplerStateCount>& states);
     void ApplyOutputStates(const DeviceState& state, bool hasDepth);
     void BindVertices(const VertexLayout& layout, const BYTE* vertices, UINT stride);
     void SetTransformUniforms(const Program& program, const PipelineKey& key, const DeviceState& state);
     // Pre-transformed vertices keep their depth inside the depth range; the others are clipped at z = 0 and w.
     void SetDepthClamp(bool on);
+    // Makes the kept picture's texture and depth buffer for an image of this size and format.
+    void PrepareKept(const Image& image);
+    // Copies between the two framebuffers bound for reading and drawing, pixel for pixel.
+    void CopyFramebuffer(UINT width, UINT height, bool depth);
+    // Brings m_shown up to the image's content.
+    void RefreshShown(Image& image, GlTexture& gl);
     // Copies the read framebuffer's (0, 0, width, height) upright over `where` on a canvas that is
     // scaled to fit the window.
     void BlitToWindow(UINT width, UINT height, const RECT& where, UINT canvasWidth, UINT canvasHeight,
@@ -108,6 +131,24 @@ private:
     GLuint m_readColor = 0;
     UINT m_readLevel = 0;
     bool m_depthClamp = false;
+    // The picture KeepTarget keeps.
+    GLuint m_keptFramebuffer = 0;
+    GLuint m_kept = 0;
+    GLuint m_keptDepth = 0;
+    UINT m_keptWidth = 0;
+    UINT m_keptHeight = 0;
+    const PixelFormat* m_keptFormat = nullptr;
+    // The image content (serial and level) PresentImage showed last, and whether it showed it before.
+    uint64_t m_presentedSerial = 0;
+    UINT m_presentedLevel = 0;
+    bool m_presentedAgain = false;
+    // An image PresentImage showed again in a window of its own size, in the window's pixel layout,
+    // and which content it holds: showing that once more is a plain copy.
+    GLuint m_shown = 0;
+    UINT m_shownWidth = 0;
+    UINT m_shownHeight = 0;
+    uint64_t m_shownSerial = 0;
+    UINT m_shownLevel = 0;
     // The picture PresentPicture shows, kept for the next one of the same size.
     GLuint m_picture = 0;
     UINT m_pictureWidth = 0;

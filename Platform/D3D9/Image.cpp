@@ -8,6 +8,12 @@
 
 namespace {
 
+uint64_t NextSerial()
+{
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 void CopyRows(BYTE* destination, UINT destinationPitch, const BYTE* source, UINT sourcePitch, UINT rowBytes,
               UINT rows)
 {
@@ -33,7 +39,7 @@ UINT FullMipChain(UINT width, UINT height)
 GlTexture::GlTexture(Device& device, const PixelFormat& format, UINT width, UINT height, UINT levels,
                      bool generatesMips)
     : m_device(device), m_format(format), m_width(width), m_height(height), m_levels(levels),
-      m_generatesMips(generatesMips)
+      m_generatesMips(generatesMips), m_serial(NextSerial())
 {
 }
 
@@ -62,8 +68,14 @@ GLuint GlTexture::Name()
     return m_name;
 }
 
+void GlTexture::NewContent()
+{
+    m_serial = NextSerial();
+}
+
 void GlTexture::LevelChanged(UINT level)
 {
+    NewContent();
     if (m_generatesMips && level == 0)
         m_mipsStale = true;
 }
@@ -152,7 +164,7 @@ HRESULT Image::Read(const RECT& rect, BYTE* pixels, UINT pitch)
     }
     if (!m_device.OnDeviceThread())
         return D3DERR_INVALIDCALL;
-    m_device.FlushDraws();
+    m_device.SettleDraws();
     m_device.MakeCurrent();
     Prepare();
     Download(rect, pixels, pitch);
@@ -174,11 +186,13 @@ HRESULT Image::Write(const RECT& rect, const BYTE* pixels, UINT pitch)
         PendingWrite write{rect, std::vector<BYTE>(static_cast<size_t>(rowBytes) * RectHeight(rect))};
         CopyRows(write.pixels.data(), rowBytes, pixels, pitch, rowBytes, RectHeight(rect));
         std::lock_guard lock(m_mutex);
+        // Before the write can be seen: a draw that finds it hashes the new serial.
+        m_gl->NewContent();
         m_pending.push_back(std::move(write));
         return D3D_OK;
     }
     // Draws waiting to be drawn see the image as it was.
-    m_device.FlushDraws();
+    m_device.BeforeImageWrite(*this);
     m_device.MakeCurrent();
     Prepare();
     Upload(rect, pixels, pitch);
@@ -193,6 +207,12 @@ HRESULT Image::CopyTo(const RECT& rect, Image& destination)
     return destination.Write(rect, m_memory.data() + static_cast<size_t>(rect.top) * m_pitch +
                                        rect.left * m_format.bytesPerPixel,
                              m_pitch);
+}
+
+bool Image::HasQueuedWrites()
+{
+    std::lock_guard lock(m_mutex);
+    return !m_pending.empty();
 }
 
 GlTexture& Image::Prepare()

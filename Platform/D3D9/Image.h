@@ -4,6 +4,8 @@
 // texture that only the device's thread touches, made at its first use. Writes
 // from other threads wait in a queue until that thread next uses the image.
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -22,6 +24,12 @@ public:
     GlTexture(const GlTexture&) = delete;
     GlTexture& operator=(const GlTexture&) = delete;
 
+    // Changes with every change of the content, never to a value it had before (or that
+    // another texture had): what the texture held at one moment. Any thread.
+    uint64_t Serial() const { return m_serial; }
+    // Content is about to change (a write queued from another thread). Any thread.
+    void NewContent();
+
     // Device thread only from here on.
     // The texture's name; the first call makes it with every level cleared to zero.
     GLuint Name();
@@ -38,6 +46,7 @@ private:
     const bool m_generatesMips;
     GLuint m_name = 0;
     bool m_mipsStale = false;
+    std::atomic<uint64_t> m_serial;
 };
 
 class Image {
@@ -66,6 +75,8 @@ public:
 
     // Device thread: the OpenGL texture and level, current with every queued write.
     GlTexture& Prepare();
+    // Whether writes from other threads wait for the next Prepare.
+    bool HasQueuedWrites();
     UINT Level() const { return m_level; }
 
 private:

@@ -132,6 +132,11 @@ GlTexture& Texture::Prepare()
     return *m_gl;
 }
 
+bool Texture::HasQueuedWrites()
+{
+    return std::any_of(m_levels.begin(), m_levels.end(), [](const auto& level) { return level->HasQueuedWrites(); });
+}
+
 Texture* AsTexture(IDirect3DBaseTexture9* texture)
 {
     return dynamic_cast<Texture*>(texture);

@@ -34,6 +34,8 @@ public:
     Image& Level(UINT level) { return *m_levels[level]; }
     // Device thread: the OpenGL texture with every level current.
     GlTexture& Prepare();
+    // Video memory only: whether a level waits for writes from other threads.
+    bool HasQueuedWrites();
 
     // Takes the dirty rectangles of level 0, leaving none.
     std::vector<RECT> TakeDirtyRects();

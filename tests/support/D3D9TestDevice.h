@@ -86,15 +86,15 @@ struct TestVertex {
 constexpr DWORD kTestVertexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 // Draws a quad over the pixels (x, y) to (x + w, y + h) the way the game does,
-// corners half a pixel up and left, texture coordinates 0 to (u, v).
+// corners half a pixel up and left, texture coordinates 0 to (u, v), at depth z.
 inline HRESULT DrawTestQuad(IDirect3DDevice9* device, float x, float y, float w, float h, DWORD diffuse,
-                            float u = 1.0f, float v = 1.0f, float offset = -0.5f)
+                            float u = 1.0f, float v = 1.0f, float offset = -0.5f, float z = 0.0f)
 {
     const float left = x + offset, top = y + offset, right = x + w + offset, bottom = y + h + offset;
     const TestVertex quad[6] = {
-        {left, top, 0, 1, diffuse, 0, 0},     {right, top, 0, 1, diffuse, u, 0}, {left, bottom, 0, 1, diffuse, 0, v},
-        {right, top, 0, 1, diffuse, u, 0},    {right, bottom, 0, 1, diffuse, u, v},
-        {left, bottom, 0, 1, diffuse, 0, v},
+        {left, top, z, 1, diffuse, 0, 0},     {right, top, z, 1, diffuse, u, 0}, {left, bottom, z, 1, diffuse, 0, v},
+        {right, top, z, 1, diffuse, u, 0},    {right, bottom, z, 1, diffuse, u, v},
+        {left, bottom, z, 1, diffuse, 0, v},
     };
     device->SetFVF(kTestVertexFvf);
     HRESULT hr = device->BeginScene();

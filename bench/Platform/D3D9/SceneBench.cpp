@@ -79,7 +79,8 @@ DWORD FloatState(float value)
 
 class LayerScene {
 public:
-    LayerScene() : m_device("SceneBench", kWidth, kHeight)
+    // Moving: the mesh shifts a little every frame, so that no frame repeats the one before it.
+    explicit LayerScene(bool moving = false) : m_device("SceneBench", kWidth, kHeight), m_moving(moving)
     {
         if (!m_device.Get())
             return;
@@ -127,6 +128,8 @@ public:
         d->BeginScene();
         D3DXMATRIX world, view, projection;
         D3DXMatrixIdentity(&world);
+        if (m_moving)
+            world._42 = static_cast<float>(m_frames++ % 2);
         Transforms(view, projection);
         d->SetTransform(D3DTS_WORLD, &world);
         d->SetTransform(D3DTS_VIEW, &view);
@@ -182,6 +185,8 @@ public:
 
 private:
     BenchDevice m_device;
+    const bool m_moving;
+    UINT m_frames = 0;
     IDirect3DTexture9* m_textures[2] = {};
     IDirect3DVertexBuffer9* m_vertices = nullptr;
     IDirect3DIndexBuffer9* m_passIndices[3] = {};
@@ -317,6 +322,13 @@ void BM_SceneFrameDirect3D(benchmark::State& state)
     TimeSceneFrames<LayerScene>(state);
 }
 BENCHMARK(BM_SceneFrameDirect3D)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SceneFrameDirect3DMoving(benchmark::State& state)
+{
+    LayerScene scene(true);
+    TimeFrames(state, scene.Ready(), [&] { scene.Frame(); }, [&] { scene.Frame(); });
+}
+BENCHMARK(BM_SceneFrameDirect3DMoving)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SceneFramePlainGl(benchmark::State& state)
 {

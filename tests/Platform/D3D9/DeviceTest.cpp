@@ -520,6 +520,40 @@ TEST(DeviceTest, RecordsTheSceneCallsAndWhatBufferDrawsUse)
     vertices->Release();
 }
 
+// A range of vertices that runs past the end of the buffer is no read there: the draw takes
+// the vertices its indices reach.
+TEST(DeviceTest, AnIndexedDrawFromABufferReadsOnlyTheVerticesItsIndicesReach)
+{
+    D3D9TestDevice device(16, 16);
+    ASSERT_EQ(device.Result(), D3D_OK);
+    const TestVertex corners[3] = {{0, 0, 0, 1, 1, 0, 0}, {8, 0, 0, 1, 2, 0, 0}, {0, 8, 0, 1, 3, 0, 0}};
+    const WORD indices[3] = {0, 1, 2};
+    ComPtr<IDirect3DVertexBuffer9> vertices;
+    ComPtr<IDirect3DIndexBuffer9> indexBuffer;
+    ASSERT_EQ(device->CreateVertexBuffer(sizeof corners, 0, kTestVertexFvf, D3DPOOL_SYSTEMMEM, vertices.Out(), nullptr),
+              D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(sizeof indices, 0, D3DFMT_INDEX16, D3DPOOL_SYSTEMMEM, indexBuffer.Out(), nullptr),
+              D3D_OK);
+    void* data = nullptr;
+    vertices->Lock(0, 0, &data, 0);
+    std::memcpy(data, corners, sizeof corners);
+    indexBuffer->Lock(0, 0, &data, 0);
+    std::memcpy(data, indices, sizeof indices);
+    device->SetFVF(kTestVertexFvf);
+    device->SetStreamSource(0, vertices, 0, sizeof(TestVertex));
+    device->SetIndices(indexBuffer);
+    D3D9RecordCalls(device.Get(), true);
+    device->BeginScene();
+    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 1000, 0, 1), D3D_OK);
+    device->EndScene();
+    const std::vector<D3D9Call> calls = D3D9TakeRecordedCalls(device.Get());
+    D3D9RecordCalls(device.Get(), false);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[1].vertices.size(), sizeof corners);
+    device->SetStreamSource(0, nullptr, 0, 0);
+    device->SetIndices(nullptr);
+}
+
 TEST(DeviceTest, RenderTargetsViewportsAndCopies)
 {
     D3D9TestDevice device(64, 48);
