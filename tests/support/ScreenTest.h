@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -73,18 +74,15 @@ struct Picture {
                 }
         return box;
     }
-    // Whether any pixel outside all the regions differs from the background.
-    bool InkOutside(const std::vector<Box>& regions, DWORD background, int tolerance = 24) const
+    // The bounding box of the ink outside all the regions; empty when there is none.
+    Box InkBoxOutside(const std::vector<Box>& regions, DWORD background, int tolerance = 24) const
     {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const bool inside = std::any_of(regions.begin(), regions.end(), [&](const Box& r) {
-                    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-                });
-                if (!inside && Differs(At(x, y), background, tolerance))
-                    return true;
-            }
-        return false;
+        Picture rest = *this;
+        for (const Box& r : regions)
+            for (int y = std::max(r.top, 0); y < std::min(r.bottom, height); ++y)
+                for (int x = std::max(r.left, 0); x < std::min(r.right, width); ++x)
+                    rest.argb[static_cast<size_t>(y) * width + x] = background;
+        return rest.InkBox(background, tolerance);
     }
     static bool Differs(DWORD a, DWORD b, int tolerance)
     {
@@ -208,6 +206,7 @@ protected:
     // The query dialog's skins, for the boxes drawn with them.
     void LoadDialogSkins()
     {
+        std::filesystem::create_directories(data.Host("wnd"));
         data.WriteBytes("wnd/dialog.4ag", WriteDialogPictures());
         ASSERT_EQ(InitQueryDialogSkin(), S_OK);
         ASSERT_EQ(UploadDialogTextures(), S_OK);

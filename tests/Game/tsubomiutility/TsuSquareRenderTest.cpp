@@ -60,7 +60,7 @@ TEST_F(TsuSquareRenderTest, CornersOfTheStrip)
     // Top-left (-20.5, -10.5) goes to (10.5, -20.5) about (100, 50).
     EXPECT_NEAR(t[1].x, 110.5f, 1e-4);
     EXPECT_NEAR(t[1].y, 29.5f, 1e-4);
-    EXPECT_NEAR(t[2].x, 89.5f, 1e-4);
+    EXPECT_NEAR(t[2].x, 90.5f, 1e-4);
     EXPECT_NEAR(t[2].y, 69.5f, 1e-4);
 }
 

@@ -64,10 +64,11 @@ TEST_F(TsuTextRenderTest, MessageBoxLines)
         const char* text;
         UINT lines;
     };
-    for (const Case c : {Case{"one line", 1}, Case{"one\ntwo\n", 3}, Case{"", 1}}) {
+    for (const Case c : {Case{"one line", 1}, Case{"", 1}, Case{"one\ntwo\n", 3}}) {
         ASSERT_EQ(box.SetText(c.text, 16, 0), S_OK);
         EXPECT_EQ(box.LineCount(), c.lines) << c.text;
     }
+    ASSERT_NE(box.Line(2), nullptr);
     EXPECT_STREQ(box.Line(2)->text.get(), "");
     const char dangling[] = {'a', '\n', 'b', static_cast<char>(0x82), '\0'};
     ASSERT_EQ(box.SetText(dangling, 16, 0), S_OK);
@@ -115,10 +116,16 @@ TEST_F(TsuTextRenderTest, OneFrameOfTextNumberAndBox)
     text.Measure(&textWidth, &textHeight);
     int numberWidth = 0;
     number.Measure(&numberWidth, nullptr);
-    const Box textRegion{49, 39, 51 + textWidth, 41 + textHeight};
+    int inkBottom = 0;
+    for (UINT i = 0; i < text.Count(); ++i)
+        inkBottom = std::max(inkBottom, text.Quad(i)->glyph.offsetY + text.Quad(i)->glyph.inkHeight);
+    EXPECT_GT(textHeight, 0);
+    const Box textRegion{49, 39, 51 + textWidth, 41 + inkBottom};
     const Box numberRegion{699 - numberWidth, 59, 701, 60 + 20};
     const Box boxRegion{249, 399, 551, 501};
-    EXPECT_FALSE(frame.InkOutside({textRegion, numberRegion, boxRegion}, kBackground));
+    const Box outside = frame.InkBoxOutside({textRegion, numberRegion, boxRegion}, kBackground);
+    EXPECT_TRUE(outside.Empty()) << outside.left << ", " << outside.top << " - " << outside.right << ", "
+                                 << outside.bottom;
     const Box numberInk = [&] {
         screen_test::Picture part = frame;
         for (int y = 0; y < part.height; ++y)
