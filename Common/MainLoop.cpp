@@ -118,6 +118,15 @@ int RunMessageLoop()
     }
 }
 
+void SampleFrameInput(LPARAM cursor, bool padFlag, bool suppress, DWORD step)
+{
+    g_InputPlus.SetMousePos(cursor);
+    g_MouseActive = cursor != g_frame.mousePosition ? 1 : 0;
+    g_frame.mousePosition = cursor;
+    g_InputPlus.Update(padFlag, suppress, step);
+    UpdateMouseActivity(g_InputPlus.GetActionHeld());
+}
+
 bool RunFrame()
 {
     IFrameDevice& device = FrameDevice();
@@ -139,17 +148,11 @@ bool RunFrame()
     if (!device.HasDevice())
         return false;
 
-    const LPARAM position = ClientCursorPosition();
-    g_InputPlus.SetMousePos(position);
-    g_MouseActive = position != g_frame.mousePosition ? 1 : 0;
-    g_frame.mousePosition = position;
-
     const bool inFront = GetForegroundWindow() == g_MainWindow;
-    g_InputPlus.Update(g_HasFocus && inFront, g_FocusGained, g_FrameTimer.timeStep);
+    SampleFrameInput(ClientCursorPosition(), g_HasFocus && inFront, g_FocusGained, g_FrameTimer.timeStep);
     const DWORD held = g_InputPlus.GetActionHeld();
     if (g_frame.keepAlive.Step(g_FrameTimer.rawStep, inFront, held, g_InputPlus.GetActionPressed()))
         HoldOffScreenSaver(kScreenSaverHold);
-    UpdateMouseActivity(held);
 
     VoicePlaybackFadeTick(g_FrameTimer.timeStep);
     if (!g_TaskController || !g_TaskController->Run())

@@ -19,6 +19,9 @@ int RunMessageLoop();
 bool ShouldWaitForMessage();
 // One frame; false ends the program.
 bool RunFrame();
+// The frame's input: the cursor in client coordinates packed as in a mouse
+// message, the input layer's sampling, then whether the mouse is active.
+void SampleFrameInput(LPARAM cursor, bool padFlag, bool suppress, DWORD step);
 
 // 1 when the mouse moved in this frame or a click action is held, 0 when
 // another input action is held: the screens switch between mouse and keys by it.

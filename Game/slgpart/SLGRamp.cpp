@@ -1,0 +1,33 @@
+#include "Game/slgpart/SLGRamp.h"
+
+void StartLinearCounter(SLGRamp& ramp, LONG time, WORD from, WORD to)
+{
+    ramp.target = to;
+    if (time <= 0 || from == to) {
+        FinishLinearCounter(ramp);
+        return;
+    }
+    ramp.remaining = time;
+    ramp.value = static_cast<LONG>(from) << 16;
+    // 64-bit: a full 16-bit distance shifted by 16 does not fit a LONG.
+    ramp.step = static_cast<LONG>(((static_cast<LONGLONG>(to) - from) << 16) / time);
+}
+
+int StepLinearCounter(SLGRamp& ramp, LONG elapsed)
+{
+    if (ramp.remaining <= 0)
+        return 0;
+    ramp.remaining -= elapsed;
+    if (ramp.remaining <= 0) {
+        FinishLinearCounter(ramp);
+        return 0;
+    }
+    ramp.value += elapsed * ramp.step;
+    return 1;
+}
+
+void FinishLinearCounter(SLGRamp& ramp)
+{
+    ramp.remaining = 0;
+    ramp.value = static_cast<LONG>(ramp.target) << 16;
+}
