@@ -42,4 +42,8 @@ HRESULT ObjectFade(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT ObjectMoveWait(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT ObjectMoveWaitProc(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 
+// The rows of the command table.
+inline constexpr ScriptCommandRow kObjectMotionCommands[] = {
+    {145, ObjectImageLoadWait}, {148, ObjectMove}, {149, ObjectFade}, {150, ObjectMoveWait}};
+
 }  // namespace AdvObject

@@ -55,4 +55,10 @@ HRESULT ObjectDrawMode(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT ObjectImage(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT ObjectTag(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 
+// The rows of the command table.
+inline constexpr ScriptCommandRow kObjectCommands[] = {
+    {132, ObjectCreate}, {133, ObjectDelete},   {134, ObjectVisible},  {135, ObjectAlign}, {136, ObjectOffset},
+    {137, ObjectPosition}, {138, ObjectScale},  {139, ObjectRotate},   {140, ObjectOpacity}, {141, ObjectColor},
+    {142, ObjectDrawMode}, {143, ObjectImage},  {144, ObjectTag}};
+
 }  // namespace AdvObject

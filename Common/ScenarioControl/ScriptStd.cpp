@@ -44,6 +44,17 @@ HRESULT SetupAll(CTWork_Scenario* work, CParamCtrl3* arguments)
     return arguments->Setup(work->Reader().Current().ArgumentCount());
 }
 
+// The skip poll, the mode word (one of the allowed) and the command's stored
+// arguments, the first failure reported.
+HRESULT BeginBranch(CTWork_Scenario* work, bool callOnly, WORD* mode, CParamCtrl3* arguments)
+{
+    PollCommandSkip();
+    HRESULT hr = ReadMode(work, callOnly, mode);
+    if (SUCCEEDED(hr) && FAILED(hr = SetupAll(work, arguments)))
+        return ReportError(SRC_LOC, hr);
+    return hr;
+}
+
 // The label, the optional file and, for a call, the return label at the given places.
 struct Target {
     const char* label = nullptr;
@@ -66,17 +77,14 @@ HRESULT ReadTarget(const CParamCtrl3& arguments, WORD mode, DWORD labelAt, DWORD
 
 HRESULT CondJump(CTaskInfo* task, CTWork_Scenario* work, ScriptComparison compare)
 {
-    PollCommandSkip();
     WORD mode = 0;
-    HRESULT hr = ReadMode(work, false, &mode);
+    CParamCtrl3 arguments(&work->Params());
+    HRESULT hr = BeginBranch(work, false, &mode, &arguments);
     if (FAILED(hr))
         return hr;
-    CParamCtrl3 arguments(&work->Params());
-    hr = SetupAll(work, &arguments);
     LONG a = 0;
     LONG b = 0;
-    if (SUCCEEDED(hr))
-        hr = arguments.GetInt(0, &a);
+    hr = arguments.GetInt(0, &a);
     if (SUCCEEDED(hr))
         hr = arguments.GetInt(1, &b);
     Target target;
@@ -187,15 +195,13 @@ template HRESULT CondJumpHandler<CompareGreaterEqual>(CTaskInfo*, CTWork_Scenari
 
 HRESULT RvJumpHandler(CTaskInfo* task, CTWork_Scenario* work, bool* done)
 {
-    PollCommandSkip();
     WORD mode = 0;
-    HRESULT hr = ReadMode(work, false, &mode);
+    CParamCtrl3 arguments(&work->Params());
+    HRESULT hr = BeginBranch(work, false, &mode, &arguments);
     if (FAILED(hr))
         return hr;
-    CParamCtrl3 arguments(&work->Params());
-    hr = SetupAll(work, &arguments);
-    const LONG* const rv = SUCCEEDED(hr) ? FindScenarioVariable("rv") : nullptr;
-    if (SUCCEEDED(hr) && !rv)
+    const LONG* const rv = FindScenarioVariable("rv");
+    if (!rv)
         hr = E_FAIL;
     LONG value = 0;
     if (SUCCEEDED(hr))
@@ -245,17 +251,14 @@ HRESULT SwitchJumpHandler(CTaskInfo* task, CTWork_Scenario* work, bool* done)
 
 HRESULT CallHandler(CTaskInfo* task, CTWork_Scenario* work, bool* done)
 {
-    PollCommandSkip();
     WORD mode = 0;
-    HRESULT hr = ReadMode(work, true, &mode);
+    CParamCtrl3 arguments(&work->Params());
+    HRESULT hr = BeginBranch(work, true, &mode, &arguments);
     if (FAILED(hr))
         return hr;
-    CParamCtrl3 arguments(&work->Params());
-    hr = SetupAll(work, &arguments);
     const char* returnLabel = nullptr;
     Target target;
-    if (SUCCEEDED(hr))
-        hr = arguments.GetString(0, &returnLabel);
+    hr = arguments.GetString(0, &returnLabel);
     if (SUCCEEDED(hr))
         hr = ReadTarget(arguments, SCRIPT_MODE_JUMP, 1, 2, 0, &target);
     if (SUCCEEDED(hr))

@@ -33,6 +33,21 @@ HRESULT WaitHandler(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT WaitContinuation(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT YieldHandler(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 
+// The rows of the command table.
+inline constexpr ScriptCommandRow kStdCommands[] = {
+    {0, NopHandler},       {2, PassHandler},   {3, PassHandler},           {4, PassHandler},
+    {5, PassHandler},      {6, PassHandler},   {7, PassHandler},           {8, PassHandler},
+    {9, PassHandler},      {11, PassHandler},  {10, ReturnHandler},        {12, CallWithParamsHandler},
+    {13, JumpHandler},     {14, RvJumpHandler}, {24, RvJumpHandler},
+    {15, CondJumpHandler<CompareEqual>},        {25, CondJumpHandler<CompareEqual>},
+    {16, CondJumpHandler<CompareNotEqual>},     {26, CondJumpHandler<CompareNotEqual>},
+    {17, CondJumpHandler<CompareLess>},         {27, CondJumpHandler<CompareLess>},
+    {18, CondJumpHandler<CompareGreater>},      {28, CondJumpHandler<CompareGreater>},
+    {19, CondJumpHandler<CompareLessEqual>},    {29, CondJumpHandler<CompareLessEqual>},
+    {20, CondJumpHandler<CompareGreaterEqual>}, {30, CondJumpHandler<CompareGreaterEqual>},
+    {22, SwitchJumpHandler}, {32, SwitchJumpHandler}, {23, CallHandler},  {54, Pass54Handler},
+    {102, WaitHandler},    {103, YieldHandler}};
+
 // The shared tail of the conditional forms: when the condition holds, a jump
 // (mode 1) or a call (mode 2) and a fetch; otherwise on to the next command.
 HRESULT JumpOrCall(CTaskInfo* task, CTWork_Scenario* work, WORD mode, const char* file, const char* label,

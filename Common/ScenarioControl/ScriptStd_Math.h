@@ -22,5 +22,19 @@ HRESULT BitTestAnyHandler(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 // 53: limit; "rv" = a random number from 0 to |limit| - 1.
 HRESULT RandomHandler(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 
+// The rows of the command table.
+inline constexpr ScriptCommandRow kMathCommands[] = {
+    {33, MathHandler<ScriptMathOp::Set>},   {34, MathHandler<ScriptMathOp::Add>},
+    {35, MathHandler<ScriptMathOp::Sub>},   {36, MathHandler<ScriptMathOp::Mul>},
+    {37, MathHandler<ScriptMathOp::Div>},   {38, MathHandler<ScriptMathOp::And>},
+    {39, MathHandler<ScriptMathOp::Or>},    {40, MathHandler<ScriptMathOp::Xor>},
+    {41, RvMathHandler<ScriptMathOp::Set>}, {42, RvMathHandler<ScriptMathOp::Add>},
+    {43, RvMathHandler<ScriptMathOp::Sub>}, {44, RvMathHandler<ScriptMathOp::Mul>},
+    {45, RvMathHandler<ScriptMathOp::Div>}, {46, RvMathHandler<ScriptMathOp::And>},
+    {47, RvMathHandler<ScriptMathOp::Or>},  {48, RvMathHandler<ScriptMathOp::Xor>},
+    {49, BitSetHandler},                    {50, BitClearHandler},
+    {51, BitTestAllHandler},                {52, BitTestAnyHandler},
+    {53, RandomHandler}};
+
 constexpr DWORD SCRIPT_BIT_LIST_MAX = 32;
 constexpr LONG SCRIPT_BIT_WORDS_MAX = 1000;

@@ -36,11 +36,17 @@ protected:
         g_FrameTimer.timeStep = step;
         return g_TaskController->Run();
     }
+    // A new game whose listing runs in the first frame after the start, then waits long.
+    bool PlayAfterStart(const std::string& listing)
+    {
+        return Play(CompileCd3Source("*start\n102 1 0\n" + listing + "102 30000 0\n"));
+    }
+    bool ReachedMarker() const { return Global(1) == 7; }
     // Frames until the marker, at most `limit`.
     int FramesToMarker(const int limit = 30)
     {
         int frames = 0;
-        while (Global(1) != 7 && frames < limit && Step())
+        while (!ReachedMarker() && frames < limit && Step())
             ++frames;
         return frames;
     }
@@ -54,6 +60,12 @@ protected:
     CTWork_Scenario* Scenario()
     {
         CTWork_Scenario* work = nullptr;
-        return GetScenarioTaskWork(Adventure()->ScenarioTask(), &work) == S_OK ? work : nullptr;
+        EXPECT_EQ(GetScenarioTaskWork(Adventure()->ScenarioTask(), &work), S_OK);
+        return work;
+    }
+    ScriptCommandHandler CurrentHandler()
+    {
+        CTWork_Scenario* const work = Scenario();
+        return work ? work->CurrentHandler() : nullptr;
     }
 };

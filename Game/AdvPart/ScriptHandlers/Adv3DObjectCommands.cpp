@@ -1,8 +1,5 @@
 #include "Game/AdvPart/ScriptHandlers/Adv3DObjectCommands.h"
 
-#include <algorithm>
-
-#include "Common/AdvObject/AdvObjectScript.h"
 #include "Common/ScenarioControl/ReaderInput.h"
 #include "Game/AdvPart/AdvWedObject.h"
 #include "Game/AdvPart/Adventure.h"
@@ -14,8 +11,6 @@ namespace {
 
 // The default layer of these commands.
 constexpr BYTE kDefaultLayer = 1;
-constexpr DWORD kLayerMax = 4;
-constexpr DWORD kPriorityMax = 0xFFFFFF;
 
 // The adventure and the command's `count` integer arguments.
 HRESULT ReadInts(CTaskInfo* task, CTWork_Scenario* work, AdventureWorkSet* set, DWORD count, LONG* values)
@@ -65,16 +60,8 @@ HRESULT Object3DCreate(CTaskInfo* task, CTWork_Scenario* work, bool* done)
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
 
-    const DWORD layerIndex = static_cast<DWORD>(layer);
-    if (layerIndex > kLayerMax)
-        ReportError(SRC_LOC);
-    if (static_cast<DWORD>(priority) > kPriorityMax)
-        ReportError(SRC_LOC);
-    // An out-of-range layer goes on as it stands: its base is 0.
-    const DWORD drPrio =
-        AdvObject::GetObjectTypePriority(static_cast<BYTE>(std::min<DWORD>(layerIndex, 0xFF)), kDefaultLayer) |
-        static_cast<DWORD>(priority);
-    if (hr = set.adventure->Start3DObject(drPrio, scene); FAILED(hr))
+    ReportLayerAndPriority(SRC_LOC, layer, priority);
+    if (hr = set.adventure->Start3DObject(LayerDrawPriority(layer, kDefaultLayer, priority), scene); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     if (yield != 0)
         TCtrlWedObject_YieldLoad(set.adventure->Effects().object3D);

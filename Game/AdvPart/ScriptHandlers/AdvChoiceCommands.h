@@ -25,4 +25,7 @@ HRESULT Select(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 // A condition after each choice: selectable, shown but not selectable, or hidden.
 HRESULT SelectIf(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 
+// The rows of the command table.
+inline constexpr ScriptCommandRow kChoiceCommands[] = {{100, Select}, {101, SelectIf}};
+
 }  // namespace AdvPart

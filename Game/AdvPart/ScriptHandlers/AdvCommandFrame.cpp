@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 
+#include "Common/AdvObject/AdvObjectScript.h"
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/ScenarioControl/ReaderInput.h"
 #include "Common/Utilitys/DebugOutput.h"
@@ -42,4 +43,27 @@ HRESULT AdvanceNextFrame(CTaskInfo* const task)
 bool IsEffectGateOpen()
 {
     return g_SystemInf.IsScreenEffectEnabled(false) != 0 && !IsSkipping();
+}
+
+bool IsLayerInRange(const LONG layer)
+{
+    return static_cast<DWORD>(layer) <= AdvObject::OBJECT_TYPE_LAST;
+}
+
+bool IsLayerPriorityInRange(const LONG priority)
+{
+    return static_cast<DWORD>(priority) <= LAYER_PRIORITY_MAX;
+}
+
+void ReportLayerAndPriority(const SourceLocation& where, const LONG layer, const LONG priority)
+{
+    if (!IsLayerInRange(layer))
+        ReportError(where);
+    if (!IsLayerPriorityInRange(priority))
+        ReportError(where);
+}
+
+DWORD LayerDrawPriority(const LONG layer, const BYTE defaultLayer, const LONG priority)
+{
+    return AdvObject::GetObjectTypePriority(static_cast<BYTE>(layer), defaultLayer) | static_cast<DWORD>(priority);
 }

@@ -62,3 +62,15 @@ HRESULT CompleteOrFail(const SourceLocation& where, HRESULT hr, CTaskInfo* task,
 HRESULT AdvanceNextFrame(CTaskInfo* task);
 // A screen effect or a fade starts only with the screen effects on and the reader not skipping.
 bool IsEffectGateOpen();
+
+// The priority argument of a layered command: 24 bits below the layer's base.
+constexpr DWORD LAYER_PRIORITY_MAX = 0xFFFFFF;
+
+bool IsLayerInRange(LONG layer);
+bool IsLayerPriorityInRange(LONG priority);
+// Reports "error" at `where` for a layer above 4 and for a priority above 24
+// bits; the command goes on with the values as they are.
+void ReportLayerAndPriority(const SourceLocation& where, LONG layer, LONG priority);
+// The base priority of the layer's low byte (0: `defaultLayer`) OR the
+// priority; a layer out of range has base 0.
+DWORD LayerDrawPriority(LONG layer, BYTE defaultLayer, LONG priority);

@@ -29,8 +29,10 @@ public:
 
 namespace AdvPart {
 
-// Script ids 1 and 60.
 HRESULT Message(CTaskInfo* task, CTWork_Scenario* scenario, bool* done);
+
+// The rows of the command table.
+inline constexpr ScriptCommandRow kMessageCommands[] = {{1, Message}, {60, Message}};
 
 // Where the coming text starts on the page: its line, without the name line,
 // and its column on that line.

@@ -29,6 +29,8 @@ constexpr UINT kStyle = MB_ICONERROR;
 constexpr BYTE kBgLayer = 1;
 constexpr DWORD kOverlayFirst = 3;
 constexpr DWORD kOverlayLast = 34;
+// A background is a display object, whose layer and priority the object takes
+// as attribute bits and a priority word: not the effects' layer rule.
 constexpr DWORD kLayerMax = 254;
 constexpr DWORD kPriorityMax = 0xFFFFFE;
 constexpr DWORD kBgPicture = 0;

@@ -27,8 +27,6 @@ namespace {
 
 // Every effect of these commands lies on the filter layer unless a layer is given.
 constexpr BYTE kDefaultLayer = AdvObject::OBJECT_TYPE_FILTER;
-constexpr DWORD kLayerMax = AdvObject::OBJECT_TYPE_LAST;
-constexpr DWORD kPriorityMax = 0xFFFFFF;
 constexpr BYTE kHideWhileEffectsOff = 1;
 constexpr DWORD kEffectMvPrio = 0;
 constexpr DWORD kFlashRepeatMax = 255;
@@ -87,21 +85,12 @@ HRESULT Checked(const SourceLocation& where, const HRESULT hr)
 
 DWORD DrawPriority(const LONG layer, const LONG priority)
 {
-    return AdvObject::GetObjectTypePriority(static_cast<BYTE>(layer), kDefaultLayer) | static_cast<DWORD>(priority);
+    return LayerDrawPriority(layer, kDefaultLayer, priority);
 }
 
 DWORD DefaultDrawPriority()
 {
     return DrawPriority(0, 0);
-}
-
-// Out-of-range values are reported and used as they are.
-void ReportLayerAndPriority(const LONG layer, const LONG priority)
-{
-    if (static_cast<DWORD>(layer) > kLayerMax)
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
-    if (static_cast<DWORD>(priority) > kPriorityMax)
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
 }
 
 // ---- the waits ----
@@ -338,9 +327,9 @@ HRESULT StartSmoothing(CTaskInfo* const task, bool* const done, const DWORD coun
     LONG a[6] = {};
     if (const HRESULT hr = ReadArguments(task, &set, count, a); FAILED(hr))
         return hr;
-    if (static_cast<DWORD>(a[0]) > kLayerMax)
+    if (!IsLayerInRange(a[0]))
         return PassScriptError(SRC_LOC, task, done, MB_OK, caption, "レイヤー指定が不正です。");
-    if (static_cast<DWORD>(a[1]) > kPriorityMax)
+    if (!IsLayerPriorityInRange(a[1]))
         return PassScriptError(SRC_LOC, task, done, MB_OK, caption, "優先度指定が不正です。");
     CheckSmoothTime(a[2], caption);
     SmoothParam param = kPlainSmoothing;
@@ -392,7 +381,7 @@ HRESULT VibrateScreenEx(CTaskInfo* const task, CTWork_Scenario*, bool* const don
     LONG a[9] = {};
     if (const HRESULT hr = ReadArguments(task, &set, 9, a); FAILED(hr))
         return hr;
-    ReportLayerAndPriority(a[0], a[1]);
+    ReportLayerAndPriority(SRC_LOC, a[0], a[1]);
     return StartVibration(task, set, done, DrawPriority(a[0], a[1]), {a[2], a[3], a[4], a[5], a[6], a[7], a[8]});
 }
 
@@ -420,7 +409,7 @@ HRESULT FlashScreenEx(CTaskInfo* const task, CTWork_Scenario*, bool* const done)
     LONG a[9] = {};
     if (const HRESULT hr = ReadArguments(task, &set, 9, a); FAILED(hr))
         return hr;
-    ReportLayerAndPriority(a[0], a[1]);
+    ReportLayerAndPriority(SRC_LOC, a[0], a[1]);
     const DWORD repeat = std::min(static_cast<DWORD>(a[5]), kFlashRepeatMax);
     const DWORD alpha = std::min(static_cast<DWORD>(a[7]), kFlashAlphaMax);
     return StartFlash(task, set, done, DrawPriority(a[0], a[1]), static_cast<COLORREF>(a[8]), alpha,
@@ -472,7 +461,7 @@ HRESULT ShakeScreenEx(CTaskInfo* const task, CTWork_Scenario*, bool* const done)
     if (const HRESULT hr = ReadArguments(task, &set, 8, a); FAILED(hr))
         return hr;
     LONG layer = a[0];
-    if (static_cast<DWORD>(layer) > kLayerMax) {
+    if (!IsLayerInRange(layer)) {
         ReportMessage(SRC_LOC, REPORT_WARNING, "warning");
         layer = 0;
     }
@@ -529,7 +518,7 @@ HRESULT FocusLinesEx(CTaskInfo* const task, CTWork_Scenario*, bool* const done)
     LONG a[16] = {};
     if (const HRESULT hr = ReadArguments(task, &set, 16, a); FAILED(hr))
         return hr;
-    ReportLayerAndPriority(a[0], a[1]);
+    ReportLayerAndPriority(SRC_LOC, a[0], a[1]);
     const DWORD duration = static_cast<DWORD>(a[2]);
     if (duration != 0 && !IsEffectGateOpen())
         return AdvanceNextFrame(task);

@@ -26,4 +26,10 @@ HRESULT VoiceWait(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT SeWaitStep(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT VoiceWaitStep(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 
+// The rows of the command table.
+inline constexpr ScriptCommandRow kSoundCommands[] = {
+    {85, BgmPlay},   {86, BgmStop},    {87, BgmChange}, {88, BgmVolume},  {89, se},
+    {90, SeStop},    {91, SeVolume},   {92, Voice},     {93, VoiceStop},  {94, SoundPush},
+    {95, SoundPop},  {96, SoundStackClear}, {105, SeWait}, {106, VoiceWait}};
+
 }  // namespace AdvPart

@@ -8,12 +8,15 @@
 
 namespace AdvPart {
 
-// Script ids 67 to 71 and 84.
 HRESULT Ruby(CTaskInfo* task, CTWork_Scenario* scenario, bool* done);
 HRESULT RubyClear(CTaskInfo* task, CTWork_Scenario* scenario, bool* done);
 HRESULT FontStyle(CTaskInfo* task, CTWork_Scenario* scenario, bool* done);
 HRESULT FontFace(CTaskInfo* task, CTWork_Scenario* scenario, bool* done);
 HRESULT UmeFont(CTaskInfo* task, CTWork_Scenario* scenario, bool* done);
 HRESULT Speaker(CTaskInfo* task, CTWork_Scenario* scenario, bool* done);
+
+// The rows of the command table.
+inline constexpr ScriptCommandRow kTextStyleCommands[] = {
+    {67, Ruby}, {68, RubyClear}, {69, FontStyle}, {70, FontFace}, {71, UmeFont}, {84, Speaker}};
 
 }  // namespace AdvPart

@@ -26,7 +26,6 @@ namespace AdvPart {
 namespace {
 
 constexpr DWORD kLongestTransition = 30000;
-constexpr DWORD kLayerCount = 5;
 constexpr BYTE kDefaultLayer = 3;
 constexpr DWORD kFadeDrPrio = 0x06000000;
 constexpr COLORREF kWhite = 0xFFFFFF;
@@ -146,13 +145,11 @@ HRESULT TransitionStart(CTaskInfo* const task, CTWork_Scenario* const work, bool
     hr = ReadIntCommandArguments(work, 5, arguments);
     if (FAILED(hr))
         return hr;
-    // Negative numbers are out of range as well.
-    DWORD layer = static_cast<DWORD>(arguments[0]);
-    const DWORD priority = static_cast<DWORD>(arguments[1]);
+    LONG layer = arguments[0];
     DWORD effect = static_cast<DWORD>(arguments[2]);
     const DWORD edgeWidth = static_cast<DWORD>(arguments[3]);
     const DWORD duration = std::min(static_cast<DWORD>(arguments[4]), kLongestTransition);
-    if (layer >= kLayerCount) {
+    if (!IsLayerInRange(layer)) {
         DebugMessageBox(SRC_LOC, nullptr, MB_ICONERROR, "", "レイヤー番号が不正です。");
         layer = 0;
     }
@@ -163,7 +160,7 @@ HRESULT TransitionStart(CTaskInfo* const task, CTWork_Scenario* const work, bool
     CTWork_Adventure* const adventure = set.adventure;
     CTaskInfo*& slot = adventure->Effects().transition;
     EndTaskDetach(slot);
-    const DWORD drPrio = AdvObject::GetObjectTypePriority(static_cast<BYTE>(layer), kDefaultLayer) | priority;
+    const DWORD drPrio = LayerDrawPriority(layer, kDefaultLayer, arguments[1]);
     if (IsEffectGateOpen()) {
         hr = MakeEffectTransition(&slot, adventure->Task(), effect, edgeWidth, duration, drPrio);
         if (FAILED(hr))

@@ -33,4 +33,10 @@ HRESULT TransitionNotImplemented(CTaskInfo* task, CTWork_Scenario* work, bool* d
 HRESULT TransitionWaitStep(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT FadeOutWait(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 
+// The rows of the command table.
+inline constexpr ScriptCommandRow kTransitionCommands[] = {
+    {124, TransitionStart},          {125, TransitionWait}, {126, FadeOut},
+    {127, TransitionNotImplemented}, {128, FadeOutWhite},   {129, TransitionNotImplemented},
+    {130, FadeOutColor},             {131, TransitionNotImplemented}};
+
 }  // namespace AdvPart

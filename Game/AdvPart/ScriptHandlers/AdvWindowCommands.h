@@ -36,4 +36,12 @@ HRESULT TextBreakReserved2(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT PageBreak(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT TextClear(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 
+// The rows of the command table.
+inline constexpr ScriptCommandRow kWindowCommands[] = {
+    {61, WindowShow},         {62, WindowHide},         {63, WindowDisplay}, {64, WindowAnimWait},
+    {65, WindowMotionFinish}, {66, SystemButtonsVisible}, {72, OutputWindow}, {73, TextMode},
+    {74, TextReserved2},      {75, TextReserved1},      {76, TextReserved0}, {77, WindowSkin},
+    {78, WindowPosition},     {79, NewLine},            {80, TextBreakReserved1}, {81, TextBreakReserved2},
+    {82, PageBreak},          {83, TextClear}};
+
 }  // namespace AdvPart

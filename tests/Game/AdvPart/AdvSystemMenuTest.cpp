@@ -15,7 +15,7 @@
 #include "Game/TitlePart/TitlePart.h"
 #include "fixtures/DialogPictures.h"
 #include "fixtures/LogPicture.h"
-#include "support/AdventureTest.h"
+#include "support/AdventureScriptTest.h"
 #include "support/ReportRecorder.h"
 
 namespace {
@@ -44,11 +44,11 @@ HRESULT ProbeWait(CTaskInfo* task, CTWork_Scenario* work, bool*)
     return S_OK;
 }
 
-class AdvSystemMenuTest : public AdventureTest {
+class AdvSystemMenuTest : public AdventureScriptTest {
 protected:
     void SetUp() override
     {
-        AdventureTest::SetUp();
+        AdventureScriptTest::SetUp();
         ASSERT_EQ(InitQueryDialogSkin(), S_OK);
         ASSERT_EQ(UploadDialogTextures(), S_OK);
         ASSERT_EQ(GsMenu::LoadMenuBase(), S_OK);
@@ -70,7 +70,7 @@ protected:
         SetConfigScreenAnswer({});
         g_ForcedFullScreen = false;
         g_MainWindow = nullptr;
-        AdventureTest::TearDown();
+        AdventureScriptTest::TearDown();
         pages.Release();
         ReleaseDialogTextures();
         GsMenu::ReleaseMenuBase();
@@ -84,11 +84,6 @@ protected:
         data.WriteBytes("wnd/MenuBase.png", EncodePng(MakeTestPng(2, 8, 256, 256, 5)));
     }
 
-    CTWork_Scenario* Scenario()
-    {
-        CTWork_Scenario* work = nullptr;
-        return GetScenarioTaskWork(Adventure()->ScenarioTask(), &work) == S_OK ? work : nullptr;
-    }
     CTWork_SystemTray* Tray()
     {
         CTWork_SystemTray* work = nullptr;

@@ -11,7 +11,7 @@
 #include "Platform/Text/Text.h"
 #include "fixtures/ZpakWriter.h"
 #include "fixtures/WallScene.h"
-#include "support/AdventureTest.h"
+#include "support/AdventureScriptTest.h"
 
 namespace {
 
@@ -39,19 +39,14 @@ std::vector<ZpakContent> Contents()
 // The scene "room" from "o3d.arc": create it and wait for its textures.
 constexpr char kRoom[] = "154 0 0 \"room\" 0\n155\n";
 
-class Adv3DObjectCommandsTest : public AdventureTest {
+class Adv3DObjectCommandsTest : public AdventureScriptTest {
 protected:
     void InstallData() override
     {
         AdventureTest::InstallData();
         BuildZpak(Contents()).main.Write(data.Host("o3d.arc"));
     }
-    // A new game whose listing runs in the first frame after the start, then waits long.
-    void Play(const std::string& listing)
-    {
-        InstallMain("*start\n102 1 0\n" + listing + "102 30000 0\n");
-        ASSERT_EQ(StartNewGame().back(), RunningState);
-    }
+    void Play(const std::string& listing) { ASSERT_TRUE(PlayAfterStart(listing)); }
     // Frames from the object's creation until the script has gone past its load wait.
     void PassLoadWait()
     {
@@ -76,19 +71,6 @@ protected:
         return work;
     }
     const Remembered3DObject& Record() { return Adventure()->Object3D(); }
-    CTWork_Scenario* Scenario()
-    {
-        CTWork_Scenario* work = nullptr;
-        EXPECT_EQ(GetScenarioTaskWork(Adventure()->ScenarioTask(), &work), S_OK);
-        return work;
-    }
-    // A frame that may end the game: answers whether it went on.
-    bool Step()
-    {
-        uif_test::g_clock += step;
-        g_FrameTimer.timeStep = step;
-        return g_TaskController->Run();
-    }
     // The plain "error" reports of the commands.
     size_t CommandErrors() const
     {
@@ -134,12 +116,14 @@ TEST_F(Adv3DObjectCommandsTest, TheDrawPriorityIsTheLayerBaseOrThePriority)
         DWORD drPrio;
         size_t errors;
     };
-    // Layer 0 is layer 1; out-of-range values are reported and taken as they are.
+    // Layer 0 is layer 1; out-of-range values are reported and taken as they
+    // are, the layer by its low byte.
     const Case cases[] = {{0, 5, 5, 0},
                           {2, 0x10, 0x04000010, 0},
                           {3, 0, 0x06000000, 0},
                           {4, 0xFFFFFF, 0xFEFFFFFF, 0},
                           {5, 1, 1, 1},
+                          {258, 1, 0x04000001, 1},
                           {1, 0x1000000, 0x1000000, 1}};
     std::string listing;
     for (const Case& c : cases)

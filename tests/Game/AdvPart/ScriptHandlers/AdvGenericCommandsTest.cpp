@@ -16,7 +16,7 @@
 #include "Platform/Media/MediaTesting.h"
 #include "fixtures/DialogPictures.h"
 #include "fixtures/MovieWriter.h"
-#include "support/AdventureTest.h"
+#include "support/AdventureScriptTest.h"
 
 namespace {
 
@@ -31,37 +31,19 @@ std::string Repeat(const std::string& text, int count)
 }
 
 // "rv" is local slot 0.
-class AdvGenericCommandsTest : public AdventureTest {
+class AdvGenericCommandsTest : public AdventureScriptTest {
 protected:
     void TearDown() override
     {
         CloseMovie();
         MediaUseSteppedClock(false);
-        AdventureTest::TearDown();
+        AdventureScriptTest::TearDown();
     }
-    // A new game whose listing runs in the first frame after the start, then waits long.
-    void Play(const std::string& listing)
-    {
-        InstallMain("*start\n102 1 0\n" + listing + "102 30000 0\n");
-        ASSERT_EQ(StartNewGame().back(), RunningState);
-    }
-    // A frame that may end the game: answers whether it went on.
-    bool Step()
-    {
-        uif_test::g_clock += step;
-        g_FrameTimer.timeStep = step;
-        return g_TaskController->Run();
-    }
+    void Play(const std::string& listing) { ASSERT_TRUE(PlayAfterStart(listing)); }
     void Frames(int count, DWORD held = 0)
     {
         for (int i = 0; i < count; ++i)
             Frame(held);
-    }
-    CTWork_Scenario* Scenario()
-    {
-        CTWork_Scenario* work = nullptr;
-        EXPECT_EQ(GetScenarioTaskWork(Adventure()->ScenarioTask(), &work), S_OK);
-        return work;
     }
 };
 

@@ -14,7 +14,7 @@
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/Utilitys/Utility.h"
 #include "Platform/D3D9/D3D9Testing.h"
-#include "support/AdventureTest.h"
+#include "support/AdventureScriptTest.h"
 
 namespace {
 
@@ -42,11 +42,11 @@ TestPng Portrait(UINT width, UINT height, DWORD colour, bool transparentRight)
 // right half transparent) and 2 (blue) of 100 x 200 with their origin at the
 // bottom centre, 3 without an origin, 4 too wide. Set 1 of each is damaged:
 // background 513's picture stream, bust-up 513's container.
-class AdvPictureCommandsTest : public AdventureTest {
+class AdvPictureCommandsTest : public AdventureScriptTest {
 protected:
     void SetUp() override
     {
-        AdventureTest::SetUp();
+        AdventureScriptTest::SetUp();
         ASSERT_EQ(CreateScreenWorkTexture(), S_OK);
         ASSERT_EQ(InitTransManager(), S_FALSE);
         g_SystemInf.SetScreenEffectEnabled(true);
@@ -54,7 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        AdventureTest::TearDown();
+        AdventureScriptTest::TearDown();
         ReleaseTransManager();
         ReleaseScreenWorkTexture();
         SetSkipRequested(false);
@@ -98,22 +98,14 @@ protected:
     // The listing as "main", then the game started: its first commands have run.
     void Play(const std::string& listing)
     {
-        InstallMain("*start\n" + listing + "33 v:1 7\n*end\n102 30000 0\n13 \"end\"\n");
-        ASSERT_EQ(StartNewGame().back(), RunningState);
+        ASSERT_TRUE(AdventureScriptTest::Play(
+            CompileCd3Source("*start\n" + listing + "33 v:1 7\n*end\n102 30000 0\n13 \"end\"\n")));
     }
     // The same for a listing that ends the game.
     bool PlayUntilFailure(const std::string& listing)
     {
         InstallMain("*start\n" + listing + "33 v:1 7\n102 30000 0\n");
         return RunUntilFailure();
-    }
-    bool WentOn() const { return Global(1) == 7; }
-
-    ScriptCommandHandler Handler()
-    {
-        CTWork_Scenario* scenario = nullptr;
-        return GetScenarioTaskWork(Adventure()->ScenarioTask(), &scenario) == S_OK ? scenario->CurrentHandler()
-                                                                                    : nullptr;
     }
     static CObject* Object(DWORD id) { return g_AdvObjectManager.FindObject(id); }
     static CObject* Bustup(DWORD buffer) { return Object(10 + buffer); }
@@ -146,9 +138,9 @@ TEST_F(AdvPictureCommandsTest, BustupFadeCrossFadesTheOldSceneIntoTheNewOnceTheP
          "151/2 660 0 1 0 0 0 0 1 2 2 20 500 250\n");
     ASSERT_NE(Bustup(1), nullptr);
     ASSERT_EQ(g_ThreadWorker.Pause(), TWR_OK);
-    for (int i = 0; i < 30 && Handler() != BustupLoadWait; ++i)
+    for (int i = 0; i < 30 && CurrentHandler() != BustupLoadWait; ++i)
         Frame();
-    ASSERT_EQ(Handler(), BustupLoadWait);
+    ASSERT_EQ(CurrentHandler(), BustupLoadWait);
     const std::vector<DWORD> before = Screen();
     ASSERT_NE(Bustup(2), nullptr);
     EXPECT_FALSE(Bustup(2)->IsVisible());
@@ -156,13 +148,13 @@ TEST_F(AdvPictureCommandsTest, BustupFadeCrossFadesTheOldSceneIntoTheNewOnceTheP
     ASSERT_NE(Bustup(1), nullptr) << "hidden only under the fade";
     Frame();
     EXPECT_EQ(TransitionSlot(), nullptr) << "no fade while a picture loads";
-    EXPECT_EQ(Handler(), BustupLoadWait);
+    EXPECT_EQ(CurrentHandler(), BustupLoadWait);
 
     ASSERT_EQ(g_ThreadWorker.Resume(), TWR_OK);
     ASSERT_EQ(g_ThreadWorker.WaitJob(static_cast<DWORD>(Bustup(2)->PendingJob())), TWR_OK);
     Frame();
     ASSERT_NE(TransitionSlot(), nullptr);
-    EXPECT_EQ(Handler(), BustupApply);
+    EXPECT_EQ(CurrentHandler(), BustupApply);
     EXPECT_FALSE(Bustup(2)->IsVisible());
     EXPECT_NE(Bustup(1), nullptr);
     EXPECT_EQ(Screen(), before);
@@ -186,10 +178,10 @@ TEST_F(AdvPictureCommandsTest, BustupFadeCrossFadesTheOldSceneIntoTheNewOnceTheP
     }
     ASSERT_EQ(TransitionSlot(), nullptr);
     ASSERT_FALSE(half.empty());
-    EXPECT_FALSE(WentOn());
-    for (int i = 0; i < 3 && !WentOn(); ++i)
+    EXPECT_FALSE(ReachedMarker());
+    for (int i = 0; i < 3 && !ReachedMarker(); ++i)
         Frame();
-    EXPECT_TRUE(WentOn());
+    EXPECT_TRUE(ReachedMarker());
     const std::vector<DWORD> after = Screen();
     // The bust-ups over the background: the red half of the old one, the sky through its clear half.
     EXPECT_EQ(At(before, 175, 150), kRed);
@@ -236,7 +228,7 @@ TEST_F(AdvPictureCommandsTest, BgReplacesEveryBackgroundWithThePictureAndItsOver
     EXPECT_EQ(Object(2)->PictureSurface().GetWidth(), 800u);
     EXPECT_FALSE(Viewed(6)) << "the overlay is not marked";
 
-    ASSERT_TRUE(RunUntil([this] { return WentOn(); }));
+    ASSERT_TRUE(RunUntil([this] { return ReachedMarker(); }));
     EXPECT_EQ(Object(2), nullptr) << "overlay 40 is ignored";
     ASSERT_NE(Object(1), nullptr);
     EXPECT_EQ(Object(1)->GetImageId(), 10000004);
@@ -247,13 +239,13 @@ TEST_F(AdvPictureCommandsTest, BgOfAMissingPictureReportsItAndTheScriptGoesOn)
     Play("97 0 3 0\n97 0 9 0\n");
     EXPECT_EQ(reports.Count("指定された画像 9 は存在していません。"), 1u);
     EXPECT_EQ(Object(1), nullptr);
-    EXPECT_TRUE(WentOn());
+    EXPECT_TRUE(ReachedMarker());
 }
 
 TEST_F(AdvPictureCommandsTest, ADamagedBackgroundSetIsReportedByThePictureLoadAndTheScriptGoesOn)
 {
     Play("97 0 513 0\n");
-    EXPECT_TRUE(WentOn());
+    EXPECT_TRUE(ReachedMarker());
     EXPECT_GE(reports.Count("bg0001.4ag"), 1u);
     ASSERT_NE(Object(1), nullptr);
     EXPECT_EQ(Object(1)->PictureSurface().GetWidth(), 0u);
@@ -272,7 +264,7 @@ TEST_P(AdvBgSetErrorTest, IsReportedAndChangesNothing)
 {
     Play(std::string("97 0 3 0\n") + GetParam().command + "\n");
     EXPECT_EQ(reports.Count(GetParam().message), 1u);
-    EXPECT_TRUE(WentOn());
+    EXPECT_TRUE(ReachedMarker());
     ASSERT_NE(Object(1), nullptr);
     EXPECT_EQ(Object(1)->GetImageId(), 10000002);
     EXPECT_EQ(Object(1)->GetAttributes() & AdvObject::OBJECT_LAYER_MASK, 0u);
@@ -310,7 +302,7 @@ TEST_F(AdvPictureCommandsTest, BgFillMakesAColourPlateAndReportsItsOtherArgument
     EXPECT_EQ(Object(4)->Properties().size.cx, 800);
     EXPECT_EQ(Object(4)->Properties().size.cy, 600);
     EXPECT_NE(Object(4)->FindModule(0), nullptr);
-    EXPECT_TRUE(WentOn());
+    EXPECT_TRUE(ReachedMarker());
 }
 
 TEST_F(AdvPictureCommandsTest, BgFillZeroDeletesEveryBackground)
@@ -318,7 +310,7 @@ TEST_F(AdvPictureCommandsTest, BgFillZeroDeletesEveryBackground)
     Play("97 7 3 0\n102 100 0\n99 0 1 0 0\n");
     ASSERT_NE(Object(1), nullptr);
     ASSERT_NE(Object(2), nullptr);
-    EXPECT_TRUE(RunUntil([this] { return WentOn(); }));
+    EXPECT_TRUE(RunUntil([this] { return ReachedMarker(); }));
     EXPECT_EQ(Object(1), nullptr);
     EXPECT_EQ(Object(2), nullptr);
 }
@@ -328,7 +320,7 @@ TEST_F(AdvPictureCommandsTest, BgFillAboveTenEndsTheGameAfterItsMessage)
     EXPECT_TRUE(PlayUntilFailure("99 11 1 0 0\n"));
     EXPECT_EQ(reports.Count(" bg 番号が不正です。 "), 1u);
     EXPECT_EQ(reports.Count("type=3, code=0x80070057"), 1u);
-    EXPECT_FALSE(WentOn());
+    EXPECT_FALSE(ReachedMarker());
 }
 
 TEST_F(AdvPictureCommandsTest, ObjectBustupModePlacesBustUpPicturesByTheirOrigin)
@@ -337,7 +329,7 @@ TEST_F(AdvPictureCommandsTest, ObjectBustupModePlacesBustUpPicturesByTheirOrigin
          "132 2 2 0 0 0 0 0 0 0 255 0xFFFFFF 1\n143 2 2 2 3 0\n"
          "132 0 500 0 0 0 0 0 0 0 255 0xFFFFFF 1\n143 0 500 1 2 0\n"
          "146 2 1\n146 2 2\n146 0 500\n146 2 0\n146 2 9\n");
-    EXPECT_TRUE(WentOn());
+    EXPECT_TRUE(ReachedMarker());
     constexpr DWORD kInsets = AdvObject::OBJECT_INSET_X | AdvObject::OBJECT_INSET_Y;
     for (const DWORD id : {11u, 12u}) {
         ASSERT_NE(Object(id), nullptr);
@@ -377,7 +369,7 @@ TEST_F(AdvPictureCommandsTest, BustupWithoutKeepResetsTheStateAndAHiddenRecordDe
 {
     Play("151/2 0 1 1 1 10 200 250 1 2 2 20 500 250\n140 2 1 0 100\n102 100 0\n"
          "151/2 0 1 1 1 10 200 250 0 2 0 0 0 0\n");
-    ASSERT_TRUE(RunUntil([this] { return WentOn(); }));
+    ASSERT_TRUE(RunUntil([this] { return ReachedMarker(); }));
     ASSERT_NE(Bustup(1), nullptr);
     EXPECT_EQ(Bustup(1)->GetOpacity(), 255);
     EXPECT_EQ(Bustup(2), nullptr);
@@ -387,7 +379,7 @@ TEST_F(AdvPictureCommandsTest, BustupClearWithoutATimeDeletesEveryBustupInTheFra
 {
     Play("151/3 0 1 1 1 10 200 250 1 2 2 20 500 250 1 100 1 5 0 0\n102 100 0\n152 0\n");
     ASSERT_NE(Bustup(100), nullptr);
-    ASSERT_TRUE(RunUntil([this] { return WentOn(); }));
+    ASSERT_TRUE(RunUntil([this] { return ReachedMarker(); }));
     for (const DWORD buffer : {1u, 2u, 100u})
         EXPECT_EQ(Bustup(buffer), nullptr) << buffer;
 }
@@ -397,11 +389,11 @@ TEST_F(AdvPictureCommandsTest, BustupClearWithATimeDeletesUnderTheCapturedFade)
     Play("151/1 0 1 1 1 10 200 250\n102 100 0\n152 300\n");
     ASSERT_TRUE(RunUntil([this] { return TransitionSlot() != nullptr; }));
     EXPECT_NE(Bustup(1), nullptr) << "the capture frame still shows it";
-    EXPECT_EQ(Handler(), BustupClearApply);
+    EXPECT_EQ(CurrentHandler(), BustupClearApply);
     Frame();
     EXPECT_EQ(Bustup(1), nullptr);
     EXPECT_NE(TransitionSlot(), nullptr);
-    ASSERT_TRUE(RunUntil([this] { return WentOn(); }));
+    ASSERT_TRUE(RunUntil([this] { return ReachedMarker(); }));
     EXPECT_EQ(TransitionSlot(), nullptr);
 }
 
@@ -434,7 +426,7 @@ TEST_P(AdvBustupBlockedFadeTest, SwitchesAtOnce)
         break;
     }
     ASSERT_TRUE(RunUntil([] { return Bustup(1) == nullptr; }));
-    EXPECT_TRUE(WentOn()) << "in the frame of the command";
+    EXPECT_TRUE(ReachedMarker()) << "in the frame of the command";
     if (clears) {
         EXPECT_EQ(Bustup(2), nullptr);
     } else {
@@ -458,11 +450,11 @@ TEST_F(AdvPictureCommandsTest, AClickEndsTheBustupFade)
     Play("151/1 0 1 1 1 10 200 250\n102 100 0\n151/1 5000 0 1 0 0 0 0\n");
     ASSERT_TRUE(RunUntil([this] { return TransitionSlot() != nullptr; }));
     Frame();
-    EXPECT_EQ(Handler(), BustupTransitionWait);
+    EXPECT_EQ(CurrentHandler(), BustupTransitionWait);
     Frame(uif_test::kLeftClick);
     EXPECT_EQ(TransitionSlot(), nullptr);
     EXPECT_TRUE(IsSkipRequested());
-    ASSERT_TRUE(RunUntil([this] { return WentOn(); }, 3));
+    ASSERT_TRUE(RunUntil([this] { return ReachedMarker(); }, 3));
     EXPECT_EQ(Bustup(1), nullptr);
 }
 
@@ -480,7 +472,7 @@ TEST_P(AdvBustupFatalTest, EndsTheGameAfterItsMessage)
         EXPECT_EQ(reports.Count(GetParam().message), 1u);
     }
     EXPECT_EQ(reports.Count("type=3, code=0x80004005"), 1u);
-    EXPECT_FALSE(WentOn());
+    EXPECT_FALSE(ReachedMarker());
     EXPECT_EQ(Bustup(1), nullptr);
 }
 
@@ -503,7 +495,7 @@ TEST_F(AdvPictureCommandsTest, BustupModeIsKeptInTheSceneParameters)
 {
     Play("153 2 1\n");
     EXPECT_EQ(g_LocalSceneParam.GetRecord().bustupMode, 0x6u);
-    EXPECT_TRUE(WentOn());
+    EXPECT_TRUE(ReachedMarker());
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "Common/EffectControl/ScreenEffect/Surprise.h"
 #include "Common/InitialTask.h"
 #include "fixtures/EsoWriter.h"
-#include "support/AdventureTest.h"
+#include "support/AdventureScriptTest.h"
 
 namespace {
 
@@ -39,11 +39,11 @@ std::vector<BYTE> EffectFile()
     return BuildEso(file);
 }
 
-class AdvScreenEffectCommandsTest : public AdventureTest {
+class AdvScreenEffectCommandsTest : public AdventureScriptTest {
 protected:
     void SetUp() override
     {
-        AdventureTest::SetUp();
+        AdventureScriptTest::SetUp();
         ASSERT_EQ(CreateScreenWorkTexture(), S_OK);
         g_SystemInf.SetScreenEffectEnabled(true);
         data.WriteFile("ef/fx.eso", std::string());
@@ -52,19 +52,13 @@ protected:
     void TearDown() override
     {
         SetSkipRequested(false);
-        AdventureTest::TearDown();
+        AdventureScriptTest::TearDown();
         ReleaseScreenWorkTexture();
     }
 
     // The game runs up to a one-frame yield; the next frame runs the listing,
-    // then sets global 1 and waits.
-    void Start(const std::string& listing)
-    {
-        GetGlobalVariables()->Slots()[1] = 0;
-        InstallMain("103\n" + listing + "\n33 v:1 1\n102 30000 0\n");
-        ASSERT_EQ(StartNewGame().back(), RunningState);
-    }
-    bool Reached() const { return Global(1) == 1; }
+    // then the marker.
+    void Start(const std::string& listing) { ASSERT_TRUE(Play("103\n" + listing + "\n")); }
     CTaskInfo* Effect(const Slot slot) { return Adventure()->Effects().*slot; }
     bool Running(const Slot slot) { return IsTaskActive(Effect(slot)); }
     template <class T>
@@ -74,12 +68,12 @@ protected:
         EXPECT_EQ(GetTaskWorkAs(Effect(slot), &work), S_OK);
         return work;
     }
-    // The frame (from 1) in which the script reached global 1, or 0.
+    // The frame (from 1) in which the script reached the marker, or 0.
     int FramesUntilReached(int limit)
     {
         for (int frame = 1; frame <= limit; ++frame) {
             Frame();
-            if (Reached())
+            if (ReachedMarker())
                 return frame;
         }
         return 0;
@@ -122,9 +116,9 @@ TEST_P(GatedEffectTest, CompletesWithoutTheEffect)
         SkipModeFlag = 1;
     Frame();
     EXPECT_EQ(Effect(c.slot), nullptr);
-    EXPECT_EQ(Reached(), c.sameFrame);
+    EXPECT_EQ(ReachedMarker(), c.sameFrame);
     Frame();
-    EXPECT_TRUE(Reached());
+    EXPECT_TRUE(ReachedMarker());
     EXPECT_EQ(Effect(c.slot), nullptr);
 }
 
@@ -162,7 +156,7 @@ TEST_P(LastingEffectTest, StartsEvenWithEffectsOffWhileSkipping)
     SkipModeFlag = 1;
     Frame();
     EXPECT_TRUE(Running(c.slot));
-    EXPECT_TRUE(Reached());
+    EXPECT_TRUE(ReachedMarker());
     CTWork_Adventure* const adventure = Adventure();
     const bool active[] = {adventure->RememberedVibration().active, adventure->RememberedShake().active,
                            adventure->RememberedFocusLines().active, adventure->RememberedSmoothing().active};
@@ -209,7 +203,7 @@ TEST_P(OneShotEffectTest, AdvanceEndsItAndLetsTheNextOnePass)
     Frame();
     Frame();
     ASSERT_TRUE(Running(c.slot));
-    EXPECT_FALSE(Reached());
+    EXPECT_FALSE(ReachedMarker());
     Frame(kAdvance);
     EXPECT_FALSE(Running(c.slot));
     EXPECT_NE(FramesUntilReached(3), 0);
@@ -238,7 +232,7 @@ TEST_F(AdvScreenEffectCommandsTest, AFinishedEffectCompletesItsCommand)
             Frame();
             if (!ended && !Running(c.slot))
                 ended = frame;
-            if (Reached())
+            if (ReachedMarker())
                 reached = frame;
         }
         EXPECT_GT(ended, 1);
@@ -292,7 +286,7 @@ TEST_F(AdvScreenEffectCommandsTest, VibrateScreenExReportsItsLayerAndPriorityAnd
 {
     Start("109 5 0x1000000 0 150 4 2 0 0 0");
     Frame();
-    EXPECT_TRUE(Reached());
+    EXPECT_TRUE(ReachedMarker());
     EXPECT_TRUE(Running(&AdventureEffectSlots::vibration));
     EXPECT_EQ(Adventure()->RememberedVibration().drPrio, 0x1000000u);
     EXPECT_EQ(reports.Count("error", REPORT_ERROR), 3u);
@@ -306,7 +300,7 @@ TEST_F(AdvScreenEffectCommandsTest, VibrateScreenEndFadesTheVibrationOutAndForge
     EXPECT_FALSE(Adventure()->RememberedVibration().active);
     EXPECT_EQ(Adventure()->RememberedVibration().param.speed, 0u);
     EXPECT_TRUE(Running(&AdventureEffectSlots::vibration));
-    EXPECT_FALSE(Reached());
+    EXPECT_FALSE(ReachedMarker());
     const int reached = FramesUntilReached(100);
     EXPECT_NE(reached, 0);
     EXPECT_FALSE(Running(&AdventureEffectSlots::vibration));
@@ -408,7 +402,7 @@ TEST_F(AdvScreenEffectCommandsTest, ShakeWithOneExtraHalfSwingWaits)
     Frame();
     EXPECT_FALSE(Adventure()->RememberedShake().active);
     ASSERT_TRUE(Running(&AdventureEffectSlots::shake));
-    EXPECT_FALSE(Reached());
+    EXPECT_FALSE(ReachedMarker());
     EXPECT_NE(FramesUntilReached(10), 0);
 }
 
@@ -462,7 +456,7 @@ TEST_F(AdvScreenEffectCommandsTest, FocusLinesExFillsEveryField)
     EXPECT_FALSE(remembered.active);
     ASSERT_TRUE(Running(&AdventureEffectSlots::focusLines));
     EXPECT_FALSE(Work<CTWork_FocusLine>(&AdventureEffectSlots::focusLines)->Lines().IsSpawning());
-    EXPECT_FALSE(Reached());
+    EXPECT_FALSE(ReachedMarker());
     EXPECT_NE(FramesUntilReached(60), 0);
     EXPECT_FALSE(Running(&AdventureEffectSlots::focusLines));
 }
@@ -479,7 +473,7 @@ TEST_F(AdvScreenEffectCommandsTest, EffectAnimationPlaysTheNamedOrTheDefaultComp
         SCOPED_TRACE(c.name);
         Start(std::string("121 \"") + c.name + "\" 1");
         Frame();
-        EXPECT_TRUE(Reached());
+        EXPECT_TRUE(ReachedMarker());
         const EsoComposition* const selected =
             Work<CTWork_EsoAnimation>(&AdventureEffectSlots::effectAnimation)->Player().GetSingleFile().Selected();
         ASSERT_NE(selected, nullptr);
@@ -495,7 +489,7 @@ TEST_F(AdvScreenEffectCommandsTest, ATooLongEffectNameIsRefusedAndTheScriptGoesO
     Frame();
     EXPECT_EQ(reports.Count("エフェクト名が長すぎます。", REPORT_ERROR), 1u);
     EXPECT_EQ(Effect(&AdventureEffectSlots::effectAnimation), nullptr);
-    EXPECT_TRUE(Reached());
+    EXPECT_TRUE(ReachedMarker());
 }
 
 TEST_F(AdvScreenEffectCommandsTest, EffectAnimationEndClearsTheSlotAtOnce)
@@ -505,9 +499,9 @@ TEST_F(AdvScreenEffectCommandsTest, EffectAnimationEndClearsTheSlotAtOnce)
     ASSERT_TRUE(Running(&AdventureEffectSlots::effectAnimation));
     Frame();
     EXPECT_EQ(Effect(&AdventureEffectSlots::effectAnimation), nullptr);
-    EXPECT_FALSE(Reached());
+    EXPECT_FALSE(ReachedMarker());
     Frame();
-    EXPECT_TRUE(Reached());
+    EXPECT_TRUE(ReachedMarker());
 }
 
 // ---- smoothing ----
@@ -534,7 +528,7 @@ TEST_F(AdvScreenEffectCommandsTest, SmoothingChecksItsArguments)
         EXPECT_EQ(reports.Count(c.message, REPORT_ERROR), before + 1);
         EXPECT_EQ(Running(&AdventureEffectSlots::smoothing), c.started);
         EXPECT_EQ(Adventure()->RememberedSmoothing().active, c.started);
-        EXPECT_TRUE(Reached());
+        EXPECT_TRUE(ReachedMarker());
         ReleaseTaskWork(Root());
         Frame();
     }
@@ -552,7 +546,7 @@ TEST_F(AdvScreenEffectCommandsTest, SmoothScreenIsRememberedAndItsEndForgetsIt)
     EXPECT_EQ(remembered.param.strength, 255u);
     EXPECT_EQ(Effect(&AdventureEffectSlots::smoothing)->DrPrio(), 0x04000003u);
     Frame();
-    EXPECT_TRUE(Reached());
+    EXPECT_TRUE(ReachedMarker());
     EXPECT_FALSE(remembered.active);
     EXPECT_EQ(Effect(&AdventureEffectSlots::smoothing), nullptr);
 }
@@ -574,7 +568,7 @@ TEST_F(AdvScreenEffectCommandsTest, SmoothScreenChangeOnlyChecksAndPicksTheFrame
         Start(c.listing);
         const size_t errors = reports.Count("", REPORT_ERROR);
         Frame();
-        EXPECT_EQ(Reached(), c.sameFrame);
+        EXPECT_EQ(ReachedMarker(), c.sameFrame);
         EXPECT_EQ(reports.Count("", REPORT_ERROR), errors + (c.message ? 1 : 0));
         if (c.message) {
             EXPECT_EQ(reports.Count(c.message, REPORT_ERROR), 1u);

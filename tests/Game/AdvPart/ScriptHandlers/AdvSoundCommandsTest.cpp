@@ -10,7 +10,7 @@
 #include "Common/AppFolders.h"
 #include "Common/SoundControl/VoicePlaybackFade.h"
 #include "fixtures/SoundPackWriter.h"
-#include "support/AdventureTest.h"
+#include "support/AdventureScriptTest.h"
 #include "support/SoundSceneTest.h"
 
 namespace {
@@ -52,11 +52,11 @@ SoundView ViewOf(DWORD kind, int number)
 
 // The adventure with BGM 1 to 40, sound effects 1 and 2 and voice 1 on the
 // null output; the script's commands run in the first frame after the start.
-class AdvSoundCommandsTest : public AdventureTest {
+class AdvSoundCommandsTest : public AdventureScriptTest {
 protected:
     void SetUp() override
     {
-        AdventureTest::SetUp();
+        AdventureScriptTest::SetUp();
         SetAppFolder(AppFolder::CdVoice, voices.Game("").c_str());
         SwitchEverySoundOn();
         g_SystemInf.SetBgmFadeOnVoice(true);
@@ -69,15 +69,14 @@ protected:
     void TearDown() override
     {
         VoicePlaybackFadeList.RemoveAll();
-        AdventureTest::TearDown();
+        AdventureScriptTest::TearDown();
         SetAppFolder(AppFolder::CdVoice, "");
     }
 
     // The commands after a yield, then a long wait.
     void Start(const std::string& commands)
     {
-        InstallMain("103\n" + commands + "33 v:1 7\n102 30000 0\n");
-        ASSERT_EQ(StartNewGame().back(), AdvPart::RunningState);
+        ASSERT_TRUE(Play("103\n" + commands));
     }
     // The frame of the commands, with the fast-forward action held or not.
     void CommandFrame(DWORD held = 0)
@@ -94,12 +93,6 @@ protected:
         for (const SHORT sample : DSoundTakeCapture())
             loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
         return loudest;
-    }
-    bool Finished() { return Global(1) == 7; }
-    ScriptCommandHandler CurrentHandler()
-    {
-        CTWork_Scenario* work = nullptr;
-        return GetScenarioTaskWork(Adventure()->ScenarioTask(), &work) == S_OK ? work->CurrentHandler() : nullptr;
     }
 
     TempFolder voices;
@@ -123,7 +116,7 @@ TEST_P(AdvSoundPlayTest, LimitsTimeAndVolumeAndSkipsFades)
     CommandFrame();
     CommandFrame(c.held);
     const SoundView view = ViewOf(c.kind, 1);
-    EXPECT_TRUE(Finished());
+    EXPECT_TRUE(ReachedMarker());
     ASSERT_EQ(view.exists, c.expected.exists);
     if (!view.exists)
         return;
@@ -171,7 +164,7 @@ TEST_F(AdvSoundCommandsTest, BgmChangeFadesInTheNewNumberAndOutEveryOtherUpToThi
     }
     EXPECT_EQ(ViewOf(SOUND_KIND_BGM, 40).fadeTime, kNoFade);
     EXPECT_EQ(ViewOf(SOUND_KIND_BGM, 40).volume, 256);
-    EXPECT_TRUE(Finished());
+    EXPECT_TRUE(ReachedMarker());
 }
 
 TEST_F(AdvSoundCommandsTest, BgmChangeWithANegativeTimeStopsTheOldNumberAtOnce)
@@ -238,7 +231,7 @@ TEST_F(AdvSoundCommandsTest, SoundEffectNumberZeroEndsTheGame)
     EXPECT_FALSE(g_TaskController->Run());
     EXPECT_EQ(reports.Count("ＳＥの番号には１以上の値を指定してください。"), 1u);
     EXPECT_EQ(reports.Count("type=3, code=0x80004005"), 1u);
-    EXPECT_FALSE(Finished());
+    EXPECT_FALSE(ReachedMarker());
 }
 
 TEST_F(AdvSoundCommandsTest, TheStackHoldsTenStatesAndBothEndsAreReportedAndPassed)
@@ -260,7 +253,7 @@ TEST_F(AdvSoundCommandsTest, TheStackHoldsTenStatesAndBothEndsAreReportedAndPass
     EXPECT_EQ(reports.Count("サウンドスタックが空です。これ以上サウンドを戻すことはできません。"), 1u);
     EXPECT_EQ(g_SoundStack.Depth(), 0u);
     EXPECT_TRUE(IsBgmPlaying(1)) << "popped back";
-    EXPECT_TRUE(Finished());
+    EXPECT_TRUE(ReachedMarker());
 }
 
 // A BGM stopped in the frame of the pop, or the frame before, is still registered
@@ -272,7 +265,7 @@ TEST_P(AdvSoundPopAfterStopTest, TheStoredBgmPlaysAgain)
     Start(std::string("85 1 0 256\n94\n86 0 0\n") + GetParam() + "95 0 1\n");
     for (int i = 0; i < 3; ++i)
         CommandFrame();
-    EXPECT_TRUE(Finished());
+    EXPECT_TRUE(ReachedMarker());
     EXPECT_TRUE(IsBgmPlaying(1));
 }
 
@@ -284,7 +277,7 @@ TEST_F(AdvSoundCommandsTest, TheStackClearLeavesNothingToPop)
     CommandFrame();
     EXPECT_EQ(g_SoundStack.Depth(), 0u);
     EXPECT_EQ(reports.Count("サウンドスタックが空です。これ以上サウンドを戻すことはできません。"), 1u);
-    EXPECT_TRUE(Finished());
+    EXPECT_TRUE(ReachedMarker());
 }
 
 TEST_F(AdvSoundCommandsTest, SeWaitHoldsWhileASoundEffectPlaysAndPassesWithoutOne)
@@ -323,7 +316,7 @@ TEST_P(AdvSeWaitEndTest, StopsTheSoundEffectsAndCompletesInTheNextFrame)
     EXPECT_NE(CurrentHandler(), AdvPart::SeWaitStep);
     EXPECT_FALSE(Adventure()->IsWaitIconForced());
     Frame();
-    EXPECT_TRUE(Finished());
+    EXPECT_TRUE(ReachedMarker());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, AdvSeWaitEndTest,
@@ -342,7 +335,7 @@ TEST_F(AdvSoundCommandsTest, VoiceWaitLetsAClickCutTheVoice)
     Frame();
     EXPECT_NE(CurrentHandler(), AdvPart::VoiceWaitStep);
     Frame();
-    EXPECT_TRUE(Finished());
+    EXPECT_TRUE(ReachedMarker());
 }
 
 TEST_F(AdvSoundCommandsTest, VoiceStopEndsTheVoicesSoTheVoiceWaitPasses)
@@ -351,7 +344,7 @@ TEST_F(AdvSoundCommandsTest, VoiceStopEndsTheVoicesSoTheVoiceWaitPasses)
     CommandFrame();
     EXPECT_FALSE(IsVoicePlaying(0));
     Frame();
-    EXPECT_TRUE(Finished());
+    EXPECT_TRUE(ReachedMarker());
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 #include "Common/InitialTask.h"
 #include "Common/WindowControl/AdvWindow.h"
 #include "Platform/D3D9/D3D9Testing.h"
-#include "support/AdventureTest.h"
+#include "support/AdventureScriptTest.h"
 
 namespace {
 
@@ -54,35 +54,28 @@ std::string Signature(CTaskInfo* task)
 // The adventure with the transition manager and the work texture as start-up
 // makes them and screen effects on; the script's commands run in the first
 // frame after the start.
-class AdvTransitionCommandsTest : public AdventureTest {
+class AdvTransitionCommandsTest : public AdventureScriptTest {
 protected:
     void SetUp() override
     {
-        AdventureTest::SetUp();
+        AdventureScriptTest::SetUp();
         ASSERT_EQ(CreateScreenWorkTexture(), S_OK);
         ASSERT_TRUE(SUCCEEDED(InitTransManager()));
         g_SystemInf.SetScreenEffectEnabled(true);
     }
     void TearDown() override
     {
-        AdventureTest::TearDown();
+        AdventureScriptTest::TearDown();
         ReleaseTransManager();
         ReleaseScreenWorkTexture();
     }
 
     void Start(const std::string& commands)
     {
-        InstallMain("103\n" + commands + "33 v:1 7\n102 30000 0\n");
-        ASSERT_EQ(StartNewGame().back(), AdvPart::RunningState);
+        ASSERT_TRUE(Play("103\n" + commands));
     }
     CTaskInfo* Transition() { return Adventure()->Effects().transition; }
     CTaskInfo* Fade() { return Adventure()->Effects().fade; }
-    bool Finished() { return Global(1) == 7; }
-    ScriptCommandHandler CurrentHandler()
-    {
-        CTWork_Scenario* work = nullptr;
-        return GetScenarioTaskWork(Adventure()->ScenarioTask(), &work) == S_OK ? work->CurrentHandler() : nullptr;
-    }
     // The signature of a transition made by `make` into a slot of its own.
     static std::string Expected(const std::function<HRESULT(CTaskInfo**)>& make)
     {
@@ -180,7 +173,7 @@ TEST_F(AdvTransitionCommandsTest, InSkipModeNothingStartsButTheRunningTransition
     Frame();
     EXPECT_EQ(Transition(), nullptr);
     Frame();
-    EXPECT_TRUE(Finished());
+    EXPECT_TRUE(ReachedMarker());
 }
 
 TEST_F(AdvTransitionCommandsTest, TransitionWaitHoldsUntilTheTransitionEndsAndPassesWithoutOne)
@@ -203,7 +196,7 @@ TEST_F(AdvTransitionCommandsTest, TransitionWaitHoldsUntilTheTransitionEndsAndPa
     Frame();
     EXPECT_EQ(Transition(), nullptr);
     Frame();
-    EXPECT_TRUE(Finished());
+    EXPECT_TRUE(ReachedMarker());
 }
 
 TEST_F(AdvTransitionCommandsTest, TransitionWaitInSkipModeEndsTheTransition)
@@ -216,7 +209,7 @@ TEST_F(AdvTransitionCommandsTest, TransitionWaitInSkipModeEndsTheTransition)
     Frame();
     EXPECT_EQ(Transition(), nullptr);
     Frame();
-    EXPECT_TRUE(Finished());
+    EXPECT_TRUE(ReachedMarker());
 }
 
 struct FadeOutCase {
@@ -244,7 +237,7 @@ TEST_P(AdvFadeOutNowTest, HidesTheWindowAtOnceAndLeavesOnlyTheColouredBackground
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(background->GetName(), std::string("bg-1"));
     Frame();
-    EXPECT_TRUE(Finished());
+    EXPECT_TRUE(ReachedMarker());
     const std::vector<DWORD> screen = Screen();
     EXPECT_EQ(Rgb(screen, 400, 300), GetParam().colour);
 }
@@ -268,9 +261,9 @@ TEST_F(AdvTransitionCommandsTest, FadeOutColorFadesToRedAndEndsWithOneRedBackgro
     EXPECT_GT((midway >> 16) & 0xFF, 0x20u) << std::hex << midway;
     EXPECT_LT((midway >> 8) & 0xFF, 0xE0u) << std::hex << midway;
     EXPECT_EQ(midway & 0xFF, 0u) << std::hex << midway;
-    for (int i = 0; i < 10 && !Finished(); ++i)
+    for (int i = 0; i < 10 && !ReachedMarker(); ++i)
         Frame();
-    ASSERT_TRUE(Finished());
+    ASSERT_TRUE(ReachedMarker());
     EXPECT_EQ(Fade(), nullptr);
     EXPECT_EQ(Objects(), std::vector<DWORD>{1});
     Frame();
