@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Lib/app/CRC.h"
+#include "Lib/app/File.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/LittleEndian.h"
 #include "Lib/app/Report.h"
@@ -22,8 +23,26 @@ HRESULT CheckHandle(HANDLE file)
 
 }  // namespace
 
+void StoreBlockCrc(BYTE* out, WORD crc)
+{
+    out[0] = static_cast<BYTE>(crc >> 8);
+    out[1] = static_cast<BYTE>(crc);
+}
+
+void StoreBlockHead(BYTE* out, const BYTE tag[SAVE_TAG_SIZE], DWORD count)
+{
+    std::memcpy(out, tag, SAVE_TAG_SIZE);
+    StoreLe32(out + SAVE_TAG_SIZE, count);
+    StoreBlockCrc(out + SAVE_TAG_SIZE + 4, Crc16(out, SAVE_TAG_SIZE + 4, nullptr));
+}
+
 CSaveBlockWriter::CSaveBlockWriter(HANDLE file) : m_file(file), m_result(CheckHandle(file))
 {
+}
+
+void CSaveBlockWriter::Fold(const void* data, DWORD size)
+{
+    Crc16(data, size, &m_crc);
 }
 
 void CSaveBlockWriter::Write(const void* data, DWORD size)
@@ -52,7 +71,8 @@ void CSaveBlockWriter::WriteDword(DWORD value)
 
 void CSaveBlockWriter::WriteCrc()
 {
-    const BYTE bytes[2] = {static_cast<BYTE>(m_crc >> 8), static_cast<BYTE>(m_crc)};
+    BYTE bytes[2];
+    StoreBlockCrc(bytes, m_crc);
     if (SUCCEEDED(m_result)) {
         if (WriteFileCrc(m_file, bytes, sizeof bytes, nullptr))
             m_done += sizeof bytes;
@@ -62,8 +82,15 @@ void CSaveBlockWriter::WriteCrc()
     m_crc = 0;
 }
 
-CSaveBlockReader::CSaveBlockReader(HANDLE file) : m_file(file), m_result(CheckHandle(file))
+CSaveBlockReader::CSaveBlockReader(HANDLE file) : m_bytes(file, 0), m_result(CheckHandle(file))
 {
+    ULONGLONG left = 0;
+    if (Ok()) {
+        const HRESULT hr = GetHandleBytesLeft(file, &left);
+        if (FAILED(hr))
+            m_result = ReportError(SRC_LOC, hr);
+    }
+    m_bytes = CBoundedReader(file, left);
 }
 
 void CSaveBlockReader::Read(void* data, DWORD size)
@@ -74,8 +101,12 @@ void CSaveBlockReader::Read(void* data, DWORD size)
         m_result = ReportError(SRC_LOC, E_INVALIDARG);
         return;
     }
-    if (!ReadFileCrc(m_file, data, size, &m_crc))
-        m_result = FailureFromLastError();
+    const HRESULT hr = m_bytes.Read(data, size, &m_crc);
+    // Past the end is reported as the short read it would have been.
+    if (hr == E_END_OF_FILE)
+        m_result = ReportError(SRC_LOC, hr);
+    else if (FAILED(hr))
+        m_result = hr;
     else
         m_done += size;
 }
