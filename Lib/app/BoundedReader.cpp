@@ -1,6 +1,7 @@
 #include "Lib/app/BoundedReader.h"
 
 #include <cstring>
+#include <limits>
 
 #include "Lib/app/CRC.h"
 #include "Lib/app/GameResult.h"
@@ -11,6 +12,10 @@ CBoundedReader::CBoundedReader(const BYTE* data, DWORD size) : m_data(data), m_l
 }
 
 CBoundedReader::CBoundedReader(HANDLE file, ULONGLONG left) : m_file(file), m_left(left), m_inMemory(false)
+{
+}
+
+CBoundedReader::CBoundedReader(HANDLE file) : CBoundedReader(file, std::numeric_limits<ULONGLONG>::max())
 {
 }
 

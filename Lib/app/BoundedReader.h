@@ -11,10 +11,12 @@ public:
     CBoundedReader(const BYTE* data, DWORD size);
     // From the handle's position on, `left` bytes at the most.
     CBoundedReader(HANDLE file, ULONGLONG left);
+    // Up to the file's own end: a read it cuts short is the file's to report.
+    explicit CBoundedReader(HANDLE file);
 
     // S_OK; E_END_OF_FILE when fewer bytes are left, with nothing read or
     // reported (what a short record means is the format's to say); else the
-    // file's read failure, reported as every file read is.
+    // file's read failure or short read, reported as every file read is.
     HRESULT Read(void* buffer, DWORD count, WORD* crc = nullptr);
     // A little-endian 32-bit word, as Read.
     HRESULT ReadDword(DWORD* value, WORD* crc = nullptr);

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "Lib/app/CRC.h"
-#include "Lib/app/File.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/LittleEndian.h"
 #include "Lib/app/Report.h"
@@ -82,15 +81,8 @@ void CSaveBlockWriter::WriteCrc()
     m_crc = 0;
 }
 
-CSaveBlockReader::CSaveBlockReader(HANDLE file) : m_bytes(file, 0), m_result(CheckHandle(file))
+CSaveBlockReader::CSaveBlockReader(HANDLE file) : m_bytes(file), m_result(CheckHandle(file))
 {
-    ULONGLONG left = 0;
-    if (Ok()) {
-        const HRESULT hr = GetHandleBytesLeft(file, &left);
-        if (FAILED(hr))
-            m_result = ReportError(SRC_LOC, hr);
-    }
-    m_bytes = CBoundedReader(file, left);
 }
 
 void CSaveBlockReader::Read(void* data, DWORD size)
@@ -102,10 +94,7 @@ void CSaveBlockReader::Read(void* data, DWORD size)
         return;
     }
     const HRESULT hr = m_bytes.Read(data, size, &m_crc);
-    // Past the end is reported as the short read it would have been.
-    if (hr == E_END_OF_FILE)
-        m_result = ReportError(SRC_LOC, hr);
-    else if (FAILED(hr))
+    if (FAILED(hr))
         m_result = hr;
     else
         m_done += size;

@@ -42,10 +42,10 @@ private:
     DWORD m_done = 0;
 };
 
-// Reads fields through a running CRC-16 on a raw handle, never past the end
-// its file had when the reader was made; the first failure sticks as in the
-// writer. A read past that end is reported "error" and answers 0x80070026;
-// damage is reported "error" and answers 0x8007049C.
+// Reads fields through a running CRC-16 on a raw handle up to its file's end;
+// the first failure sticks as in the writer. A cut file reads up to its end,
+// is reported "error" and answers 0x80070026; damage is reported "error" and
+// answers 0x8007049C.
 class CSaveBlockReader {
 public:
     explicit CSaveBlockReader(HANDLE file);

@@ -104,7 +104,7 @@ TEST(SaveBlockIo, HeadsAndFoldedTagsAsTheBlocksStoreThem)
     EXPECT_EQ(Crc16(written.data(), written.size(), &folded), 0);
 }
 
-TEST(SaveBlockIo, ReaderStopsAtTheFilesEndAsAShortRead)
+TEST(SaveBlockIo, ReaderReadsACutFileToItsEnd)
 {
     TempFolder folder;
     folder.WriteBytes("short.bin", std::vector<BYTE>(kBytes, kBytes + 6));
@@ -119,6 +119,9 @@ TEST(SaveBlockIo, ReaderStopsAtTheFilesEndAsAShortRead)
     EXPECT_EQ(block.Result(), E_END_OF_FILE);
     EXPECT_EQ(block.BytesRead(), 4u);
     EXPECT_EQ(reports.Count("error"), 1u);
+    ULONGLONG position = 0;
+    ASSERT_EQ(GetHandleFilePosition(file, &position), S_OK);
+    EXPECT_EQ(position, 6u);
     CloseHandle(file);
 }
 
