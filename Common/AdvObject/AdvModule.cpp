@@ -5,10 +5,10 @@
 
 #include "Common/AdvObject/AdvObject.h"
 #include "Common/Utilitys/MemoryCursor.h"
-#include "Lib/app/CRC.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/LittleEndian.h"
 #include "Lib/app/Report.h"
+#include "Lib/app/SaveBlockIo.h"
 
 namespace AdvObject {
 
@@ -20,7 +20,8 @@ constexpr char kRecordTag[] = "Modl";
 
 HRESULT WriteCrcWord(BYTE** cursor, DWORD* remaining, WORD crc)
 {
-    const BYTE bytes[2] = {static_cast<BYTE>(crc >> 8), static_cast<BYTE>(crc)};
+    BYTE bytes[2];
+    StoreBlockCrc(bytes, crc);
     return WriteToMemory(cursor, remaining, bytes, sizeof bytes, nullptr) ? S_OK : ReportError(SRC_LOC, E_FAIL);
 }
 

@@ -15,6 +15,7 @@
 #include "Lib/app/GameResult.h"
 #include "Lib/app/LittleEndian.h"
 #include "Lib/app/Report.h"
+#include "Lib/app/SaveBlockIo.h"
 #include "Platform/Kernel/Kernel.h"
 
 namespace AdvObject {
@@ -207,19 +208,15 @@ HRESULT CManager::WriteAdvmBlock(HANDLE file)
             return hr;
     }
     const std::vector<BYTE>& blob = IsLive() ? captured : m_blob;
-    BYTE header[10];
-    std::memcpy(header, kBlockTag, 4);
-    StoreLe32(header + 4, static_cast<DWORD>(blob.size()));
-    const WORD headerCrc = Crc16(header, 8, nullptr);
-    header[8] = static_cast<BYTE>(headerCrc >> 8);
-    header[9] = static_cast<BYTE>(headerCrc);
-    WORD crc = Crc16(kBlockTag, 4, nullptr);
-    if (!WriteFileCrc(file, header, sizeof header, nullptr) ||
-        !WriteFileCrc(file, blob.data(), static_cast<DWORD>(blob.size()), &crc))
-        return ReportErrorHResult(SRC_LOC, FailureFromLastError());
-    const BYTE tail[2] = {static_cast<BYTE>(crc >> 8), static_cast<BYTE>(crc)};
-    if (!WriteFileCrc(file, tail, sizeof tail, nullptr))
-        return ReportErrorHResult(SRC_LOC, FailureFromLastError());
+    CSaveBlockWriter block(file);
+    block.Write(kBlockTag, SAVE_TAG_SIZE);
+    block.WriteDword(static_cast<DWORD>(blob.size()));
+    block.WriteCrc();
+    block.Fold(kBlockTag, SAVE_TAG_SIZE);
+    block.Write(blob.data(), static_cast<DWORD>(blob.size()));
+    block.WriteCrc();
+    if (FAILED(block.Result()))
+        return ReportErrorHResult(SRC_LOC, block.Result());
     return S_OK;
 }
 

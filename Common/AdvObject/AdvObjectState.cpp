@@ -12,6 +12,7 @@
 #include "Lib/app/GameResult.h"
 #include "Lib/app/LittleEndian.h"
 #include "Lib/app/Report.h"
+#include "Lib/app/SaveBlockIo.h"
 
 namespace AdvObject {
 
@@ -95,9 +96,7 @@ HRESULT CObject::WriteObjcRecord(BYTE** cursor, DWORD* remaining) const
     out += OBJECT_NAME_LENGTH;
     StoreLe32(out, ModuleCount());
     out += 4;
-    const WORD crc = Crc16(record, static_cast<size_t>(out - record), nullptr);
-    out[0] = static_cast<BYTE>(crc >> 8);
-    out[1] = static_cast<BYTE>(crc);
+    StoreBlockCrc(out, Crc16(record, static_cast<size_t>(out - record), nullptr));
     if (!WriteToMemory(cursor, remaining, record, sizeof record, nullptr))
         return ReportError(SRC_LOC, E_FAIL);
     return S_OK;

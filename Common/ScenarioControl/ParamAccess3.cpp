@@ -3,11 +3,13 @@
 #include <cstring>
 #include <new>
 
+#include "Lib/app/BoundedReader.h"
 #include "Lib/app/CRC.h"
 #include "Lib/app/File.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/LittleEndian.h"
 #include "Lib/app/Report.h"
+#include "Lib/app/SaveBlockIo.h"
 
 namespace {
 
@@ -26,20 +28,24 @@ bool HasValue(DWORD kind)
 // The body as stored, read through its running CRC with the bytes present as the bound.
 class MaskedReader {
 public:
-    explicit MaskedReader(HANDLE file) : m_file(file) {}
+    explicit MaskedReader(HANDLE file) : m_file(file), m_bytes(file, 0) {}
 
     HRESULT Begin()
     {
-        const HRESULT hr = GetHandleBytesLeft(m_file, &m_left);
-        return FAILED(hr) ? ReportError(SRC_LOC, hr) : S_OK;
+        ULONGLONG left = 0;
+        const HRESULT hr = GetHandleBytesLeft(m_file, &left);
+        if (FAILED(hr))
+            return ReportError(SRC_LOC, hr);
+        m_bytes = CBoundedReader(m_file, left);
+        return S_OK;
     }
     HRESULT Bytes(void* buffer, DWORD count)
     {
-        if (count > m_left)
+        const HRESULT hr = m_bytes.Read(buffer, count, &m_crc);
+        if (hr == E_END_OF_FILE)
             return ReportError(SRC_LOC, E_DAMAGED_DATA);
-        if (!ReadFileCrc(m_file, buffer, count, &m_crc))
-            return ReportError(SRC_LOC, HResultFromLastError());
-        m_left -= count;
+        if (FAILED(hr))
+            return ReportError(SRC_LOC, hr);
         BYTE* const bytes = static_cast<BYTE*>(buffer);
         for (DWORD i = 0; i < count; ++i)
             bytes[i] ^= kMask;
@@ -49,19 +55,20 @@ public:
     {
         BYTE bytes[4];
         const HRESULT hr = Bytes(bytes, sizeof bytes);
-        *value = LoadLe32(bytes);
+        if (SUCCEEDED(hr))
+            *value = LoadLe32(bytes);
         return hr;
     }
     HRESULT Check()
     {
         return ReadCrcTrailer(m_file, &m_crc);
     }
-    ULONGLONG Left() const { return m_left; }
+    ULONGLONG Left() const { return m_bytes.Left(); }
 
 private:
     HANDLE m_file;
+    CBoundedReader m_bytes;
     WORD m_crc = 0;
-    ULONGLONG m_left = 0;
 };
 
 // Appends the item to the frame; throws std::bad_alloc.
@@ -331,18 +338,17 @@ HRESULT CParamAccess3::SaveState(HANDLE file) const
     } catch (const std::bad_alloc&) {
         return ReportError(SRC_LOC, E_OUTOFMEMORY);
     }
-    WORD crc = 0;
+    CSaveBlockWriter block(file);
     BYTE chunk[kChunkSize];
-    for (size_t at = 0; at < body.size(); at += kChunkSize) {
+    for (size_t at = 0; at < body.size() && SUCCEEDED(block.Result()); at += kChunkSize) {
         const size_t size = body.size() - at < kChunkSize ? body.size() - at : kChunkSize;
         for (size_t i = 0; i < size; ++i)
             chunk[i] = body[at + i] ^ kMask;
-        if (!WriteFileCrc(file, chunk, static_cast<DWORD>(size), &crc))
-            return ReportError(SRC_LOC, HResultFromLastError());
+        block.Write(chunk, static_cast<DWORD>(size));
     }
-    const BYTE stored[2] = {static_cast<BYTE>(crc >> 8), static_cast<BYTE>(crc)};
-    if (!WriteFileCrc(file, stored, sizeof stored, nullptr))
-        return ReportError(SRC_LOC, HResultFromLastError());
+    block.WriteCrc();
+    if (FAILED(block.Result()))
+        return ReportError(SRC_LOC, block.Result());
     return S_OK;
 }
 

@@ -8,9 +8,11 @@
 #include "Common/TaskSystem/TaskControler.h"
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Common/Utilitys/MemoryCursor.h"
+#include "Lib/app/BoundedReader.h"
 #include "Lib/app/CRC.h"
 #include "Lib/app/File.h"
 #include "Lib/app/LittleEndian.h"
+#include "Lib/app/SaveBlockIo.h"
 
 AdvSound::CSndManager GlobalSoundManager;
 AdvSound::CSoundStack g_SoundStack;
@@ -36,22 +38,11 @@ bool CopyName(char* out, const char* name, const char* pattern, DWORD kind)
     return true;
 }
 
-// A tag, a count and the CRC of both, high byte first: the head of every section and block.
-constexpr DWORD kHeaderSize = 10;
-void MakeHeader(BYTE* out, const BYTE tag[4], DWORD count)
-{
-    std::memcpy(out, tag, 4);
-    StoreLe32(out + 4, count);
-    const WORD crc = Crc16(out, 8, nullptr);
-    out[8] = static_cast<BYTE>(crc >> 8);
-    out[9] = static_cast<BYTE>(crc);
-}
-
 bool WriteHeader(ImageWriter& image, const BYTE tag[4], DWORD count)
 {
-    BYTE bytes[kHeaderSize];
-    MakeHeader(bytes, tag, count);
-    return WriteToMemory(&image.cursor, &image.remaining, bytes, kHeaderSize, nullptr);
+    BYTE bytes[SAVE_HEAD_SIZE];
+    StoreBlockHead(bytes, tag, count);
+    return WriteToMemory(&image.cursor, &image.remaining, bytes, SAVE_HEAD_SIZE, nullptr);
 }
 
 // The release of a task whose work is gone already.
@@ -361,21 +352,21 @@ HRESULT CSndManager::SaveImage(std::vector<BYTE>* image)
     return S_OK;
 }
 
-HRESULT CSndManager::ParseSection(ImageReader& reader, const BYTE tag[4], bool presets, bool checkIds,
+HRESULT CSndManager::ParseSection(CBoundedReader& reader, const BYTE tag[4], bool presets, bool checkIds,
                                   std::vector<std::unique_ptr<CSndObject>>* out)
 {
     WORD crc = 0;
     BYTE header[8];
-    if (!ReadFromMemory(&reader.cursor, &reader.remaining, header, 8, &crc))
+    if (!ReadFromMemory(reader, header, 8, &crc))
         return ReportError(SRC_LOC, E_FAIL);
     BYTE stored[2];
-    if (!ReadFromMemory(&reader.cursor, &reader.remaining, stored, 2, &crc))
+    if (!ReadFromMemory(reader, stored, 2, &crc))
         return ReportError(SRC_LOC, E_FAIL);
     if (std::memcmp(header, tag, 4) != 0 || crc != 0)
         return ReportError(SRC_LOC, E_DAMAGED_DATA);
     const DWORD count = LoadLe32(header + 4);
     // Every record takes at least its 66 bytes: a count beyond them is damage.
-    if (count > reader.remaining / SOUND_OBJECT_RECORD_SIZE)
+    if (count > reader.Left() / SOUND_OBJECT_RECORD_SIZE)
         return ReportError(SRC_LOC, E_INVALID_DATA);
     for (DWORD i = 0; i < count; ++i) {
         std::unique_ptr<CSndObject> object =
@@ -401,7 +392,7 @@ HRESULT CSndManager::ParseImage(const std::vector<BYTE>& image, bool checkIds, P
 {
     if (image.size() <= 9)
         return ReportError(SRC_LOC, E_INVALID_DATA);
-    ImageReader reader{image.data(), static_cast<DWORD>(image.size())};
+    CBoundedReader reader(image.data(), static_cast<DWORD>(image.size()));
     HRESULT hr = ParseSection(reader, kPresetsTag, true, checkIds, &parsed->presets);
     if (SUCCEEDED(hr))
         hr = ParseSection(reader, kObjectsTag, false, checkIds, &parsed->objects);
@@ -534,12 +525,13 @@ HRESULT CSndManager::WriteAdvmBlock(IRWFile* file)
     HRESULT hr = SaveImage(&image);
     if (FAILED(hr))
         return hr;
-    BYTE header[kHeaderSize];
-    MakeHeader(header, kBlockTag, static_cast<DWORD>(image.size()));
+    BYTE header[SAVE_HEAD_SIZE];
+    StoreBlockHead(header, kBlockTag, static_cast<DWORD>(image.size()));
     WORD crc = 0;
     Crc16(kBlockTag, 4, &crc);
     Crc16(image.data(), image.size(), &crc);
-    const BYTE tail[2] = {static_cast<BYTE>(crc >> 8), static_cast<BYTE>(crc)};
+    BYTE tail[2];
+    StoreBlockCrc(tail, crc);
     hr = file->Write(header, sizeof header);
     if (SUCCEEDED(hr) && !image.empty())
         hr = file->Write(image.data(), static_cast<DWORD>(image.size()));
@@ -554,7 +546,7 @@ HRESULT CSndManager::ReadAdvmBlock(IRFile* file, RestoreFilter filter, void* use
 {
     if (!m_controller && filter)
         return ReportError(SRC_LOC, E_FAIL);
-    BYTE header[kHeaderSize];
+    BYTE header[SAVE_HEAD_SIZE];
     HRESULT hr = file->Read(header, sizeof header);
     if (FAILED(hr))
         return ReportError(SRC_LOC, hr);
@@ -733,8 +725,8 @@ void CSoundStack::Release()
 HRESULT CSoundStack::Write(HANDLE handle)
 {
     CRWFile file(handle);
-    BYTE header[kHeaderSize];
-    MakeHeader(header, kStackTag, m_depth);
+    BYTE header[SAVE_HEAD_SIZE];
+    StoreBlockHead(header, kStackTag, m_depth);
     HRESULT hr = file.Write(header, sizeof header);
     for (DWORD i = 0; SUCCEEDED(hr) && i < m_depth; ++i)
         hr = m_levels[i]->WriteAdvmBlock(&file);
@@ -746,7 +738,7 @@ HRESULT CSoundStack::Write(HANDLE handle)
 HRESULT CSoundStack::Read(HANDLE handle)
 {
     CRWFile file(handle);
-    BYTE header[kHeaderSize];
+    BYTE header[SAVE_HEAD_SIZE];
     HRESULT hr = file.Read(header, sizeof header);
     if (FAILED(hr))
         return ReportError(SRC_LOC, hr);

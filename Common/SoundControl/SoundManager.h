@@ -106,7 +106,7 @@ public:
 private:
     struct ParsedImage;
     HRESULT ParseImage(const std::vector<BYTE>& image, bool checkIds, ParsedImage* parsed);
-    HRESULT ParseSection(ImageReader& reader, const BYTE tag[4], bool presets, bool checkIds,
+    HRESULT ParseSection(CBoundedReader& reader, const BYTE tag[4], bool presets, bool checkIds,
                          std::vector<std::unique_ptr<CSndObject>>* out);
     HRESULT ApplyImage(ParsedImage& parsed, RestoreFilter filter, void* user);
     HRESULT ApplyObjects(std::vector<std::unique_ptr<CSndObject>>& parsed, RestoreFilter filter, void* user);

@@ -12,8 +12,10 @@
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Common/Utilitys/DebugOutput.h"
 #include "Common/Utilitys/MemoryCursor.h"
+#include "Lib/app/BoundedReader.h"
 #include "Lib/app/CRC.h"
 #include "Lib/app/LittleEndian.h"
+#include "Lib/app/SaveBlockIo.h"
 #include "Platform/Window/MessageBox.h"
 
 namespace AdvSound {
@@ -31,27 +33,27 @@ bool WriteDword(ImageWriter& image, DWORD value, WORD* crc)
     return WriteToMemory(&image.cursor, &image.remaining, bytes, 4, crc);
 }
 
-bool ReadDword(ImageReader& image, DWORD* value, WORD* crc)
+bool ReadDword(CBoundedReader& image, DWORD* value, WORD* crc)
 {
     BYTE bytes[4];
-    if (!ReadFromMemory(&image.cursor, &image.remaining, bytes, 4, crc))
+    if (!ReadFromMemory(image, bytes, 4, crc))
         return false;
     *value = LoadLe32(bytes);
     return true;
 }
 
-// The CRC high byte first, as every block of the game stores it.
 bool WriteCrc(ImageWriter& image, WORD crc)
 {
-    const BYTE bytes[2] = {static_cast<BYTE>(crc >> 8), static_cast<BYTE>(crc)};
+    BYTE bytes[2];
+    StoreBlockCrc(bytes, crc);
     return WriteToMemory(&image.cursor, &image.remaining, bytes, 2, nullptr);
 }
 
 // Folds the two stored CRC bytes in; an intact record leaves 0.
-bool CheckCrc(ImageReader& image, WORD* crc)
+bool CheckCrc(CBoundedReader& image, WORD* crc)
 {
     BYTE bytes[2];
-    return ReadFromMemory(&image.cursor, &image.remaining, bytes, 2, crc) && *crc == 0;
+    return ReadFromMemory(image, bytes, 2, crc) && *crc == 0;
 }
 
 int* SoundObjectMove(int* result, CTaskInfo* task)
@@ -91,7 +93,7 @@ void CSndModule::DeleteSelf()
         delete this;
 }
 
-bool CSndModule_FX_Fade::LoadState(ImageReader& image, WORD* crc)
+bool CSndModule_FX_Fade::LoadState(CBoundedReader& image, WORD* crc)
 {
     DWORD fields[4];
     for (DWORD& field : fields)
@@ -413,15 +415,15 @@ bool CSndObject::WriteModules(ImageWriter& image) const
     return true;
 }
 
-HRESULT CSndObject::ReadRecord(ImageReader& image, DWORD* modules)
+HRESULT CSndObject::ReadRecord(CBoundedReader& image, DWORD* modules)
 {
-    if (image.remaining < SOUND_OBJECT_RECORD_SIZE)
+    const BYTE* record = nullptr;
+    if (!image.Take(SOUND_OBJECT_RECORD_SIZE, &record))
         return ReportError(SRC_LOC, E_INVALID_DATA);
-    if (Crc16(image.cursor, SOUND_OBJECT_RECORD_SIZE, nullptr) != 0)
+    if (Crc16(record, SOUND_OBJECT_RECORD_SIZE, nullptr) != 0)
         return ReportError(SRC_LOC, E_DAMAGED_DATA);
-    if (std::memcmp(image.cursor, kObjectTag, 4) != 0)
+    if (std::memcmp(record, kObjectTag, 4) != 0)
         return ReportError(SRC_LOC, E_FAIL);
-    const BYTE* const record = image.cursor;
     m_id = LoadLe32(record + 4);
     m_flags = LoadLe32(record + 8);
     m_fileId = LoadLe32(record + 12);
@@ -431,19 +433,16 @@ HRESULT CSndObject::ReadRecord(ImageReader& image, DWORD* modules)
     const char* const label = reinterpret_cast<const char*>(record + 28);
     m_label.assign(label, strnlen(label, SOUND_LABEL_SIZE));
     *modules = LoadLe32(record + 60);
-    image.cursor += SOUND_OBJECT_RECORD_SIZE;
-    image.remaining -= SOUND_OBJECT_RECORD_SIZE;
     return S_OK;
 }
 
-HRESULT CSndObject::ReadModules(ImageReader& image, DWORD count)
+HRESULT CSndObject::ReadModules(CBoundedReader& image, DWORD count)
 {
     for (DWORD i = 0; i < count; ++i) {
         WORD crc = 0;
         BYTE tag[4];
         BYTE letter = 0;
-        if (!ReadFromMemory(&image.cursor, &image.remaining, tag, 4, &crc) ||
-            !ReadFromMemory(&image.cursor, &image.remaining, &letter, 1, &crc))
+        if (!ReadFromMemory(image, tag, 4, &crc) || !ReadFromMemory(image, &letter, 1, &crc))
             return ReportError(SRC_LOC, E_FAIL);
         if (std::memcmp(tag, kModuleTag, 4) != 0 || letter > CSndModule_FX_Fade::KIND_LETTER)
             return ReportError(SRC_LOC, E_DAMAGED_DATA);
@@ -456,7 +455,7 @@ HRESULT CSndObject::ReadModules(ImageReader& image, DWORD count)
             return ReportError(SRC_LOC, E_FAIL);
         crc = 0;
         DWORD moduleKey = 0;
-        bool read = ReadFromMemory(&image.cursor, &image.remaining, tag, 4, &crc) &&
+        bool read = ReadFromMemory(image, tag, 4, &crc) &&
                     std::memcmp(tag, kModuleBodyTag, 4) == 0 && ReadDword(image, &moduleKey, &crc) &&
                     ReadDword(image, &module->order, &crc) && module->LoadState(image, &crc) && CheckCrc(image, &crc);
         if (!read || !AddModule(moduleKey, module)) {

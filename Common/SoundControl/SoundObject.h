@@ -9,6 +9,7 @@
 #include "Common/TaskSystem/TaskWork.h"
 #include "Lib/dx/OV.h"
 
+class CBoundedReader;
 class CTaskInfo;
 
 namespace AdvSound {
@@ -36,13 +37,10 @@ constexpr DWORD SOUND_OBJECT_RECORD_SIZE = 66;
 constexpr DWORD SOUND_MODULE_RESERVE = 25;
 constexpr size_t SOUND_LABEL_SIZE = 32;
 
-// Cursors over a state image and the bytes left behind them.
+// A cursor over a state image being written and the bytes left behind it;
+// an image is read through a CBoundedReader.
 struct ImageWriter {
     BYTE* cursor;
-    DWORD remaining;
-};
-struct ImageReader {
-    const BYTE* cursor;
     DWORD remaining;
 };
 
@@ -64,7 +62,7 @@ public:
 
     virtual ~CSndModule() = default;
     virtual DWORD GetStateSize() const = 0;
-    virtual bool LoadState(ImageReader& image, WORD* crc) = 0;
+    virtual bool LoadState(CBoundedReader& image, WORD* crc) = 0;
     virtual bool SaveState(ImageWriter& image, WORD* crc) const = 0;
     virtual HRESULT Start() = 0;
     virtual bool Describe(char* buffer, size_t size) const = 0;
@@ -94,7 +92,7 @@ public:
     static CSndModule* Create(CSndModule* module) { return CreateOrDelete<CSndModule_FX_Fade>(module); }
 
     DWORD GetStateSize() const override { return 12; }
-    bool LoadState(ImageReader& image, WORD* crc) override;
+    bool LoadState(CBoundedReader& image, WORD* crc) override;
     bool SaveState(ImageWriter& image, WORD* crc) const override;
     HRESULT Start() override;
     bool Describe(char* buffer, size_t size) const override;
@@ -118,7 +116,7 @@ public:
     static CSndModule* Create(CSndModule* module) { return CreateOrDelete<CSndModule_Null>(module); }
 
     DWORD GetStateSize() const override { return 0; }
-    bool LoadState(ImageReader&, WORD*) override { return true; }
+    bool LoadState(CBoundedReader&, WORD*) override { return true; }
     bool SaveState(ImageWriter&, WORD*) const override { return true; }
     HRESULT Start() override { return S_OK; }
     bool Describe(char*, size_t) const override { return true; }
@@ -183,8 +181,8 @@ public:
     bool WriteRecord(ImageWriter& image) const;
     bool WriteModules(ImageWriter& image) const;
     // Tag, id and fields of an object record; the module count read goes to `modules`.
-    HRESULT ReadRecord(ImageReader& image, DWORD* modules);
-    HRESULT ReadModules(ImageReader& image, DWORD count);
+    HRESULT ReadRecord(CBoundedReader& image, DWORD* modules);
+    HRESULT ReadModules(CBoundedReader& image, DWORD count);
 
     void ShowMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void SetMessageFunction(SoundMessageFunction function, void* user)

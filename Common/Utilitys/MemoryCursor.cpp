@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Lib/app/BoundedReader.h"
 #include "Lib/app/CRC.h"
 #include "Lib/app/Report.h"
 
@@ -32,12 +33,22 @@ bool WriteToMemory(BYTE** cursor, DWORD* remaining, const void* source, DWORD le
 
 bool ReadFromMemory(const BYTE** cursor, DWORD* remaining, void* destination, DWORD length, WORD* crc)
 {
-    if (!cursor || !*cursor || !destination || !TakeRemaining(remaining, length))
+    if (!cursor || !*cursor)
         return ReportError(SRC_LOC, false);
-    std::memcpy(destination, *cursor, length);
-    if (crc)
-        Crc16(destination, length, crc);
-    *cursor += length;
+    // Without a count of what remains, the read itself is the bound.
+    CBoundedReader reader(*cursor, remaining ? *remaining : length);
+    if (!ReadFromMemory(reader, destination, length, crc))
+        return false;
+    *cursor = reader.Here();
+    if (remaining)
+        *remaining = static_cast<DWORD>(reader.Left());
+    return true;
+}
+
+bool ReadFromMemory(CBoundedReader& reader, void* destination, DWORD length, WORD* crc)
+{
+    if (!destination || FAILED(reader.Read(destination, length, crc)))
+        return ReportError(SRC_LOC, false);
     return true;
 }
 

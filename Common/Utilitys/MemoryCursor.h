@@ -5,6 +5,8 @@
 
 #include "Platform/Win32Types.h"
 
+class CBoundedReader;
+
 // One item of a field list; the same list serves writing and reading.
 struct MemoryField {
     void* data;
@@ -16,6 +18,7 @@ struct MemoryField {
 bool WriteToMemory(BYTE** cursor, DWORD* remaining, const void* source, DWORD length, WORD* crc);
 // The same from *cursor; every failure is reported.
 bool ReadFromMemory(const BYTE** cursor, DWORD* remaining, void* destination, DWORD length, WORD* crc);
+bool ReadFromMemory(CBoundedReader& reader, void* destination, DWORD length, WORD* crc);
 
 // Each field in order; the first failure answers false.
 bool WriteFieldsToMemory(const MemoryField* fields, UINT count, BYTE** cursor, DWORD* remaining, WORD* crc);

@@ -7,6 +7,7 @@
 #include "Common/Utilitys/ArchiveContent.h"
 #include "Common/Utilitys/StringUtility.h"
 #include "Lib/app/File.h"
+#include "Lib/app/GameResult.h"
 #include "Lib/app/LittleEndian.h"
 #include "Lib/app/LsBinaryLoader.h"
 #include "Lib/app/OwnedHandle.h"
@@ -23,20 +24,15 @@ size_t CharBytes(const std::string& text, size_t at)
     return IsDBCSLeadByte(static_cast<BYTE>(text[at])) && at + 1 < text.size() ? 2 : 1;
 }
 
-ULONGLONG SliceEnd(const EsoFileReader& reader)
-{
-    return reader.sliceStart + reader.sliceSize;
-}
-
+// Where the reader stands inside its slice.
 ULONGLONG Position(const EsoFileReader& reader)
 {
-    ULONGLONG position = 0;
-    return SUCCEEDED(GetHandleFilePosition(reader.file, &position)) ? position : SliceEnd(reader);
+    return reader.size - reader.bytes.Left();
 }
 
 bool BeforeEnd(const EsoFileReader& reader)
 {
-    return Position(reader) < SliceEnd(reader);
+    return reader.bytes.Left() > 0;
 }
 
 // Reads exactly `count` bytes inside the slice.
@@ -44,19 +40,12 @@ int ReadBytes(EsoFileReader& reader, void* buffer, DWORD count)
 {
     if (!reader.file || reader.file == INVALID_HANDLE_VALUE)
         return ESO_READERR_OPEN;
-    const ULONGLONG position = Position(reader);
-    const ULONGLONG left = position < SliceEnd(reader) ? SliceEnd(reader) - position : 0;
-    const DWORD asked = left < count ? static_cast<DWORD>(left) : count;
-    DWORD read = 0;
-    if (asked > 0 && !ReadFile(reader.file, buffer, asked, &read, nullptr)) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_HANDLE_EOF)
-            return ESO_ERROR_SEEK_OVER;
-        if (error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_INVALID_USER_BUFFER)
-            return ESO_ERROR_READMEMORY;
-        return ESO_READERR_READ;
-    }
-    return read == count ? ESO_READERR_NONE : ESO_ERROR_SIZENOMATCH;
+    const HRESULT hr = reader.bytes.Read(buffer, count);
+    if (hr == E_END_OF_FILE)
+        return ESO_ERROR_SIZENOMATCH;
+    if (hr == HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY) || hr == HRESULT_FROM_WIN32(ERROR_INVALID_USER_BUFFER))
+        return ESO_ERROR_READMEMORY;
+    return FAILED(hr) ? ESO_READERR_READ : ESO_READERR_NONE;
 }
 
 int ReadWords(EsoFileReader& reader, DWORD* words, UINT count)
@@ -119,7 +108,7 @@ void ResolveCompositionReferences(EsoFileData& data)
 int ReadCompositions(EsoFileReader& reader, EsoFileData& data, LPCSTR compositionName, DWORD count)
 {
     // A composition needs at least its header: a damaged count cannot ask for more than the slice holds.
-    const ULONGLONG left = SliceEnd(reader) - Position(reader);
+    const ULONGLONG left = reader.bytes.Left();
     data.compositions.reserve(static_cast<size_t>(std::min<ULONGLONG>(count, left / ESO_COMPOSITION_HEADER_SIZE)));
     for (DWORD c = 0; c < count && BeforeEnd(reader); ++c) {
         EsoComposition& composition = data.compositions.emplace_back();
@@ -129,7 +118,7 @@ int ReadCompositions(EsoFileReader& reader, EsoFileData& data, LPCSTR compositio
         if (compositionName && std::strcmp(composition.header.name, compositionName) == 0)
             data.selected = static_cast<int>(data.compositions.size() - 1);
         const DWORD commandCount = composition.header.commandCount;
-        const ULONGLONG commandRoom = (SliceEnd(reader) - Position(reader)) / ESO_COMMAND_HEADER_SIZE;
+        const ULONGLONG commandRoom = reader.bytes.Left() / ESO_COMMAND_HEADER_SIZE;
         composition.commands.reserve(static_cast<size_t>(std::min<ULONGLONG>(commandCount, commandRoom)));
         while (composition.commands.size() < commandCount && BeforeEnd(reader)) {
             const ULONGLONG groupStart = Position(reader);
@@ -288,11 +277,10 @@ int OpenEsoFile(LPCSTR path, EsoFileData* data, LPCSTR compositionName, LPCSTR a
             CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.IsValid())
             return ESO_READERR_OPEN;
-        ULONGLONG start = 0;
         ULONGLONG size = 0;
-        if (FAILED(GetHandleFilePosition(file.Get(), &start)) || FAILED(GetHandleFileSize(file.Get(), &size)))
+        if (FAILED(GetHandleFileSize(file.Get(), &size)))
             return ESO_READERR_READ;
-        EsoFileReader reader{file.Get(), start, size};
+        EsoFileReader reader(file.Get(), size);
         result = ReadEsoFile(reader, data, compositionName);
     } else {
         FreeEsoFileData(data);
@@ -300,11 +288,10 @@ int OpenEsoFile(LPCSTR path, EsoFileData* data, LPCSTR compositionName, LPCSTR a
         if (FAILED(OpenArchiveContent(&content, archiveName ? archiveName : DEFAULT_ARCHIVE, fileName, nullptr,
                                       ARCHIVE_ACCESS_ARCHIVE)))
             return ESO_READERR_READ;
-        ULONGLONG start = 0;
         ULONGLONG size = 0;
-        if (FAILED(GetHandleFilePosition(content.GetHandle(), &start)) || FAILED(content.GetSize64(&size)))
+        if (FAILED(content.GetSize64(&size)))
             return ESO_READERR_READ;
-        EsoFileReader reader{content.GetHandle(), start, size};
+        EsoFileReader reader(content.GetHandle(), size);
         result = ReadEsoFile(reader, data, compositionName);
         content.Close();
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Lib/app/BoundedReader.h"
 #include "Platform/Win32Types.h"
 
 constexpr int ESO_READERR_NONE = 0;
@@ -116,10 +117,13 @@ struct EsoFileData {
     const EsoComposition* Selected() const { return selected < 0 ? nullptr : &compositions[selected]; }
 };
 
+// The slice of a handle an effect file is read from: `size` bytes from the handle's position on.
 struct EsoFileReader {
+    EsoFileReader(HANDLE handle, ULONGLONG sliceSize) : file(handle), size(sliceSize), bytes(handle, sliceSize) {}
+
     HANDLE file;
-    ULONGLONG sliceStart;
-    ULONGLONG sliceSize;
+    ULONGLONG size;
+    CBoundedReader bytes;
 };
 
 int OpenEsoFile(LPCSTR path, EsoFileData* data, LPCSTR compositionName, LPCSTR archiveName);

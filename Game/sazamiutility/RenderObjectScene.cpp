@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "Lib/app/BoundedReader.h"
 #include "Lib/app/LittleEndian.h"
 #include "Lib/app/MD5.h"
 #include "Platform/D3D9/D3DX9.h"
@@ -33,16 +34,9 @@ unsigned Address(const void* target)
 // Reads the fields of one payload, never past its end.
 class PayloadReader {
 public:
-    PayloadReader(const BYTE* data, DWORD size) : m_data(data), m_left(data ? size : 0) {}
+    PayloadReader(const BYTE* data, DWORD size) : m_bytes(data, size) {}
 
-    bool U32(DWORD& value)
-    {
-        const BYTE* bytes = nullptr;
-        if (!Bytes(4, bytes))
-            return false;
-        value = LoadLe32(bytes);
-        return true;
-    }
+    bool U32(DWORD& value) { return SUCCEEDED(m_bytes.ReadDword(&value)); }
     bool Floats(float* out, int count)
     {
         for (int i = 0; i < count; ++i) {
@@ -53,15 +47,7 @@ public:
         }
         return true;
     }
-    bool Bytes(DWORD count, const BYTE*& bytes)
-    {
-        if (count > m_left)
-            return false;
-        bytes = m_data;
-        m_data += count;
-        m_left -= count;
-        return true;
-    }
+    bool Bytes(DWORD count, const BYTE*& bytes) { return m_bytes.Take(count, &bytes); }
     // A u32 length and that many bytes, cut to `capacity`.
     bool Text(std::string& out, size_t capacity)
     {
@@ -77,7 +63,7 @@ public:
     bool Commands(std::vector<SceneCommand>& out)
     {
         DWORD count = 0;
-        if (!U32(count) || count > m_left / sizeof(SceneCommand))
+        if (!U32(count) || count > Left() / sizeof(SceneCommand))
             return false;
         out.resize(count);
         for (SceneCommand& command : out) {
@@ -89,12 +75,11 @@ public:
         }
         return true;
     }
-    const BYTE* Here() const { return m_data; }
-    DWORD Left() const { return m_left; }
+    const BYTE* Here() const { return m_bytes.Here(); }
+    DWORD Left() const { return static_cast<DWORD>(m_bytes.Left()); }
 
 private:
-    const BYTE* m_data;
-    DWORD m_left;
+    CBoundedReader m_bytes;
 };
 
 // Lists the sub-chunks of what is left of a payload; nothing left is an empty list.

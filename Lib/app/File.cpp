@@ -26,76 +26,30 @@ HRESULT To32(HRESULT hr, ULONGLONG value, DWORD* out)
     return S_OK;
 }
 
-// The 32-bit and 64-bit forms and the CRC and MD5 flavours are the same for
-// every file object: they go through the object's own operations.
-HRESULT Size32(IRFile& file, DWORD* size)
+// The checks each operation of a file object makes first.
+HRESULT CheckCall(const void* argument, HANDLE handle)
 {
-    if (!size)
+    if (!argument)
         return ReportError(SRC_LOC, E_INVALIDARG);
-    ULONGLONG value = 0;
-    const HRESULT hr = file.GetSize(&value);
-    return To32(hr, value, size);
+    if (handle == INVALID_HANDLE_VALUE)
+        return ReportError(SRC_LOC, E_HANDLE);
+    return S_OK;
 }
 
-HRESULT Position32(IRFile& file, DWORD* position)
+// A transfer's answer, its bytes folded into the CRC or fed to the digest once it succeeded.
+HRESULT Folded(HRESULT hr, const void* bytes, DWORD count, WORD* crc)
 {
-    if (!position)
-        return ReportError(SRC_LOC, E_INVALIDARG);
-    ULONGLONG value = 0;
-    const HRESULT hr = file.GetPosition(&value);
-    return To32(hr, value, position);
-}
-
-HRESULT SeekByValue(IRFile& file, LONGLONG offset, DWORD origin)
-{
-    const HRESULT hr = file.Seek(&offset, origin);
     if (FAILED(hr))
-        ReportErrorHResult(SRC_LOC, hr);
+        return ReportErrorHResult(SRC_LOC, hr);
+    Crc16(bytes, count, crc);
     return hr;
 }
 
-HRESULT ReadFolded(IRFile& file, void* buffer, DWORD count, WORD* crc)
+HRESULT Digested(HRESULT hr, const void* bytes, DWORD count, CMD5* md5)
 {
-    if (!crc)
-        return ReportError(SRC_LOC, E_INVALIDARG);
-    const HRESULT hr = file.Read(buffer, count);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
-    Crc16(buffer, count, crc);
-    return hr;
-}
-
-HRESULT ReadDigested(IRFile& file, void* buffer, DWORD count, CMD5* md5)
-{
-    if (!md5)
-        return ReportError(SRC_LOC, E_INVALIDARG);
-    const HRESULT hr = file.Read(buffer, count);
-    if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    if (!md5->Update(buffer, count))
-        return ReportError(SRC_LOC, E_FAIL);
-    return hr;
-}
-
-HRESULT WriteFolded(IRWFile& file, const void* buffer, DWORD count, WORD* crc)
-{
-    if (!crc)
-        return ReportError(SRC_LOC, E_INVALIDARG);
-    const HRESULT hr = file.Write(buffer, count);
-    if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    Crc16(buffer, count, crc);
-    return hr;
-}
-
-HRESULT WriteDigested(IRWFile& file, const void* buffer, DWORD count, CMD5* md5)
-{
-    if (!md5)
-        return ReportError(SRC_LOC, E_INVALIDARG);
-    const HRESULT hr = file.Write(buffer, count);
-    if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    if (!md5->Update(buffer, count))
+    if (!md5->Update(bytes, count))
         return ReportError(SRC_LOC, E_FAIL);
     return hr;
 }
@@ -110,6 +64,62 @@ HRESULT SeekAbsolute(HANDLE handle, ULONGLONG target)
 }
 
 }  // namespace
+
+// ---- IRFile, IRWFile ----
+
+HRESULT IRFile::GetSize32(DWORD* size)
+{
+    if (!size)
+        return ReportError(SRC_LOC, E_INVALIDARG);
+    ULONGLONG value = 0;
+    const HRESULT hr = GetSize(&value);
+    return To32(hr, value, size);
+}
+
+HRESULT IRFile::GetPosition32(DWORD* position)
+{
+    if (!position)
+        return ReportError(SRC_LOC, E_INVALIDARG);
+    ULONGLONG value = 0;
+    const HRESULT hr = GetPosition(&value);
+    return To32(hr, value, position);
+}
+
+HRESULT IRFile::Seek64(LONGLONG offset, DWORD origin)
+{
+    const HRESULT hr = Seek(&offset, origin);
+    if (FAILED(hr))
+        ReportErrorHResult(SRC_LOC, hr);
+    return hr;
+}
+
+HRESULT IRFile::ReadCrc16(void* buffer, DWORD count, WORD* crc)
+{
+    if (!crc)
+        return ReportError(SRC_LOC, E_INVALIDARG);
+    return Folded(Read(buffer, count), buffer, count, crc);
+}
+
+HRESULT IRFile::ReadMd5(void* buffer, DWORD count, CMD5* md5)
+{
+    if (!md5)
+        return ReportError(SRC_LOC, E_INVALIDARG);
+    return Digested(Read(buffer, count), buffer, count, md5);
+}
+
+HRESULT IRWFile::WriteCrc16(const void* buffer, DWORD count, WORD* crc)
+{
+    if (!crc)
+        return ReportError(SRC_LOC, E_INVALIDARG);
+    return Folded(Write(buffer, count), buffer, count, crc);
+}
+
+HRESULT IRWFile::WriteMd5(const void* buffer, DWORD count, CMD5* md5)
+{
+    if (!md5)
+        return ReportError(SRC_LOC, E_INVALIDARG);
+    return Digested(Write(buffer, count), buffer, count, md5);
+}
 
 HRESULT OpenFileHandle(HANDLE* handle, LPCSTR path, bool read, bool write, bool truncate)
 {
@@ -243,48 +253,22 @@ void CRWFile::Close()
 
 HRESULT CRWFile::GetSize(ULONGLONG* size)
 {
-    if (!size)
-        return ReportError(SRC_LOC, E_INVALIDARG);
-    if (m_handle == INVALID_HANDLE_VALUE)
-        return ReportError(SRC_LOC, E_HANDLE);
+    if (const HRESULT hr = CheckCall(size, m_handle); FAILED(hr))
+        return hr;
     return GetHandleFileSize(m_handle, size);
-}
-
-HRESULT CRWFile::GetSize64(ULONGLONG* size)
-{
-    return GetSize(size);
-}
-
-HRESULT CRWFile::GetSize32(DWORD* size)
-{
-    return Size32(*this, size);
 }
 
 HRESULT CRWFile::GetPosition(ULONGLONG* position)
 {
-    if (!position)
-        return ReportError(SRC_LOC, E_INVALIDARG);
-    if (m_handle == INVALID_HANDLE_VALUE)
-        return ReportError(SRC_LOC, E_HANDLE);
+    if (const HRESULT hr = CheckCall(position, m_handle); FAILED(hr))
+        return hr;
     return GetHandleFilePosition(m_handle, position);
-}
-
-HRESULT CRWFile::GetPosition64(ULONGLONG* position)
-{
-    return GetPosition(position);
-}
-
-HRESULT CRWFile::GetPosition32(DWORD* position)
-{
-    return Position32(*this, position);
 }
 
 HRESULT CRWFile::Seek(const LONGLONG* offset, DWORD origin)
 {
-    if (!offset)
-        return ReportError(SRC_LOC, E_INVALIDARG);
-    if (m_handle == INVALID_HANDLE_VALUE)
-        return ReportError(SRC_LOC, E_HANDLE);
+    if (const HRESULT hr = CheckCall(offset, m_handle); FAILED(hr))
+        return hr;
     LARGE_INTEGER distance;
     distance.QuadPart = *offset;
     if (!SetFilePointerEx(m_handle, distance, nullptr, origin))
@@ -292,17 +276,10 @@ HRESULT CRWFile::Seek(const LONGLONG* offset, DWORD origin)
     return S_OK;
 }
 
-HRESULT CRWFile::Seek64(LONGLONG offset, DWORD origin)
-{
-    return SeekByValue(*this, offset, origin);
-}
-
 HRESULT CRWFile::Read(void* buffer, DWORD count)
 {
-    if (!buffer)
-        return ReportError(SRC_LOC, E_INVALIDARG);
-    if (m_handle == INVALID_HANDLE_VALUE)
-        return ReportError(SRC_LOC, E_HANDLE);
+    if (const HRESULT hr = CheckCall(buffer, m_handle); FAILED(hr))
+        return hr;
     DWORD read = 0;
     if (!ReadFile(m_handle, buffer, count, &read, nullptr))
         return HResultFromLastError();
@@ -311,38 +288,16 @@ HRESULT CRWFile::Read(void* buffer, DWORD count)
     return S_OK;
 }
 
-HRESULT CRWFile::ReadCrc16(void* buffer, DWORD count, WORD* crc)
-{
-    return ReadFolded(*this, buffer, count, crc);
-}
-
-HRESULT CRWFile::ReadMd5(void* buffer, DWORD count, CMD5* md5)
-{
-    return ReadDigested(*this, buffer, count, md5);
-}
-
 HRESULT CRWFile::Write(const void* buffer, DWORD count)
 {
-    if (!buffer)
-        return ReportError(SRC_LOC, E_INVALIDARG);
-    if (m_handle == INVALID_HANDLE_VALUE)
-        return ReportError(SRC_LOC, E_HANDLE);
+    if (const HRESULT hr = CheckCall(buffer, m_handle); FAILED(hr))
+        return hr;
     DWORD written = 0;
     if (!WriteFile(m_handle, buffer, count, &written, nullptr))
         return HResultFromLastError();
     if (written != count)
         return ReportError(SRC_LOC, E_FAIL);
     return S_OK;
-}
-
-HRESULT CRWFile::WriteCrc16(const void* buffer, DWORD count, WORD* crc)
-{
-    return WriteFolded(*this, buffer, count, crc);
-}
-
-HRESULT CRWFile::WriteMd5(const void* buffer, DWORD count, CMD5* md5)
-{
-    return WriteDigested(*this, buffer, count, md5);
 }
 
 // ---- CPartialFile ----
@@ -392,30 +347,16 @@ void CPartialFile::Close()
 
 HRESULT CPartialFile::GetSize(ULONGLONG* size)
 {
-    if (!size)
-        return ReportError(SRC_LOC, E_INVALIDARG);
-    if (m_handle == INVALID_HANDLE_VALUE)
-        return ReportError(SRC_LOC, E_HANDLE);
+    if (const HRESULT hr = CheckCall(size, m_handle); FAILED(hr))
+        return hr;
     *size = static_cast<ULONGLONG>(m_length);
     return S_OK;
 }
 
-HRESULT CPartialFile::GetSize64(ULONGLONG* size)
-{
-    return GetSize(size);
-}
-
-HRESULT CPartialFile::GetSize32(DWORD* size)
-{
-    return Size32(*this, size);
-}
-
 HRESULT CPartialFile::GetPosition(ULONGLONG* position)
 {
-    if (!position)
-        return ReportError(SRC_LOC, E_INVALIDARG);
-    if (m_handle == INVALID_HANDLE_VALUE)
-        return ReportError(SRC_LOC, E_HANDLE);
+    if (const HRESULT hr = CheckCall(position, m_handle); FAILED(hr))
+        return hr;
     ULONGLONG absolute = 0;
     const HRESULT hr = GetHandleFilePosition(m_handle, &absolute);
     if (FAILED(hr))
@@ -428,22 +369,10 @@ HRESULT CPartialFile::GetPosition(ULONGLONG* position)
     return S_OK;
 }
 
-HRESULT CPartialFile::GetPosition64(ULONGLONG* position)
-{
-    return GetPosition(position);
-}
-
-HRESULT CPartialFile::GetPosition32(DWORD* position)
-{
-    return Position32(*this, position);
-}
-
 HRESULT CPartialFile::Seek(const LONGLONG* offset, DWORD origin)
 {
-    if (!offset)
-        return ReportError(SRC_LOC, E_INVALIDARG);
-    if (m_handle == INVALID_HANDLE_VALUE)
-        return ReportError(SRC_LOC, E_HANDLE);
+    if (const HRESULT hr = CheckCall(offset, m_handle); FAILED(hr))
+        return hr;
     LONGLONG base = 0;
     switch (origin) {
     case FILE_BEGIN:
@@ -471,11 +400,6 @@ HRESULT CPartialFile::Seek(const LONGLONG* offset, DWORD origin)
     return SeekAbsolute(m_handle, static_cast<ULONGLONG>(target));
 }
 
-HRESULT CPartialFile::Seek64(LONGLONG offset, DWORD origin)
-{
-    return SeekByValue(*this, offset, origin);
-}
-
 HRESULT CPartialFile::Read(void* buffer, DWORD count)
 {
     if (!buffer)
@@ -494,12 +418,3 @@ HRESULT CPartialFile::Read(void* buffer, DWORD count)
     return S_OK;
 }
 
-HRESULT CPartialFile::ReadCrc16(void* buffer, DWORD count, WORD* crc)
-{
-    return ReadFolded(*this, buffer, count, crc);
-}
-
-HRESULT CPartialFile::ReadMd5(void* buffer, DWORD count, CMD5* md5)
-{
-    return ReadDigested(*this, buffer, count, md5);
-}

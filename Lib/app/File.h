@@ -12,25 +12,29 @@ public:
     virtual ~IRFile() = default;
     virtual void Close() = 0;
     virtual HRESULT GetSize(ULONGLONG* size) = 0;
-    virtual HRESULT GetSize64(ULONGLONG* size) = 0;
-    // E_OUTOFMEMORY when the size is not a non-negative 32-bit signed value.
-    virtual HRESULT GetSize32(DWORD* size) = 0;
     virtual HRESULT GetPosition(ULONGLONG* position) = 0;
-    virtual HRESULT GetPosition64(ULONGLONG* position) = 0;
-    virtual HRESULT GetPosition32(DWORD* position) = 0;
     // origin: 0 begin, 1 current, 2 end.
     virtual HRESULT Seek(const LONGLONG* offset, DWORD origin) = 0;
-    virtual HRESULT Seek64(LONGLONG offset, DWORD origin) = 0;
     virtual HRESULT Read(void* buffer, DWORD count) = 0;
-    virtual HRESULT ReadCrc16(void* buffer, DWORD count, WORD* crc) = 0;
-    virtual HRESULT ReadMd5(void* buffer, DWORD count, CMD5* md5) = 0;
+
+    // The other widths and the CRC and MD5 flavours are the same for every
+    // file object: they go through the operations above.
+    HRESULT GetSize64(ULONGLONG* size) { return GetSize(size); }
+    // E_OUTOFMEMORY when the size is not a non-negative 32-bit signed value.
+    HRESULT GetSize32(DWORD* size);
+    HRESULT GetPosition64(ULONGLONG* position) { return GetPosition(position); }
+    HRESULT GetPosition32(DWORD* position);
+    HRESULT Seek64(LONGLONG offset, DWORD origin);
+    HRESULT ReadCrc16(void* buffer, DWORD count, WORD* crc);
+    HRESULT ReadMd5(void* buffer, DWORD count, CMD5* md5);
 };
 
 class IRWFile : public IRFile {
 public:
     virtual HRESULT Write(const void* buffer, DWORD count) = 0;
-    virtual HRESULT WriteCrc16(const void* buffer, DWORD count, WORD* crc) = 0;
-    virtual HRESULT WriteMd5(const void* buffer, DWORD count, CMD5* md5) = 0;
+
+    HRESULT WriteCrc16(const void* buffer, DWORD count, WORD* crc);
+    HRESULT WriteMd5(const void* buffer, DWORD count, CMD5* md5);
 };
 
 // A plain file.
@@ -49,19 +53,10 @@ public:
 
     void Close() override;
     HRESULT GetSize(ULONGLONG* size) override;
-    HRESULT GetSize64(ULONGLONG* size) override;
-    HRESULT GetSize32(DWORD* size) override;
     HRESULT GetPosition(ULONGLONG* position) override;
-    HRESULT GetPosition64(ULONGLONG* position) override;
-    HRESULT GetPosition32(DWORD* position) override;
     HRESULT Seek(const LONGLONG* offset, DWORD origin) override;
-    HRESULT Seek64(LONGLONG offset, DWORD origin) override;
     HRESULT Read(void* buffer, DWORD count) override;
-    HRESULT ReadCrc16(void* buffer, DWORD count, WORD* crc) override;
-    HRESULT ReadMd5(void* buffer, DWORD count, CMD5* md5) override;
     HRESULT Write(const void* buffer, DWORD count) override;
-    HRESULT WriteCrc16(const void* buffer, DWORD count, WORD* crc) override;
-    HRESULT WriteMd5(const void* buffer, DWORD count, CMD5* md5) override;
 
 private:
     HANDLE m_handle;
@@ -83,16 +78,9 @@ public:
 
     void Close() override;
     HRESULT GetSize(ULONGLONG* size) override;
-    HRESULT GetSize64(ULONGLONG* size) override;
-    HRESULT GetSize32(DWORD* size) override;
     HRESULT GetPosition(ULONGLONG* position) override;
-    HRESULT GetPosition64(ULONGLONG* position) override;
-    HRESULT GetPosition32(DWORD* position) override;
     HRESULT Seek(const LONGLONG* offset, DWORD origin) override;
-    HRESULT Seek64(LONGLONG offset, DWORD origin) override;
     HRESULT Read(void* buffer, DWORD count) override;
-    HRESULT ReadCrc16(void* buffer, DWORD count, WORD* crc) override;
-    HRESULT ReadMd5(void* buffer, DWORD count, CMD5* md5) override;
 
 private:
     HANDLE m_handle;

@@ -22,8 +22,26 @@ HRESULT CheckHandle(HANDLE file)
 
 }  // namespace
 
+void StoreBlockCrc(BYTE* out, WORD crc)
+{
+    out[0] = static_cast<BYTE>(crc >> 8);
+    out[1] = static_cast<BYTE>(crc);
+}
+
+void StoreBlockHead(BYTE* out, const BYTE tag[SAVE_TAG_SIZE], DWORD count)
+{
+    std::memcpy(out, tag, SAVE_TAG_SIZE);
+    StoreLe32(out + SAVE_TAG_SIZE, count);
+    StoreBlockCrc(out + SAVE_TAG_SIZE + 4, Crc16(out, SAVE_TAG_SIZE + 4, nullptr));
+}
+
 CSaveBlockWriter::CSaveBlockWriter(HANDLE file) : m_file(file), m_result(CheckHandle(file))
 {
+}
+
+void CSaveBlockWriter::Fold(const void* data, DWORD size)
+{
+    Crc16(data, size, &m_crc);
 }
 
 void CSaveBlockWriter::Write(const void* data, DWORD size)
@@ -52,7 +70,8 @@ void CSaveBlockWriter::WriteDword(DWORD value)
 
 void CSaveBlockWriter::WriteCrc()
 {
-    const BYTE bytes[2] = {static_cast<BYTE>(m_crc >> 8), static_cast<BYTE>(m_crc)};
+    BYTE bytes[2];
+    StoreBlockCrc(bytes, m_crc);
     if (SUCCEEDED(m_result)) {
         if (WriteFileCrc(m_file, bytes, sizeof bytes, nullptr))
             m_done += sizeof bytes;
@@ -62,7 +81,7 @@ void CSaveBlockWriter::WriteCrc()
     m_crc = 0;
 }
 
-CSaveBlockReader::CSaveBlockReader(HANDLE file) : m_file(file), m_result(CheckHandle(file))
+CSaveBlockReader::CSaveBlockReader(HANDLE file) : m_bytes(file), m_result(CheckHandle(file))
 {
 }
 
@@ -74,8 +93,9 @@ void CSaveBlockReader::Read(void* data, DWORD size)
         m_result = ReportError(SRC_LOC, E_INVALIDARG);
         return;
     }
-    if (!ReadFileCrc(m_file, data, size, &m_crc))
-        m_result = FailureFromLastError();
+    const HRESULT hr = m_bytes.Read(data, size, &m_crc);
+    if (FAILED(hr))
+        m_result = hr;
     else
         m_done += size;
 }

@@ -4,9 +4,16 @@
 // and require 0. Every file of the save folder and every block that a part
 // writes into a slot file is laid down through these.
 
+#include "Lib/app/BoundedReader.h"
 #include "Platform/Win32Types.h"
 
 constexpr DWORD SAVE_TAG_SIZE = 4;
+// A block head laid out in memory: its tag, a count and the CRC of both.
+constexpr DWORD SAVE_HEAD_SIZE = SAVE_TAG_SIZE + 4 + 2;
+
+// The stored form of a CRC, high byte first, for blocks built in memory.
+void StoreBlockCrc(BYTE* out, WORD crc);
+void StoreBlockHead(BYTE* out, const BYTE tag[SAVE_TAG_SIZE], DWORD count);
 
 // Writes fields through a running CRC-16 on a raw handle. The first failure
 // sticks: later calls write nothing and Result() answers it.
@@ -17,6 +24,8 @@ public:
 
     // Starts the CRC afresh (the start of a block or run).
     void Begin() { m_crc = 0; }
+    // Folds bytes the CRC covers but the block does not repeat (a tag already in its head).
+    void Fold(const void* data, DWORD size);
     void Write(const void* data, DWORD size);
     void WriteWord(WORD value);
     void WriteDword(DWORD value);
@@ -33,8 +42,10 @@ private:
     DWORD m_done = 0;
 };
 
-// Reads fields through a running CRC-16 on a raw handle; the first failure
-// sticks as in the writer. Damage is reported "error" and answers 0x8007049C.
+// Reads fields through a running CRC-16 on a raw handle up to its file's end;
+// the first failure sticks as in the writer. A cut file reads up to its end,
+// is reported "error" and answers 0x80070026; damage is reported "error" and
+// answers 0x8007049C.
 class CSaveBlockReader {
 public:
     explicit CSaveBlockReader(HANDLE file);
@@ -55,7 +66,7 @@ public:
     DWORD BytesRead() const { return m_done; }
 
 private:
-    HANDLE m_file;
+    CBoundedReader m_bytes;
     WORD m_crc = 0;
     HRESULT m_result = S_OK;
     DWORD m_done = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "Platform/D3D9/AdapterCaps.h"
 #include "Platform/D3D9/Buffers.h"
@@ -542,9 +543,7 @@ void Device::RecordCalls(bool on)
 std::vector<D3D9Call> Device::TakeRecordedCalls()
 {
     std::lock_guard lock(m_mutex);
-    std::vector<D3D9Call> calls;
-    calls.swap(m_calls);
-    return calls;
+    return std::exchange(m_calls, {});
 }
 
 void Device::KeepTextureUploads(bool on)
@@ -557,9 +556,7 @@ void Device::KeepTextureUploads(bool on)
 std::vector<D3D9TextureUpload> Device::TakeTextureUploads()
 {
     std::lock_guard lock(m_mutex);
-    std::vector<D3D9TextureUpload> uploads;
-    uploads.swap(m_uploads);
-    return uploads;
+    return std::exchange(m_uploads, {});
 }
 
 void Device::KeepWindowPictures(bool on)

@@ -274,3 +274,11 @@ GafResult WriteGafRow(GafRowLayout layout, const GafRowDestination& destination,
     return kRowWriters[static_cast<int>(layout)][destination.writerIndex](destination, source, row, pixelCount,
                                                                           palette);
 }
+
+GafResult PrepareGafRowDestinations(GafRowDestination* destinations, UINT count, GafRowSource source)
+{
+    for (UINT i = 0; i < count; ++i)
+        if (const GafResult result = PrepareGafRowDestination(destinations[i], source))
+            return result;
+    return GAF_OK;
+}

@@ -89,6 +89,8 @@ void WriteGafPixel(GafDestination& destination, const GafPixel& pixel);
 enum class GafRowSource { Jpeg, Png };
 // Checks a row destination and fills its shifts, keep mask and writer index.
 GafResult PrepareGafRowDestination(GafRowDestination& destination, GafRowSource source);
+// Each of a decode's destinations in turn; the first failure answers.
+GafResult PrepareGafRowDestinations(GafRowDestination* destinations, UINT count, GafRowSource source);
 
 // Source layouts of the row-writer tables.
 enum class GafRowLayout { Grey, GreyAlpha, Rgb, Rgba, PaletteIndex, PaletteWriter };

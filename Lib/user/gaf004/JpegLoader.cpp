@@ -281,9 +281,8 @@ GafResult CJpegLoader::DecodeRows(GafRowDestination* destinations, UINT count, G
         return ReportError(SRC_LOC, GAF_E_NO_CALLBACKS);
     if (!destinations && count)
         return ReportError(SRC_LOC, GAF_E_ARGUMENT);
-    for (UINT i = 0; i < count; ++i)
-        if (const GafResult result = PrepareGafRowDestination(destinations[i], GafRowSource::Jpeg))
-            return result;
+    if (const GafResult result = PrepareGafRowDestinations(destinations, count, GafRowSource::Jpeg))
+        return result;
     Session session{};
     PrepareSession(session, m_source);
     const GafResult result = RunRows(session, RowJob{destinations, count, cancel, context});

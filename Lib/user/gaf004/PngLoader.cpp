@@ -400,9 +400,8 @@ GafResult CPngLoader::DecodeRows(GafRowDestination* destinations, UINT count, Ga
         return ReportError(SRC_LOC, GAF_E_NO_CALLBACKS);
     if (!destinations || !count)
         return ReportError(SRC_LOC, GAF_E_ARGUMENT);
-    for (UINT i = 0; i < count; ++i)
-        if (const GafResult result = PrepareGafRowDestination(destinations[i], GafRowSource::Png))
-            return result;
+    if (const GafResult result = PrepareGafRowDestinations(destinations, count, GafRowSource::Png))
+        return result;
     Session session{};
     GafResult result = OpenSession(session, m_source);
     if (result == GAF_OK)

@@ -78,7 +78,7 @@ TEST_F(EsoFileReadTest, HeaderAndSelectionFailures)
     EXPECT_EQ(ReadLoose(good, "a"), ESO_READERR_NONE);
     EXPECT_STREQ(record.name, "e.eso");
     EXPECT_EQ(OpenEsoFile(data.Game("e.eso").c_str(), nullptr, "a", nullptr), ESO_ERROR_PARAM_INVALID);
-    EsoFileReader reader{nullptr, 0, 0};
+    EsoFileReader reader(nullptr, 0);
     EXPECT_EQ(ReadEsoFile(reader, nullptr, "a"), ESO_ERROR_PARAM_INVALID);
 }
 
