@@ -39,7 +39,8 @@ protected:
 private:
     HRESULT MakeObject(IDirect3DDevice9* device, IDirect3DSurface9** surface) override;
     HRESULT DescribeObject(IDirect3DSurface9& surface, D3DSURFACE_DESC* desc) override;
-    void ForgetDescription();
+    void ForgetDescription() override;
+    void TakeDescription(const D3DSURFACE_DESC& desc) override;
     HRESULT FillByLock(IDirect3DSurface9& surface, D3DCOLOR argb);
 
     UINT m_width = 0;
