@@ -32,6 +32,9 @@ public:
         return SUCCEEDED(MakeObject(device, &m_object));
     }
 
+    // The object, its lock and its description go.
+    virtual void Release() = 0;
+
     // The description of the object (of its level 0).
     HRESULT GetDesc(D3DSURFACE_DESC* desc)
     {
@@ -57,13 +60,17 @@ protected:
     virtual void ForgetDescription() = 0;
     virtual void TakeDescription(const D3DSURFACE_DESC& desc) = 0;
 
-    // The common part of a Create, after the caller's Release: under the lock
-    // `describe` sets the derived description, the object is made from it and
-    // described. A failure (reported) leaves no object and forgets the
-    // description; a success takes the object's.
+    // The common part of a Create: a null device is refused (reported at
+    // `where`), what was held is released, then under the lock `describe` sets
+    // the derived description, the object is made from it and described. A
+    // failure (reported) leaves no object and forgets the description; a
+    // success takes the object's.
     template <class Describe>
-    HRESULT CreateDescribed(IDirect3DDevice9* device, D3DPOOL pool, Describe describe)
+    HRESULT CreateDescribed(const SourceLocation& where, IDirect3DDevice9* device, D3DPOOL pool, Describe describe)
     {
+        if (!device)
+            return ReportError(where, E_INVALIDARG);
+        Release();
         const CResourceLockGuard guard(m_lock);
         describe();
         D3DSURFACE_DESC desc{};

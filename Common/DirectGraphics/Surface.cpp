@@ -26,10 +26,7 @@ CSurface::~CSurface()
 HRESULT CSurface::Create(IDirect3DDevice9* device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                          bool renderTarget, bool lockable)
 {
-    if (!device)
-        return ReportError(SRC_LOC, E_INVALIDARG);
-    Release();
-    return CreateDescribed(device, pool, [&] {
+    return CreateDescribed(SRC_LOC, device, pool, [&] {
         m_width = width;
         m_height = height;
         m_format = format;

@@ -17,7 +17,7 @@ public:
     // Releases what the object held first. A render target must be in D3DPOOL_DEFAULT.
     HRESULT Create(IDirect3DDevice9* device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                    bool renderTarget, bool lockable);
-    virtual void Release();
+    void Release() override;
 
     HRESULT LockRect(const RECT* rect, DWORD flags, void** bits, INT* pitch);
     HRESULT UnlockRect();

@@ -40,10 +40,7 @@ CTexture::~CTexture()
 HRESULT CTexture::Create(IDirect3DDevice9* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
                          D3DPOOL pool)
 {
-    if (!device)
-        return ReportError(SRC_LOC, E_INVALIDARG);
-    Release();
-    return CreateDescribed(device, pool, [&] {
+    return CreateDescribed(SRC_LOC, device, pool, [&] {
         m_edge = edge;
         m_format = format;
         m_levels = levels;

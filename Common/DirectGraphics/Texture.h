@@ -18,7 +18,7 @@ public:
 
     // Releases what the object held first.
     HRESULT Create(IDirect3DDevice9* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
-    virtual void Release();
+    void Release() override;
 
     HRESULT LockRect(UINT level, const RECT* rect, DWORD flags, void** bits, INT* pitch);
     HRESULT UnlockRect(UINT level);
