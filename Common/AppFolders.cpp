@@ -137,7 +137,7 @@ bool CreateFolderPath(LPCSTR path)
     const std::string whole = path;
     for (size_t end = 0; end <= whole.size();) {
         const BYTE c = end < whole.size() ? static_cast<BYTE>(whole[end]) : '\\';
-        if (IsDBCSLeadByte(c) && end + 1 < whole.size()) {
+        if (Cp932CharWidth(c, whole.size() - end) == 2) {
             end += 2;
             continue;
         }

@@ -80,11 +80,7 @@ bool TableLoaded(HRESULT hr, const SourceLocation& where, const char* format, Ar
 
 CTWork_Initial::~CTWork_Initial()
 {
-    if (jobId != 0) {
-        g_ThreadWorker.CancelJob(jobId);
-        g_ThreadWorker.Resume();
-        jobId = 0;
-    }
+    CancelWorkerJob(jobId, DWORD{0});
 }
 
 DWORD CThreadJob_Initial::Run(IThreadJobHandlerInterface& handler)

@@ -299,12 +299,8 @@ void CObject::ClearDirty()
 
 void CObject::CancelImageLoad()
 {
-    if (m_jobId != OBJECT_NO_JOB) {
-        g_ThreadWorker.CancelJob(static_cast<DWORD>(m_jobId));
-        g_ThreadWorker.Resume();
-        m_jobId = OBJECT_NO_JOB;
+    if (CancelWorkerJob(m_jobId, OBJECT_NO_JOB))
         ReportMessage(SRC_LOC, REPORT_NOTICE, "cancel");
-    }
     m_loaded.Release();
     m_loadingMosaic.Clear();
 }

@@ -6,6 +6,7 @@
 #include "Common/BackLogControl/TextRecord.h"
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/DirectGraphics/DrawSprite.h"
+#include "Common/GameRes/GameRes.h"
 #include "Common/Initial.h"
 #include "Common/MouseWheel.h"
 #include "Common/SaveControl/SystemInf.h"
@@ -52,12 +53,6 @@ constexpr DWORD kRubyFace = 0;
 constexpr DWORD kSmoothLevel = 5;
 constexpr LONG kSmoothStep = 1;
 constexpr WORD kRubyHeight = 8;
-constexpr DWORD kFastForward = 0x1000;
-constexpr DWORD kPageUp = 0x400;
-constexpr DWORD kPageDown = 0x800;
-constexpr DWORD kHistoryKey = 0x8000;
-constexpr DWORD kCancel = 0x100;
-constexpr DWORD kRightClick = 0x2;
 constexpr DWORD kButtonStyle = GsUIF::STYLE_FOCUSABLE | GsUIF::STYLE_GROUP_ENTRY;
 constexpr int kStopVoice = 0;
 
@@ -483,7 +478,7 @@ void CTWork_Record::Close()
 HRESULT CTWork_Record::Step(DWORD milliseconds)
 {
     const bool still =
-        !g_SystemInf.IsInterfaceAnimationEnabled() || (g_InputPlus.GetActionHeld() & kFastForward) != 0;
+        !g_SystemInf.IsInterfaceAnimationEnabled() || (g_InputPlus.GetActionHeld() & INPUT_FAST_FORWARD) != 0;
     switch (m_state) {
     case 1:
         m_task->Show();
@@ -563,11 +558,11 @@ void CTWork_Record::Run(DWORD milliseconds)
     }
     const DWORD repeated = g_InputPlus.GetActionRepeat() | g_InputPlus.GetActionPressed();
     const DWORD pressed = g_InputPlus.GetActionPressed();
-    if (repeated & kPageUp)
+    if (repeated & INPUT_SWITCH_LEFT)
         Scroll(-static_cast<int>(BACKLOG_ROWS), false);
-    else if (repeated & kPageDown)
+    else if (repeated & INPUT_SWITCH_RIGHT)
         Scroll(static_cast<int>(BACKLOG_ROWS), false);
-    else if (pressed & (kHistoryKey | kCancel | kRightClick))
+    else if (pressed & (INPUT_HISTORY | INPUT_CANCEL | INPUT_RIGHT_CLICK))
         Close();
 }
 

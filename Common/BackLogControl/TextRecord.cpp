@@ -25,22 +25,6 @@ constexpr DWORD kDefaultFace = 2;
 constexpr UINT kMinimumCapacity = 4;
 constexpr int kPlayVoice = 1;
 
-// The bytes of the piece that starts the text, at most `limit`, never
-// ending inside a double-byte character.
-DWORD PieceLength(LPCSTR text, DWORD length, DWORD limit)
-{
-    if (length <= limit)
-        return length;
-    DWORD cut = 0;
-    while (cut < limit) {
-        const DWORD step = IsDBCSLeadByte(static_cast<BYTE>(text[cut])) && cut + 1 < length ? 2 : 1;
-        if (cut + step > limit)
-            break;
-        cut += step;
-    }
-    return cut;
-}
-
 }  // namespace
 
 const CTextLine* CTextRecord::GetLine(UINT index) const
@@ -101,7 +85,7 @@ HRESULT CTextRecord::AddPieces(LPCSTR text, DWORD length, DWORD voiceId, WORD en
 {
     DWORD position = 0;
     do {
-        const DWORD piece = PieceLength(text + position, length - position, m_lineLimit);
+        const auto piece = static_cast<DWORD>(Cp932HeadLength(text + position, length - position, m_lineLimit));
         if (piece > static_cast<DWORD>(UME_STRING_MAX))
             return ReportError(SRC_LOC, E_INVALIDARG);
         std::unique_ptr<CTextLine> line(new (std::nothrow) CTextLine);

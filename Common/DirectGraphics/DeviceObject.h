@@ -32,6 +32,9 @@ public:
         return SUCCEEDED(MakeObject(device, &m_object));
     }
 
+    // The object, its lock and its description go.
+    virtual void Release() = 0;
+
     // The description of the object (of its level 0).
     HRESULT GetDesc(D3DSURFACE_DESC* desc)
     {
@@ -53,34 +56,40 @@ protected:
     // failure reported, *object left null) and describes it.
     virtual HRESULT MakeObject(IDirect3DDevice9* device, Object** object) = 0;
     virtual HRESULT DescribeObject(Object& object, D3DSURFACE_DESC* desc) = 0;
+    // The derived description: cleared, or taken from the object just made.
+    virtual void ForgetDescription() = 0;
+    virtual void TakeDescription(const D3DSURFACE_DESC& desc) = 0;
 
-    // The common part of a Create, with the lock held and the description just
-    // set: opens the lock, makes the object and describes it into *desc. A
-    // failure (reported) leaves no object; the caller then forgets the description.
-    HRESULT MakeDescribed(IDirect3DDevice9* device, D3DPOOL pool, D3DSURFACE_DESC* desc)
+    // The common part of a Create: a null device is refused (reported at
+    // `where`), what was held is released, then under the lock `describe` sets
+    // the derived description, the object is made from it and described. A
+    // failure (reported) leaves no object and forgets the description; a
+    // success takes the object's.
+    template <class Describe>
+    HRESULT CreateDescribed(const SourceLocation& where, IDirect3DDevice9* device, D3DPOOL pool, Describe describe)
     {
-        HRESULT hr = m_lock.Open();
-        if (FAILED(hr))
-            return ReportErrorHResult(SRC_LOC, hr);
-        m_pool = pool;
-        hr = MakeObject(device, &m_object);
-        if (FAILED(hr))
-            return hr;
-        hr = DescribeObject(*m_object, desc);
+        if (!device)
+            return ReportError(where, E_INVALIDARG);
+        Release();
+        const CResourceLockGuard guard(m_lock);
+        describe();
+        D3DSURFACE_DESC desc{};
+        const HRESULT hr = MakeDescribed(device, pool, &desc);
         if (FAILED(hr)) {
-            ReleaseObject();
-            return ReportErrorHResult(SRC_LOC, hr);
+            ForgetDescription();
+            return hr;
         }
-        m_described = true;
+        TakeDescription(desc);
         return S_OK;
     }
-    // The common part of a Release, with the lock held: object and lock go.
+    // The common part of a Release, with the lock held: object, lock and description go.
     void ReleaseDescribed()
     {
         ReleaseObject();
         m_described = false;
         m_pool = D3DPOOL_DEFAULT;
         m_lock.Close();
+        ForgetDescription();
     }
 
     // The object's call under the lock: E_FAIL ("error") without an object; a failed call is reported.
@@ -122,6 +131,25 @@ protected:
     }
 
 private:
+    // Opens the lock, makes the object and describes it into *desc; a failure (reported) leaves no object.
+    HRESULT MakeDescribed(IDirect3DDevice9* device, D3DPOOL pool, D3DSURFACE_DESC* desc)
+    {
+        HRESULT hr = m_lock.Open();
+        if (FAILED(hr))
+            return ReportErrorHResult(SRC_LOC, hr);
+        m_pool = pool;
+        hr = MakeObject(device, &m_object);
+        if (FAILED(hr))
+            return hr;
+        hr = DescribeObject(*m_object, desc);
+        if (FAILED(hr)) {
+            ReleaseObject();
+            return ReportErrorHResult(SRC_LOC, hr);
+        }
+        m_described = true;
+        return S_OK;
+    }
+
     Object* m_object = nullptr;
     bool m_described = false;
     D3DPOOL m_pool = D3DPOOL_DEFAULT;

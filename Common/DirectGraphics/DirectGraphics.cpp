@@ -249,6 +249,13 @@ HRESULT CGraphics::BeginScene()
     return hr;
 }
 
+HRESULT CGraphics::BeginScreenScene()
+{
+    ApplyDefaultStateBlock();
+    SetScreenViewport();
+    return BeginScene();
+}
+
 HRESULT CGraphics::EndScene()
 {
     const CResourceLockGuard guard(m_lock);

@@ -71,6 +71,8 @@ public:
     HRESULT TestCooperativeLevel();
     HRESULT RestoreLostDevice(bool force);
     HRESULT BeginScene();
+    // The default states and the whole-screen viewport, then BeginScene: how a screen's draw starts.
+    HRESULT BeginScreenScene();
     HRESULT EndScene();
     HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND window, const RGNDATA* dirtyRegion);
     HRESULT Clear();

@@ -208,6 +208,7 @@ struct ByteOps {
         Weighted(out, s, b, int(k));
     }
 
+    // Its opening is Word16Ops's written again: sharing it slowed the MMX-variant kernels by a fifth.
     static void ThreePlane(BYTE* out, BYTE* outAlpha, const BYTE* s, BYTE sa, const BYTE* b, BYTE ba,
                            const NoChannels& c, UINT k)
     {

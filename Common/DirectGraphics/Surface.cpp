@@ -26,25 +26,20 @@ CSurface::~CSurface()
 HRESULT CSurface::Create(IDirect3DDevice9* device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                          bool renderTarget, bool lockable)
 {
-    if (!device)
-        return ReportError(SRC_LOC, E_INVALIDARG);
-    Release();
-    const CResourceLockGuard guard(ResourceLock());
-    m_width = width;
-    m_height = height;
-    m_format = format;
-    m_renderTarget = renderTarget;
-    m_lockable = lockable;
-    D3DSURFACE_DESC desc{};
-    const HRESULT hr = MakeDescribed(device, pool, &desc);
-    if (FAILED(hr)) {
-        ForgetDescription();
-        return hr;
-    }
+    return CreateDescribed(SRC_LOC, device, pool, [&] {
+        m_width = width;
+        m_height = height;
+        m_format = format;
+        m_renderTarget = renderTarget;
+        m_lockable = lockable;
+    });
+}
+
+void CSurface::TakeDescription(const D3DSURFACE_DESC& desc)
+{
     m_width = desc.Width;
     m_height = desc.Height;
     m_format = desc.Format;
-    return S_OK;
 }
 
 HRESULT CSurface::MakeObject(IDirect3DDevice9* device, IDirect3DSurface9** surface)
@@ -83,7 +78,6 @@ void CSurface::Release()
 {
     const CResourceLockGuard guard(ResourceLock());
     ReleaseDescribed();
-    ForgetDescription();
 }
 
 HRESULT CSurface::LockRect(const RECT* rect, DWORD flags, void** bits, INT* pitch)

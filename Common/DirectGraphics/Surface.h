@@ -17,7 +17,7 @@ public:
     // Releases what the object held first. A render target must be in D3DPOOL_DEFAULT.
     HRESULT Create(IDirect3DDevice9* device, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                    bool renderTarget, bool lockable);
-    virtual void Release();
+    void Release() override;
 
     HRESULT LockRect(const RECT* rect, DWORD flags, void** bits, INT* pitch);
     HRESULT UnlockRect();
@@ -39,7 +39,8 @@ protected:
 private:
     HRESULT MakeObject(IDirect3DDevice9* device, IDirect3DSurface9** surface) override;
     HRESULT DescribeObject(IDirect3DSurface9& surface, D3DSURFACE_DESC* desc) override;
-    void ForgetDescription();
+    void ForgetDescription() override;
+    void TakeDescription(const D3DSURFACE_DESC& desc) override;
     HRESULT FillByLock(IDirect3DSurface9& surface, D3DCOLOR argb);
 
     UINT m_width = 0;

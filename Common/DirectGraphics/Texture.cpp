@@ -40,23 +40,18 @@ CTexture::~CTexture()
 HRESULT CTexture::Create(IDirect3DDevice9* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
                          D3DPOOL pool)
 {
-    if (!device)
-        return ReportError(SRC_LOC, E_INVALIDARG);
-    Release();
-    const CResourceLockGuard guard(ResourceLock());
-    m_edge = edge;
-    m_format = format;
-    m_levels = levels;
-    m_usage = usage;
-    D3DSURFACE_DESC desc{};
-    const HRESULT hr = MakeDescribed(device, pool, &desc);
-    if (FAILED(hr)) {
-        ForgetDescription();
-        return hr;
-    }
+    return CreateDescribed(SRC_LOC, device, pool, [&] {
+        m_edge = edge;
+        m_format = format;
+        m_levels = levels;
+        m_usage = usage;
+    });
+}
+
+void CTexture::TakeDescription(const D3DSURFACE_DESC& desc)
+{
     m_edge = desc.Width;
     m_format = desc.Format;
-    return S_OK;
 }
 
 HRESULT CTexture::MakeObject(IDirect3DDevice9* device, IDirect3DTexture9** texture)
@@ -86,7 +81,6 @@ void CTexture::Release()
 {
     const CResourceLockGuard guard(ResourceLock());
     ReleaseDescribed();
-    ForgetDescription();
 }
 
 HRESULT CTexture::LockRect(UINT level, const RECT* rect, DWORD flags, void** bits, INT* pitch)

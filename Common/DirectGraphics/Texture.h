@@ -18,7 +18,7 @@ public:
 
     // Releases what the object held first.
     HRESULT Create(IDirect3DDevice9* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
-    virtual void Release();
+    void Release() override;
 
     HRESULT LockRect(UINT level, const RECT* rect, DWORD flags, void** bits, INT* pitch);
     HRESULT UnlockRect(UINT level);
@@ -40,7 +40,8 @@ protected:
 private:
     HRESULT MakeObject(IDirect3DDevice9* device, IDirect3DTexture9** texture) override;
     HRESULT DescribeObject(IDirect3DTexture9& texture, D3DSURFACE_DESC* desc) override;
-    void ForgetDescription();
+    void ForgetDescription() override;
+    void TakeDescription(const D3DSURFACE_DESC& desc) override;
 
     UINT m_edge = 0;
     D3DFORMAT m_format = D3DFMT_UNKNOWN;

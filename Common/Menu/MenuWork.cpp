@@ -6,6 +6,7 @@
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/DirectGraphics/DrawSprite.h"
 #include "Common/DirectGraphics/Texture.h"
+#include "Common/GameRes/GameRes.h"
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/SoundControl/StaticSe.h"
 #include "Common/TaskSystem/TaskControler.h"
@@ -30,8 +31,7 @@ constexpr LONG kFirstEntryDrop = 12;
 constexpr LONG kTopBorderRise = 10;
 constexpr WORD kTopBaseId = 0xFFFF;
 constexpr DWORD kEntryStyle = GsUIF::STYLE_FOCUSABLE | GsUIF::STYLE_HIDDEN;
-constexpr DWORD kRightClick = 0x2;
-constexpr DWORD kCancelButtons = 0x100 | 0x200;
+constexpr DWORD kCancelButtons = INPUT_CANCEL | INPUT_MENU;
 constexpr UINT kDisabledAlpha = 128;
 constexpr UINT kOpaque = 255;
 constexpr COLORREF kWhite = 0xFFFFFF;
@@ -84,7 +84,7 @@ HRESULT CTWork_PopupMenu::Init(CTaskInfo* task, const PopupMenuDesc* desc, const
         m_control->PushGroup();
     const DWORD held = g_InputPlus.GetActionHeld();
     m_clickUp = (held & m_clickMask) == 0;
-    m_rightUp = (held & kRightClick) == 0;
+    m_rightUp = (held & INPUT_RIGHT_CLICK) == 0;
 
     auto* const topCell = new (std::nothrow) PopupMenuCell{};
     if (!topCell)
@@ -311,11 +311,11 @@ void CTWork_PopupMenu::CheckCancel()
         RequestCancel(clicks);
     else if (pressed & kCancelButtons)
         RequestCancel(pressed & kCancelButtons);
-    else if (!m_rightClickChooses && m_rightUp && (released & kRightClick))
-        RequestCancel(kRightClick);
+    else if (!m_rightClickChooses && m_rightUp && (released & INPUT_RIGHT_CLICK))
+        RequestCancel(INPUT_RIGHT_CLICK);
     if (clicks)
         m_clickUp = 1;
-    if (released & kRightClick)
+    if (released & INPUT_RIGHT_CLICK)
         m_rightUp = 1;
 }
 
@@ -438,9 +438,7 @@ void CTWork_PopupMenu::Draw() const
 {
     if (!m_top || GetDrawPassMode() == TASK_DRAW_PASS_SURFACE_CAPTURE)
         return;
-    g_Graphics.ApplyDefaultStateBlock();
-    g_Graphics.SetScreenViewport();
-    g_Graphics.BeginScene();
+    g_Graphics.BeginScreenScene();
     // From the highest id (level 0) to the lowest: the deepest submenu lies on top.
     for (UINT i = m_top->ChildCount(); i-- > 0;) {
         const CItem* const child = m_top->GetChildAt(i);

@@ -37,12 +37,8 @@ void Unmask(BYTE* bytes, DWORD size)
 // One CP932 character of a name ending at `end`: its 16-bit value and width.
 DWORD CharacterAt(const BYTE* at, const BYTE* end, DWORD* width)
 {
-    if (IsDBCSLeadByte(at[0]) && at + 1 < end) {
-        *width = 2;
-        return (static_cast<DWORD>(at[0]) << 8) | at[1];
-    }
-    *width = 1;
-    return at[0];
+    *width = static_cast<DWORD>(Cp932CharWidth(at[0], static_cast<size_t>(end - at)));
+    return *width == 2 ? (static_cast<DWORD>(at[0]) << 8) | at[1] : at[0];
 }
 
 // Walks `count` entries of a table read into [table, table + size), unmasking

@@ -471,7 +471,7 @@ void CSndObject::ShowMessage(const char* format, ...)
     char text[2048];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
+    FormatReportText(text, sizeof text, format, arguments);
     va_end(arguments);
     if (m_message)
         m_message(text, m_messageUser);

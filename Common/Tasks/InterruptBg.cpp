@@ -22,9 +22,7 @@ int* InterruptBgDraw(int* result, CTaskInfo* task)
     CTWork_InterruptBg* work = nullptr;
     if (FAILED(GetTaskWorkAs(task, &work)))
         return TaskAnswer(result, TaskError);
-    g_Graphics.ApplyDefaultStateBlock();
-    g_Graphics.SetScreenViewport();
-    if (FAILED(g_Graphics.BeginScene()))
+    if (FAILED(g_Graphics.BeginScreenScene()))
         return TaskAnswer(result, TaskContinue);
     const RECT source{0, 0, work->width, work->height};
     const HRESULT hr = GsDrawTexture(&g_Graphics, nullptr, work->x, work->y, work->texture, &source, 0.0f, 0.0f, 1.0f,

@@ -19,17 +19,7 @@ constexpr size_t kLineLimit = TEXT_EXPANDED_LINE_SIZE - 1;
 // character; answers the bytes copied.
 size_t CopyWhole(char* output, const char* text, const size_t length, const size_t room)
 {
-    if (length <= room) {
-        std::memcpy(output, text, length);
-        return length;
-    }
-    size_t taken = 0;
-    while (taken < room) {
-        const size_t next = IsDBCSLeadByte(static_cast<BYTE>(text[taken])) ? taken + 2 : taken + 1;
-        if (next > room)
-            break;
-        taken = next;
-    }
+    const size_t taken = Cp932HeadLength(text, length, room);
     std::memcpy(output, text, taken);
     return taken;
 }

@@ -2,18 +2,10 @@
 
 #include <new>
 
+#include "Common/GameRes/GameRes.h"
 #include "Common/UserInterface/UIFItemProc.h"
 
 namespace GsUIF {
-
-namespace {
-
-constexpr DWORD kLeftClick = 0x1;
-constexpr DWORD kRightClick = 0x2;
-constexpr DWORD kDecide = 0x80;
-constexpr DWORD kCancel = 0x100;
-
-}  // namespace
 
 // The state of one button, kept as its item's user data.
 class CButtonForm {
@@ -69,24 +61,20 @@ private:
         m_input = kHandlers[state];
     }
 
-    DWORD Notify(DWORD code)
-    {
-        ItemNotifyInfo info{code, m_item, 0, 0};
-        return m_item->NotifyParent(EV_NOTIFY, &info);
-    }
+    DWORD Notify(DWORD code) { return m_item->Notify(code, 0, 0); }
 
-    DWORD ClickMask() const { return m_rightClick ? kLeftClick | kRightClick : kLeftClick; }
+    DWORD ClickMask() const { return m_rightClick ? INPUT_LEFT_CLICK | INPUT_RIGHT_CLICK : INPUT_LEFT_CLICK; }
 
     bool InputIdle(const ItemInputInfo&) { return false; }
 
     bool InputFocused(const ItemInputInfo& input)
     {
         const bool visible = m_item->IsVisible();
-        if ((input.pressed & kDecide) && visible) {
+        if ((input.pressed & INPUT_DECIDE) && visible) {
             Notify(NT_DECIDE);
             return true;
         }
-        if (input.pressed & kCancel) {
+        if (input.pressed & INPUT_CANCEL) {
             if (Notify(NT_CANCEL) != 0)
                 m_item->KillFocus();
             return true;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Common/GameRes/GameRes.h"
 #include "Common/UserInterface/UIFFormProc.h"
 #include "Common/main.h"
 #include "Lib/app/Report.h"
@@ -12,9 +13,6 @@ namespace GsUIF {
 
 namespace {
 
-constexpr DWORD kLeftClick = 0x1;
-constexpr DWORD kDecide = 0x80;
-constexpr DWORD kCancel = 0x100;
 constexpr int kCaretWidth = 2;
 
 }  // namespace
@@ -61,11 +59,7 @@ public:
     }
 
 private:
-    void Notify(DWORD code)
-    {
-        ItemNotifyInfo info{code, m_item, 0, 0};
-        m_item->NotifyParent(EV_NOTIFY, &info);
-    }
+    void Notify(DWORD code) { m_item->Notify(code, 0, 0); }
 
     bool Input(const ItemInputInfo& input)
     {
@@ -73,7 +67,7 @@ private:
         case NEVER_FOCUSED:
             return true;
         case FOCUSED:
-            if (!(input.pressed & (kLeftClick | kDecide)))
+            if (!(input.pressed & (INPUT_LEFT_CLICK | INPUT_DECIDE)))
                 return false;
             WINNLSEnableIME(g_MainWindow, TRUE);
             CreateCaret(g_MainWindow, nullptr, kCaretWidth, m_item->Height());
@@ -85,7 +79,7 @@ private:
             return true;
         case EDITING:
             // Editing starts again only after the focus has left and come back.
-            if (input.pressed & (kLeftClick | kDecide | kCancel)) {
+            if (input.pressed & (INPUT_LEFT_CLICK | INPUT_DECIDE | INPUT_CANCEL)) {
                 DestroyCaret();
                 WINNLSEnableIME(g_MainWindow, FALSE);
                 m_item->ReleaseCapture();

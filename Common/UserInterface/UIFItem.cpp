@@ -184,6 +184,12 @@ DWORD CItem::NotifyParent(UINT event, void* parameter)
     return m_parent ? m_parent->SendEvent(event, parameter) : 0;
 }
 
+DWORD CItem::Notify(DWORD code, UINT_PTR value, BYTE flag)
+{
+    ItemNotifyInfo info{code, this, value, flag};
+    return NotifyParent(EV_NOTIFY, &info);
+}
+
 bool CItem::AddChild(CItem* child)
 {
     if (!m_owner || !child || child == this || child->m_owner || child->m_parent ||

@@ -106,6 +106,15 @@ struct ItemInputInfo {
     DWORD released;
 };
 
+// What a form does in one of its states: its pointer handler, whether it
+// takes the wheel, its input handler (true when it takes the input).
+template <class Form>
+struct FormState {
+    void (Form::*pointer)();
+    bool wheel;
+    bool (Form::*input)(const ItemInputInfo&);
+};
+
 struct ItemMouseInfo {
     LONG x;
     LONG y;
@@ -193,6 +202,8 @@ public:
     DWORD SendEvent(UINT event, void* parameter);
     // 0 without a parent.
     DWORD NotifyParent(UINT event, void* parameter);
+    // The parent's notification (EV_NOTIFY) of `code` from this item.
+    DWORD Notify(DWORD code, UINT_PTR value, BYTE flag);
 
     void SetNavigationUp(DWORD word) { m_desc.navigation[NAV_UP] = word; }
 

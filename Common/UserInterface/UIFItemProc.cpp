@@ -1,17 +1,11 @@
 #include "Common/UserInterface/UIFItemProc.h"
 
+#include "Common/GameRes/GameRes.h"
 #include "Common/UserInterface/UIFControl.h"
 
 namespace GsUIF {
 
 namespace {
-
-constexpr DWORD kSelectUp = 0x8;
-constexpr DWORD kSelectDown = 0x10;
-constexpr DWORD kSelectLeft = 0x20;
-constexpr DWORD kSelectRight = 0x40;
-constexpr DWORD kNextGroup = 0x20000;
-constexpr DWORD kPreviousGroup = 0x40000;
 
 constexpr DWORD kUsable = NAV_CHECK_SELECTABLE | NAV_CHECK_VISIBLE;
 
@@ -23,12 +17,12 @@ struct NavigationKey {
 
 // In the order in which the keys are tried; the first one held decides.
 constexpr NavigationKey kNavigationKeys[] = {
-    {kSelectUp, NavCode(NAV_UP, kUsable), NavCode(NAV_UP, 0)},
-    {kSelectDown, NavCode(NAV_DOWN, kUsable), NavCode(NAV_DOWN, 0)},
-    {kSelectLeft, NavCode(NAV_LEFT, kUsable), NavCode(NAV_LEFT, 0)},
-    {kSelectRight, NavCode(NAV_RIGHT, kUsable), NavCode(NAV_RIGHT, 0)},
-    {kNextGroup, NavCode(NAV_MODE_NEXT_GROUP, kUsable), NavCode(NAV_MODE_NEXT_GROUP, 0)},
-    {kPreviousGroup, NavCode(NAV_MODE_PREV_GROUP, kUsable), NavCode(NAV_MODE_PREV_GROUP, 0)},
+    {INPUT_SELECT_UP, NavCode(NAV_UP, kUsable), NavCode(NAV_UP, 0)},
+    {INPUT_SELECT_DOWN, NavCode(NAV_DOWN, kUsable), NavCode(NAV_DOWN, 0)},
+    {INPUT_SELECT_LEFT, NavCode(NAV_LEFT, kUsable), NavCode(NAV_LEFT, 0)},
+    {INPUT_SELECT_RIGHT, NavCode(NAV_RIGHT, kUsable), NavCode(NAV_RIGHT, 0)},
+    {INPUT_NEXT_GROUP, NavCode(NAV_MODE_NEXT_GROUP, kUsable), NavCode(NAV_MODE_NEXT_GROUP, 0)},
+    {INPUT_PREVIOUS_GROUP, NavCode(NAV_MODE_PREV_GROUP, kUsable), NavCode(NAV_MODE_PREV_GROUP, 0)},
 };
 
 void Navigate(CItem* item, DWORD repeated)
@@ -48,19 +42,19 @@ void Navigate(CItem* item, DWORD repeated)
 bool ChooseFirstFocus(CItem* root, DWORD repeated, CItem** candidate, BYTE* fromEnd)
 {
     CItem* p = nullptr;
-    if (repeated & (kSelectDown | kSelectRight | kNextGroup)) {
+    if (repeated & (INPUT_SELECT_DOWN | INPUT_SELECT_RIGHT | INPUT_NEXT_GROUP)) {
         p = root->GetFirstChild();
         if (!p->IsSelectable())
             p = CItem::FindNextFocus(p, NavCode(NAV_MODE_NEXT_GROUP, kUsable));
         *fromEnd = 0;
-    } else if (repeated & (kSelectUp | kSelectLeft)) {
+    } else if (repeated & (INPUT_SELECT_UP | INPUT_SELECT_LEFT)) {
         p = root->GetFirstChild();
         if (!p->IsSelectable())
             p = CItem::FindNextFocus(p, NavCode(NAV_MODE_NEXT_GROUP, kUsable));
         if (p)
             p = CItem::FindNextFocus(p, NavCode(NAV_MODE_PREV_SIBLING, kUsable));
         *fromEnd = 1;
-    } else if (repeated & kPreviousGroup) {
+    } else if (repeated & INPUT_PREVIOUS_GROUP) {
         p = root->GetLastChild();
         while (p->GetLastChild())
             p = p->GetLastChild();

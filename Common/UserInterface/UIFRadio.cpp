@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "Common/GameRes/GameRes.h"
 #include "Common/UserInterface/UIFFormProc.h"
 #include "Lib/app/Report.h"
 
@@ -10,12 +11,6 @@ namespace GsUIF {
 
 namespace {
 
-constexpr DWORD kLeftClick = 0x1;
-constexpr DWORD kSelectUp = 0x8;
-constexpr DWORD kSelectDown = 0x10;
-constexpr DWORD kSelectLeft = 0x20;
-constexpr DWORD kSelectRight = 0x40;
-constexpr DWORD kDecide = 0x80;
 constexpr int kNone = -1;
 
 struct OptionRect {
@@ -38,17 +33,9 @@ public:
     DWORD Procedure(UINT event, void* parameter);
 
 private:
-    using PointerHandler = void (CRadioButtonForm::*)();
-    using InputHandler = bool (CRadioButtonForm::*)(const ItemInputInfo&);
-
     void SetState(UINT state)
     {
-        struct Handlers {
-            PointerHandler pointer;
-            bool wheel;
-            InputHandler input;
-        };
-        static constexpr Handlers kHandlers[] = {
+        static constexpr FormState<CRadioButtonForm> kStates[] = {
             {&CRadioButtonForm::PointerNone, false, &CRadioButtonForm::InputNone},
             {&CRadioButtonForm::PointerHover, true, &CRadioButtonForm::InputKeys},
             {&CRadioButtonForm::PointerHover, true, &CRadioButtonForm::InputHighlighted},
@@ -56,16 +43,10 @@ private:
             {&CRadioButtonForm::PointerReturnTest, false, &CRadioButtonForm::InputReleaseOutside},
         };
         m_state = state;
-        m_pointer = kHandlers[state].pointer;
-        m_wheel = kHandlers[state].wheel;
-        m_input = kHandlers[state].input;
+        m_handlers = kStates[state];
     }
 
-    void Notify(DWORD code, int option, BYTE flag)
-    {
-        ItemNotifyInfo info{code, m_item, static_cast<UINT_PTR>(option), flag};
-        m_item->NotifyParent(EV_NOTIFY, &info);
-    }
+    void Notify(DWORD code, int option, BYTE flag) { m_item->Notify(code, static_cast<UINT_PTR>(option), flag); }
 
     int Count() const { return static_cast<int>(m_rects.size()); }
     bool Disabled(int option) const { return (m_rects[option].flags & RADIO_OPTION_DISABLED) != 0; }
@@ -140,10 +121,10 @@ private:
     bool InputKeys(const ItemInputInfo& input)
     {
         const DWORD keys = input.repeated;
-        if ((m_options & RADIO_KEYS_UP_DOWN) && (keys & (kSelectUp | kSelectDown)))
-            return Move((keys & kSelectUp) == 0);
-        if ((m_options & RADIO_KEYS_LEFT_RIGHT) && (keys & (kSelectLeft | kSelectRight)))
-            return Move((keys & kSelectLeft) == 0);
+        if ((m_options & RADIO_KEYS_UP_DOWN) && (keys & (INPUT_SELECT_UP | INPUT_SELECT_DOWN)))
+            return Move((keys & INPUT_SELECT_UP) == 0);
+        if ((m_options & RADIO_KEYS_LEFT_RIGHT) && (keys & (INPUT_SELECT_LEFT | INPUT_SELECT_RIGHT)))
+            return Move((keys & INPUT_SELECT_LEFT) == 0);
         return false;
     }
 
@@ -153,13 +134,13 @@ private:
             return true;
         if (m_highlighted == kNone)
             return false;
-        if (input.pressed & kLeftClick) {
+        if (input.pressed & INPUT_LEFT_CLICK) {
             Notify(NT_OPTION_PRESSED, m_highlighted, 1);
             m_item->SetCapture();
             SetState(3);
             return true;
         }
-        if ((input.pressed & kDecide) && m_chosen != m_highlighted) {
+        if ((input.pressed & INPUT_DECIDE) && m_chosen != m_highlighted) {
             m_chosen = m_highlighted;
             Notify(NT_OPTION_DECIDED, m_chosen, 0);
         }
@@ -168,7 +149,7 @@ private:
 
     bool InputRelease(const ItemInputInfo& input)
     {
-        if (input.held & kLeftClick)
+        if (input.held & INPUT_LEFT_CLICK)
             return true;
         if (m_chosen != m_highlighted) {
             m_chosen = m_highlighted;
@@ -182,7 +163,7 @@ private:
 
     bool InputReleaseOutside(const ItemInputInfo& input)
     {
-        if (input.held & kLeftClick)
+        if (input.held & INPUT_LEFT_CLICK)
             return true;
         // The highlight has gone with notification 24, so the hover below does not send it again.
         Notify(NT_OPTION_UNHIGHLIGHTED, m_highlighted, 1);
@@ -200,9 +181,7 @@ private:
     int m_highlighted = kNone;
     int m_chosen = kNone;
     UINT m_state = 0;
-    PointerHandler m_pointer = nullptr;
-    bool m_wheel = false;
-    InputHandler m_input = nullptr;
+    FormState<CRadioButtonForm> m_handlers{};
     std::vector<OptionRect> m_rects;
     LONG m_lastX = 0;
     LONG m_lastY = 0;
@@ -216,11 +195,11 @@ DWORD CRadioButtonForm::Procedure(UINT event, void* parameter)
         m_underPointer = OptionAt(mouse.x, mouse.y);
         m_lastX = mouse.x;
         m_lastY = mouse.y;
-        (this->*m_pointer)();
+        (this->*m_handlers.pointer)();
         return 0;
     }
     case EV_WHEEL: {
-        if (!m_wheel || !(m_options & RADIO_WHEEL))
+        if (!m_handlers.wheel || !(m_options & RADIO_WHEEL))
             break;
         const LONG notches = static_cast<const ItemWheelInfo*>(parameter)->notches;
         bool moved = false;
@@ -231,7 +210,7 @@ DWORD CRadioButtonForm::Procedure(UINT event, void* parameter)
         break;
     }
     case EV_INPUT:
-        if ((this->*m_input)(*static_cast<const ItemInputInfo*>(parameter)))
+        if ((this->*m_handlers.input)(*static_cast<const ItemInputInfo*>(parameter)))
             return 0;
         break;
     case EV_FOCUS_ARRIVING:

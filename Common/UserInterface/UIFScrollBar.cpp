@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "Common/GameRes/GameRes.h"
 #include "Common/UserInterface/UIFFormProc.h"
 #include "Lib/app/Report.h"
 
@@ -10,12 +11,6 @@ namespace GsUIF {
 
 namespace {
 
-constexpr DWORD kLeftClick = 0x1;
-constexpr DWORD kSelectUp = 0x8;
-constexpr DWORD kSelectDown = 0x10;
-constexpr DWORD kSelectLeft = 0x20;
-constexpr DWORD kSelectRight = 0x40;
-constexpr DWORD kDecide = 0x80;
 constexpr LONG kMaxRange = 30000;
 constexpr LONG kDragTolerance = 32;
 
@@ -60,12 +55,7 @@ CScrollBarForm::CScrollBarForm(CItem* item, const ScrollBarCreateInfo& info)
 
 void CScrollBarForm::SetState(UINT state)
 {
-    struct Handlers {
-        PointerHandler pointer;
-        bool wheel;
-        InputHandler input;
-    };
-    static constexpr Handlers kHandlers[] = {
+    static constexpr FormState<CScrollBarForm> kStates[] = {
         {&CScrollBarForm::PointerNone, false, &CScrollBarForm::InputNone},
         {&CScrollBarForm::PointerHover, true, &CScrollBarForm::InputFocused},
         {&CScrollBarForm::PointerHover, true, &CScrollBarForm::InputActive},
@@ -76,15 +66,7 @@ void CScrollBarForm::SetState(UINT state)
         {&CScrollBarForm::PointerNone, false, &CScrollBarForm::InputKeys},
     };
     m_state = state;
-    m_pointer = kHandlers[state].pointer;
-    m_wheel = kHandlers[state].wheel;
-    m_input = kHandlers[state].input;
-}
-
-void CScrollBarForm::Notify(DWORD code, UINT_PTR value, BYTE flag)
-{
-    ItemNotifyInfo info{code, m_item, value, flag};
-    m_item->NotifyParent(EV_NOTIFY, &info);
+    m_handlers = kStates[state];
 }
 
 void CScrollBarForm::ComputeThumb()
@@ -322,8 +304,8 @@ void CScrollBarForm::PointerDragReturn()
 bool CScrollBarForm::KeyScroll(const ItemInputInfo& input, bool repeat)
 {
     const DWORD bits = repeat ? input.pressed | input.repeated : input.pressed;
-    const DWORD back = Vertical() ? kSelectUp : kSelectLeft;
-    const DWORD forward = Vertical() ? kSelectDown : kSelectRight;
+    const DWORD back = Vertical() ? INPUT_SELECT_UP : INPUT_SELECT_LEFT;
+    const DWORD forward = Vertical() ? INPUT_SELECT_DOWN : INPUT_SELECT_RIGHT;
     LONG delta = 0;
     int part = 0;
     if (bits & back) {
@@ -335,7 +317,7 @@ bool CScrollBarForm::KeyScroll(const ItemInputInfo& input, bool repeat)
     } else {
         return false;
     }
-    if (input.held & kDecide)
+    if (input.held & INPUT_DECIDE)
         delta *= m_page;
     if (part != m_active) {
         if (IsPart(m_active))
@@ -353,7 +335,7 @@ bool CScrollBarForm::KeyScroll(const ItemInputInfo& input, bool repeat)
 
 LONG CScrollBarForm::PressDelta(const ItemInputInfo& input) const
 {
-    const bool byPage = (input.held & kDecide) != 0;
+    const bool byPage = (input.held & INPUT_DECIDE) != 0;
     switch (m_active) {
     case kIncrement:
         return byPage ? m_page : 1;
@@ -375,7 +357,7 @@ bool CScrollBarForm::InputActive(const ItemInputInfo& input)
 {
     if (KeyScroll(input, false))
         return true;
-    if (!(input.held & kLeftClick))
+    if (!(input.held & INPUT_LEFT_CLICK))
         return false;
     if (!IsPart(m_active)) {
         SetState(1);
@@ -424,8 +406,8 @@ void CScrollBarForm::ReleaseSequence()
 
 bool CScrollBarForm::InputPressed(const ItemInputInfo& input)
 {
-    if (input.held & kLeftClick) {
-        if (input.repeated & kLeftClick)
+    if (input.held & INPUT_LEFT_CLICK) {
+        if (input.repeated & INPUT_LEFT_CLICK)
             ScrollNotifying(PressDelta(input));
         return true;
     }
@@ -435,7 +417,7 @@ bool CScrollBarForm::InputPressed(const ItemInputInfo& input)
 
 bool CScrollBarForm::InputPressedOutside(const ItemInputInfo& input)
 {
-    if (input.held & kLeftClick)
+    if (input.held & INPUT_LEFT_CLICK)
         return true;
     Notify(NT_PART_INACTIVE, m_active, 1);
     m_item->ReleaseCapture();
@@ -449,7 +431,7 @@ bool CScrollBarForm::InputPressedOutside(const ItemInputInfo& input)
 
 bool CScrollBarForm::InputDragging(const ItemInputInfo& input)
 {
-    if (input.held & kLeftClick)
+    if (input.held & INPUT_LEFT_CLICK)
         return true;
     m_position = std::clamp(m_position, LONG{0}, m_range);
     PositionToPixel();
@@ -460,7 +442,7 @@ bool CScrollBarForm::InputDragging(const ItemInputInfo& input)
 
 bool CScrollBarForm::InputDraggingFar(const ItemInputInfo& input)
 {
-    if (!(input.held & kLeftClick))
+    if (!(input.held & INPUT_LEFT_CLICK))
         ReleaseSequence();
     return true;
 }
@@ -469,7 +451,7 @@ bool CScrollBarForm::InputKeys(const ItemInputInfo& input)
 {
     if (KeyScroll(input, true))
         return true;
-    const DWORD axis = Vertical() ? kSelectUp | kSelectDown : kSelectLeft | kSelectRight;
+    const DWORD axis = Vertical() ? INPUT_SELECT_UP | INPUT_SELECT_DOWN : INPUT_SELECT_LEFT | INPUT_SELECT_RIGHT;
     if (!(input.held & axis)) {
         Notify(NT_PART_INACTIVE, m_active, 0);
         m_item->ReleaseCapture();
@@ -487,18 +469,18 @@ DWORD CScrollBarForm::Procedure(UINT event, void* parameter)
         m_underPointer = PartAt(mouse.x, mouse.y);
         m_lastX = mouse.x;
         m_lastY = mouse.y;
-        (this->*m_pointer)();
+        (this->*m_handlers.pointer)();
         return 0;
     }
     case EV_WHEEL: {
-        if (!m_wheel)
+        if (!m_handlers.wheel)
             break;
         const ItemWheelInfo& wheel = *static_cast<const ItemWheelInfo*>(parameter);
         ScrollNotifying(-(wheel.notches * static_cast<LONG>(wheel.lines)));
         return 0;
     }
     case EV_INPUT:
-        if ((this->*m_input)(*static_cast<const ItemInputInfo*>(parameter)))
+        if ((this->*m_handlers.input)(*static_cast<const ItemInputInfo*>(parameter)))
             return 0;
         break;
     case EV_FOCUS_ARRIVING:

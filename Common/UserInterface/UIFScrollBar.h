@@ -59,11 +59,8 @@ public:
     DWORD Procedure(UINT event, void* parameter);
 
 private:
-    using PointerHandler = void (CScrollBarForm::*)();
-    using InputHandler = bool (CScrollBarForm::*)(const ItemInputInfo&);
-
     void SetState(UINT state);
-    void Notify(DWORD code, UINT_PTR value, BYTE flag);
+    void Notify(DWORD code, UINT_PTR value, BYTE flag) { m_item->Notify(code, value, flag); }
     bool Vertical() const { return (m_options & SCROLLBAR_VERTICAL) != 0; }
     LONG Along(LONG x, LONG y) const { return Vertical() ? y : x; }
     bool IsPart(int part) const { return part >= 0 && part < SCROLLBAR_PART_COUNT; }
@@ -113,9 +110,7 @@ private:
     LONG m_minThumb = 1;
     ScrollRect m_layout[SCROLLBAR_LAYOUT_COUNT] = {{0, 0, 10, 10}, {0, 0, 10, 10}, {0, 0, 10, 10}};
     UINT m_state = 0;
-    PointerHandler m_pointer = nullptr;
-    bool m_wheel = false;
-    InputHandler m_input = nullptr;
+    FormState<CScrollBarForm> m_handlers{};
     RECT m_parts[SCROLLBAR_PART_COUNT] = {};
     LONG m_lastX = 0;
     LONG m_lastY = 0;

@@ -349,9 +349,7 @@ HRESULT CTWork_AdvWindow::Move(const DWORD elapsed)
 
 void CTWork_AdvWindow::Draw()
 {
-    g_Graphics.ApplyDefaultStateBlock();
-    g_Graphics.SetScreenViewport();
-    if (FAILED(g_Graphics.BeginScene()))
+    if (FAILED(g_Graphics.BeginScreenScene()))
         return;
     if (m_flags & ADV_WINDOW_MESSAGE_DRAWN) {
         if (FAILED(m_messageRender.Draw(&g_Graphics, nullptr)) || FAILED(m_messageText.Draw()))

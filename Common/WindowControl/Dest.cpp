@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "Common/DirectGraphics/DirectGraphics.h"
+#include "Common/GameRes/GameRes.h"
 #include "Common/main.h"
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/SoundControl/StaticSe.h"
@@ -43,7 +44,6 @@ constexpr UINT kBlinks = 6;
 constexpr UINT kFullOpacity = 256;
 constexpr DWORD kNoJob = 0xFFFFFFFF;
 constexpr DWORD kNoLink = 0xFFFFFFFF;
-constexpr DWORD kFastForward = 0x1000;
 constexpr DWORD kTextChangeMask = 0x3C;
 constexpr DWORD kLoadPriority = 1000;
 constexpr DWORD kSelectActions[] = {0x8, 0x10, 0x20, 0x40};  // up, down, left, right
@@ -170,11 +170,7 @@ CTWork_Dest::~CTWork_Dest()
 
 void CTWork_Dest::Cleanup()
 {
-    if (m_jobId != kNoJob) {
-        g_ThreadWorker.CancelJob(m_jobId);
-        g_ThreadWorker.Resume();
-        m_jobId = kNoJob;
-    }
+    CancelWorkerJob(m_jobId, kNoJob);
     if (m_root && m_control && m_control->IsInTree(m_root))
         m_control->DestroyItem(m_root);
     m_root = nullptr;
@@ -283,7 +279,7 @@ CItem* CTWork_Dest::FindUsableChoice(const bool fromStart) const
 
 bool CTWork_Dest::NoAnimation()
 {
-    if (!g_SystemInf.IsInterfaceAnimationEnabled() || (g_InputPlus.GetActionHeld() & kFastForward))
+    if (!g_SystemInf.IsInterfaceAnimationEnabled() || (g_InputPlus.GetActionHeld() & INPUT_FAST_FORWARD))
         m_flags |= FLAG_NO_ANIMATION;
     return (m_flags & FLAG_NO_ANIMATION) != 0;
 }
@@ -583,9 +579,7 @@ void CTWork_Dest::Draw()
 {
     if (!m_root || !m_texture)
         return;
-    g_Graphics.ApplyDefaultStateBlock();
-    g_Graphics.SetScreenViewport();
-    if (FAILED(g_Graphics.BeginScene()))
+    if (FAILED(g_Graphics.BeginScreenScene()))
         return;
     const UINT windowOpacity = g_SystemInf.GetWindowOpacity();
     for (UINT i = 0; i < m_shown; ++i) {

@@ -6,6 +6,7 @@
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/DirectGraphics/DrawSprite.h"
 #include "Common/DirectGraphics/Texture.h"
+#include "Common/GameRes/GameRes.h"
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/TaskSystem/TaskControler.h"
 #include "Common/TaskSystem/TaskInfo.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr char kDialogArchive[] = "wnd.arc";
 constexpr char kDialogContent[] = "dialog.4ag";
-constexpr DWORD kFastForward = 0x1000;
 constexpr DWORD kDialogFace = 2;
 constexpr WORD kDialogTextHeight = 22;
 constexpr LONG kDialogLineSpace = 2;
@@ -142,7 +142,7 @@ bool StepDialogAnimation(DialogAnimation* animation, DWORD milliseconds, bool cl
 {
     animation->elapsed += milliseconds;
     const bool still =
-        !g_SystemInf.IsInterfaceAnimationEnabled() || (g_InputPlus.GetActionHeld() & kFastForward) != 0;
+        !g_SystemInf.IsInterfaceAnimationEnabled() || (g_InputPlus.GetActionHeld() & INPUT_FAST_FORWARD) != 0;
     const bool done = still || animation->elapsed >= DIALOG_ANIMATION_TIME;
     if (done)
         animation->elapsed = DIALOG_ANIMATION_TIME;
@@ -231,9 +231,7 @@ HRESULT CDialogCheckBox::Draw(const UINT status, const LONG x, const LONG y, con
 
 bool BeginDialogScene()
 {
-    g_Graphics.ApplyDefaultStateBlock();
-    g_Graphics.SetScreenViewport();
-    const HRESULT hr = g_Graphics.BeginScene();
+    const HRESULT hr = g_Graphics.BeginScreenScene();
     if (FAILED(hr))
         ReportErrorHResult(SRC_LOC, hr);
     return SUCCEEDED(hr);

@@ -169,25 +169,31 @@ private:
 };
 
 // A dialog task with its work under the parent: the state step as move
-// function, the work's drawing as draw function.
-template <class Work>
-HRESULT CreateDialogTask(CTaskInfo** slot, CTaskInfo* parent, DWORD mvPrio, DWORD drPrio, CTaskInfo** task,
-                         Work** work)
+// function, the work's drawing as draw function. `open` (task, work) sets the
+// work up and opens it; when it fails the task ends and the failure is
+// reported at `where`.
+template <class Work, class Open>
+HRESULT CreateDialogTask(const SourceLocation& where, CTaskInfo** slot, CTaskInfo* parent, DWORD mvPrio,
+                         DWORD drPrio, Open open)
 {
     static const CTaskWorkAlloc<Work> allocator;
-    *task = CreateTaskInfo(SRC_LOC, slot, "");
-    if (!*task)
+    CTaskInfo* const task = CreateTaskInfo(SRC_LOC, slot, "");
+    if (!task)
         return ReportError(SRC_LOC, E_FAIL);
-    *work = static_cast<Work*>(CreateTaskWork(*task, DeleteTaskWork, &allocator, ""));
-    if (!*work) {
+    Work* const work = static_cast<Work*>(CreateTaskWork(task, DeleteTaskWork, &allocator, ""));
+    if (!work) {
         ReportError(SRC_LOC);
-        ReleaseTask(*task, SRC_LOC);
+        ReleaseTask(task, SRC_LOC);
         return E_FAIL;
     }
-    (*task)->SetMvPrio(mvPrio);
-    (*task)->SetDrPrio(drPrio);
-    (*task)->SetMoveFunc(DialogMove<Work>, nullptr);
-    (*task)->SetDrawFunc(DialogDraw<Work>, nullptr);
-    AddTask(parent, *task);
+    task->SetMvPrio(mvPrio);
+    task->SetDrPrio(drPrio);
+    task->SetMoveFunc(DialogMove<Work>, nullptr);
+    task->SetDrawFunc(DialogDraw<Work>, nullptr);
+    AddTask(parent, task);
+    if (const HRESULT hr = open(task, *work); FAILED(hr)) {
+        EndTask(task);
+        return ReportErrorHResult(where, hr);
+    }
     return S_OK;
 }

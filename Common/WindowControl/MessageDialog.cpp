@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Common/GameRes/GameRes.h"
 #include "Common/SoundControl/StaticSe.h"
 #include "Common/TaskSystem/TaskInfo.h"
 #include "Common/TaskSystem/TaskUtility.h"
@@ -15,9 +16,7 @@ namespace {
 
 using GsUIF::CItem;
 
-constexpr DWORD kClicks = 0x1 | 0x2;
-constexpr DWORD kDecide = 0x80;
-constexpr DWORD kCancel = 0x100;
+constexpr DWORD kClicks = INPUT_LEFT_CLICK | INPUT_RIGHT_CLICK;
 constexpr LONG kMargin = 80;
 constexpr LONG kCheckMargin = 70;
 constexpr LONG kCheckDrop = 50;
@@ -53,25 +52,23 @@ HRESULT CreateMessageDialog(CTaskInfo** slot, CTaskInfo* parent, const MessageDi
 {
     if (!params)
         return ReportError(SRC_LOC, E_INVALIDARG);
-    CTaskInfo* task = nullptr;
-    CTWork_MessageDialog* work = nullptr;
-    if (const HRESULT hr = CreateDialogTask(slot, parent, params->mvPrio, params->drPrio, &task, &work); FAILED(hr))
+    const auto open = [params](CTaskInfo* task, CTWork_MessageDialog& work) {
+        HRESULT hr = work.SetSkins(params->skins);
+        if (SUCCEEDED(hr))
+            hr = work.SetCheckPicture(params->checkPicture);
+        if (SUCCEEDED(hr)) {
+            work.SetAnchor(params->x, params->y, params->alignment);
+            hr = work.SetTextField(params->textField, 0xFFFFFF, kOpaque, 0, kOpaque);
+        }
+        if (SUCCEEDED(hr))
+            hr = work.Open(task, params->text, params->result, params->checkValue, params->rootId);
         return hr;
-    HRESULT hr = work->SetSkins(params->skins);
+    };
+    const HRESULT hr =
+        CreateDialogTask<CTWork_MessageDialog>(SRC_LOC, slot, parent, params->mvPrio, params->drPrio, open);
     if (SUCCEEDED(hr))
-        hr = work->SetCheckPicture(params->checkPicture);
-    if (SUCCEEDED(hr)) {
-        work->SetAnchor(params->x, params->y, params->alignment);
-        hr = work->SetTextField(params->textField, 0xFFFFFF, kOpaque, 0, kOpaque);
-    }
-    if (SUCCEEDED(hr))
-        hr = work->Open(task, params->text, params->result, params->checkValue, params->rootId);
-    if (FAILED(hr)) {
-        EndTask(task);
-        return ReportErrorHResult(SRC_LOC, hr);
-    }
-    RequestSystemSound(SOUND_OPENED);
-    return S_OK;
+        RequestSystemSound(SOUND_OPENED);
+    return hr;
 }
 
 DWORD MessageDialogItemProc(CItem* item, UINT event, void* parameter, void* userData)
@@ -152,7 +149,7 @@ HRESULT CTWork_MessageDialog::Open(CTaskInfo* task, LPCSTR text, BYTE* result, D
 void CTWork_MessageDialog::WaitForReader()
 {
     const DWORD pressed = g_InputPlus.GetActionPressed();
-    bool close = (pressed & kCancel) != 0;
+    bool close = (pressed & INPUT_CANCEL) != 0;
     // The focused check box takes the decide input and the clicks itself.
     if (!close && m_focusedId >= 0)
         return;
@@ -162,7 +159,7 @@ void CTWork_MessageDialog::WaitForReader()
     } else if (pressed & kClicks) {
         m_flags |= kClickStarted;
     }
-    if (!(pressed & kDecide) && !close)
+    if (!(pressed & INPUT_DECIDE) && !close)
         return;
     StartClosing();
     if (m_result)

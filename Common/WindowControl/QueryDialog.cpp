@@ -4,6 +4,7 @@
 #include <new>
 
 #include "Common/DirectGraphics/DirectGraphics.h"
+#include "Common/GameRes/GameRes.h"
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/SoundControl/StaticSe.h"
 #include "Common/TaskSystem/TaskInfo.h"
@@ -20,8 +21,6 @@ namespace {
 
 using GsUIF::CItem;
 
-constexpr DWORD kRightClick = 0x2;
-constexpr DWORD kCancel = 0x100;
 constexpr LONG kButtonHeight = 38;
 constexpr LONG kButtonPadding = 100;
 constexpr LONG kButtonGap = 10;
@@ -110,34 +109,29 @@ HRESULT CreateQueryDialog(CTaskInfo** slot, CTaskInfo* parent, const QueryDialog
 {
     if (!params)
         return ReportError(SRC_LOC, E_INVALIDARG);
-    CTaskInfo* task = nullptr;
-    CTWork_QueryDialog* work = nullptr;
-    if (const HRESULT hr = CreateDialogTask(slot, parent, params->mvPrio, params->drPrio, &task, &work); FAILED(hr))
+    const auto open = [params](CTaskInfo* task, CTWork_QueryDialog& work) {
+        HRESULT hr = work.SetBodySkins(params->bodySkins);
+        if (SUCCEEDED(hr))
+            hr = work.SetButtonSkins(params->buttonSkins);
+        if (SUCCEEDED(hr))
+            hr = work.SetCheckPicture(params->checkPicture);
+        if (SUCCEEDED(hr)) {
+            // The callers' anchor is the screen centre; the dialog takes it from the screen itself.
+            work.SetAnchor(static_cast<LONG>(g_Graphics.GetBackBufferWidth() >> 1),
+                           static_cast<LONG>(g_Graphics.GetBackBufferHeight() >> 1), params->alignment);
+            const CTWork_QueryDialog::TextFieldSetup fields{params->questionField, params->yesField, params->noField,
+                                                            params->glyphPageSize, 0xFFFFFF, kOpaque, 0, kOpaque};
+            hr = work.SetTextFields(&fields);
+        }
+        if (SUCCEEDED(hr)) {
+            if (!(params->options & QUERY_SILENT))
+                RequestSystemSound(SOUND_OPENED);
+            hr = work.Open(task, params->question, params->yesCaption, params->noCaption, params->answer,
+                           params->clickByte, params->checkValue, params->rootId, params->options);
+        }
         return hr;
-    HRESULT hr = work->SetBodySkins(params->bodySkins);
-    if (SUCCEEDED(hr))
-        hr = work->SetButtonSkins(params->buttonSkins);
-    if (SUCCEEDED(hr))
-        hr = work->SetCheckPicture(params->checkPicture);
-    if (SUCCEEDED(hr)) {
-        // The callers' anchor is the screen centre; the dialog takes it from the screen itself.
-        work->SetAnchor(static_cast<LONG>(g_Graphics.GetBackBufferWidth() >> 1),
-                        static_cast<LONG>(g_Graphics.GetBackBufferHeight() >> 1), params->alignment);
-        const CTWork_QueryDialog::TextFieldSetup fields{params->questionField, params->yesField, params->noField,
-                                                        params->glyphPageSize, 0xFFFFFF, kOpaque, 0, kOpaque};
-        hr = work->SetTextFields(&fields);
-    }
-    if (SUCCEEDED(hr)) {
-        if (!(params->options & QUERY_SILENT))
-            RequestSystemSound(SOUND_OPENED);
-        hr = work->Open(task, params->question, params->yesCaption, params->noCaption, params->answer,
-                        params->clickByte, params->checkValue, params->rootId, params->options);
-    }
-    if (FAILED(hr)) {
-        EndTask(task);
-        return ReportErrorHResult(SRC_LOC, hr);
-    }
-    return S_OK;
+    };
+    return CreateDialogTask<CTWork_QueryDialog>(SRC_LOC, slot, parent, params->mvPrio, params->drPrio, open);
 }
 
 HRESULT CQueryRequest::Init(DWORD* answer, BYTE* clickByte, LPCSTR question, LPCSTR yesCaption, LPCSTR noCaption,
@@ -374,10 +368,10 @@ void CTWork_QueryDialog::OnShown()
 void CTWork_QueryDialog::WaitForReader()
 {
     const DWORD pressed = g_InputPlus.GetActionPressed();
-    if (!(m_options & QUERY_CANCEL_ANSWERS_NO) || !(pressed & (kCancel | kRightClick)))
+    if (!(m_options & QUERY_CANCEL_ANSWERS_NO) || !(pressed & (INPUT_CANCEL | INPUT_RIGHT_CLICK)))
         return;
     if (m_clickByte)
-        *m_clickByte = (pressed & kRightClick) ? 1 : 0;
+        *m_clickByte = (pressed & INPUT_RIGHT_CLICK) ? 1 : 0;
     if (m_checkValue)
         *m_checkValue = 0;
     Answer(0);

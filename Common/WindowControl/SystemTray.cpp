@@ -5,6 +5,7 @@
 
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/DirectGraphics/Texture.h"
+#include "Common/GameRes/GameRes.h"
 #include "Common/main.h"
 #include "Common/MouseWheel.h"
 #include "Common/SaveControl/SystemInf.h"
@@ -39,18 +40,7 @@ constexpr DWORD kHideTime = 200;
 constexpr UINT kFull = 256;
 constexpr UINT kInvisible = 255;
 
-constexpr DWORD kLeftClick = 0x1;
-constexpr DWORD kRightClick = 0x2;
-constexpr DWORD kMiddleClick = 0x4;
-constexpr DWORD kMenu = 0x200;
-constexpr DWORD kSkipKey = 0x2000;
-constexpr DWORD kAutoKey = 0x4000;
-constexpr DWORD kHistoryKey = 0x8000;
-constexpr DWORD kHideWindowKey = 0x10000;
-constexpr DWORD kSettingsKey = 0x80000;
-constexpr DWORD kSaveKey = 0x100000;
-constexpr DWORD kLoadKey = 0x200000;
-constexpr DWORD kSelectActions[] = {0x8, 0x10, 0x20, 0x40};  // up, down, left, right
+constexpr DWORD kSelectActions[] = {INPUT_SELECT_UP, INPUT_SELECT_DOWN, INPUT_SELECT_LEFT, INPUT_SELECT_RIGHT};
 
 enum TrayButton : UINT { BT_AUTO, BT_SKIP, BT_HISTORY, BT_SAVE, BT_LOAD, BT_SETTINGS, BT_HIDE_WINDOW, BT_PIN };
 constexpr UINT kCursorOrder[TRAY_BUTTON_COUNT] = {BT_AUTO, BT_SKIP,     BT_HISTORY, BT_SAVE,
@@ -338,7 +328,7 @@ HRESULT CTWork_SystemTray::ComputeCommand(const DWORD elapsed, const bool pointe
     if (!m_root)
         return S_OK;
     const DWORD pressed = g_InputPlus.GetActionPressed();
-    if (pointerCheck && (pressed & kLeftClick) && PointerInTray())
+    if (pointerCheck && (pressed & INPUT_LEFT_CLICK) && PointerInTray())
         *command = TRAY_TAKEN;
 
     if (m_autoWait > elapsed) {
@@ -383,24 +373,24 @@ HRESULT CTWork_SystemTray::ComputeCommand(const DWORD elapsed, const bool pointe
         bool extra;
     };
     const Rule rules[] = {
-        {BT_HIDE_WINDOW, kHideWindowKey | kMiddleClick, TRAY_HIDE_WINDOW, false},
-        {BT_SETTINGS, kSettingsKey, TRAY_SETTINGS_KEY, false},
+        {BT_HIDE_WINDOW, INPUT_HIDE_WINDOWS | INPUT_MIDDLE_CLICK, TRAY_HIDE_WINDOW, false},
+        {BT_SETTINGS, INPUT_SETTINGS, TRAY_SETTINGS_KEY, false},
         {BT_SETTINGS, 0, TRAY_SETTINGS_MOUSE, false},
-        {BT_SAVE, kSaveKey, TRAY_SAVE_KEY, false},
+        {BT_SAVE, INPUT_SAVE, TRAY_SAVE_KEY, false},
         {BT_SAVE, 0, TRAY_SAVE_MOUSE, false},
-        {BT_LOAD, kLoadKey, TRAY_LOAD_KEY, false},
+        {BT_LOAD, INPUT_LOAD, TRAY_LOAD_KEY, false},
         {BT_LOAD, 0, TRAY_LOAD_MOUSE, false},
-        {BT_AUTO, kAutoKey, TRAY_AUTO, false},
-        {BT_SKIP, kSkipKey, TRAY_SKIP, false},
-        {BT_HISTORY, kHistoryKey, TRAY_HISTORY_KEY, false},
+        {BT_AUTO, INPUT_AUTO_MODE, TRAY_AUTO, false},
+        {BT_SKIP, INPUT_SKIP_MODE, TRAY_SKIP, false},
+        {BT_HISTORY, INPUT_HISTORY, TRAY_HISTORY_KEY, false},
         {BT_HISTORY, 0, TRAY_HISTORY_MOUSE, wheelHistory},
     };
     for (const Rule& rule : rules)
         if (IsUsable(rule.button) && ((pressed & rule.keys) || code == rule.code || rule.extra))
             return AskParent(rule.code, command);
-    if (pressed & kMenu)
+    if (pressed & INPUT_MENU)
         return AskParent(TRAY_MENU, command);
-    if (g_InputPlus.GetActionReleased() & kRightClick)
+    if (g_InputPlus.GetActionReleased() & INPUT_RIGHT_CLICK)
         return AskParent(TRAY_RIGHT_RELEASED, command);
     return S_OK;
 }
@@ -595,9 +585,7 @@ void CTWork_SystemTray::Draw()
 {
     if (!m_root || !m_texture)
         return;
-    g_Graphics.ApplyDefaultStateBlock();
-    g_Graphics.SetScreenViewport();
-    if (FAILED(g_Graphics.BeginScene()))
+    if (FAILED(g_Graphics.BeginScreenScene()))
         return;
     const UINT alpha = kInvisible - m_fade;
     m_background.SetAlpha(static_cast<BYTE>(alpha * std::min(g_SystemInf.GetWindowOpacity(), 255u) / 255));

@@ -19,11 +19,6 @@ namespace {
 
 constexpr LPCSTR DEFAULT_ARCHIVE = "Info010.zpak";
 
-size_t CharBytes(const std::string& text, size_t at)
-{
-    return IsDBCSLeadByte(static_cast<BYTE>(text[at])) && at + 1 < text.size() ? 2 : 1;
-}
-
 // Where the reader stands inside its slice.
 ULONGLONG Position(const EsoFileReader& reader)
 {
@@ -373,7 +368,7 @@ void ReplaceAllText(std::string& text, const std::string& pattern, const std::st
             text.replace(at, pattern.size(), replacement);
             at += replacement.size();
         } else {
-            at += CharBytes(text, at);
+            at += Cp932CharWidth(static_cast<BYTE>(text[at]), text.size() - at);
         }
     }
 }
@@ -383,7 +378,7 @@ int CopyDbcsToken(LPSTR destination, size_t capacity, LPCSTR source, size_t sour
     size_t in = 0;
     size_t out = 0;
     while (in < sourceLength && source[in] != '\0' && source[in] != delimiter) {
-        const size_t bytes = IsDBCSLeadByte(static_cast<BYTE>(source[in])) && in + 1 < sourceLength ? 2 : 1;
+        const size_t bytes = Cp932CharWidth(static_cast<BYTE>(source[in]), sourceLength - in);
         if (out + bytes >= capacity) {
             destination[out] = '\0';
             return -1;

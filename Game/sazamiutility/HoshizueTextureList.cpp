@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdarg>
-#include <cstdio>
 #include <new>
 
 #include "Common/DirectGraphics/DirectGraphics.h"
@@ -29,7 +28,7 @@ HRESULT Say(UINT line, HRESULT hr, const char* format, ...)
     char text[1024];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
+    FormatReportText(text, sizeof text, format, arguments);
     va_end(arguments);
     ReportMessage(SourceLocation{kSceneReportSource, line}, REPORT_ERROR, "%s", text);
     return hr;
@@ -398,14 +397,9 @@ void CHoshizueTextureList::ReleaseTextures()
 
 void CHoshizueTextureList::Release()
 {
-    for (HoshizueTextureElement& element : m_elements) {
-        if (element.jobId == kNoTextureJob)
-            continue;
-        // Waits for a running job, so nothing writes into the textures freed below.
-        g_ThreadWorker.CancelJob(element.jobId);
-        g_ThreadWorker.Resume();
-        element.jobId = kNoTextureJob;
-    }
+    // Waits for a running job, so nothing writes into the textures freed below.
+    for (HoshizueTextureElement& element : m_elements)
+        CancelWorkerJob(element.jobId, kNoTextureJob);
     ReleaseTextures();
     m_elements.clear();
     m_names = nullptr;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "Lib/app/BoundedReader.h"
 #include "Lib/app/LittleEndian.h"
 #include "Lib/app/MD5.h"
+#include "Lib/app/Report.h"
 #include "Platform/D3D9/D3DX9.h"
 #include "Platform/Kernel/Kernel.h"
 
@@ -138,7 +138,7 @@ void CRenderObjectScene::Log(int level, int item, int count, const char* format,
     char text[2048];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
+    FormatReportText(text, sizeof text, format, arguments);
     va_end(arguments);
     m_sink(level, text, item, count);
 }

@@ -56,7 +56,7 @@ HRESULT CRenderScene::Fail(const SourceLocation& where, LPCSTR operation, HRESUL
     if (prefix >= 0 && static_cast<size_t>(prefix) < kMessageLength) {
         va_list arguments;
         va_start(arguments, format);
-        std::vsnprintf(m_lastMessage + prefix, kMessageLength + 1 - prefix, format, arguments);
+        FormatReportText(m_lastMessage + prefix, kMessageLength + 1 - prefix, format, arguments);
         va_end(arguments);
     }
     m_lastError = hr;

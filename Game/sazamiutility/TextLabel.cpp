@@ -19,13 +19,7 @@ constexpr LONG kFieldHeight = 600;
 // Copies at most kTextLabelBytes - 1 bytes, never half of a double-byte character.
 void CopyLabelText(char (&to)[kTextLabelBytes], LPCSTR from)
 {
-    size_t length = 0;
-    while (from[length]) {
-        const size_t step = IsDBCSLeadByte(static_cast<BYTE>(from[length])) && from[length + 1] ? 2 : 1;
-        if (length + step > kTextLabelBytes - 1)
-            break;
-        length += step;
-    }
+    const size_t length = Cp932HeadLength(from, strnlen(from, kTextLabelBytes), kTextLabelBytes - 1);
     std::memcpy(to, from, length);
     to[length] = '\0';
 }

@@ -220,9 +220,14 @@ void WriteLogRecord(const char* file, UINT line, UINT level, const char* format,
     static char text[kRecordTextBuffer];  // only used inside the log lock
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
+    FormatReportText(text, sizeof text, format, arguments);
     va_end(arguments);
     AppendLogRecord(file, line, level, text);
+}
+
+void FormatReportText(char* text, size_t size, const char* format, va_list arguments)
+{
+    std::vsnprintf(text, size, format, arguments);
 }
 
 void EscapePercent(char* text)

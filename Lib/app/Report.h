@@ -2,6 +2,8 @@
 // Reports of failures and notable events, and the binary log file beside the
 // executable. Any thread may report.
 
+#include <cstdarg>
+
 #include "Platform/Win32Types.h"
 
 // Where a report comes from: the source file as the build names it, and the line.
@@ -50,6 +52,10 @@ void EndLog();
 bool OpenLog(const char* path);
 void WriteLogRecord(const char* file, UINT line, UINT level, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
+
+// The text of a printf-style report wrapper: cut to `size` bytes and always terminated.
+void FormatReportText(char* text, size_t size, const char* format, va_list arguments)
+    __attribute__((format(printf, 3, 0)));
 
 // Doubles every '%' in place, stepping by CP932 characters; the buffer needs one byte more per '%'.
 void EscapePercent(char* text);

@@ -161,3 +161,16 @@ private:
 
 // The program's worker.
 extern CThreadWorker g_ThreadWorker;
+
+// Cancels the job of the id on the program's worker (waiting while it runs),
+// lets a paused worker go on and sets the id to `none`; false when it was none.
+template <typename Id>
+bool CancelWorkerJob(Id& jobId, const Id none)
+{
+    if (jobId == none)
+        return false;
+    g_ThreadWorker.CancelJob(static_cast<DWORD>(jobId));
+    g_ThreadWorker.Resume();
+    jobId = none;
+    return true;
+}

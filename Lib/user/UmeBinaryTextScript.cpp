@@ -219,7 +219,7 @@ HRESULT CUbtsStream::AppendPlainText(const char* text)
                 hr = NewRecord();
             start = ++i;
         } else {
-            i += IsDBCSLeadByte(bytes[i]) && i + 1 < length ? 2 : 1;
+            i += Cp932CharWidth(bytes[i], length - i);
         }
     }
     if (SUCCEEDED(hr))

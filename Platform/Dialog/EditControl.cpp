@@ -12,14 +12,7 @@ constexpr WPARAM kBackspace = 0x08;
 // The longest head of the text within `limit` bytes that ends on a character boundary.
 std::string CutToCharacters(const std::string& text, size_t limit)
 {
-    size_t end = 0;
-    while (end < text.size()) {
-        const size_t next = end + (IsDBCSLeadByte(static_cast<BYTE>(text[end])) && end + 1 < text.size() ? 2 : 1);
-        if (next > limit)
-            break;
-        end = next;
-    }
-    return text.substr(0, end);
+    return text.substr(0, Cp932HeadLength(text.c_str(), text.size(), limit));
 }
 
 std::string WindowText(HWND window)

@@ -53,7 +53,7 @@ std::string MnemonicLabel(const std::string& text)
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (IsDBCSLeadByte(static_cast<BYTE>(c)) && i + 1 < text.size()) {
+        if (Cp932CharWidth(static_cast<BYTE>(c), text.size() - i) == 2) {
             out += c;
             out += text[++i];
         } else if (c == '&' && i + 1 < text.size() && text[i + 1] == '&') {

@@ -25,7 +25,7 @@ int OrderKey(std::string_view text, size_t i, bool& trail, bool ignoreCase)
 {
     auto byte = static_cast<unsigned char>(text[i]);
     const bool isTrail = trail;
-    trail = !isTrail && IsDBCSLeadByte(byte) && i + 1 < text.size();
+    trail = !isTrail && Cp932CharWidth(byte, text.size() - i) == 2;
     if (!isTrail && ignoreCase && byte >= 'A' && byte <= 'Z')
         byte = static_cast<unsigned char>(byte - 'A' + 'a');
     return byte;
@@ -36,6 +36,23 @@ int OrderKey(std::string_view text, size_t i, bool& trail, bool ignoreCase)
 BOOL IsDBCSLeadByte(BYTE testChar)
 {
     return (testChar >= 0x81 && testChar <= 0x9F) || (testChar >= 0xE0 && testChar <= 0xFC);
+}
+
+size_t Cp932CharWidth(BYTE first, size_t remaining)
+{
+    return IsDBCSLeadByte(first) && remaining > 1 ? 2 : 1;
+}
+
+size_t Cp932HeadLength(LPCSTR text, size_t length, size_t limit)
+{
+    size_t end = 0;
+    while (end < length) {
+        const size_t next = end + Cp932CharWidth(static_cast<BYTE>(text[end]), length - end);
+        if (next > limit)
+            break;
+        end = next;
+    }
+    return end;
 }
 
 LPSTR CharNextA(LPCSTR current)
@@ -112,7 +129,7 @@ DWORD CharLowerBuffA(LPSTR text, DWORD length)
         return 0;
     for (DWORD i = 0; i < length; ++i) {
         const auto byte = static_cast<BYTE>(text[i]);
-        if (IsDBCSLeadByte(byte) && i + 1 < length)
+        if (Cp932CharWidth(byte, length - i) == 2)
             ++i;
         else if (byte >= 'A' && byte <= 'Z')
             text[i] = static_cast<char>(byte - 'A' + 'a');

@@ -19,6 +19,13 @@ constexpr UINT CP_SJIS = 932;
 constexpr UINT CP_UTF8 = 65001;
 
 BOOL IsDBCSLeadByte(BYTE testChar);
+// The bytes of the character whose first byte is `first`, with `remaining`
+// bytes left in its buffer: a lead byte takes its trail along only when the
+// trail is inside; a lead byte cut off at the end stands alone.
+size_t Cp932CharWidth(BYTE first, size_t remaining);
+// The bytes of the longest head of [text, text + length) that fits in `limit`
+// bytes without cutting a character.
+size_t Cp932HeadLength(LPCSTR text, size_t length, size_t limit);
 LPSTR CharNextA(LPCSTR current);
 LPSTR CharPrevA(LPCSTR start, LPCSTR current);
 // Byte-wise order by characters; a string that is a prefix of the other is less.

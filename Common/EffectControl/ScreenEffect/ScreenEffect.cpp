@@ -43,9 +43,7 @@ bool IsScreenEffectHidden(bool hideFlag)
 
 bool BeginScreenEffectScene()
 {
-    g_Graphics.ApplyDefaultStateBlock();
-    g_Graphics.SetScreenViewport();
-    return SUCCEEDED(g_Graphics.BeginScene());
+    return SUCCEEDED(g_Graphics.BeginScreenScene());
 }
 
 void EndScreenEffectScene()

@@ -14,7 +14,7 @@ void CTWork_Trans_CrossFade::Start(DWORD duration)
 {
     m_level = 0;
     m_elapsed = 0;
-    m_duration = ClampTransitionDuration(duration, 1);
+    m_duration = ClampEffectTime(duration, 1);
 }
 
 void CTWork_Trans_CrossFade::Advance(CTaskInfo* task, DWORD step)

@@ -9,7 +9,7 @@ void CTWork_Trans_Dissolve::Start(DWORD duration)
 {
     m_elapsed = 0;
     m_level = 0;
-    m_duration = ClampTransitionDuration(duration, 1);
+    m_duration = ClampEffectTime(duration, 1);
     m_half = m_duration / 2;
     m_firstHalf = 1;
 }

@@ -22,7 +22,7 @@ HRESULT CTWrok_Fade::Setup(CTaskInfo* task, DWORD duration, COLORREF colour, boo
 {
     if (!task)
         return ReportError(SRC_LOC, E_INVALIDARG);
-    m_duration = ClampTransitionDuration(duration, 1);
+    m_duration = ClampEffectTime(duration, 1);
     m_task = task;
     task->SetMvPrio(mvPrio);
     task->SetDrPrio(drPrio);

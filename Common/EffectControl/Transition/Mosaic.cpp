@@ -16,7 +16,7 @@ constexpr LONG kMaxBlock = 100;
 
 void CTWork_Trans_Mosaic::Start(DWORD duration)
 {
-    m_duration = ClampTransitionDuration(duration, kShortestDuration);
+    m_duration = ClampEffectTime(duration, kShortestDuration);
     m_elapsed = 0;
     m_half = m_duration / 2;
     m_maxBlock = kMaxBlock;

@@ -70,7 +70,7 @@ D3DXMATRIX World(bool verticalAxis, float angle)
 
 void CTWork_Trans_RollFlip::Start(DWORD duration, DWORD mode)
 {
-    m_duration = ClampTransitionDuration(duration, 1);
+    m_duration = ClampEffectTime(duration, 1);
     m_elapsed = 0;
     const DWORD chosen = mode < 4 ? mode : 0;
     m_verticalAxis = (chosen & 1) == 0;

@@ -16,7 +16,7 @@ constexpr DWORD kScreenHeight = 600;
 
 void CTWork_Trans_Scroll::Start(DWORD duration, DWORD direction, DWORD distance)
 {
-    m_duration = ClampTransitionDuration(duration, 1);
+    m_duration = ClampEffectTime(duration, 1);
     m_direction = direction & 3;
     // A larger distance (such as -1) means the whole screen.
     m_distance = std::min(distance, (direction & 1) ? kScreenWidth : kScreenHeight);

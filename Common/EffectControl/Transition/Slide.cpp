@@ -23,7 +23,7 @@ HRESULT MakeSlide(CTaskInfo** slot, CTaskInfo* parent, DWORD duration, DWORD dir
 
 void CTWork_Trans_Slide::Start(DWORD duration, DWORD direction)
 {
-    m_duration = ClampTransitionDuration(duration, 1);
+    m_duration = ClampEffectTime(duration, 1);
     m_endX = kStepX[direction & 7] * static_cast<LONG>(g_Graphics.GetBackBufferWidth());
     m_endY = kStepY[direction & 7] * static_cast<LONG>(g_Graphics.GetBackBufferHeight());
     m_currentX = 0;

@@ -1,7 +1,5 @@
 #include "Common/EffectControl/Transition/TransitionBase.h"
 
-#include <algorithm>
-
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/DirectGraphics/DrawSprite.h"
 #include "Common/DirectGraphics/GsCopy.h"
@@ -11,8 +9,6 @@
 #include "Lib/app/GameResult.h"
 
 namespace {
-
-constexpr DWORD kLongestDuration = 30000;
 
 // The step's work with its manager; a broken task is fatal.
 CTWork_TransitionBase* StepWork(int* result, CTaskInfo* task)
@@ -172,11 +168,6 @@ void AdvanceTransition(CTaskInfo* task, DWORD* elapsed, DWORD duration, DWORD st
         *elapsed = duration;
         task->End();
     }
-}
-
-DWORD ClampTransitionDuration(DWORD duration, DWORD lower)
-{
-    return std::clamp(duration, lower, kLongestDuration);
 }
 
 RECT TransitionScreenRect()

@@ -9,6 +9,7 @@
 #include "Common/DirectGraphics/Surface.h"
 #include "Common/DirectGraphics/Texture.h"
 #include "Common/TaskSystem/TaskUtility.h"
+#include "Common/Utilitys/EffectTime.h"
 
 class CTransManager;
 
@@ -56,9 +57,6 @@ bool EndTransitionOnDeviceLost(CTaskInfo* task);
 
 // The step added to elapsed; at the duration the task ends.
 void AdvanceTransition(CTaskInfo* task, DWORD* elapsed, DWORD duration, DWORD step);
-
-// Clamps a duration into lower..30000 ms.
-DWORD ClampTransitionDuration(DWORD duration, DWORD lower);
 
 // The whole back buffer.
 RECT TransitionScreenRect();

@@ -33,7 +33,7 @@ constexpr float kPixelCentre = 0.5f;
 
 void CTWork_Trans_Wipe::Start(DWORD duration, float angle, DWORD edgeWidth)
 {
-    m_duration = ClampTransitionDuration(duration, 1);
+    m_duration = ClampEffectTime(duration, 1);
     m_elapsed = 0;
     SetupGeometry(angle, static_cast<float>(std::min(edgeWidth, MAX_EDGE_WIDTH)));
 }

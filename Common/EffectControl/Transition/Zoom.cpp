@@ -39,7 +39,7 @@ void DrawZoomed(CTexture* texture, float scale, LONG alpha)
 
 void CTWork_Trans_Zoom::Start(DWORD duration, DWORD modeAndCurve, float factor)
 {
-    m_duration = ClampTransitionDuration(duration, kShortestDuration);
+    m_duration = ClampEffectTime(duration, kShortestDuration);
     m_mode = modeAndCurve & kModeMask;
     if (m_mode >= kModeCount)
         m_mode = 0;

@@ -281,11 +281,9 @@ struct EffectNames {
 EffectNames SplitEffectName(LPCSTR text)
 {
     const std::string copy(text, strnlen(text, kEffectNameMax));
-    for (LPCSTR at = copy.c_str(); *at != '\0'; at = CharNextA(at)) {
-        if (*at == ':') {
-            const size_t colon = static_cast<size_t>(at - copy.c_str());
-            return {copy.substr(0, colon), copy.substr(colon + 1)};
-        }
+    for (size_t at = 0; at < copy.size(); at += Cp932CharWidth(static_cast<BYTE>(copy[at]), copy.size() - at)) {
+        if (copy[at] == ':')
+            return {copy.substr(0, at), copy.substr(at + 1)};
     }
     return {copy, std::string()};
 }

@@ -9,6 +9,7 @@
 #include "Common/SoundControl/SoundManager.h"
 #include "Common/SoundControl/VoicePlaybackFade.h"
 #include "Common/TaskSystem/TaskUtility.h"
+#include "Common/Utilitys/EffectTime.h"
 #include "Common/Utilitys/Utility.h"
 #include "Common/WindowControl/SystemTray.h"
 #include "Game/AdvPart/Adventure.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr int kStop = 0;
 constexpr int kPlay = 1;
 constexpr int kFade = 2;
-constexpr DWORD kLongestTime = 30000;
 constexpr LONG kFullVolume = 256;
 constexpr int kBgmCount = 39;
 
@@ -36,7 +36,7 @@ bool IsFast()
 // Compared without sign, so a negative time is the longest one.
 DWORD LimitTime(const LONG time)
 {
-    return std::min(static_cast<DWORD>(time), kLongestTime);
+    return ClampEffectTime(static_cast<DWORD>(time), 0);
 }
 
 LONG ClampVolume(const LONG volume)
@@ -81,7 +81,8 @@ HRESULT BgmChange(CTaskInfo* const task, CTWork_Scenario* const work, bool* cons
         return hr;
     const LONG previous = arguments[0];
     const LONG next = arguments[1];
-    const LONG limited = std::min<LONG>(arguments[2], kLongestTime);
+    // Signed here: a negative change time plays without a fade.
+    const LONG limited = std::min<LONG>(arguments[2], kLongestEffectTime);
     const DWORD time = IsFast() || limited <= 0 ? 0 : static_cast<DWORD>(limited);
     HRESULT hr = BgmCommand(kPlay, next, true, time, kFullVolume);
     if (previous != 0) {

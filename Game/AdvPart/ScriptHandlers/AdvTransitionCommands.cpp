@@ -1,6 +1,5 @@
 #include "Game/AdvPart/ScriptHandlers/AdvTransitionCommands.h"
 
-#include <algorithm>
 #include <numbers>
 
 #include "Common/AdvObject/AdvObjectManager.h"
@@ -17,6 +16,7 @@
 #include "Common/ScenarioControl/ReaderInput.h"
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Common/Utilitys/DebugOutput.h"
+#include "Common/Utilitys/EffectTime.h"
 #include "Game/AdvPart/Adventure.h"
 #include "Game/AdvPart/ScriptHandlers/AdvCommandFrame.h"
 #include "Platform/Window/MessageBox.h"
@@ -25,7 +25,6 @@ namespace AdvPart {
 
 namespace {
 
-constexpr DWORD kLongestTransition = 30000;
 constexpr BYTE kDefaultLayer = 3;
 constexpr DWORD kFadeDrPrio = 0x06000000;
 constexpr COLORREF kWhite = 0xFFFFFF;
@@ -148,7 +147,7 @@ HRESULT TransitionStart(CTaskInfo* const task, CTWork_Scenario* const work, bool
     LONG layer = arguments[0];
     DWORD effect = static_cast<DWORD>(arguments[2]);
     const DWORD edgeWidth = static_cast<DWORD>(arguments[3]);
-    const DWORD duration = std::min(static_cast<DWORD>(arguments[4]), kLongestTransition);
+    const DWORD duration = ClampEffectTime(static_cast<DWORD>(arguments[4]), 0);
     if (!IsLayerInRange(layer)) {
         DebugMessageBox(SRC_LOC, nullptr, MB_ICONERROR, "", "レイヤー番号が不正です。");
         layer = 0;

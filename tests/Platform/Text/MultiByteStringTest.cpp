@@ -50,6 +50,33 @@ TEST(MultiByteStringTest, LeadByteBeforeTheTerminatorIsOneCharacter)
     EXPECT_EQ(CharPrevA(text, text + 2), text + 1);
 }
 
+// A lead byte takes its trail only when the trail is inside the buffer.
+TEST(MultiByteStringTest, CharWidthInBoundedBuffer)
+{
+    EXPECT_EQ(Cp932CharWidth(0x95, 2), 2u);
+    EXPECT_EQ(Cp932CharWidth(0x95, 1), 1u);
+    EXPECT_EQ(Cp932CharWidth(0x95, 0), 1u);
+    EXPECT_EQ(Cp932CharWidth('a', 5), 1u);
+    EXPECT_EQ(Cp932CharWidth(0xA0, 5), 1u);  // half-width katakana
+}
+
+TEST(MultiByteStringTest, HeadLengthNeverCutsACharacter)
+{
+    const std::string text = "a表アb";  // a, 2, 2, b
+    struct Case {
+        size_t length;
+        size_t limit;
+        size_t head;
+    };
+    const Case cases[] = {
+        {6, 6, 6}, {6, 100, 6}, {6, 0, 0}, {6, 1, 1}, {6, 2, 1}, {6, 3, 3}, {6, 4, 3}, {6, 5, 5},
+        // A lead byte cut off by the end of the buffer is a character of its own.
+        {2, 2, 2}, {4, 4, 4}, {4, 3, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Cp932HeadLength(text.c_str(), c.length, c.limit), c.head) << c.length << " " << c.limit;
+}
+
 // Trail bytes that look like '\' defeat a backward byte scan; CharPrevA must not.
 TEST(MultiByteStringTest, CharPrevAfterRunOfTrailBytesThatLookLikeLeads)
 {
