@@ -4,14 +4,12 @@
 #include "Common/Initial.h"
 #include "Common/Menu/MenuBase.h"
 #include "Common/TaskSystem/TaskInfo.h"
-#include "Common/TaskSystem/TaskUtility.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Lib/app/Report.h"
 
 namespace {
 
 using GsMenu::CTWork_PopupMenu;
-
-const CTaskWorkAlloc<CTWork_PopupMenu> kPopupMenuWorkAlloc;
 
 int* PopupMenuMove(int* result, CTaskInfo* task)
 {
@@ -58,33 +56,21 @@ HRESULT TMakePopupMenu(CTaskInfo** slot, CTaskInfo* parent, const GsMenu::PopupM
 {
     if (!desc || !desc->menu || !desc->control)
         return ReportError(SRC_LOC, E_INVALIDARG);
-    CTaskInfo* const task = CreateTaskInfo(SRC_LOC, slot, "");
-    if (!task)
-        return ReportError(SRC_LOC, E_FAIL);
-    auto* const work =
-        static_cast<CTWork_PopupMenu*>(CreateTaskWork(task, DeleteTaskWork, &kPopupMenuWorkAlloc, "CTWork_PopupMenu"));
-    if (!work) {
-        ReportError(SRC_LOC);
-        ReleaseTask(task, SRC_LOC);
-        return E_FAIL;
-    }
-    task->SetMoveFunc(PopupMenuMove, nullptr);
-    task->SetDrawFunc(PopupMenuDraw, nullptr);
-    task->SetMvPrio(desc->mvPrio);
-    task->SetDrPrio(desc->drPrio);
-    task->Show();
-    AddTask(parent, task);
-
-    CVTexture* const texture = GsMenu::GetMenuBaseTexture();
-    HRESULT hr = texture ? texture->Update(true) : S_OK;
-    if (SUCCEEDED(hr)) {
+    // A menu that did not open must not stay in the tree without ever answering: the failure ends it.
+    const auto open = [desc](CTWork_PopupMenu& work, CTaskInfo* task) {
+        CVTexture* const texture = GsMenu::GetMenuBaseTexture();
+        const HRESULT hr = texture ? texture->Update(true) : S_OK;
+        if (FAILED(hr))
+            return hr;
         const GsMenu::PopupMenuSkin skin = GsMenu::MakePopupMenuSkin(texture);
-        hr = work->Init(task, desc, &skin);
-    }
-    if (FAILED(hr)) {
-        // A menu that did not open must not stay in the tree without ever answering.
-        ReportErrorHResult(SRC_LOC, hr);
-        EndTask(task);
-    }
-    return hr;
+        return work.Init(task, desc, &skin);
+    };
+    return MakeTask<CTWork_PopupMenu>(SRC_LOC, slot, parent, "CTWork_PopupMenu",
+                                      {.move = PopupMenuMove,
+                                       .draw = PopupMenuDraw,
+                                       .mvPrio = desc->mvPrio,
+                                       .drPrio = desc->drPrio,
+                                       .show = true,
+                                       .join = TaskJoin::ChildUnchecked},
+                                      {}, open);
 }

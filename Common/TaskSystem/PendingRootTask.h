@@ -2,8 +2,7 @@
 // A modal root made with its work and pushed as the pending root: the
 // screens and interludes that take over the frame until they end.
 
-#include "Common/TaskSystem/TaskInfo.h"
-#include "Common/TaskSystem/TaskUtility.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/Report.h"
 
@@ -13,22 +12,12 @@ template <class Work>
 HRESULT MakePendingRootTask(CTaskInfo** const slot, const TaskFunction first, const char* const typeName,
                             Work** const made, const TaskFunction draw = nullptr)
 {
-    static const CTaskWorkAlloc<Work> allocator;
     if (IsRootTaskPending())
         return ReportError(SRC_LOC, E_ROOT_PENDING);
-    CTaskInfo* const task = CreateTaskInfo(SRC_LOC, slot, "");
-    auto* const work = task ? static_cast<Work*>(CreateTaskWork(task, DeleteTaskWork, &allocator, typeName)) : nullptr;
-    if (!work) {
-        ReportError(SRC_LOC);
-        ReleaseTask(task, SRC_LOC);
-        return E_FAIL;
-    }
-    task->SetMvPrio(0);
-    task->SetDrPrio(0);
-    task->SetMoveFunc(first, nullptr);
-    if (draw)
-        task->SetDrawFunc(draw, nullptr);
-    PushRootTask(task);
-    *made = work;
-    return S_OK;
+    return MakeTask<Work>(SRC_LOC, slot, nullptr, typeName,
+                          {.move = first, .draw = draw, .mvPrio = 0, .drPrio = 0, .join = TaskJoin::PendingRoot},
+                          {}, [made](Work& work, CTaskInfo*) {
+                              *made = &work;
+                              return S_OK;
+                          });
 }

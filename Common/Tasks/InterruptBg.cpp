@@ -7,15 +7,13 @@
 #include "Common/DirectGraphics/Texture.h"
 #include "Common/Initial.h"
 #include "Common/TaskSystem/TaskInfo.h"
-#include "Common/TaskSystem/TaskUtility.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Lib/app/Report.h"
 
 namespace {
 
 constexpr DWORD kMvPrio = 10;
 constexpr DWORD kDrPrio = 0;
-
-const CTaskWorkAlloc<CTWork_InterruptBg> kInterruptBgAlloc;
 
 int* InterruptBgDraw(int* result, CTaskInfo* task)
 {
@@ -40,26 +38,19 @@ HRESULT TMakeInterruptBg(CTaskInfo** slot, CTaskInfo* parent, CTexture* texture)
 {
     if (!texture || texture->GetEdge() == 0)
         return ReportError(SRC_LOC, E_INVALIDARG);
-    CTaskInfo* const task = CreateTaskInfo(SRC_LOC, slot, "");
-    if (!task)
-        return ReportError(SRC_LOC, E_FAIL);
-    auto* const work = static_cast<CTWork_InterruptBg*>(
-        CreateTaskWork(task, DeleteTaskWork, &kInterruptBgAlloc, "CTWork_InterruptBg"));
-    if (!work) {
-        ReportError(SRC_LOC);
-        ReleaseTask(task, SRC_LOC);
-        return E_FAIL;
-    }
-    work->texture = texture;
-    work->width = static_cast<LONG>(g_Graphics.GetBackBufferWidth());
-    work->height = static_cast<LONG>(g_Graphics.GetBackBufferHeight());
-    task->SetMvPrio(kMvPrio);
-    task->SetDrPrio(kDrPrio);
-    task->SetMoveFunc(IdleTaskFunction, nullptr);
-    task->SetDrawFunc(InterruptBgDraw, nullptr);
-    task->Show();
-    AddTask(parent, task);
-    return S_OK;
+    const auto setup = [texture](CTWork_InterruptBg& work, CTaskInfo*) {
+        work.texture = texture;
+        work.width = static_cast<LONG>(g_Graphics.GetBackBufferWidth());
+        work.height = static_cast<LONG>(g_Graphics.GetBackBufferHeight());
+        return S_OK;
+    };
+    return MakeTask<CTWork_InterruptBg>(SRC_LOC, slot, parent, "CTWork_InterruptBg",
+                                        {.draw = InterruptBgDraw,
+                                         .mvPrio = kMvPrio,
+                                         .drPrio = kDrPrio,
+                                         .show = true,
+                                         .join = TaskJoin::ChildUnchecked},
+                                        setup);
 }
 
 CInterruptCapture::~CInterruptCapture()

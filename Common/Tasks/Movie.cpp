@@ -8,7 +8,7 @@
 #include "Common/ScenarioControl/ReaderInput.h"
 #include "Common/SoundControl/Make01_Sound.h"
 #include "Common/TaskSystem/TaskInfo.h"
-#include "Common/TaskSystem/TaskUtility.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Common/main.h"
 #include "Lib/app/Report.h"
 #include "Lib/dx/Wave2.h"
@@ -21,8 +21,6 @@ namespace {
 constexpr UINT kErrorIcon = 16;
 constexpr LONG kMovieWidth = 800;
 constexpr LONG kMovieHeight = 600;
-
-const CTaskWorkAlloc<CTWork_Movie> kMovieWorkAlloc;
 
 bool IsRunning(const CDShowRender& player) { return player.IsBuilt() && player.State() != State_Stopped; }
 
@@ -143,24 +141,11 @@ void CloseMovie()
 
 HRESULT TMakeMovie(CTaskInfo** ownerSlot, CTaskInfo* parent, UINT number, bool skippable)
 {
-    CTaskInfo* const task = CreateTaskInfo(SRC_LOC, ownerSlot, "");
-    if (!task)
-        return ReportError(SRC_LOC, E_FAIL);
-    auto* const work =
-        static_cast<CTWork_Movie*>(CreateTaskWork(task, MovieRelease, &kMovieWorkAlloc, "CTWork_Movie"));
-    if (!work) {
-        ReportError(SRC_LOC);
-        ReleaseTask(task, SRC_LOC);
-        return E_FAIL;
-    }
-    work->number = number;
-    work->skippable = skippable ? 1 : 0;
-    task->SetMvPrio(0);
-    task->SetMoveFunc(MovieStart, nullptr);
-    if (!AddTask(parent, task)) {
-        ReportError(SRC_LOC);
-        ReleaseTask(task, SRC_LOC);
-        return E_FAIL;
-    }
-    return S_OK;
+    const auto setup = [=](CTWork_Movie& work, CTaskInfo*) {
+        work.number = number;
+        work.skippable = skippable ? 1 : 0;
+        return S_OK;
+    };
+    return MakeTask<CTWork_Movie>(SRC_LOC, ownerSlot, parent, "CTWork_Movie",
+                                  {.release = MovieRelease, .move = MovieStart, .mvPrio = 0}, setup);
 }

@@ -8,7 +8,7 @@
 #include "Common/DirectGraphics/DrawSprite.h"
 #include "Common/EffectControl/ScreenEffect/ScreenEffect.h"
 #include "Common/TaskSystem/TaskInfo.h"
-#include "Common/TaskSystem/TaskUtility.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Common/Utilitys/4agUtility.h"
 #include "Common/Utilitys/ArchiveContent.h"
 #include "Lib/app/File.h"
@@ -62,8 +62,6 @@ LONG ScreenHeight()
 {
     return static_cast<LONG>(g_Graphics.GetBackBufferHeight());
 }
-
-const CTaskWorkAlloc<CTaskWork_WaitScreen> kWaitScreenWorkAlloc;
 
 HRESULT DrawPiece(CTexture* texture, LONG x, LONG y, const RECT& source, UINT alpha, UINT blend)
 {
@@ -251,31 +249,18 @@ HRESULT TMakeWaitScreen(CTaskInfo* parent, CTaskInfo** slot, UINT reserved, DWOR
 {
     if (reserved != 0)
         return ReportError(SRC_LOC, E_INVALIDARG);
-    CTaskInfo* const task = CreateTaskInfo(SRC_LOC, slot, "");
-    if (!task)
-        return ReportError(SRC_LOC, E_FAIL);
-    auto* const work = static_cast<CTaskWork_WaitScreen*>(
-        CreateTaskWork(task, DeleteTaskWork, &kWaitScreenWorkAlloc, "CTaskWork_WaitScreen"));
-    if (!work) {
-        ReportError(SRC_LOC);
-        ReleaseTask(task, SRC_LOC);
-        return E_FAIL;
-    }
-    if (const HRESULT hr = work->Init(task); FAILED(hr)) {
-        ReportErrorHResult(SRC_LOC, hr);
-        ReleaseTask(task, SRC_LOC);
-        return hr;
-    }
-    task->SetMoveFunc(ScreenEffectMove<CTaskWork_WaitScreen, &CTaskWork_WaitScreen::Update>, nullptr);
-    task->SetDrawFunc(ScreenEffectDraw<CTaskWork_WaitScreen>, nullptr);
-    task->SetMvPrio(mvPrio);
-    task->SetDrPrio(drPrio);
-    if (!AddTask(parent, task)) {
-        ReleaseTask(task, SRC_LOC);
-        return ReportError(SRC_LOC, E_FAIL);
-    }
-    HideTask(task);
-    return S_OK;
+    // Hidden until shown; the draw step is in place from the start.
+    const auto hide = [](CTaskWork_WaitScreen&, CTaskInfo* task) {
+        HideTask(task);
+        return S_OK;
+    };
+    return MakeTask<CTaskWork_WaitScreen>(
+        SRC_LOC, slot, parent, "CTaskWork_WaitScreen",
+        {.move = ScreenEffectMove<CTaskWork_WaitScreen, &CTaskWork_WaitScreen::Update>,
+         .draw = ScreenEffectDraw<CTaskWork_WaitScreen>,
+         .mvPrio = mvPrio,
+         .drPrio = drPrio},
+        [](CTaskWork_WaitScreen& work, CTaskInfo* task) { return work.Init(task); }, hide);
 }
 
 HRESULT CreateWaitScreen()

@@ -4,7 +4,7 @@
 #include "Common/Initial.h"
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/TaskSystem/TaskInfo.h"
-#include "Common/TaskSystem/TaskUtility.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Common/TextControl/AdvTextInfoPack.h"
 #include "Common/main.h"
 #include "Lib/app/LittleEndian.h"
@@ -12,7 +12,6 @@
 
 namespace {
 
-const CTaskWorkAlloc<CTWork_AdvWindow> kAdvWindowWorkAlloc;
 constexpr DWORD kRecordCountSize = 4;
 
 int* AdvWindowMove(int* const result, CTaskInfo* const task)
@@ -103,27 +102,15 @@ HRESULT CreateAdvWindow(CTaskInfo** const ownerSlot, CTaskInfo* const parent, co
 {
     if (!setup || setup->textureCount == 0 || !setup->textureSizes || !setup->textState)
         return ReportError(SRC_LOC, E_INVALIDARG);
-    CTaskInfo* const task = CreateTaskInfo(SRC_LOC, ownerSlot, "");
-    auto* const work = task ? static_cast<CTWork_AdvWindow*>(CreateTaskWork(task, DeleteTaskWork, &kAdvWindowWorkAlloc,
-                                                                            "CTWork_AdvWindow"))
-                            : nullptr;
-    if (!work) {
-        ReportError(SRC_LOC);
-        ReleaseTask(task, SRC_LOC);
-        return E_FAIL;
-    }
-    task->SetMoveFunc(AdvWindowMove, nullptr);
-    task->SetDrawFunc(AdvWindowDraw, nullptr);
-    task->SetMvPrio(setup->mvPrio);
-    task->SetDrPrio(setup->drPrio);
-    task->Show();
-    AddTask(parent, task);
-    const HRESULT hr = work->Init(task, setup);
-    if (FAILED(hr)) {
-        ReportErrorHResult(SRC_LOC, hr);
-        task->End();
-    }
-    return hr;
+    const auto init = [setup](CTWork_AdvWindow& work, CTaskInfo* task) { return work.Init(task, setup); };
+    return MakeTask<CTWork_AdvWindow>(SRC_LOC, ownerSlot, parent, "CTWork_AdvWindow",
+                                      {.move = AdvWindowMove,
+                                       .draw = AdvWindowDraw,
+                                       .mvPrio = setup->mvPrio,
+                                       .drPrio = setup->drPrio,
+                                       .show = true,
+                                       .join = TaskJoin::ChildUnchecked},
+                                      {}, init);
 }
 
 bool AdvWindowIsVisible(const CTaskInfo* const task)

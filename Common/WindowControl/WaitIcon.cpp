@@ -5,14 +5,13 @@
 #include "Common/DirectGraphics/Texture.h"
 #include "Common/FrameTimer.h"
 #include "Common/TaskSystem/TaskInfo.h"
-#include "Common/TaskSystem/TaskUtility.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Common/WindowControl/SkinVTextureList.h"
 #include "Common/main.h"
 #include "Lib/app/Report.h"
 
 namespace {
 
-const CTaskWorkAlloc<CTWork_WaitIcon> kWaitIconWorkAlloc;
 constexpr COLORREF kWhite = 0xFFFFFF;
 
 bool SameRect(const SkinImageRect& a, const SkinImageRect& b)
@@ -102,22 +101,17 @@ HRESULT CreateWaitIcon(CTaskInfo** const ownerSlot, CTaskInfo* const parent, con
 {
     if (!parameters)
         return ReportError(SRC_LOC, E_INVALIDARG);
-    CTaskInfo* const task = CreateTaskInfo(SRC_LOC, ownerSlot, "");
-    auto* const work = task ? static_cast<CTWork_WaitIcon*>(
-                                  CreateTaskWork(task, DeleteTaskWork, &kWaitIconWorkAlloc, "CTWork_WaitIcon"))
-                            : nullptr;
-    if (!work) {
-        ReportError(SRC_LOC);
-        ReleaseTask(task, SRC_LOC);
-        return E_FAIL;
-    }
-    task->SetMoveFunc(WaitIconMove, nullptr);
-    task->SetDrawFunc(WaitIconDraw, nullptr);
-    task->SetMvPrio(parameters->mvPrio);
-    task->SetDrPrio(parameters->drPrio);
-    AddTask(parent, task);
-    work->Start(task);
-    return S_OK;
+    const auto start = [](CTWork_WaitIcon& work, CTaskInfo* task) {
+        work.Start(task);
+        return S_OK;
+    };
+    return MakeTask<CTWork_WaitIcon>(SRC_LOC, ownerSlot, parent, "CTWork_WaitIcon",
+                                     {.move = WaitIconMove,
+                                      .draw = WaitIconDraw,
+                                      .mvPrio = parameters->mvPrio,
+                                      .drPrio = parameters->drPrio,
+                                      .join = TaskJoin::ChildUnchecked},
+                                     {}, start);
 }
 
 HRESULT WaitIconSetImage(CTaskInfo* const task, const WaitIconSkin* const icon,

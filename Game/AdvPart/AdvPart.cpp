@@ -5,19 +5,13 @@
 #include "Common/InitialTask.h"
 #include "Common/SaveControl/LocalSave.h"
 #include "Common/TaskSystem/TaskInfo.h"
-#include "Common/TaskSystem/TaskUtility.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Common/main.h"
 #include "Game/AdvPart/Adventure.h"
 #include "Game/TitlePart/TitlePart.h"
 #include "Lib/app/File.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/Report.h"
-
-namespace {
-
-const CTaskWorkAlloc<CTWork_AdvPart> kAdvPartWorkAlloc;
-
-}  // namespace
 
 CTWork_AdvPart::~CTWork_AdvPart()
 {
@@ -34,8 +28,7 @@ int* TMakeAdvPart(int* result, CTaskInfo* task)
 {
     if (!EnterPart(task, 4))
         return TaskAnswer(result, TaskError);
-    auto* const work =
-        static_cast<CTWork_AdvPart*>(CreateTaskWork(task, DeleteTaskWork, &kAdvPartWorkAlloc, "CTWork_AdvPart"));
+    auto* const work = AttachTaskWork<CTWork_AdvPart>(task, "CTWork_AdvPart");
     if (!work) {
         ReportError(SRC_LOC, E_FAIL);
         return TaskAnswer(result, TaskError);

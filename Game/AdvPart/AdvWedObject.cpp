@@ -6,7 +6,7 @@
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/DirectGraphics/DrawSprite.h"
 #include "Common/Initial.h"
-#include "Common/TaskSystem/TaskUtility.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Common/TaskSystem/TaskWorkFunctions.h"
 #include "Common/Utilitys/ArchiveContent.h"
 #include "Common/main.h"
@@ -383,33 +383,17 @@ void CTWork_AdvWedObject::ApplyProjection()
 
 HRESULT TMakeAdvWedObject(CTaskInfo** slot, CTaskInfo* parent, const WedObjectCreateParam* param)
 {
-    static const CTaskWorkAlloc<CTWork_AdvWedObject> allocator;
     if (!param)
         return ReportError(SRC_LOC, E_INVALIDARG);
-    CTaskInfo* const task = CreateTaskInfo(SRC_LOC, slot, "AdvWedObject");
-    ITaskWork* const work = task ? CreateTaskWork(task, DeleteTaskWork, &allocator, "CTWork_AdvWedObject") : nullptr;
-    if (!work) {
-        ReportError(SRC_LOC);
-        ReleaseTask(task, SRC_LOC);
-        return E_FAIL;
-    }
-    task->SetMoveFunc(IdleTaskFunction, nullptr);
-    task->SetDrawFunc(IdleTaskFunction, nullptr);
-    task->SetMvPrio(param->mvPrio);
-    task->SetDrPrio(param->drPrio);
     // Shown only when asked; a task taken again from the slot is hidden as a new one.
-    task->SetFlags(task->Flags() & ~TASK_FLAG_VISIBLE);
-    if (!AddTask(parent, task)) {
-        ReleaseTask(task, SRC_LOC);
-        return ReportError(SRC_LOC, E_FAIL);
-    }
-    const HRESULT hr = static_cast<CTWork_AdvWedObject*>(work)->Setup(task, param);
-    if (FAILED(hr)) {
-        ReportErrorHResult(SRC_LOC, hr);
-        EndTask(task);
-        return hr;
-    }
-    return S_OK;
+    const auto hide = [](CTWork_AdvWedObject&, CTaskInfo* task) {
+        task->SetFlags(task->Flags() & ~TASK_FLAG_VISIBLE);
+        return S_OK;
+    };
+    return MakeTask<CTWork_AdvWedObject>(
+        SRC_LOC, slot, parent, "CTWork_AdvWedObject",
+        {.name = "AdvWedObject", .draw = IdleTaskFunction, .mvPrio = param->mvPrio, .drPrio = param->drPrio}, hide,
+        [param](CTWork_AdvWedObject& work, CTaskInfo* task) { return work.Setup(task, param); });
 }
 
 HRESULT TCtrlWedObject_IsLoading(CTaskInfo* task)

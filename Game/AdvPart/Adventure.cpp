@@ -11,7 +11,7 @@
 #include "Common/ScenarioControl/ScenarioFile.h"
 #include "Common/ScenarioControl/ScenarioVariables.h"
 #include "Common/TaskSystem/TaskInfo.h"
-#include "Common/TaskSystem/TaskUtility.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Common/Tasks/WaitScreen.h"
 #include "Common/TextControl/AdvTextInfoPack.h"
 #include "Common/UserInterface/UIFControl.h"
@@ -31,8 +31,6 @@
 namespace AdvPart {
 
 namespace {
-
-const CTaskWorkAlloc<CTWork_Adventure> kAdventureWorkAlloc;
 
 // The window's one skin texture.
 constexpr UINT kWindowTextureEdge = 1024;
@@ -445,28 +443,10 @@ HRESULT SetDefaultWindowSkin(CTaskInfo* const window)
 
 HRESULT TMakeAdventure(CTaskInfo** const slot, CTaskInfo* const parent, const DWORD mvPrio, IRWFile* const slotFile)
 {
-    CTaskInfo* const task = CreateTaskInfo(SRC_LOC, slot, "");
-    if (!task)
-        return ReportError(SRC_LOC, E_FAIL);
-    if (!CreateTaskWork(task, DeleteTaskWork, &AdvPart::kAdventureWorkAlloc, "AdvPart::CTWork_Adventure")) {
-        ReportError(SRC_LOC, E_FAIL);
-        ReleaseTask(task, SRC_LOC);
-        return E_FAIL;
-    }
-    task->SetMoveFunc(IdleTaskFunction, nullptr);
-    task->SetMvPrio(mvPrio);
-    task->SetDrPrio(0);
-    AddTask(parent, task);
-    CTWork_Adventure* work = nullptr;
-    HRESULT hr = GetAdventureWorkOfTask(task, &work);
-    if (SUCCEEDED(hr))
-        hr = work->Setup(task, slotFile);
-    if (FAILED(hr)) {
-        ReportErrorHResult(SRC_LOC, hr);
-        EndTask(task);
-        return hr;
-    }
-    return S_OK;
+    return MakeTask<CTWork_Adventure>(
+        SRC_LOC, slot, parent, "AdvPart::CTWork_Adventure",
+        {.mvPrio = mvPrio, .drPrio = 0, .join = TaskJoin::ChildUnchecked}, {},
+        [slotFile](CTWork_Adventure& work, CTaskInfo* task) { return work.Setup(task, slotFile); });
 }
 
 HRESULT GetAdventureWorkOfTask(CTaskInfo* const task, CTWork_Adventure** const work)

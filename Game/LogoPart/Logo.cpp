@@ -4,7 +4,7 @@
 #include "Common/DirectGraphics/DrawSprite.h"
 #include "Common/EffectControl/ScreenEffect/ScreenEffect.h"
 #include "Common/TaskSystem/TaskInfo.h"
-#include "Common/TaskSystem/TaskUtility.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Common/Tasks/WaitScreen.h"
 #include "Common/Utilitys/ArchiveContent.h"
 #include "Common/Utilitys/PngUtility.h"
@@ -27,8 +27,6 @@ constexpr DWORD kSkipPressed = 0x1 | 0x2 | 0x80 | 0x100;
 constexpr DWORD kSkipHeld = 0x1000;
 
 constexpr RECT kScreen{0, 0, 800, 600};
-
-const CTaskWorkAlloc<CTWrok_Logo> kLogoWorkAlloc;
 
 int* LogoMove(int* result, CTaskInfo* task)
 {
@@ -169,28 +167,8 @@ HRESULT CTWrok_Logo::Draw() const
 
 HRESULT TMakeLogo(CTaskInfo** slot, CTaskInfo* parent, DWORD mvPrio, DWORD drPrio)
 {
-    CTaskInfo* const task = CreateTaskInfo(SRC_LOC, slot, "");
-    if (!task)
-        return ReportError(SRC_LOC, E_FAIL);
-    auto* const work = static_cast<CTWrok_Logo*>(CreateTaskWork(task, DeleteTaskWork, &kLogoWorkAlloc, "CTWrok_Logo"));
-    if (!work) {
-        ReportError(SRC_LOC);
-        ReleaseTask(task, SRC_LOC);
-        return E_FAIL;
-    }
-    // The draw function must be there when the task is added, or it never joins the draw order.
-    task->SetMoveFunc(LogoMove, nullptr);
-    task->SetDrawFunc(ScreenEffectDraw<CTWrok_Logo>, nullptr);
-    task->SetMvPrio(mvPrio);
-    task->SetDrPrio(drPrio);
-    if (!AddTask(parent, task)) {
-        ReleaseTask(task, SRC_LOC);
-        return ReportError(SRC_LOC, E_FAIL);
-    }
-    if (const HRESULT hr = work->Setup(task); FAILED(hr)) {
-        ReportErrorHResult(SRC_LOC, hr);
-        EndTask(task);
-        return hr;
-    }
-    return S_OK;
+    return MakeTask<CTWrok_Logo>(
+        SRC_LOC, slot, parent, "CTWrok_Logo",
+        {.move = LogoMove, .draw = ScreenEffectDraw<CTWrok_Logo>, .mvPrio = mvPrio, .drPrio = drPrio}, {},
+        [](CTWrok_Logo& work, CTaskInfo* task) { return work.Setup(task); });
 }

@@ -1,7 +1,7 @@
 #include "Game/LogoPart/LogoPart.h"
 
 #include "Common/TaskSystem/TaskInfo.h"
-#include "Common/TaskSystem/TaskUtility.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Game/LogoPart/Logo.h"
 #include "Game/TitlePart/TitlePart.h"
 #include "Lib/app/Report.h"
@@ -10,8 +10,6 @@ namespace {
 
 constexpr DWORD kLogoMvPrio = 100;
 constexpr DWORD kLogoDrPrio = 1000;
-
-const CTaskWorkAlloc<CTWork_LogoPart> kLogoPartWorkAlloc;
 
 }  // namespace
 
@@ -24,8 +22,7 @@ int* TMakeLogoPart(int* result, CTaskInfo* task)
 {
     if (!EnterPart(task, 0))
         return TaskAnswer(result, TaskError);
-    auto* const work = static_cast<CTWork_LogoPart*>(
-        CreateTaskWork(task, DeleteTaskWork, &kLogoPartWorkAlloc, "CTWork_LogoPart"));
+    auto* const work = AttachTaskWork<CTWork_LogoPart>(task, "CTWork_LogoPart");
     if (!work) {
         ReportError(SRC_LOC);
         return TaskAnswer(result, TaskError);

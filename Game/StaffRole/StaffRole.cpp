@@ -2,7 +2,8 @@
 
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/TaskSystem/TaskInfo.h"
-#include "Common/TaskSystem/TaskUtility.h"
+#include "Common/TaskSystem/PendingRootTask.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/InputPlus.h"
 #include "Lib/app/Report.h"
@@ -11,9 +12,6 @@ namespace {
 
 constexpr DWORD kScreenMvPrio = 10;
 constexpr DWORD kScreenDrPrio = 100;
-
-const CTaskWorkAlloc<CTWork_StaffRoleInter> kInterAlloc;
-const CTaskWorkAlloc<CTWork_StaffRole> kScreenAlloc;
 
 int* StaffRoleMove(int* result, CTaskInfo* task)
 {
@@ -65,39 +63,20 @@ CTWork_StaffRoleInter::~CTWork_StaffRoleInter()
 
 HRESULT TMakeStaffRoleInter(DWORD kind)
 {
-    if (IsRootTaskPending())
-        return ReportError(SRC_LOC, E_ROOT_PENDING);
-    CTaskInfo* const task = CreateTaskInfo(SRC_LOC, nullptr, "");
-    auto* const work = task ? static_cast<CTWork_StaffRoleInter*>(
-                                  CreateTaskWork(task, DeleteTaskWork, &kInterAlloc, "CTWork_StaffRoleInter"))
-                            : nullptr;
-    if (!work) {
-        ReportError(SRC_LOC);
-        ReleaseTask(task, SRC_LOC);
-        return E_FAIL;
-    }
+    CTWork_StaffRoleInter* work = nullptr;
+    if (const HRESULT hr = MakePendingRootTask(nullptr, StaffRoleInterStart, "CTWork_StaffRoleInter", &work);
+        FAILED(hr))
+        return hr;
     work->kind = kind;
-    task->SetMoveFunc(StaffRoleInterStart, nullptr);
-    PushRootTask(task);
     return S_OK;
 }
 
 HRESULT TMakeStaffRole(CTaskInfo** slot, CTaskInfo* parent, DWORD)
 {
-    CTaskInfo* const task = CreateTaskInfo(SRC_LOC, slot, "");
-    if (!task || !CreateTaskWork(task, DeleteTaskWork, &kScreenAlloc, "CTWork_StaffRole")) {
-        ReportError(SRC_LOC);
-        ReleaseTask(task, SRC_LOC);
-        return E_FAIL;
-    }
-    task->SetMvPrio(kScreenMvPrio);
-    task->SetDrPrio(kScreenDrPrio);
-    task->SetMoveFunc(StaffRoleMove, nullptr);
-    task->SetDrawFunc(StaffRoleDraw, nullptr);
-    task->Show();
-    if (!AddTask(parent, task)) {
-        ReleaseTask(task, SRC_LOC);
-        return ReportError(SRC_LOC, E_FAIL);
-    }
-    return S_OK;
+    return MakeTask<CTWork_StaffRole>(SRC_LOC, slot, parent, "CTWork_StaffRole",
+                                      {.move = StaffRoleMove,
+                                       .draw = StaffRoleDraw,
+                                       .mvPrio = kScreenMvPrio,
+                                       .drPrio = kScreenDrPrio,
+                                       .show = true});
 }

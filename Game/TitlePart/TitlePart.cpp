@@ -3,7 +3,7 @@
 #include "Common/InitialTask.h"
 #include "Common/TaskSystem/TaskControler.h"
 #include "Common/TaskSystem/TaskInfo.h"
-#include "Common/TaskSystem/TaskUtility.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Common/UserInterface/UIFControl.h"
 #include "Common/WindowControl/ModalDialog.h"
 #include "Common/main.h"
@@ -14,8 +14,6 @@ namespace {
 
 constexpr DWORD kScreenMvPrio = 100;
 constexpr DWORD kScreenDrPrio = 1000;
-
-const CTaskWorkAlloc<CTWork_TitlePart> kTitlePartAlloc;
 
 CTWork_TitlePart* WorkOf(CTaskInfo* task)
 {
@@ -92,8 +90,7 @@ int* TMakeTitlePart(int* result, CTaskInfo* task)
     if (GsUIF::CControl* const control = g_TaskController ? g_TaskController->UIControl() : nullptr;
         control && control->RootItem())
         control->RootItem()->Show(true);
-    auto* const work =
-        static_cast<CTWork_TitlePart*>(CreateTaskWork(task, DeleteTaskWork, &kTitlePartAlloc, "CTWork_TitlePart"));
+    auto* const work = AttachTaskWork<CTWork_TitlePart>(task, "CTWork_TitlePart");
     if (!work) {
         ReportError(SRC_LOC);
         return TaskAnswer(result, TaskError);

@@ -11,7 +11,7 @@
 #include "Common/SoundControl/StaticSe.h"
 #include "Common/TaskSystem/TaskControler.h"
 #include "Common/TaskSystem/TaskInfo.h"
-#include "Common/TaskSystem/TaskUtility.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Common/Tasks/WaitScreen.h"
 #include "Common/UserInterface/UIFControl.h"
 #include "Common/UserInterface/UIFItemProc.h"
@@ -64,8 +64,6 @@ constexpr Cut kButtonRects[CTWork_TitleTrial::BUTTON_COUNT] = {
     {250, 535, 74, 39}, {351, 535, 76, 40}, {489, 536, 60, 38}};
 constexpr POINT kButtonSources[CTWork_TitleTrial::BUTTON_COUNT][CTWork_TitleTrial::LOOK_COUNT] = {
     {{77, 603}, {153, 603}, {229, 603}}, {{79, 644}, {157, 644}, {235, 644}}, {{375, 644}, {437, 644}, {499, 644}}};
-
-const CTaskWorkAlloc<CTWork_TitleTrial> kTitleTrialAlloc;
 
 // Up and left go to the previous button, down and right to the next.
 GsUIF::ItemDesc Desc(WORD id, DWORD style, const Cut& rect, const void* user)
@@ -421,23 +419,10 @@ void CTWork_TitleTrial::Draw() const
 
 HRESULT TMakeTitleTrial(CTaskInfo** slot, CTaskInfo* parent, DWORD mvPrio, DWORD drPrio)
 {
-    CTaskInfo* const task = CreateTaskInfo(SRC_LOC, slot, "");
-    auto* const work = task ? static_cast<CTWork_TitleTrial*>(
-                                  CreateTaskWork(task, DeleteTaskWork, &kTitleTrialAlloc, "CTWork_TitleTrial"))
-                            : nullptr;
-    if (!work) {
-        ReportError(SRC_LOC);
-        ReleaseTask(task, SRC_LOC);
-        return E_FAIL;
-    }
-    task->SetMoveFunc(IdleTaskFunction, nullptr);
-    task->SetDrawFunc(IdleTaskFunction, nullptr);
-    task->SetMvPrio(mvPrio);
-    task->SetDrPrio(drPrio);
-    if (!AddTask(parent, task)) {
-        ReleaseTask(task, SRC_LOC);
-        return ReportError(SRC_LOC, E_FAIL);
-    }
-    work->Setup(task);
-    return S_OK;
+    const auto setup = [](CTWork_TitleTrial& work, CTaskInfo* task) {
+        work.Setup(task);
+        return S_OK;
+    };
+    return MakeTask<CTWork_TitleTrial>(SRC_LOC, slot, parent, "CTWork_TitleTrial",
+                                       {.draw = IdleTaskFunction, .mvPrio = mvPrio, .drPrio = drPrio}, {}, setup);
 }

@@ -2,12 +2,10 @@
 
 #include "Common/TaskSystem/TaskControler.h"
 #include "Common/TaskSystem/TaskInfo.h"
-#include "Common/TaskSystem/TaskUtility.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Lib/app/Report.h"
 
 namespace {
-
-const CTaskWorkAlloc<CBattle> kBattleWorkAlloc;
 
 int* BattleMove(int* result, CTaskInfo* const task)
 {
@@ -26,21 +24,16 @@ HRESULT TMakeBattle_Common(CTaskInfo** const slot, const BattleParam* const para
     if (!slot || !param || !first || !second)
         return ReportError(SRC_LOC, E_INVALIDARG);
     CTaskInfo* const root = g_TaskController ? g_TaskController->Root() : nullptr;
-    CTaskInfo* const task = root ? CreateTaskInfo(SRC_LOC, slot, "CBattle") : nullptr;
-    if (!task)
+    if (!root)
         return ReportError(SRC_LOC, E_FAIL);
-    auto* const work = static_cast<CBattle*>(CreateTaskWork(task, DeleteTaskWork, &kBattleWorkAlloc, "CBattle"));
-    if (!work) {
-        ReportError(SRC_LOC, E_FAIL);
-        ReleaseTask(task, SRC_LOC);
-        return E_FAIL;
-    }
-    work->param = *param;
-    work->first = first;
-    work->second = second;
-    task->SetMoveFunc(BattleMove, nullptr);
-    AddTask(root, task);
-    return S_OK;
+    const auto setup = [=](CBattle& work, CTaskInfo*) {
+        work.param = *param;
+        work.first = first;
+        work.second = second;
+        return S_OK;
+    };
+    return MakeTask<CBattle>(SRC_LOC, slot, root, "CBattle",
+                             {.name = "CBattle", .move = BattleMove, .join = TaskJoin::ChildUnchecked}, setup);
 }
 
 HRESULT GetBattleWork(CTaskInfo* const task, CBattle** const work)

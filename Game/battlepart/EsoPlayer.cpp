@@ -78,6 +78,12 @@ int CEsoPlayer::Open(LPCSTR fileName, LPCSTR compositionName)
     return 0;
 }
 
+int CEsoPlayer::OpenEffect(LPCSTR pictureArchive, LPCSTR effectFolder, LPCSTR fileName, LPCSTR compositionName)
+{
+    SetFilePath(pictureArchive, effectFolder);
+    return Open(fileName, compositionName);
+}
+
 void CEsoPlayer::SetPosition(float x, float y, float z)
 {
     m_position[0] = x;
@@ -150,4 +156,11 @@ void CEsoPlayer::Rewind()
 void CEsoPlayer::Close()
 {
     FileRelease();
+}
+
+std::unique_ptr<IEffectAnimationPlayer> MakeEffectAnimationPlayer()
+{
+    auto player = std::make_unique<CEsoPlayer>();
+    player->Startup();
+    return player;
 }

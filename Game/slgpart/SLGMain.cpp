@@ -1,12 +1,10 @@
 #include "Game/slgpart/SLGMain.h"
 
 #include "Common/TaskSystem/TaskInfo.h"
-#include "Common/TaskSystem/TaskUtility.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Lib/app/Report.h"
 
 namespace {
-
-const CTaskWorkAlloc<CWork_SlgMain> kSlgMainWorkAlloc;
 
 int* SlgMainMove(int* result, CTaskInfo* const task)
 {
@@ -25,20 +23,13 @@ HRESULT TMakeSlgMain(const SlgMainParam* const param)
         return ReportError(SRC_LOC, E_INVALIDARG);
     if (IsTaskActive(*param->slot))
         return S_OK;
-    CTaskInfo* const task = CreateTaskInfo(SRC_LOC, param->slot, "CWork_SlgMain");
-    if (!task)
-        return ReportError(SRC_LOC, E_FAIL);
-    auto* const work = static_cast<CWork_SlgMain*>(
-        CreateTaskWork(task, DeleteTaskWork, &kSlgMainWorkAlloc, "CWork_SlgMain"));
-    if (!work) {
-        ReportError(SRC_LOC, E_FAIL);
-        ReleaseTask(task, SRC_LOC);
-        return E_FAIL;
-    }
-    work->mode = param->mode;
-    task->SetMoveFunc(SlgMainMove, nullptr);
-    AddTask(param->parent, task);
-    return S_OK;
+    const auto setup = [param](CWork_SlgMain& work, CTaskInfo*) {
+        work.mode = param->mode;
+        return S_OK;
+    };
+    return MakeTask<CWork_SlgMain>(SRC_LOC, param->slot, param->parent, "CWork_SlgMain",
+                                   {.name = "CWork_SlgMain", .move = SlgMainMove, .join = TaskJoin::ChildUnchecked},
+                                   setup);
 }
 
 HRESULT GetSlgMainWork(CTaskInfo* const task, CWork_SlgMain** const work)

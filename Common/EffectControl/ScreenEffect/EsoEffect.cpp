@@ -12,20 +12,17 @@ constexpr size_t PATH_LENGTH_MAX = 260;
 
 }  // namespace
 
-CTWork_EsoAnimation::CTWork_EsoAnimation()
-{
-    m_player.Startup();
-}
+CTWork_EsoAnimation::CTWork_EsoAnimation() : m_player(MakeEffectAnimationPlayer()) {}
 
 CTWork_EsoAnimation::~CTWork_EsoAnimation()
 {
-    m_player.Close();
+    m_player->Close();
 }
 
 void CTWork_EsoAnimation::Setup(const EsoAnimationParam& param)
 {
     // A running task taken again plays the new effect.
-    m_player.Close();
+    m_player->Close();
     m_loop = param.loop;
     m_endAtFinish = param.endAtFinish;
     // The script's name makes both the effect's path and its picture archive's.
@@ -36,22 +33,21 @@ void CTWork_EsoAnimation::Setup(const EsoAnimationParam& param)
     }
     const std::string fileName = (param.effectName + ".eso").substr(0, PATH_LENGTH_MAX);
     const std::string archive = (EFFECT_FOLDER + param.effectName + ".arc").substr(0, PATH_LENGTH_MAX);
-    CEsoPlayer::SetFilePath(archive.c_str(), EFFECT_FOLDER);
     const char* const composition =
         param.compositionName.empty() ? DEFAULT_COMPOSITION : param.compositionName.c_str();
     // The task is made all the same; the read reported what is missing.
-    m_unread = m_player.Open(fileName.c_str(), composition) != 0;
+    m_unread = m_player->OpenEffect(archive.c_str(), EFFECT_FOLDER, fileName.c_str(), composition) != 0;
 }
 
 void CTWork_EsoAnimation::Update(CTaskInfo* task, DWORD)
 {
     // An effect that never read has nothing to play and is finished at once.
-    const bool finished = m_player.Update() || m_unread;
+    const bool finished = m_player->Update() || m_unread;
     if (!finished)
         return;
     if (m_loop) {
         if (!m_unread)
-            m_player.Rewind();
+            m_player->Rewind();
     } else if (m_endAtFinish) {
         EndTask(task);
     }
@@ -59,7 +55,7 @@ void CTWork_EsoAnimation::Update(CTaskInfo* task, DWORD)
 
 HRESULT CTWork_EsoAnimation::Draw()
 {
-    m_player.Draw();
+    m_player->Draw();
     return S_OK;
 }
 

@@ -3,10 +3,11 @@
 // the effect folder "ef\", once (the task ends with it), looping, or held on
 // its last frame until the owner ends the task.
 
+#include <memory>
 #include <string>
 
+#include "Common/EffectControl/ScreenEffect/EffectAnimationPlayer.h"
 #include "Common/TaskSystem/TaskWork.h"
-#include "Game/battlepart/EsoPlayer.h"
 
 class CTaskInfo;
 
@@ -27,10 +28,10 @@ public:
     void Update(CTaskInfo* task, DWORD elapsed);
     HRESULT Draw();
 
-    const CEsoPlayer& Player() const { return m_player; }
+    const IEffectAnimationPlayer& Player() const { return *m_player; }
 
 private:
-    CEsoPlayer m_player;
+    const std::unique_ptr<IEffectAnimationPlayer> m_player;
     bool m_loop = false;
     bool m_endAtFinish = false;
     bool m_unread = false;

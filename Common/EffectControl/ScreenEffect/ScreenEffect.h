@@ -4,10 +4,9 @@
 // draw functions, the hide rule while screen effects are off, and the capture
 // of the frame drawn so far into the screen work texture.
 
-#include <functional>
 #include <type_traits>
 
-#include "Common/TaskSystem/TaskUtility.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Common/main.h"
 
 class CTexture;
@@ -19,27 +18,23 @@ struct ScreenEffectFunctions {
     TaskFunction draw;
 };
 
-using ScreenEffectSetup = std::function<HRESULT(ITaskWork* work, CTaskInfo* task)>;
-
 // Makes the task in the owner slot (or takes the one there, with its work when
-// it is of the allocator's class), runs the setup on the work, sets the
-// priorities and functions, shows it and adds it under the parent. A failure
-// is reported and the task released (a running one is ended): E_FAIL, or the
-// setup's code.
-HRESULT MakeScreenEffectTask(CTaskInfo** ownerSlot, CTaskInfo* parent, const ITaskWorkAlloc* allocator,
-                             const char* typeName, const ScreenEffectSetup& setup,
-                             const ScreenEffectFunctions& functions, DWORD mvPrio, DWORD drPrio);
-
-// The typed form: the setup gets the work as its own class.
+// it is of class T), runs the setup on the work, sets the priorities and
+// functions, shows it and adds it under the parent. A failure is reported and
+// the task released (a running one is ended): E_FAIL, or the setup's code.
 template <class T, class Setup>
 HRESULT MakeScreenEffect(CTaskInfo** ownerSlot, CTaskInfo* parent, const char* typeName, Setup setup,
                          const ScreenEffectFunctions& functions, DWORD mvPrio, DWORD drPrio)
 {
-    static const CTaskWorkAlloc<T> allocator;
-    return MakeScreenEffectTask(
-        ownerSlot, parent, &allocator, typeName,
-        [&setup](ITaskWork* work, CTaskInfo* task) { return setup(*dynamic_cast<T*>(work), task); }, functions,
-        mvPrio, drPrio);
+    return MakeTask<T>(SRC_LOC, ownerSlot, parent, typeName,
+                       {.move = functions.move,
+                        .moveFollowUp = functions.moveFollowUp,
+                        .draw = functions.draw,
+                        .mvPrio = mvPrio,
+                        .drPrio = drPrio,
+                        .show = true,
+                        .setupReport = TaskSetupReport::Plain},
+                       setup);
 }
 
 // Records the failure as the exit error and stores the fatal code in `result`.

@@ -1,7 +1,5 @@
 #include "Common/EffectControl/Transition/CrossFade.h"
 
-#include "Common/DirectGraphics/DirectGraphics.h"
-#include "Common/DirectGraphics/DrawSprite.h"
 #include "Common/EffectControl/ScreenEffect/ScreenEffect.h"
 
 namespace {
@@ -25,11 +23,8 @@ void CTWork_Trans_CrossFade::Advance(CTaskInfo* task, DWORD step)
 
 void CTWork_Trans_CrossFade::Draw()
 {
-    const RECT screen{0, 0, static_cast<LONG>(g_Graphics.GetBackBufferWidth()),
-                      static_cast<LONG>(g_Graphics.GetBackBufferHeight())};
     // The draw limits the alpha to 255: the first frames show the old picture opaque.
-    GsDrawTexture(&g_Graphics, nullptr, 0, 0, GetTexture(), &screen, 0, 0, 1, 1, 0, 0xFFFFFF, kFullLevel - m_level,
-                  GS_BLEND_NORMAL);
+    DrawTransitionPicture(GetTexture(), 0, 0, kFullLevel - m_level);
 }
 
 HRESULT TMakeTrans_CrossFade(CTaskInfo** slot, CTaskInfo* parent, DWORD duration, DWORD drPrio)

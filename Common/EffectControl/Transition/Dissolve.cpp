@@ -1,6 +1,5 @@
 #include "Common/EffectControl/Transition/Dissolve.h"
 
-#include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/DirectGraphics/DrawSprite.h"
 #include "Common/EffectControl/ScreenEffect/ScreenEffect.h"
 #include "Common/InitialTask.h"
@@ -27,18 +26,13 @@ void CTWork_Trans_Dissolve::Advance(CTaskInfo* task, DWORD step)
 
 void CTWork_Trans_Dissolve::Draw()
 {
-    const RECT screen{0, 0, static_cast<LONG>(g_Graphics.GetBackBufferWidth()),
-                      static_cast<LONG>(g_Graphics.GetBackBufferHeight())};
     // The new picture as drawn below so far.
     CaptureScreen(g_ScreenWorkTexture);
     if (m_firstHalf) {
-        GsDrawTexture(&g_Graphics, nullptr, 0, 0, GetTexture(), &screen, 0, 0, 1, 1, 0, 0xFFFFFF, 255,
-                      GS_BLEND_NORMAL);
-        GsDrawTexture(&g_Graphics, nullptr, 0, 0, g_ScreenWorkTexture, &screen, 0, 0, 1, 1, 0, 0xFFFFFF, m_level,
-                      GS_BLEND_ADD);
+        DrawTransitionPicture(GetTexture(), 0, 0, 255);
+        DrawTransitionPicture(g_ScreenWorkTexture, 0, 0, m_level, GS_BLEND_ADD);
     } else {
-        GsDrawTexture(&g_Graphics, nullptr, 0, 0, GetTexture(), &screen, 0, 0, 1, 1, 0, 0xFFFFFF, m_level,
-                      GS_BLEND_ADD);
+        DrawTransitionPicture(GetTexture(), 0, 0, m_level, GS_BLEND_ADD);
     }
 }
 

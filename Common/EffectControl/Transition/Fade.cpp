@@ -7,28 +7,19 @@
 #include "Common/DirectGraphics/DrawSprite.h"
 #include "Common/EffectControl/ScreenEffect/ScreenEffect.h"
 #include "Common/EffectControl/Transition/TransitionBase.h"
+#include "Common/TaskSystem/TaskMaker.h"
 
 namespace {
 
 constexpr LONG kOpaque = 255;
 constexpr unsigned kTimeShift = 12;
 
-const CTaskWorkAlloc<CTWrok_Fade> kFadeAlloc;
-
 }  // namespace
 
-HRESULT CTWrok_Fade::Setup(CTaskInfo* task, DWORD duration, COLORREF colour, bool reverse, DWORD blend,
-                           DWORD mvPrio, DWORD drPrio)
+void CTWrok_Fade::Setup(CTaskInfo* task, DWORD duration, COLORREF colour, bool reverse, DWORD blend)
 {
-    if (!task)
-        return ReportError(SRC_LOC, E_INVALIDARG);
     m_duration = ClampEffectTime(duration, 1);
     m_task = task;
-    task->SetMvPrio(mvPrio);
-    task->SetDrPrio(drPrio);
-    task->SetMoveFunc(ScreenEffectMove<CTWrok_Fade, &CTWrok_Fade::Advance>, nullptr);
-    task->SetDrawFunc(ScreenEffectDraw<CTWrok_Fade>, nullptr);
-    task->Show();
     m_start = reverse ? kOpaque : 0;
     m_delta = reverse ? -kOpaque : kOpaque;
     m_colour = colour;
@@ -36,7 +27,6 @@ HRESULT CTWrok_Fade::Setup(CTaskInfo* task, DWORD duration, COLORREF colour, boo
     m_elapsed = 0;
     m_paused = 0;
     ComputeAlpha();
-    return S_OK;
 }
 
 void CTWrok_Fade::Advance(DWORD step)
@@ -65,24 +55,17 @@ HRESULT TMakeFade(CTaskInfo** slot, CTaskInfo* parent, DWORD duration, COLORREF 
 {
     if (blend >= GS_BLEND_INDEX_COUNT)
         return ReportError(SRC_LOC, E_INVALIDARG);
-    CTaskInfo* const task = CreateTaskInfo(SRC_LOC, slot, "");
-    CTWrok_Fade* const work =
-        task ? dynamic_cast<CTWrok_Fade*>(CreateTaskWork(task, DeleteTaskWork, &kFadeAlloc, "CTWrok_Fade")) : nullptr;
-    if (!work) {
-        ReportError(SRC_LOC);
-        ReleaseTask(task, SRC_LOC);
-        return E_FAIL;
-    }
-    if (const HRESULT hr = work->Setup(task, duration, colour, reverse, blend, mvPrio, drPrio); FAILED(hr)) {
-        ReportErrorHResult(SRC_LOC, hr);
-        ReleaseTask(task, SRC_LOC);
-        return hr;
-    }
-    if (!AddTask(parent, task)) {
-        ReleaseTask(task, SRC_LOC);
-        return ReportError(SRC_LOC, E_FAIL);
-    }
-    return S_OK;
+    const auto setup = [=](CTWrok_Fade& work, CTaskInfo* task) {
+        work.Setup(task, duration, colour, reverse, blend);
+        return S_OK;
+    };
+    return MakeTask<CTWrok_Fade>(SRC_LOC, slot, parent, "CTWrok_Fade",
+                                 {.move = ScreenEffectMove<CTWrok_Fade, &CTWrok_Fade::Advance>,
+                                  .draw = ScreenEffectDraw<CTWrok_Fade>,
+                                  .mvPrio = mvPrio,
+                                  .drPrio = drPrio,
+                                  .show = true},
+                                 setup);
 }
 
 bool TCtrlFade_IsRunning(CTaskInfo* task)

@@ -10,9 +10,8 @@ class CTaskInfo;
 
 class CTWrok_Fade : public ITaskWork {
 public:
-    // Clamps the duration to 1..30000 ms; E_INVALIDARG ("error") for a null task.
-    HRESULT Setup(CTaskInfo* task, DWORD duration, COLORREF colour, bool reverse, DWORD blend, DWORD mvPrio,
-                  DWORD drPrio);
+    // Clamps the duration to 1..30000 ms.
+    void Setup(CTaskInfo* task, DWORD duration, COLORREF colour, bool reverse, DWORD blend);
     void Advance(DWORD step);
     HRESULT Draw() const;
 

@@ -6,6 +6,7 @@
 #include "Common/EffectControl/ScreenEffect/ScreenEffect.h"
 #include "Common/EffectControl/Transition/TransManager.h"
 #include "Common/TaskSystem/TaskControler.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Lib/app/GameResult.h"
 
 namespace {
@@ -97,15 +98,12 @@ CVTexture* CTWork_TransitionBase::GetTexture()
     return m_manager->GetTexture(&m_capture);
 }
 
-HRESULT SetupTransitionTask(CTaskInfo* task, const char* name, TaskFunction move, TaskFunction draw)
+HRESULT SetupTransitionTask(CTaskInfo* task, const char* name)
 {
     CTWork_TransitionBase* work = nullptr;
     if (const HRESULT hr = GetTaskWorkAs(task, &work); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     work->Setup(name);
-    task->SetMvPrio(CTWork_TransitionBase::MV_PRIO);
-    task->SetMoveFunc(TransitionConvertMove, move);
-    task->SetDrawFunc(TransitionCaptureDraw, draw);
     task->SetDeviceLostFunc(EndTransitionOnDeviceLost);
     task->SetDeviceResetFunc(nullptr);
     return S_OK;
@@ -176,10 +174,10 @@ RECT TransitionScreenRect()
             static_cast<LONG>(g_Graphics.GetBackBufferHeight())};
 }
 
-void DrawTransitionPicture(CTexture* texture, LONG x, LONG y, UINT alpha)
+void DrawTransitionPicture(CTexture* texture, LONG x, LONG y, UINT alpha, UINT blend)
 {
     const RECT screen = TransitionScreenRect();
-    GsDrawTexture(&g_Graphics, nullptr, x, y, texture, &screen, 0, 0, 1, 1, 0, 0xFFFFFF, alpha, GS_BLEND_NORMAL);
+    GsDrawTexture(&g_Graphics, nullptr, x, y, texture, &screen, 0, 0, 1, 1, 0, 0xFFFFFF, alpha, blend);
 }
 
 HRESULT MakeTransitionTask(CTaskInfo** slot, CTaskInfo* parent, const ITaskWorkAlloc* allocator,
@@ -190,22 +188,19 @@ HRESULT MakeTransitionTask(CTaskInfo** slot, CTaskInfo* parent, const ITaskWorkA
         return ReportError(SRC_LOC, E_INVALIDARG);
     if (const HRESULT hr = FreeTransitionSlot(slot); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
-    CTaskInfo* const task = CreateTaskInfo(SRC_LOC, slot, "");
-    if (!task)
-        return ReportError(SRC_LOC, E_FAIL);
-    ITaskWork* const work = CreateTaskWork(task, DeleteTaskWork, allocator, typeName);
-    const HRESULT hr = work ? SetupTransitionTask(task, name, move, draw) : E_FAIL;
-    if (FAILED(hr)) {
-        ReportErrorHResult(SRC_LOC, hr);
-        ReleaseTask(task, SRC_LOC);
+    const auto setup = [name, &init](ITaskWork& work, CTaskInfo* task) {
+        const HRESULT hr = SetupTransitionTask(task, name);
+        if (SUCCEEDED(hr))
+            init(&work);
         return hr;
-    }
-    task->Show();
-    task->SetDrPrio(drPrio);
-    init(work);
-    if (!AddTask(parent, task)) {
-        ReleaseTask(task, SRC_LOC);
-        return ReportError(SRC_LOC, E_FAIL);
-    }
-    return S_OK;
+    };
+    return MakeTaskFrom(SRC_LOC, slot, parent, *allocator, typeName,
+                        {.move = TransitionConvertMove,
+                         .moveFollowUp = move,
+                         .draw = TransitionCaptureDraw,
+                         .drawFollowUp = draw,
+                         .mvPrio = CTWork_TransitionBase::MV_PRIO,
+                         .drPrio = drPrio,
+                         .show = true},
+                        setup);
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "Common/DirectGraphics/DrawSprite.h"
 #include "Common/DirectGraphics/Surface.h"
 #include "Common/DirectGraphics/Texture.h"
 #include "Common/TaskSystem/TaskUtility.h"
@@ -44,9 +45,8 @@ private:
     CSTexture m_capture;
 };
 
-// The transition's work on the task, its priority, the capture and conversion
-// steps in front of its own move and draw steps, and its device functions.
-HRESULT SetupTransitionTask(CTaskInfo* task, const char* name, TaskFunction move, TaskFunction draw);
+// The transition's work on the task given its name, and the task's device functions.
+HRESULT SetupTransitionTask(CTaskInfo* task, const char* name);
 // S_OK for an empty slot; an ended transition in it is released now. A
 // running one refuses with 0x80040200, a task of another kind with its lookup's code.
 HRESULT FreeTransitionSlot(CTaskInfo** slot);
@@ -60,13 +60,14 @@ void AdvanceTransition(CTaskInfo* task, DWORD* elapsed, DWORD duration, DWORD st
 
 // The whole back buffer.
 RECT TransitionScreenRect();
-// The screen-sized picture in the texture's top-left corner drawn unscaled at (x, y), Normal blend.
-void DrawTransitionPicture(CTexture* texture, LONG x, LONG y, UINT alpha);
+// The screen-sized picture in the texture's top-left corner drawn unscaled at (x, y).
+void DrawTransitionPicture(CTexture* texture, LONG x, LONG y, UINT alpha, UINT blend = GS_BLEND_NORMAL);
 
 using TransitionInit = std::function<void(ITaskWork* work)>;
 
 // The entry functions' common body: the slot freed, the task made or reused,
-// set up, shown at the draw priority, its own fields set by `init`, added.
+// set up, its own fields set by `init`, given the capture and conversion steps
+// in front of its own move and draw steps, shown at the draw priority, added.
 HRESULT MakeTransitionTask(CTaskInfo** slot, CTaskInfo* parent, const ITaskWorkAlloc* allocator,
                            const char* typeName, const char* name, TaskFunction move, TaskFunction draw,
                            DWORD drPrio, const TransitionInit& init);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Common/DirectGraphics/DirectGraphics.h"
-#include "bench/Common/DirectGraphics/BenchGraphics.h"
+#include "bench/Common/EffectControl/EffectBenchScene.h"
 #include "Common/DirectGraphics/DrawSprite.h"
 #include "Common/DirectGraphics/Texture.h"
 #include "Common/EffectControl/ScreenEffect/ConcentratedLine.h"
@@ -25,51 +25,24 @@
 
 namespace {
 
-constexpr UINT kWidth = 800;
-constexpr UINT kHeight = 600;
-constexpr UINT kEdge = 1024;
+constexpr UINT kWidth = EffectBenchScene::kWidth;
+constexpr UINT kHeight = EffectBenchScene::kHeight;
 
-// The program's graphics object on a headless window, the screen work texture
-// and a picture drawn under the effect every frame.
-class EffectScene {
+class EffectScene : public EffectBenchScene {
 public:
-    EffectScene() : m_graphics("ScreenEffectBench", kWidth, kHeight)
-    {
-        m_ready = m_graphics.Ready() &&
-                  SUCCEEDED(CreateScreenWorkTexture()) &&
-                  MakeBenchPicture(m_pictureSource, m_picture, kEdge, kWidth, kHeight, D3DFMT_X8R8G8B8);
-    }
-    ~EffectScene()
-    {
-        m_picture.Release();
-        m_pictureSource.Release();
-        ReleaseScreenWorkTexture();
-    }
-    EffectScene(const EffectScene&) = delete;
-    EffectScene& operator=(const EffectScene&) = delete;
-
-    bool Ready() const { return m_ready; }
+    EffectScene() : EffectBenchScene("ScreenEffectBench", D3DFMT_X8R8G8B8, false) {}
 
     // The picture, the effect's draw, present, and a one-pixel read that waits for the frame.
     template <class Work>
     void Frame(Work& work)
     {
-        const RECT screen{0, 0, static_cast<LONG>(kWidth), static_cast<LONG>(kHeight)};
         g_Graphics.Clear();
         g_Graphics.BeginScene();
-        GsDrawTexture(&g_Graphics, nullptr, 0, 0, &m_picture, &screen, 0, 0, 1, 1, 0, 0xFFFFFF, 255, 0);
+        DrawPicture();
         work.Draw();
         g_Graphics.EndScene();
         BenchGraphics::PresentAndWait();
     }
-
-    CTaskInfo task;
-
-private:
-    BenchGraphics m_graphics;
-    CSTexture m_pictureSource;
-    CVTexture m_picture;
-    bool m_ready = false;
 };
 
 template <class Work>

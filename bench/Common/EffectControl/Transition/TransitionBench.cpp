@@ -21,41 +21,19 @@
 #include "Common/EffectControl/Transition/Zoom.h"
 #include "Common/InitialTask.h"
 #include "Common/TaskSystem/TaskInfo.h"
-#include "bench/Common/DirectGraphics/BenchGraphics.h"
+#include "bench/Common/EffectControl/EffectBenchScene.h"
 
 namespace {
 
-constexpr UINT kWidth = 800;
-constexpr UINT kHeight = 600;
-constexpr UINT kEdge = 1024;
-
-// The graphics object, the work texture and the manager as start-up makes
-// them, and the new picture drawn below the transition every frame.
-class TransitionScene {
+class TransitionScene : public EffectBenchScene {
 public:
-    TransitionScene() : m_graphics("TransitionBench", kWidth, kHeight)
-    {
-        m_ready = m_graphics.Ready() && SUCCEEDED(CreateScreenWorkTexture()) && SUCCEEDED(InitTransManager()) &&
-                  MakeBenchPicture(m_pictureSource, m_picture, kEdge, kWidth, kHeight, kFormatDefault);
-    }
-    ~TransitionScene()
-    {
-        m_picture.Release();
-        m_pictureSource.Release();
-        ReleaseTransManager();
-        ReleaseScreenWorkTexture();
-    }
-    TransitionScene(const TransitionScene&) = delete;
-    TransitionScene& operator=(const TransitionScene&) = delete;
+    TransitionScene() : EffectBenchScene("TransitionBench", kFormatDefault, true) {}
 
-    bool Ready() const { return m_ready; }
-
-    void DrawPicture()
+    void DrawNewPicture()
     {
-        const RECT screen{0, 0, static_cast<LONG>(kWidth), static_cast<LONG>(kHeight)};
         g_Graphics.Clear();
         g_Graphics.BeginScene();
-        GsDrawTexture(&g_Graphics, nullptr, 0, 0, &m_picture, &screen, 0, 0, 1, 1, 0, 0xFFFFFF, 255, 0);
+        DrawPicture();
         g_Graphics.EndScene();
     }
 
@@ -63,20 +41,12 @@ public:
     template <class Draw>
     void Frame(Draw draw)
     {
-        DrawPicture();
+        DrawNewPicture();
         g_Graphics.BeginScene();
         draw();
         g_Graphics.EndScene();
         BenchGraphics::PresentAndWait();
     }
-
-    CTaskInfo task;
-
-private:
-    BenchGraphics m_graphics;
-    CSTexture m_pictureSource;
-    CVTexture m_picture;
-    bool m_ready = false;
 };
 
 void CountFrames(benchmark::State& state)
@@ -95,7 +65,7 @@ void BM_TransitionStartFrame(benchmark::State& state)
     work.Setup("CrossFade");
     work.Start(1000);
     for (auto _ : state) {
-        scene.DrawPicture();
+        scene.DrawNewPicture();
         work.Capture();
         BenchGraphics::PresentAndWait();
         work.Convert();
@@ -116,7 +86,7 @@ void RunningFrames(benchmark::State& state, Start start, Draw draw)
     Work work;
     work.Setup("");
     start(work);
-    scene.DrawPicture();
+    scene.DrawNewPicture();
     work.Capture();
     work.Convert();
     scene.task.Activate();

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "Game/battlepart/EsoPlayer.h"
 #include "ScreenEffectTestTree.h"
 #include "fixtures/EsoWriter.h"
 #include "support/DataFolder.h"
@@ -49,6 +50,9 @@ protected:
         return work;
     }
 
+    // The game's player behind the effect.
+    const CEsoPlayer& Player(CTaskInfo* slot) { return dynamic_cast<const CEsoPlayer&>(Effect(slot)->Player()); }
+
     DataFolder data;
     GraphicsTestDevice device{GraphicsTestOptions{.width = 64, .height = 64}, &g_Graphics};
     ReportRecorder reports;
@@ -64,7 +68,7 @@ TEST_F(EsoEffectTest, CompositionByNameOrTheDefault)
         CTaskInfo* slot = nullptr;
         const EsoAnimationParam param{"fx", c.composition, false, false};
         ASSERT_EQ(TMakeEsoAnimation(&slot, nullptr, 5, 5, &param), S_OK);
-        const EsoComposition* const selected = Effect(slot)->Player().GetSingleFile().Selected();
+        const EsoComposition* const selected = Player(slot).GetSingleFile().Selected();
         ASSERT_NE(selected, nullptr);
         EXPECT_STREQ(selected->header.name, c.played);
         EXPECT_EQ(g_EsoShared.effectFolder, "ef\\");
@@ -97,7 +101,7 @@ TEST_F(EsoEffectTest, FinishEndsLoopsOrHolds)
         EXPECT_EQ(RunUntilEnded<CTWork_EsoAnimation>(slot, 20), c.endFrame) << c.effect << c.loop << c.endAtFinish;
         if (Running(slot)) {
             // Held on its last frame, or playing its composition again.
-            EXPECT_EQ(Effect(slot)->Player().IsAllDone(), !c.loop && std::strcmp(c.effect, "fx") == 0);
+            EXPECT_EQ(Player(slot).IsAllDone(), !c.loop && std::strcmp(c.effect, "fx") == 0);
             EndTask(slot);
             Step();
         }
@@ -110,7 +114,7 @@ TEST_F(EsoEffectTest, NameLeavingItsFolderReadsNothingAndSetsNoPictureArchive)
     CTaskInfo* slot = nullptr;
     const EsoAnimationParam param{"..\\ef\\fx", "", false, true};
     ASSERT_EQ(TMakeEsoAnimation(&slot, nullptr, 5, 5, &param), S_OK);
-    EXPECT_EQ(Effect(slot)->Player().GetSingleFile().Selected(), nullptr);
+    EXPECT_EQ(Player(slot).GetSingleFile().Selected(), nullptr);
     EXPECT_EQ(g_EsoShared.pictureArchive.find(".."), std::string::npos);
     EXPECT_EQ(reports.Count("refused effect name"), 1u);
 }

@@ -11,6 +11,7 @@
 #include "Common/EffectControl/ScreenEffect/ScreenEffect.h"
 #include "Common/EffectControl/ScreenEffect/Surprise.h"
 #include "Common/InitialTask.h"
+#include "Game/battlepart/EsoPlayer.h"
 #include "fixtures/EsoWriter.h"
 #include "support/AdventureScriptTest.h"
 
@@ -474,8 +475,9 @@ TEST_F(AdvScreenEffectCommandsTest, EffectAnimationPlaysTheNamedOrTheDefaultComp
         Start(std::string("121 \"") + c.name + "\" 1");
         Frame();
         EXPECT_TRUE(ReachedMarker());
-        const EsoComposition* const selected =
-            Work<CTWork_EsoAnimation>(&AdventureEffectSlots::effectAnimation)->Player().GetSingleFile().Selected();
+        const auto& player = dynamic_cast<const CEsoPlayer&>(
+            Work<CTWork_EsoAnimation>(&AdventureEffectSlots::effectAnimation)->Player());
+        const EsoComposition* const selected = player.GetSingleFile().Selected();
         ASSERT_NE(selected, nullptr);
         EXPECT_STREQ(selected->header.name, c.played);
         ReleaseTaskWork(Root());
