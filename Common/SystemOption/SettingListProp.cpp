@@ -15,6 +15,7 @@
 #include "Common/main.h"
 #include "Lib/app/InputPlus.h"
 #include "Lib/app/Report.h"
+#include "Platform/Window/ClassCursor.h"
 #include "Platform/Window/ScreenSaver.h"
 
 namespace {

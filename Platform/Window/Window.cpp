@@ -10,6 +10,7 @@
 #include "Platform/Kernel/ThreadQueue.h"
 #include "Platform/Kernel/Waitable.h"
 #include "Platform/Text/Text.h"
+#include "Platform/Window/ClassCursor.h"
 #include "Platform/Window/Cursor.h"
 #include "Platform/Window/HostEvents.h"
 #include "Platform/Window/PeerWindows.h"

@@ -148,13 +148,10 @@ constexpr UINT GW_OWNER = 4;
 constexpr UINT GW_CHILD = 5;
 HWND GetWindow(HWND window, UINT relation);
 int GetClassNameA(HWND window, LPSTR name, int capacity);
-// Of the class values only the background brush and the cursor are kept;
-// another index answers 0 with ERROR_INVALID_INDEX.
+// Of the class values only the background brush is kept; another index answers
+// 0 with ERROR_INVALID_INDEX.
 constexpr int GCL_HBRBACKGROUND = -10;
-constexpr int GCLP_HCURSOR = -12;
 ULONG_PTR GetClassLongPtrA(HWND window, int index);
-// Only the cursor can be changed, for every window of the class; answers the previous one.
-ULONG_PTR SetClassLongPtrA(HWND window, int index, LONG_PTR value);
 LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Closing a window (WM_CLOSE) destroys it; Alt+F4 and the host's close button
 // close it through WM_SYSCOMMAND SC_CLOSE; SC_MINIMIZE and SC_RESTORE minimise

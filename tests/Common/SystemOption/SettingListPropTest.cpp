@@ -8,6 +8,7 @@
 #include "Common/SystemOption/TextPage.h"
 #include "Lib/user/Mixer01.h"
 #include "Platform/DInput/DInput.h"
+#include "Platform/Window/ClassCursor.h"
 #include "Platform/Window/ScreenSaver.h"
 #include "fixtures/SystemSettingsFile.h"
 #include "support/SettingSheetTest.h"
