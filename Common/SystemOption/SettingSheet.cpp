@@ -6,6 +6,7 @@
 #include "Common/Utilitys/WinUtil.h"
 #include "Lib/app/Report.h"
 #include "Platform/Dialog/Controls.h"
+#include "Platform/Window/MessageBox.h"
 
 namespace {
 

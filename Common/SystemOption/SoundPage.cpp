@@ -46,7 +46,7 @@ constexpr DialogItemTemplate kItems[] = {
     {WC_STATICA, "5.0 秒", IDC_SOUND_FADE_TIME_LABEL, 114, 148, 24, 12, kChild},
     {WC_BUTTONA, "フェードが終わるまで音声を再生しない(&G)", IDC_SOUND_HOLD_VOICE, 17, 163, 137, 10, kCheck},
     {WC_BUTTONA, "ページ送りの時に音声を停止(&A)", IDC_SOUND_STOP_VOICE, 6, 176, 110, 10, kCheck},
-    {WC_BUTTONA, "ＣＧ鑑賞で音声を自動再生(&C)", IDC_SOUND_CG_VOICE, 6, 188, 102, 10, kCheck},
+    {WC_BUTTONA, "ＣＧ鑑賞で音声を自動再生(&C)", IDC_SOUND_CG_VOICE, 6, 188, 102, 10, WS_CHILD | WS_TABSTOP | BS_AUTOCHECKBOX},
     {WC_BUTTONA, "一部の音声にピー音を入れる(&P)", IDC_SOUND_BEEP, 118, 188, 110, 10,
      WS_CHILD | WS_DISABLED | WS_TABSTOP | BS_AUTOCHECKBOX},
     {WC_STATICA, "", kStatic, 84, 4, 1, 120, kChild | SS_ETCHEDVERT},

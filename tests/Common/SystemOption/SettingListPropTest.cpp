@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Common/AppStartup.h"
 #include "Common/MouseWheel.h"
 #include "Common/SaveControl/SystemInfFields.h"
 #include "Common/SystemOption/SoundPage.h"
@@ -9,6 +10,7 @@
 #include "Lib/user/Mixer01.h"
 #include "Platform/DInput/DInput.h"
 #include "Platform/Window/ClassCursor.h"
+#include "Platform/Window/Cursor.h"
 #include "Platform/Window/ScreenSaver.h"
 #include "fixtures/SystemSettingsFile.h"
 #include "support/SettingSheetTest.h"
@@ -158,7 +160,8 @@ TEST_F(SettingListPropTest, ResetAllThenCancelLeavesTheFileAndTheMixerAsTheyWere
     ASSERT_EQ(SaveSystemSettings(saves.Game("").c_str()), S_OK);
     const std::vector<BYTE> before = saves.ReadBytes(kSettingsName);
 
-    boxes->answers = {IDYES};
+    // The reset switches confirmation 10 back on, so Cancel asks again.
+    boxes->answers = {IDYES, IDYES};
     EXPECT_FALSE(Run([&](HWND frame) {
         ShowPage(frame, "テキスト");
         Press(frame, IDC_SETTING_RESET_ALL);
@@ -169,9 +172,14 @@ TEST_F(SettingListPropTest, ResetAllThenCancelLeavesTheFileAndTheMixerAsTheyWere
         EXPECT_EQ(g_SystemInf.GetVolume(0), 153);  // the reset is heard
         Press(frame, IDCANCEL);
     }));
-    EXPECT_EQ(boxes->boxes.at(0).text, kAllResetQuestion);
+    ASSERT_EQ(boxes->boxes.size(), 2u);
+    EXPECT_EQ(boxes->boxes[0].text, kAllResetQuestion);
+    EXPECT_EQ(boxes->boxes[1].text, kCancelQuestion);
     ASSERT_EQ(SaveSystemSettings(saves.Game("").c_str()), S_OK);
-    EXPECT_EQ(saves.ReadBytes(kSettingsName), before);
+    const std::vector<BYTE> after = saves.ReadBytes(kSettingsName);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i], before[i]) << "at offset " << i;
     CMixerHandy waveOut;
     DWORD volume = 0;
     ASSERT_TRUE(waveOut.Init(MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT, 0));
@@ -184,8 +192,10 @@ TEST_F(SettingListPropTest, OkAppliesTheSettingsToTheRunningGame)
 {
     const HCURSOR saved[CURSOR_TABLE_SIZE] = {g_CursorTable[0], g_CursorTable[1], g_CursorTable[2], g_CursorTable[3],
                                               g_CursorTable[4]};
+    const LPCSTR shapes[CURSOR_TABLE_SIZE] = {IDC_ARROW, IDC_WAIT, IDC_APPSTARTING, IDC_HAND, IDC_ARROW};
     for (UINT i = 0; i < CURSOR_TABLE_SIZE; ++i)
-        g_CursorTable[i] = reinterpret_cast<HCURSOR>(static_cast<ULONG_PTR>(0x7100 + i));
+        g_CursorTable[i] = LoadCursorA(nullptr, shapes[i]);
+    const ULONG_PTR classCursor = GetClassLongPtrA(window.handle, GCLP_HCURSOR);
     int notices = 0;
     CTaskInfo* const probe = MakeTask("probe", 10, 10);
     Work(probe)->onNotify = [&](CTaskInfo*, UINT message, LPARAM) {
@@ -205,6 +215,7 @@ TEST_F(SettingListPropTest, OkAppliesTheSettingsToTheRunningGame)
         record.cursorShape = 3;
         record.displayKeptOn = 1;
         record.memorySaving = 1;
+        record.lastSettingPage = -1;
         g_SystemInf.SetRecord(record);
         g_SystemInf.SetConfirmEnabled(9, false);
         if (c.configMode)
@@ -237,8 +248,27 @@ TEST_F(SettingListPropTest, OkAppliesTheSettingsToTheRunningGame)
         EXPECT_EQ(GetSettingsField(file, 51, 0), c.notches == 10 ? 1u : 10u);
     }
     SetWheelStep(120);
+    SetClassLongPtrA(window.handle, GCLP_HCURSOR, static_cast<LONG_PTR>(classCursor));
     for (UINT i = 0; i < CURSOR_TABLE_SIZE; ++i)
         g_CursorTable[i] = saved[i];
+}
+
+TEST_F(SettingListPropTest, TheSettingRunSavesWhatOkConfirmed)
+{
+    g_SystemInf.SetConfirmEnabled(9, false);
+    ASSERT_EQ(SaveSystemSettings(saves.Game("").c_str()), S_OK);
+    ASSERT_TRUE(ResetSystemSettings());
+    bool settingsOnlyLogged = false;
+    SetModalDialogDriver([&](HWND frame, WORD) {
+        settingsOnlyLogged = reports.Count("設定のみの起動なので、ミキサは使用しません。", REPORT_INFO) == 1;
+        EXPECT_TRUE(UserScroll(GetDlgItem(Page(frame), IDC_SOUND_VOICE), 55));
+        Press(frame, IDOK);
+    });
+    EXPECT_TRUE(RunSettingMode());
+    EXPECT_TRUE(settingsOnlyLogged);
+    const std::vector<BYTE> file = saves.ReadBytes(kSettingsName);
+    EXPECT_EQ(GetSettingsField(file, 24, 2), 200u);
+    EXPECT_EQ(GetSettingsField(file, 20, 0) & (1u << 9), 0u);
 }
 
 // A pad that answers DIERR_INPUTLOST to its first `lost` Acquire calls.

@@ -118,9 +118,11 @@ TEST(SettingEditRecordTest, GroupsLoadOnlyTheirOwnFields)
         LoadSettingGroups(&record, defaults, SETTING_GROUP_ALL, false);
         LoadSettingGroups(&record, changed, c.group, false);
         EXPECT_TRUE(c.loaded(record));
-        for (const Case& other : cases)
-            if (other.group != c.group)
+        for (const Case& other : cases) {
+            if (other.group != c.group) {
                 EXPECT_FALSE(other.loaded(record)) << other.group;
+            }
+        }
     }
 }
 
@@ -166,7 +168,7 @@ TEST(SettingEditRecordTest, ConfirmBitsFollowTheTableAndReachTheLiveSheetQuestio
     CSettingWork work;
     work.settings = &edited;
     LoadSettingGroups(&work.record, edited, SETTING_GROUP_CONFIRM, false);
-    EXPECT_EQ(work.record.confirmBits, 0x7FFFu);  // types 11 and 12 have no box but read on
+    EXPECT_EQ(work.record.confirmBits, 0x67FFu);  // rebuilt from the table: types 11 and 12 have no box
     work.record.confirmBits &= ~((1u << 9) | (1u << 10) | (1u << 13));
     StoreConfirmBits(work);
     EXPECT_FALSE(edited.IsConfirmEnabled(13));

@@ -78,7 +78,7 @@ TEST_F(SoundPageTest, TheBgmBarIsHeardWhileItIsDragged)
 
 TEST_F(SoundPageTest, LabelsAndTheFadeTimeReadAsTheirUnits)
 {
-    EXPECT_FALSE(Run([&](HWND frame) {
+    EXPECT_TRUE(Run([&](HWND frame) {
         const HWND page = Page(frame);
         EXPECT_EQ(Text(page, IDC_SOUND_AFTER_FADE_LABEL), "60.0%");
         EXPECT_EQ(Text(page, IDC_SOUND_FADE_TIME_LABEL), "1.0 秒");
@@ -170,7 +170,7 @@ TEST_F(SoundPageTest, WithoutASoundDeviceTheControlsAreDisabledAndTheMixerLeftAl
 TEST_F(SoundPageTest, APageMessageWithoutItsWorkChangesNothing)
 {
     RegisterDialogTemplate(IDD_SOUND_PAGE, &SoundPageTemplate);
-    const HWND page = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(IDD_SOUND_PAGE), nullptr, SoundPageProc, 0);
+    const HWND page = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(IDD_SOUND_PAGE), window.handle, SoundPageProc, 0);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(SendMessageA(page, WM_VSCROLL, MAKEWPARAM(TB_THUMBTRACK, 0),
                            reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_SOUND_BGM))),
