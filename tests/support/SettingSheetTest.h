@@ -12,6 +12,7 @@
 #include "Common/SystemOption/SettingListProp.h"
 #include "Common/SystemOption/SettingSheet.h"
 #include "Platform/Dialog/UserInput.h"
+#include "Platform/Window/ClassCursor.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/SoundSceneTest.h"
 #include "support/TempFolder.h"
@@ -25,12 +26,15 @@ protected:
         ASSERT_TRUE(ResetSystemSettings());
         SetAppFolder(AppFolder::Save, saves.Game("").c_str());
         g_MainWindow = window.handle;
+        classCursor = GetClassLongPtrA(window.handle, GCLP_HCURSOR);
         boxes = std::make_unique<MessageBoxRecorder>();
     }
     void TearDown() override
     {
         SetModalDialogDriver(nullptr);
         boxes.reset();
+        // OK sets the class cursor, which the window class keeps for later tests.
+        SetClassLongPtrA(window.handle, GCLP_HCURSOR, static_cast<LONG_PTR>(classCursor));
         g_MainWindow = nullptr;
         EndConfigMode();
         SetAppFolder(AppFolder::Save, "");
@@ -88,6 +92,7 @@ protected:
     static void Press(HWND frame, int id) { EXPECT_TRUE(UserClick(GetDlgItem(frame, id))); }
 
     TempFolder saves;
+    ULONG_PTR classCursor = 0;
     // Made after the task tree's own hook, so that it sees every box.
     std::unique_ptr<MessageBoxRecorder> boxes;
 };

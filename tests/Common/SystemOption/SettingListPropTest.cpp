@@ -195,7 +195,6 @@ TEST_F(SettingListPropTest, OkAppliesTheSettingsToTheRunningGame)
     const LPCSTR shapes[CURSOR_TABLE_SIZE] = {IDC_ARROW, IDC_WAIT, IDC_APPSTARTING, IDC_HAND, IDC_ARROW};
     for (UINT i = 0; i < CURSOR_TABLE_SIZE; ++i)
         g_CursorTable[i] = LoadCursorA(nullptr, shapes[i]);
-    const ULONG_PTR classCursor = GetClassLongPtrA(window.handle, GCLP_HCURSOR);
     int notices = 0;
     CTaskInfo* const probe = MakeTask("probe", 10, 10);
     Work(probe)->onNotify = [&](CTaskInfo*, UINT message, LPARAM) {
@@ -248,7 +247,6 @@ TEST_F(SettingListPropTest, OkAppliesTheSettingsToTheRunningGame)
         EXPECT_EQ(GetSettingsField(file, 51, 0), c.notches == 10 ? 1u : 10u);
     }
     SetWheelStep(120);
-    SetClassLongPtrA(window.handle, GCLP_HCURSOR, static_cast<LONG_PTR>(classCursor));
     for (UINT i = 0; i < CURSOR_TABLE_SIZE; ++i)
         g_CursorTable[i] = saved[i];
 }
