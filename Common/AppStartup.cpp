@@ -195,7 +195,7 @@ bool RunSettingMode()
         ResetSystemSettings();
         PlaceStoredWindow(true);
     }
-    RunSettingListProp(nullptr, &g_SystemInf, &g_KeyAssignInfo, true, true);
+    RunSettingListProp(nullptr, &g_SystemInf, &g_KeyAssignInfo, true);
     SaveSystemSettings(save);
     return true;
 }

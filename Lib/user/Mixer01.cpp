@@ -97,6 +97,14 @@ bool CMixerHandy::HasScannedLines()
     return g_Mixer != nullptr;
 }
 
+UINT CMixerHandy::CountLines(DWORD componentType)
+{
+    UINT count = 0;
+    for (CChain* node = g_MixerLines.Next(); node != &g_MixerLines; node = node->Next())
+        count += LineOf(node)->type == componentType;
+    return count;
+}
+
 BOOL CMixerHandy::Init(DWORD componentType, UINT mixerIndex)
 {
     if (mixerIndex >= mixerGetNumDevs())

@@ -58,6 +58,8 @@ public:
 
     // Whether the scan of the mixer is held (a handle is open).
     static bool HasScannedLines();
+    // Lines of the type in the scan that no handle has taken yet.
+    static UINT CountLines(DWORD componentType);
 
 private:
     bool FillDetails(MIXERCONTROLDETAILS* details);

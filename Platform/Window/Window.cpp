@@ -2,6 +2,7 @@
 // the default window procedure.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "Platform/Dialog/ControlClasses.h"
 #include "Platform/Kernel/Kernel.h"
@@ -9,6 +10,7 @@
 #include "Platform/Kernel/ThreadQueue.h"
 #include "Platform/Kernel/Waitable.h"
 #include "Platform/Text/Text.h"
+#include "Platform/Window/ClassCursor.h"
 #include "Platform/Window/Cursor.h"
 #include "Platform/Window/HostEvents.h"
 #include "Platform/Window/PeerWindows.h"
@@ -521,13 +523,31 @@ int GetClassNameA(HWND window, LPSTR name, int capacity)
 
 ULONG_PTR GetClassLongPtrA(HWND window, int index)
 {
-    if (index != GCL_HBRBACKGROUND) {
+    if (index != GCL_HBRBACKGROUND && index != GCLP_HCURSOR) {
         SetLastError(ERROR_INVALID_INDEX);
         return 0;
     }
-    return WithWindowRecord(window, ULONG_PTR{0}, [](const WindowRecord& record) {
-        return reinterpret_cast<ULONG_PTR>(record.windowClass->background);
+    return WithWindowRecord(window, ULONG_PTR{0}, [index](const WindowRecord& record) {
+        return index == GCLP_HCURSOR ? reinterpret_cast<ULONG_PTR>(record.windowClass->cursor)
+                                     : reinterpret_cast<ULONG_PTR>(record.windowClass->background);
     });
+}
+
+ULONG_PTR SetClassLongPtrA(HWND window, int index, LONG_PTR value)
+{
+    if (index != GCLP_HCURSOR) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    WindowTable& table = Windows();
+    const std::lock_guard guard(table.lock);
+    const WindowRecord* const record = FindWindowRecord(window);
+    if (!record)
+        return 0;
+    for (const std::shared_ptr<WindowClass>& windowClass : table.classes)
+        if (windowClass.get() == record->windowClass.get())
+            return reinterpret_cast<ULONG_PTR>(std::exchange(windowClass->cursor, reinterpret_cast<HCURSOR>(value)));
+    return 0;
 }
 
 LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -180,7 +180,7 @@ TEST(WindowTest, AWindowAnswersItsClassBrush)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(GetClassLongPtrA(window, GCL_HBRBACKGROUND), 0x1234u);
     SetLastError(0);
-    EXPECT_EQ(GetClassLongPtrA(window, -12), 0u);
+    EXPECT_EQ(GetClassLongPtrA(window, -26), 0u);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
     DestroyWindow(window);
     EXPECT_EQ(GetClassLongPtrA(window, GCL_HBRBACKGROUND), 0u);
