@@ -28,7 +28,7 @@ HRESULT CTrainerInfoLoader::ReadRecord(IRFile& file)
     const DWORD rowSize = GetRecordSize();
     if (m_dataSize % rowSize != 0)
         return ReportError(SRC_LOC, E_FAIL);
-    if (m_row > m_dataSize / rowSize)
+    if (m_row == 0 || m_row > m_dataSize / rowSize)
         return ReportError(SRC_LOC, E_DAMAGED_DATA);
     const HRESULT hr = file.Seek64(static_cast<LONGLONG>(m_row - 1) * rowSize, FILE_CURRENT);
     if (FAILED(hr))

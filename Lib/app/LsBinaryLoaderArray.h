@@ -12,6 +12,8 @@
 template <class T>
 class ILsBinaryLoaderArray : public ILsBinaryLoader {
 public:
+    using Record = T;
+
     DWORD GetRecordSize() const override { return T().GetRecordSize(); }
     void SetDataSize(DWORD bytes) override { m_dataSize = bytes; }
     LPCSTR GetArchiveName() const override { return T().GetArchiveName(); }
