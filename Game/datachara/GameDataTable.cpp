@@ -59,8 +59,8 @@ HRESULT LoadPermanentWillTable()
 {
     const HRESULT hr = g_permanentWillBinany.LoadFromArchive("PermanentWill.bin", 0);
     if (FAILED(hr))
-        SetExitErrorHr(SRC_LOC, hr);
-    return hr;
+        return ReportErrorHResult(SRC_LOC, hr);
+    return S_OK;
 }
 
 const CPartyArray& GetMissionPartyTable()

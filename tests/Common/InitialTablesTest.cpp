@@ -121,16 +121,17 @@ TEST_F(InitialTablesTest, AMissingTableEndsStartUpWithItsRecordedError)
         std::string content;  // of "Info000.zpak"; empty: the last content of "Info001.zpak"
         size_t probe;         // the first probe it leaves unloaded
         const char* report;
+        const char* box = "hr8007049c";  // no content of the name
     };
     const std::vector<Missing> cases = {
-        {"FilterIndex.bin", 0, "FilterIndex: error 80004005"},
-        {"ChargeMana.bin", 1, "ChargeMana: error 80004005"},
-        {"", 3, "error 80004005: index2=13"},
-        {"mp001.bin", 4, "ExitErrorReprot entry : error=3, type=3, code=0x80004005"},
-        {"OrihalconName.bin", 5, "ExitErrorReprot entry : error=3, type=3, code=0x80004005"},
-        {"Architect003.bin", 6, "ExitErrorReprot entry : error=3, type=3, code=0x80004005"},
-        {"building_001.bin", 7, "ExitErrorReprot entry : error=3, type=3, code=0x80004005"},
-        {"PermanentWill.bin", 8, "ExitErrorReprot entry : error=3, type=3, code=0x80004005"},
+        {"FilterIndex.bin", 0, "FilterIndex: error 8007049C"},
+        {"ChargeMana.bin", 1, "ChargeMana: error 8007049C"},
+        {"", 3, "error 80004005: index2=13", "hr80004005"},  // no content of the number
+        {"mp001.bin", 4, "ExitErrorReprot entry : error=3, type=3, code=0x8007049c"},
+        {"OrihalconName.bin", 5, "ExitErrorReprot entry : error=3, type=3, code=0x8007049c"},
+        {"Architect003.bin", 6, "ExitErrorReprot entry : error=3, type=3, code=0x8007049c"},
+        {"building_001.bin", 7, "ExitErrorReprot entry : error=3, type=3, code=0x8007049c"},
+        {"PermanentWill.bin", 8, "ExitErrorReprot entry : error=3, type=3, code=0x8007049c"},
     };
     DWORD stamp = 10;
     for (const Missing& m : cases) {
@@ -160,7 +161,7 @@ TEST_F(InitialTablesTest, AMissingTableEndsStartUpWithItsRecordedError)
         std::vector<bool> expected(Probes().size(), false);
         std::fill(expected.begin(), expected.begin() + static_cast<ptrdiff_t>(m.probe), true);
         EXPECT_EQ(Loaded(stamp), expected);
-        EXPECT_NE(ExitBox().find("hr80004005"), std::string::npos);
+        EXPECT_NE(ExitBox().find(m.box), std::string::npos);
     }
 }
 

@@ -39,8 +39,8 @@ void RunGameDataTable(const BYTE* data, size_t size)
 
 std::vector<BYTE> Picked(BYTE loader, const RecordTableWriter& table)
 {
-    std::vector<BYTE> bytes{loader};
-    bytes.insert(bytes.end(), table.Content().begin(), table.Content().end());
+    std::vector<BYTE> bytes = table.Content();
+    bytes.insert(bytes.begin(), loader);
     return bytes;
 }
 

@@ -126,7 +126,7 @@ TEST_F(CharaInfoTest, GrowthSetsTheLevelsRowAndKeepsHalfTheNewMaximum)
     character.level = 1;
     EXPECT_EQ(SetCharaGrowthLevel(&character, 4, false), E_INVALIDARG);
     std::strcpy(character.key, "XYZ");
-    EXPECT_EQ(SetCharaGrowthLevel(&character, 2, false), E_FAIL);
+    EXPECT_EQ(SetCharaGrowthLevel(&character, 2, false), E_DAMAGED_DATA);  // no such content
     EXPECT_EQ(character.level, 1);
 }
 

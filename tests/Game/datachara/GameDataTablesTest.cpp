@@ -226,7 +226,7 @@ TEST_F(GameDataTablesTest, AMissingTableIsTheArchiveReadersAnswer)
     CArchitectlBinany table;
     EXPECT_EQ(table.LoadFromArchive("Table.bin", 0), E_FILE_NOT_FOUND);
     WriteTable(TableOf<ArchitectRow>({{}}).Content(), "Other.bin");
-    EXPECT_EQ(table.LoadFromArchive("Table.bin", 0), E_FAIL);
+    EXPECT_EQ(table.LoadFromArchive("Table.bin", 0), E_DAMAGED_DATA);  // the archive has no such content
 }
 
 TEST_F(GameDataTablesTest, ChargeBytesAreSignedAndHeldWithin0To99)
@@ -287,7 +287,7 @@ TEST_F(GameDataTablesTest, NumberedLoadersReadTheirFilesByNumber)
     // Without "building_012.bin" the building tables fail.
     tables.erase(tables.begin() + 4 + 11);
     BuildInfo000(tables).Write(data.Host("Info000.zpak"));
-    EXPECT_EQ(LoadBuildingTables(), E_FAIL);
+    EXPECT_EQ(LoadBuildingTables(), E_DAMAGED_DATA);
 }
 
 class TrainerTest : public GameDataTablesTest {

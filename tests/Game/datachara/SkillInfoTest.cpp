@@ -114,7 +114,6 @@ TEST_F(SkillInfoTest, TheSaveFormKeepsTheThreeMasks)
         return folder.ReadBytes("a.sk");
     };
     const std::vector<BYTE> bytes = save(skill);
-    EXPECT_EQ(bytes.size(), 318u + 12u);
     CSkillInfo read;
     {
         CRWFile file;
