@@ -59,14 +59,18 @@ const COrihalconName* OrihalconRecord(int number)
 
 }  // namespace
 
+// The table row, or with saveForm the record block of the save form, which
+// adds the maximum, the map position and everything after the key string.
 template <class Io>
-void CCharaInfo::TableFields(Io& io)
+void CCharaInfo::Fields(Io& io, bool saveForm)
 {
     io(id);
     io(secondNumber);
     io(name);
     io(level);
     io(hp);
+    if (saveForm)
+        io(maxHP);
     io(stats);
     io(ipGrowth);
     io(value1);
@@ -78,41 +82,18 @@ void CCharaInfo::TableFields(Io& io)
     io(value6);
     io(value7);
     io(colours);
+    if (saveForm) {
+        io(placeNumber);
+        io(unitNumber);
+        io(roleNumber);
+    }
     io(flags);
     io(flags2);
     io(value8);
     io(values9to12);
     io(key);
-}
-
-template <class Io>
-void CCharaInfo::SaveFields(Io& io)
-{
-    io(id);
-    io(secondNumber);
-    io(name);
-    io(level);
-    io(hp);
-    io(maxHP);
-    io(stats);
-    io(ipGrowth);
-    io(value1);
-    io(value2);
-    io(godBeastNumber);
-    io(value3);
-    io(value4);
-    io(value5);
-    io(value6);
-    io(value7);
-    io(colours);
-    io(placeNumber);
-    io(unitNumber);
-    io(roleNumber);
-    io(flags);
-    io(flags2);
-    io(value8);
-    io(values9to12);
-    io(key);
+    if (!saveForm)
+        return;
     io(orihalcon);
     io(placeName);
     io(text);
@@ -126,14 +107,14 @@ void CCharaInfo::SaveFields(Io& io)
 HRESULT CCharaInfo::ReadRecord(IRFile& file)
 {
     *this = CCharaInfo();
-    const HRESULT hr = ReadFields(SRC_LOC, file, [this](auto& io) { TableFields(io); });
+    const HRESULT hr = ReadFields(SRC_LOC, file, [this](auto& io) { Fields(io, false); });
     maxHP = hp;
     return hr;
 }
 
 HRESULT CCharaInfo::WriteSave(IRWFile& file)
 {
-    HRESULT hr = WriteFields(SRC_LOC, file, [this](auto& io) { SaveFields(io); });
+    HRESULT hr = WriteFields(SRC_LOC, file, [this](auto& io) { Fields(io, true); });
     if (FAILED(hr))
         return hr;
     const signed char godBeastByte = static_cast<signed char>(godBeast.id);
@@ -151,7 +132,7 @@ HRESULT CCharaInfo::WriteSave(IRWFile& file)
 
 HRESULT CCharaInfo::ReadSave(IRFile& file)
 {
-    HRESULT hr = ReadFields(SRC_LOC, file, [this](auto& io) { SaveFields(io); });
+    HRESULT hr = ReadFields(SRC_LOC, file, [this](auto& io) { Fields(io, true); });
     if (FAILED(hr))
         return hr;
     return ReadGodBeastSave(file);

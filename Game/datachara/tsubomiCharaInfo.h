@@ -193,11 +193,8 @@ public:
     int extra[2] = {};
 
 private:
-    // The table row's fields, and the record block of the save form.
     template <class Io>
-    void TableFields(Io& io);
-    template <class Io>
-    void SaveFields(Io& io);
+    void Fields(Io& io, bool saveForm);
     int EquipSum(int value) const;
     const GodBeastSkillSlot* Slot(int row, int column) const;
     HRESULT ReadGodBeastSave(IRFile& file);

@@ -157,85 +157,49 @@ TEST_F(SkillInfoTest, DefaultsTypeRowsAndTargetLabels)
 
 TEST_F(SkillInfoTest, CheckSkillSettingHasOneRuleForEachCombination)
 {
-    const auto typed = [](int type, int timing) {
-        CSkillInfo s;
-        s.type = type;
-        s.timing = timing;
-        s.colour = 1;
-        s.opponent.target = 2;
-        return s;
-    };
-    struct Case {
+    constexpr DWORD kSetup = SKILL_FLAG_SETUP;
+    constexpr DWORD kWhiteAndRed = SKILL_FLAG_PROTECT_WHITE | (SKILL_FLAG_PROTECT_WHITE << 2);
+    // A white skill aiming at role 2, changed as the case says.
+    const struct {
         const char* what;
-        CSkillInfo skill;
+        int type, timing, target, colour;
+        DWORD flags;
+        int boot3, afterCondition, afterArgument, damageHP;
         int allowed;
+    } cases[] = {
+        {"type 1 at timing 2", 1, 2, 2, 1, 0, 1, 0, 0, 0, 1},
+        {"type 1 at timing 3", 1, 3, 2, 1, 0, 1, 0, 0, 0, 0},
+        {"type 2 at timing 3", 2, 3, 2, 1, 0, 1, 0, 0, 0, 1},
+        {"type 2 aiming at the other side only", 2, 3, 0x1000, 1, 0, 1, 0, 0, 0, 0},
+        {"type 3 at timing 2", 3, 2, 2, 1, 0, 1, 0, 0, 0, 0},
+        {"type 3 at timing 5", 3, 5, 2, 1, 0, 1, 0, 0, 0, 1},
+        {"role-4 target on a first-timing skill", 3, 1, 0x40001004, 1, 0, 1, 0, 0, 0, 1},
+        {"role-4 target on a late skill", 3, 5, 0x40001004, 1, 0, 1, 0, 0, 0, 0},
+        {"role-4 bit on another target", 3, 1, 0x40000002, 1, 0, 1, 0, 0, 0, 0},
+        {"protecting its own colour", 1, 2, 2, 1, kWhiteAndRed, 1, 0, 0, 0, 1},
+        {"protecting another colour only", 1, 2, 2, 2, kWhiteAndRed, 1, 0, 0, 0, 0},
+        {"a guard protecting another colour", 2, 3, 2, 2, kWhiteAndRed, 1, 0, 0, 0, 1},
+        {"an after argument at timing 2", 1, 2, 2, 1, 0, 1, 0, 5, 0, 0},
+        {"an after condition at timing 10", 0, 10, 2, 1, 0, 1, 2, 0, 0, 1},
+        {"a setup skill at timing 4", 3, 4, 2, 1, kSetup, 1, 0, 0, 0, 1},
+        {"a setup skill at timing 5", 3, 5, 2, 1, kSetup, 1, 0, 0, 0, 0},
+        {"a setup skill with mana link", 3, 4, 2, 1, kSetup | SKILL_FLAG_MANA_LINK, 1, 0, 0, 0, 0},
+        {"a setup skill that costs hit points", 3, 4, 2, 1, kSetup, 1, 0, 0, 10, 0},
+        {"a setup skill calling in at timing 10, with an after condition", 3, 4, 2, 1, kSetup, 10, 1, 0, 0, 1},
     };
-    std::vector<Case> cases = {{"type 1 at timing 2", typed(1, 2), 1},
-                               {"type 1 at timing 3", typed(1, 3), 0},
-                               {"type 2 at timing 3", typed(2, 3), 1},
-                               {"type 3 at timing 2", typed(3, 2), 0},
-                               {"type 3 at timing 5", typed(3, 5), 1}};
-    Case guardTarget{"type 2 aiming at role 3", typed(2, 3), 0};
-    guardTarget.skill.opponent.target = 0x1000;
-    cases.push_back(guardTarget);
-    Case roleFour{"role-4 target on a first-timing skill", typed(3, 1), 1};
-    roleFour.skill.opponent.target = 0x40001004;
-    cases.push_back(roleFour);
-    Case roleFourLate = roleFour;
-    roleFourLate.what = "role-4 target on a late skill";
-    roleFourLate.skill.timing = 5;
-    roleFourLate.allowed = 0;
-    cases.push_back(roleFourLate);
-    Case roleFourOther = roleFour;
-    roleFourOther.what = "role-4 bit on another target";
-    roleFourOther.skill.opponent.target = 0x40000002;
-    roleFourOther.allowed = 0;
-    cases.push_back(roleFourOther);
-    Case protect{"protecting its own colour", typed(1, 2), 1};
-    protect.skill.flags = SKILL_FLAG_PROTECT_WHITE | (SKILL_FLAG_PROTECT_WHITE << 2);
-    cases.push_back(protect);
-    Case protectOther = protect;
-    protectOther.what = "protecting another colour only";
-    protectOther.skill.colour = 2;
-    protectOther.allowed = 0;
-    cases.push_back(protectOther);
-    Case protectGuard = protectOther;
-    protectGuard.what = "a guard protecting another colour";
-    protectGuard.skill.type = 2;
-    protectGuard.skill.timing = 3;
-    protectGuard.allowed = 1;
-    cases.push_back(protectGuard);
-    Case after{"an after condition at timing 2", typed(1, 2), 0};
-    after.skill.afterArgument = 5;
-    cases.push_back(after);
-    Case afterTen{"an after condition at timing 10", typed(0, 10), 1};
-    afterTen.skill.afterCondition = 2;
-    cases.push_back(afterTen);
-    Case setup{"a setup skill at timing 4", typed(3, 4), 1};
-    setup.skill.flags = SKILL_FLAG_SETUP;
-    cases.push_back(setup);
-    Case setupLate = setup;
-    setupLate.what = "a setup skill at timing 5";
-    setupLate.skill.timing = 5;
-    setupLate.allowed = 0;
-    cases.push_back(setupLate);
-    Case setupLink = setup;
-    setupLink.what = "a setup skill with mana link";
-    setupLink.skill.flags |= SKILL_FLAG_MANA_LINK;
-    setupLink.allowed = 0;
-    cases.push_back(setupLink);
-    Case setupDamage = setup;
-    setupDamage.what = "a setup skill that costs hit points";
-    setupDamage.skill.damageHP = 10;
-    setupDamage.allowed = 0;
-    cases.push_back(setupDamage);
-    Case setupAfter = setup;
-    setupAfter.what = "a setup skill calling in at timing 10 with an after condition";
-    setupAfter.skill.boot3 = 10;
-    setupAfter.skill.afterCondition = 1;
-    cases.push_back(setupAfter);
-    for (const Case& c : cases)
-        EXPECT_EQ(CheckSkillSetting(c.skill), c.allowed) << c.what;
+    for (const auto& c : cases) {
+        CSkillInfo skill;
+        skill.type = c.type;
+        skill.timing = c.timing;
+        skill.opponent.target = c.target;
+        skill.colour = c.colour;
+        skill.flags = c.flags;
+        skill.boot3 = c.boot3;
+        skill.afterCondition = c.afterCondition;
+        skill.afterArgument = c.afterArgument;
+        skill.damageHP = c.damageHP;
+        EXPECT_EQ(CheckSkillSetting(skill), c.allowed) << c.what;
+    }
 }
 
 class SkillLearningTest : public SkillInfoTest {
