@@ -8,16 +8,15 @@
 #include <stdexcept>
 
 #include "Common/GameConstString.h"
-#include "Game/datachara/GameDataTable.h"
 #include "Lib/app/MD5.h"
 #include "Platform/Text/Text.h"
 #include "fixtures/AniCursorWriter.h"
 #include "fixtures/Cd3Source.h"
 #include "fixtures/DialogPictures.h"
 #include "fixtures/EudcFontFiles.h"
+#include "fixtures/GameDataWriter.h"
 #include "fixtures/Gaf004Writer.h"
 #include "fixtures/LogPicture.h"
-#include "fixtures/RecordTableWriter.h"
 #include "fixtures/SoundPackWriter.h"
 #include "fixtures/VariableDefinitionWriter.h"
 #include "fixtures/ZpakWriter.h"
@@ -127,11 +126,6 @@ std::vector<BYTE> Gaf(const std::vector<CSampleCanvas>& pictures, const char* co
     return WriteGafContainer(container, contentName).bytes;
 }
 
-std::vector<BYTE> Table()
-{
-    return RecordTableWriter("TBL0", 1).Dword(0).EndRecord().Content();
-}
-
 std::vector<BYTE> Cursor(const int n)
 {
     const CSampleCanvas picture = CursorPicture(n);
@@ -186,24 +180,8 @@ std::vector<Recipe> Recipes(const fs::path& sources)
     recipes.push_back({"eudd.def", [source, fonts] { return Bytes(FillDigests(source("eudd.def"), fonts)); }});
     for (const EudcFontFile& font : fonts)
         recipes.push_back({font.fileName, [font] { return font.bytes; }});
-    recipes.push_back({"Info000.zpak", [] {
-                           std::vector<ZpakContent> tables;
-                           for (const std::string name : {"FilterIndex.bin", "ChargeMana.bin", "mp001.bin",
-                                                          "OrihalconName.bin", "PermanentWill.bin"})
-                               tables.push_back({name, Table()});
-                           for (int n = 1; n <= 4; ++n)
-                               tables.push_back({Numbered("Architect%03d.bin", n), Table()});
-                           for (int n = 1; n <= 12; ++n)
-                               tables.push_back({Numbered("building_%03d.bin", n), Table()});
-                           return BuildZpak(tables).main.bytes;
-                       }});
-    recipes.push_back({"Info001.zpak", [] {
-                           // Skill tables and lists, read by content number.
-                           std::vector<ZpakContent> skills;
-                           for (UINT n = 0; n < SKILL_TABLE_COUNT + PERMANENT_WILL_SKILL_LIST_COUNT; ++n)
-                               skills.push_back({Numbered("skill%02d.bin", static_cast<int>(n)), Table()});
-                           return BuildZpak(skills).main.bytes;
-                       }});
+    recipes.push_back({"Info000.zpak", [] { return StartupInfo000().main.bytes; }});
+    recipes.push_back({"Info001.zpak", [] { return StartupInfo001().main.bytes; }});
     recipes.push_back({"skin.def", [source] { return Bytes(source("skin.def")); }});
     recipes.push_back({"wnd.arc", [] {
                            return BuildZpak({{"Window.4ag", Gaf({SkinPicture()}, "Window.4ag")},

@@ -71,7 +71,7 @@ HRESULT TMakeAdvStatusInter(CTaskInfo** const slot, const int characterId)
     if (FAILED(hr))
         return hr;
     for (CSLGCharacter* character = g_SLGCharacters; character; character = character->nextCharacter) {
-        if (character->GetCharaId() == characterId) {
+        if (static_cast<int>(character->GetId()) == characterId) {
             if (hr = request->PushCharaInfo(character); FAILED(hr))
                 return ReportErrorHResult(SRC_LOC, hr);
             break;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "Lib/app/File.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/Report.h"
 #include "Platform/Kernel/Kernel.h"
@@ -98,10 +99,17 @@ void CCrcBlockIo::Write(HANDLE file, const void* buffer, DWORD count)
         throw operation;
 }
 
+void CCrcBlockIo::StoredCrc(BYTE (&bytes)[2]) const
+{
+    bytes[0] = static_cast<BYTE>(m_crc);
+    bytes[1] = static_cast<BYTE>(m_crc >> 8);
+}
+
 void CCrcBlockIo::WriteCrc(HANDLE file)
 {
     const int operation = NextOperation();
-    const BYTE bytes[2] = {static_cast<BYTE>(m_crc), static_cast<BYTE>(m_crc >> 8)};
+    BYTE bytes[2];
+    StoredCrc(bytes);
     if (!WriteFileCrc(file, bytes, sizeof bytes, nullptr))
         throw operation;
 }
@@ -110,9 +118,38 @@ void CCrcBlockIo::CheckCrc(HANDLE file)
 {
     const int operation = NextOperation();
     BYTE bytes[2];
-    if (!ReadFileCrc(file, bytes, sizeof bytes, nullptr))
+    if (!ReadFileCrc(file, bytes, sizeof bytes, nullptr) || !Matches(bytes))
         throw operation;
-    if (static_cast<WORD>(bytes[0] | (bytes[1] << 8)) != m_crc)
+}
+
+void CCrcBlockIo::Read(IRFile& file, void* buffer, DWORD count)
+{
+    const int operation = NextOperation();
+    if (FAILED(file.ReadCrc16(buffer, count, &m_crc)))
+        throw operation;
+}
+
+void CCrcBlockIo::Write(IRWFile& file, const void* buffer, DWORD count)
+{
+    const int operation = NextOperation();
+    if (FAILED(file.WriteCrc16(buffer, count, &m_crc)))
+        throw operation;
+}
+
+void CCrcBlockIo::WriteCrc(IRWFile& file)
+{
+    const int operation = NextOperation();
+    BYTE bytes[2];
+    StoredCrc(bytes);
+    if (FAILED(file.Write(bytes, sizeof bytes)))
+        throw operation;
+}
+
+void CCrcBlockIo::CheckCrc(IRFile& file)
+{
+    const int operation = NextOperation();
+    BYTE bytes[2];
+    if (FAILED(file.Read(bytes, sizeof bytes)) || !Matches(bytes))
         throw operation;
 }
 

@@ -4,6 +4,9 @@
 
 #include "Platform/Win32Types.h"
 
+class IRFile;
+class IRWFile;
+
 // Folds the bytes into *crc (0 when crc is null), stores the result back and returns it.
 WORD Crc16(const void* data, size_t length, WORD* crc);
 
@@ -25,10 +28,17 @@ public:
     void Write(HANDLE file, const void* buffer, DWORD count);
     void WriteCrc(HANDLE file);
     void CheckCrc(HANDLE file);
+    // The same through the file objects that the records' save forms are given.
+    void Read(IRFile& file, void* buffer, DWORD count);
+    void Write(IRWFile& file, const void* buffer, DWORD count);
+    void WriteCrc(IRWFile& file);
+    void CheckCrc(IRFile& file);
     WORD Crc() const { return m_crc; }
 
 private:
     int NextOperation() { return --m_counter; }
+    bool Matches(const BYTE (&stored)[2]) const { return static_cast<WORD>(stored[0] | (stored[1] << 8)) == m_crc; }
+    void StoredCrc(BYTE (&bytes)[2]) const;
 
     WORD m_crc = 0;
     int m_counter = 0;

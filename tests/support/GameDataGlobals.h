@@ -1,0 +1,58 @@
+#pragma once
+// The global game data tables filled for a test from generated archives in a
+// data folder of its own, and emptied again afterwards.
+
+#include <vector>
+
+#include "Game/datachara/GameDataTable.h"
+#include "fixtures/GameDataWriter.h"
+#include "support/DataFolder.h"
+
+class GameDataGlobals {
+public:
+    GameDataGlobals() { Clear(); }
+    ~GameDataGlobals() { Clear(); }
+    GameDataGlobals(const GameDataGlobals&) = delete;
+    GameDataGlobals& operator=(const GameDataGlobals&) = delete;
+
+    // Skill table of god beast id, and its permanent-will list when id is 14 or less.
+    void SetSkills(DWORD id, const std::vector<SkillRow>& skills, const std::vector<SkillPermanentWillRow>& wills = {})
+    {
+        BuildZpak({{"skills.bin", TableOf(skills).Content()}, {"wills.bin", TableOf(wills).Content()}})
+            .Write(data.Host("Info001.zpak"));
+        g_SkillArrays[id - 1].LoadFromArchiveByIndex(0, 0);
+        if (!wills.empty())
+            g_SkillPermanentWillLists[id - 1].LoadFromArchiveByIndex(1, 0);
+    }
+    void SetOrihalcon(const std::vector<OrihalconNameRow>& rows) { Load(g_OrihalconNameBinany, TableOf(rows)); }
+    void SetFilterIndex(const std::vector<FilterIndexRow>& rows) { Load(g_FilterIndexArray, TableOf(rows)); }
+    // A content of "Info000.zpak" beside those the test wrote before.
+    void AddInfo000(const std::string& name, const RecordTableWriter& table)
+    {
+        info000.push_back({name, table.Content()});
+        BuildZpak(info000).Write(data.Host("Info000.zpak"));
+    }
+
+    DataFolder data;
+
+private:
+    template <class Array>
+    void Load(Array& array, const RecordTableWriter& table)
+    {
+        AddInfo000("table.bin", table);
+        array.LoadFromArchive("table.bin", 0);
+        info000.pop_back();
+    }
+    static void Clear()
+    {
+        g_FilterIndexArray = CFilterIndexArray();
+        g_ChargeManaArray = CChargeManaArray();
+        g_OrihalconNameBinany = COrihalconNameBinany();
+        for (CSkillArray& table : g_SkillArrays)
+            table = CSkillArray();
+        for (CSkillPermanentWillList& list : g_SkillPermanentWillLists)
+            list = CSkillPermanentWillList();
+    }
+
+    std::vector<ZpakContent> info000;
+};
