@@ -109,7 +109,8 @@ std::vector<float> Edges(const StackCopy* const copies, const UINT count, const 
     return edges;
 }
 
-// The grid the group's edges cut the screen into, the cells no copy covers left out, by mask.
+// The grid the group's edges cut the screen into, the cells no copy covers left out, sorted by the
+// copies over them.
 std::vector<StackCell> Cells(const StackCopy* const copies, const UINT count, const RECT& screen)
 {
     const float left = static_cast<float>(screen.left) - 0.5f;
@@ -150,9 +151,8 @@ void SetChainStages(IDirect3DDevice9* const device, IDirect3DTexture9* const tex
     device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
     for (DWORD stage = 1; stage < stages; ++stage) {
         device->SetTexture(stage, texture);
-        for (const D3DTEXTURESTAGESTATETYPE op : {D3DTSS_COLOROP, D3DTSS_ALPHAOP}) {
-            device->SetTextureStageState(stage, op, D3DTOP_LERP);
-        }
+        device->SetTextureStageState(stage, D3DTSS_COLOROP, D3DTOP_LERP);
+        device->SetTextureStageState(stage, D3DTSS_ALPHAOP, D3DTOP_LERP);
         device->SetTextureStageState(stage, D3DTSS_COLORARG0, D3DTA_CONSTANT);
         device->SetTextureStageState(stage, D3DTSS_COLORARG1, D3DTA_TEXTURE);
         device->SetTextureStageState(stage, D3DTSS_COLORARG2, D3DTA_CURRENT);

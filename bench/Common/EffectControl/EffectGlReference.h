@@ -84,11 +84,7 @@ public:
     // A colour texture of this size with a framebuffer of its own, both freed with the reference.
     GLuint MakeTarget(int width, int height, GLuint& framebuffer)
     {
-        GLuint texture = 0;
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        const GLuint texture = GlReference::ColorTexture(width, height);
         glGenFramebuffers(1, &framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
@@ -271,6 +267,20 @@ private:
     std::vector<GLuint> m_textures;
     std::vector<GLuint> m_framebuffers;
 };
+
+// A plain OpenGL frame timed as the layer's are.
+template <class Frame>
+void RunGlFrames(benchmark::State& state, EffectGlReference& gl, Frame&& frame)
+{
+    if (!gl.Ready()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    frame();
+    for (auto _ : state)
+        frame();
+    CountFrames(state);
+}
 
 // The weights of a chain of Normal-blended copies over what lies under them, in draw order: the
 // first weight is what is left of the base.

@@ -30,20 +30,6 @@ void RunWork(benchmark::State& state, EffectBenchScene& scene, Work& work)
     RunEffectFrames(state, scene, [&work] { work.Draw(); });
 }
 
-// A plain OpenGL frame timed as the layer's are.
-template <class Frame>
-void RunGlFrames(benchmark::State& state, EffectGlReference& gl, Frame&& frame)
-{
-    if (!gl.Ready()) {
-        state.SkipWithError("no OpenGL context");
-        return;
-    }
-    frame();
-    for (auto _ : state)
-        frame();
-    CountFrames(state);
-}
-
 void BM_ShakeFrame(benchmark::State& state)
 {
     EffectBenchScene scene("ScreenEffectBench", EffectBenchScene::Manager::None);
@@ -193,62 +179,69 @@ std::vector<EffectGlFillVertex> FocusLineTriangles(const CFocusLine& lines)
     return vertices;
 }
 
-// The same draws in plain OpenGL: a capture, the six zoom-blur copies in one draw, the lines.
-void BM_FocusLineFramePlainGlSameDraws(benchmark::State& state)
+// The opacities of the six zoom-blur copies.
+std::vector<float> ZoomBlurAlphas()
+{
+    std::vector<float> alphas;
+    for (UINT copy = 0; copy < 6; ++copy)
+        alphas.push_back(static_cast<float>(CFocusLine::ZoomBlurAlpha(255, copy)) / 255.0f);
+    return alphas;
+}
+
+// A focus-line frame in plain OpenGL: a capture, the blur that `makeBlur` makes for the context, the lines.
+template <class MakeBlur>
+void FocusLineGlFrames(benchmark::State& state, MakeBlur&& makeBlur)
 {
     CFocusLine lines;
     EffectGlReference gl("ScreenEffectGl");
-    if (FAILED(PrepareFocusLines(lines))) {
-        state.SkipWithError("no focus lines");
+    if (!gl.Ready() || FAILED(PrepareFocusLines(lines))) {
+        state.SkipWithError("no OpenGL context or no focus lines");
         return;
     }
     const std::vector<EffectGlFillVertex> triangles = FocusLineTriangles(lines);
-    std::vector<EffectGlVertex> copies;
-    for (UINT copy = 0; copy < 6; ++copy) {
-        const float scale = CFocusLine::ZoomBlurScale(1.0f, copy);
-        const float alpha = static_cast<float>(CFocusLine::ZoomBlurAlpha(255, copy)) / 255.0f;
-        const std::vector<EffectGlVertex> quad =
-            EffectGlReference::Quad(kFocus.x, kFocus.y, scale, scale, kFocus.x, kFocus.y, alpha);
-        copies.insert(copies.end(), quad.begin(), quad.end());
-    }
+    const auto blur = makeBlur(gl);
     RunGlFrames(state, gl, [&] {
         gl.Begin();
         gl.CaptureScreen();
-        gl.BlendCopies(gl.Capture(), copies, GL_LINEAR);
+        blur();
         gl.DrawFill(triangles, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         gl.End();
     });
 }
+
+// The same draws in plain OpenGL: the six zoom-blur copies in one draw.
+void BM_FocusLineFramePlainGlSameDraws(benchmark::State& state)
+{
+    FocusLineGlFrames(state, [](EffectGlReference& gl) {
+        const std::vector<float> alphas = ZoomBlurAlphas();
+        std::vector<EffectGlVertex> copies;
+        for (UINT copy = 0; copy < alphas.size(); ++copy) {
+            const float scale = CFocusLine::ZoomBlurScale(1.0f, copy);
+            const std::vector<EffectGlVertex> quad =
+                EffectGlReference::Quad(kFocus.x, kFocus.y, scale, scale, kFocus.x, kFocus.y, alphas[copy]);
+            copies.insert(copies.end(), quad.begin(), quad.end());
+        }
+        return [&gl, copies] { gl.BlendCopies(gl.Capture(), copies, GL_LINEAR); };
+    });
+}
 BENCHMARK(BM_FocusLineFramePlainGlSameDraws)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The fewest passes: a capture, one pass of the screen and its six copies, the lines. The copies smaller
-// than the screen are sampled beyond their edges, the cheapest plain way.
+// The fewest passes: one pass of the screen and its six copies. The copies smaller than the screen are
+// sampled beyond their edges, the cheapest plain way.
 void BM_FocusLineFramePlainGlOnePass(benchmark::State& state)
 {
-    CFocusLine lines;
-    EffectGlReference gl("ScreenEffectGl");
-    if (FAILED(PrepareFocusLines(lines))) {
-        state.SkipWithError("no focus lines");
-        return;
-    }
-    const std::vector<EffectGlFillVertex> triangles = FocusLineTriangles(lines);
-    std::vector<float> alphas;
-    for (UINT copy = 0; copy < 6; ++copy)
-        alphas.push_back(static_cast<float>(CFocusLine::ZoomBlurAlpha(255, copy)) / 255.0f);
-    const std::vector<float> weights = ChainWeights(alphas);
-    std::vector<EffectGlTap> taps{{1.0f, 1.0f, 0.0f, 0.0f, weights[0]}};
-    for (UINT copy = 0; copy < 6; ++copy) {
-        const float inverse = 1.0f / CFocusLine::ZoomBlurScale(1.0f, copy);
-        taps.push_back({inverse, inverse, 0.0f, 0.0f, weights[copy + 1]});
-    }
-    const GLuint program = gl.Ready() ? gl.TapProgram(taps.size()) : 0;
-    const float nothing[3] = {};
-    RunGlFrames(state, gl, [&] {
-        gl.Begin();
-        gl.CaptureScreen();
-        gl.Pass(program, gl.Capture(), taps, kFocus.x - 0.5f, kFocus.y - 0.5f, GL_LINEAR, nothing);
-        gl.DrawFill(triangles, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        gl.End();
+    FocusLineGlFrames(state, [](EffectGlReference& gl) {
+        const std::vector<float> weights = ChainWeights(ZoomBlurAlphas());
+        std::vector<EffectGlTap> taps{{1.0f, 1.0f, 0.0f, 0.0f, weights[0]}};
+        for (UINT copy = 0; copy + 1 < weights.size(); ++copy) {
+            const float inverse = 1.0f / CFocusLine::ZoomBlurScale(1.0f, copy);
+            taps.push_back({inverse, inverse, 0.0f, 0.0f, weights[copy + 1]});
+        }
+        const GLuint program = gl.TapProgram(taps.size());
+        return [&gl, taps, program] {
+            const float nothing[3] = {};
+            gl.Pass(program, gl.Capture(), taps, kFocus.x - 0.5f, kFocus.y - 0.5f, GL_LINEAR, nothing);
+        };
     });
 }
 BENCHMARK(BM_FocusLineFramePlainGlOnePass)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -98,20 +98,12 @@ void MosaicPlainGl(benchmark::State& state, Shrink&& shrink)
     const std::vector<EffectGlVertex> reduce = EffectGlReference::Quad(0, 0, 1 / kBlock, 1 / kBlock, 0, 0, 1.0f);
     const std::vector<EffectGlVertex> grow =
         EffectGlReference::Quad(0, 0, kBlock, kBlock, 0, 0, 1.0f, kReducedWidth, kReducedHeight);
-    if (!gl.Ready()) {
-        state.SkipWithError("no OpenGL context");
-        return;
-    }
-    const auto frame = [&] {
+    RunGlFrames(state, gl, [&] {
         gl.Begin();
         const GLuint reduced = shrink(gl, reduce);
         gl.BlendCopies(reduced, grow, GL_LINEAR);
         gl.End();
-    };
-    frame();
-    for (auto _ : state)
-        frame();
-    CountFrames(state);
+    });
 }
 
 // The same draws: the old picture over the screen, a capture, the shrink, a capture, the grow.
