@@ -121,9 +121,10 @@ public:
     void SetTempReleasePending(bool on);
 
     // ---- back-buffer copies ----
-    HRESULT CopyBackBufferToSurface(IDirect3DSurface9* destination);
-    HRESULT CopyBackBufferToTexture(CTexture* texture);
-    HRESULT LoadBackBufferToSurface(IDirect3DSurface9* destination);
+    // The area (null: the whole back buffer, else cut to it) to the same place of the destination.
+    HRESULT CopyBackBufferToSurface(IDirect3DSurface9* destination, const RECT* area = nullptr);
+    HRESULT CopyBackBufferToTexture(CTexture* texture, const RECT* area = nullptr);
+    HRESULT LoadBackBufferToSurface(IDirect3DSurface9* destination, const RECT* area = nullptr);
 
     // Clears the back buffer to the colour of the window class's brush and presents it.
     void ClearToWindowBackground();
@@ -137,6 +138,8 @@ private:
 
     bool IsOwnerOrReport() const;
     bool CanConvertBackBufferTo(D3DFORMAT format) const;
+    // The area cut to the back buffer; null gives the whole back buffer.
+    RECT BackBufferArea(const RECT* area) const;
     bool ReleaseVideoResources();
     bool RestoreVideoResources();
     HRESULT CaptureStateBlock();

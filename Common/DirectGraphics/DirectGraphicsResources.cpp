@@ -174,13 +174,13 @@ HRESULT CGraphics::FlushTempReleases()
     return S_OK;
 }
 
-HRESULT CGraphics::CopyBackBufferToSurface(IDirect3DSurface9* destination)
+HRESULT CGraphics::CopyBackBufferToSurface(IDirect3DSurface9* destination, const RECT* area)
 {
     const CResourceLockGuard guard(m_lock);
     if (!destination)
         return ReportError(SRC_LOC, E_INVALIDARG);
     if (m_caps.DeviceType != D3DDEVTYPE_HAL || !(m_caps.DevCaps2 & D3DDEVCAPS2_CAN_STRETCHRECT_FROM_TEXTURES))
-        return LoadBackBufferToSurface(destination);
+        return LoadBackBufferToSurface(destination, area);
     D3DSURFACE_DESC desc{};
     HRESULT hr = destination->GetDesc(&desc);
     if (FAILED(hr))
@@ -191,10 +191,19 @@ HRESULT CGraphics::CopyBackBufferToSurface(IDirect3DSurface9* destination)
     hr = m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
-    const RECT rect{0, 0, static_cast<LONG>(GetBackBufferWidth()), static_cast<LONG>(GetBackBufferHeight())};
+    const RECT rect = BackBufferArea(area);
     hr = m_device->StretchRect(backBuffer, &rect, destination, &rect, D3DTEXF_NONE);
     backBuffer->Release();
     return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : hr;
+}
+
+RECT CGraphics::BackBufferArea(const RECT* area) const
+{
+    const RECT whole{0, 0, static_cast<LONG>(GetBackBufferWidth()), static_cast<LONG>(GetBackBufferHeight())};
+    if (!area)
+        return whole;
+    return RECT{std::clamp(area->left, whole.left, whole.right), std::clamp(area->top, whole.top, whole.bottom),
+                std::clamp(area->right, whole.left, whole.right), std::clamp(area->bottom, whole.top, whole.bottom)};
 }
 
 // StretchRect converts only where the device says it can; X8R8G8B8 into A8R8G8B8 gains an opaque alpha.
@@ -211,7 +220,7 @@ bool CGraphics::CanConvertBackBufferTo(D3DFORMAT format) const
     return SUCCEEDED(hr);
 }
 
-HRESULT CGraphics::CopyBackBufferToTexture(CTexture* texture)
+HRESULT CGraphics::CopyBackBufferToTexture(CTexture* texture, const RECT* area)
 {
     const CResourceLockGuard guard(m_lock);
     if (!texture || !texture->GetTexture())
@@ -220,12 +229,12 @@ HRESULT CGraphics::CopyBackBufferToTexture(CTexture* texture)
     HRESULT hr = texture->GetTexture()->GetSurfaceLevel(0, &level);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
-    hr = CopyBackBufferToSurface(level);
+    hr = CopyBackBufferToSurface(level, area);
     level->Release();
     return hr;
 }
 
-HRESULT CGraphics::LoadBackBufferToSurface(IDirect3DSurface9* destination)
+HRESULT CGraphics::LoadBackBufferToSurface(IDirect3DSurface9* destination, const RECT* area)
 {
     const CResourceLockGuard guard(m_lock);
     if (!IsOwnerOrReport())
@@ -238,7 +247,9 @@ HRESULT CGraphics::LoadBackBufferToSurface(IDirect3DSurface9* destination)
     HRESULT hr = m_device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
-    hr = D3DXLoadSurfaceFromSurface(destination, nullptr, nullptr, backBuffer, nullptr, nullptr, D3DX_FILTER_NONE, 0);
+    const RECT cut = BackBufferArea(area);
+    const RECT* const rect = area ? &cut : nullptr;
+    hr = D3DXLoadSurfaceFromSurface(destination, nullptr, rect, backBuffer, nullptr, rect, D3DX_FILTER_NONE, 0);
     backBuffer->Release();
     return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : hr;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Platform/D3D9/DeviceState.h"
 #include "Platform/D3D9/PixelFormat.h"
 
 namespace {
@@ -58,8 +59,8 @@ D3DCAPS9 MakeHalCaps()
     caps.GuardBandBottom = 32768.0f;
     caps.FVFCaps = 2 & D3DFVFCAPS_TEXCOORDCOUNTMASK;
     caps.TextureOpCaps = kTextureOps;
-    caps.MaxTextureBlendStages = 2;
-    caps.MaxSimultaneousTextures = 2;
+    caps.MaxTextureBlendStages = kBlendStages;
+    caps.MaxSimultaneousTextures = kBlendStages;
     caps.MaxPointSize = 1.0f;
     caps.MaxPrimitiveCount = 0xFFFFF;
     caps.MaxVertexIndex = 0xFFFFFF;

@@ -13,8 +13,8 @@ constexpr DWORD kStageStateCount = 33;
 constexpr DWORD kSamplerCount = 16;
 constexpr DWORD kSamplerStateCount = 14;
 constexpr UINT kVertexShaderConstants = 256;
-// Stages the fixed pipeline blends; the device reports two.
-constexpr DWORD kBlendStages = 2;
+// Stages the fixed pipeline blends, each with its own texture and coordinate set.
+constexpr DWORD kBlendStages = 8;
 
 // Transforms by slot: view, projection, texture 0..7, world.
 constexpr size_t kTransformSlots = 11;

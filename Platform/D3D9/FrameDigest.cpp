@@ -103,10 +103,6 @@ void FrameDigest::AddDraw(const DeviceState& state, const StageTextures& texture
                              layout.position,
                              layout.diffuse,
                              layout.specular,
-                             layout.texCoords[0],
-                             layout.texCoords[1],
-                             layout.texCoordFloats[0],
-                             layout.texCoordFloats[1],
                              call.type,
                              call.vertexCount,
                              call.stride,
@@ -115,6 +111,8 @@ void FrameDigest::AddDraw(const DeviceState& state, const StageTextures& texture
                              call.minIndex,
                              call.maxIndex};
     AddValue(shape);
+    AddValue(layout.texCoords);
+    AddValue(layout.texCoordFloats);
     AddValue(textures.serials);
     AddValue(state.renderStates);
     AddValue(state.stageStates);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Platform/D3D9/Texture.h"
 #include "Platform/Window/Letterbox.h"
@@ -12,7 +13,7 @@
 namespace {
 
 // The unit that uploads bind to, so that drawing bindings stay as they are.
-constexpr GLenum kUploadUnit = GL_TEXTURE0 + 7;
+constexpr GLenum kUploadUnit = GL_TEXTURE0 + kBlendStages;
 
 struct Rgba {
     float r, g, b, a;
@@ -299,8 +300,8 @@ const GlRenderer::Program* GlRenderer::ProgramFor(const PipelineKey& key)
         glBindAttribLocation(program.name, kPosition, "a_position");
         glBindAttribLocation(program.name, kDiffuse, "a_diffuse");
         glBindAttribLocation(program.name, kSpecular, "a_specular");
-        glBindAttribLocation(program.name, kTexCoord0, "a_tex0");
-        glBindAttribLocation(program.name, kTexCoord1, "a_tex1");
+        for (UINT set = 0; set < kTexCoordSets; ++set)
+            glBindAttribLocation(program.name, kTexCoord0 + set, ("a_tex" + std::to_string(set)).c_str());
         glLinkProgram(program.name);
         GLint ok = GL_FALSE;
         glGetProgramiv(program.name, GL_LINK_STATUS, &ok);
@@ -314,7 +315,9 @@ const GlRenderer::Program* GlRenderer::ProgramFor(const PipelineKey& key)
     glDeleteShader(fragment);
     if (program.name) {
         glUseProgram(program.name);
-        const GLint units[kBlendStages] = {0, 1};
+        GLint units[kBlendStages];
+        for (DWORD stage = 0; stage < kBlendStages; ++stage)
+            units[stage] = static_cast<GLint>(stage);
         glUniform1iv(glGetUniformLocation(program.name, "u_texture"), static_cast<GLsizei>(kBlendStages), units);
         program.screen = glGetUniformLocation(program.name, "u_screen");
         program.worldViewProjection = glGetUniformLocation(program.name, "u_worldViewProjection");
@@ -362,9 +365,11 @@ void GlRenderer::ApplySampler(DWORD stage, const std::array<DWORD, kSamplerState
 StageTextures GlRenderer::PrepareTextures(const DeviceState& state)
 {
     StageTextures textures;
-    for (DWORD stage = 0; stage < kBlendStages; ++stage) {
+    textures.names.fill(m_white);
+    // Stages after the first disabled one are not drawn with.
+    for (DWORD stage = 0; stage < kBlendStages && state.stageStates[stage][D3DTSS_COLOROP] != D3DTOP_DISABLE;
+         ++stage) {
         Texture* texture = AsTexture(state.textures[stage]);
-        textures.names[stage] = m_white;
         // A stage without a texture (or with one the device cannot sample) reads opaque white.
         if (texture && texture->Pool() == D3DPOOL_DEFAULT) {
             GlTexture& gl = texture->Prepare();
@@ -464,7 +469,7 @@ void GlRenderer::BindVertices(const VertexLayout& layout, const BYTE* vertices, 
     colour(kDiffuse, layout.diffuse);
     colour(kSpecular, layout.specular);
 
-    for (UINT set = 0; set < 2; ++set) {
+    for (UINT set = 0; set < kTexCoordSets; ++set) {
         const GLuint attribute = kTexCoord0 + set;
         if (layout.texCoords[set] >= 0) {
             glEnableVertexAttribArray(attribute);

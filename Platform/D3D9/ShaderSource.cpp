@@ -4,13 +4,30 @@
 
 namespace {
 
+// The set of a D3DTSS_TEXCOORDINDEX value; a set the vertices cannot carry reads set 0.
+BYTE TexCoordSet(DWORD index)
+{
+    const DWORD set = index & 0xFFFF;
+    return static_cast<BYTE>(set < kTexCoordSets ? set : 0);
+}
+
 StageKey StageOf(const std::array<DWORD, kStageStateCount>& states)
 {
     auto byte = [&](D3DTEXTURESTAGESTATETYPE type) { return static_cast<BYTE>(states[type]); };
     return StageKey{byte(D3DTSS_COLOROP),   byte(D3DTSS_COLORARG0), byte(D3DTSS_COLORARG1),
                     byte(D3DTSS_COLORARG2), byte(D3DTSS_ALPHAOP),   byte(D3DTSS_ALPHAARG0),
                     byte(D3DTSS_ALPHAARG1), byte(D3DTSS_ALPHAARG2), byte(D3DTSS_RESULTARG),
-                    static_cast<BYTE>((states[D3DTSS_TEXCOORDINDEX] & 0xFFFF) == 1 ? 1 : 0)};
+                    TexCoordSet(states[D3DTSS_TEXCOORDINDEX])};
+}
+
+// Whether a stage of the key samples with coordinate set `set`.
+bool UsesTexCoordSet(const PipelineKey& key, size_t set)
+{
+    for (size_t i = 0; i < key.stageCount; ++i) {
+        if (key.stages[i].texCoord == set)
+            return true;
+    }
+    return false;
 }
 
 // One stage argument as a vec4 expression.
@@ -218,9 +235,16 @@ std::string VertexShaderSource(const PipelineKey& key)
 {
     const char* qualifier = key.flat ? "flat " : "";
     std::string source = "#version 130\n";
-    source += "in vec4 a_position;\nin vec4 a_diffuse;\nin vec4 a_specular;\nin vec4 a_tex0;\nin vec4 a_tex1;\n";
+    source += "in vec4 a_position;\nin vec4 a_diffuse;\nin vec4 a_specular;\n";
     source += std::string(qualifier) + "out vec4 v_diffuse;\n" + qualifier + "out vec4 v_specular;\n";
-    source += "out vec2 v_tex0;\nout vec2 v_tex1;\n";
+    std::string passTexCoords;
+    for (size_t set = 0; set < kTexCoordSets; ++set) {
+        if (!UsesTexCoordSet(key, set))
+            continue;
+        const std::string n = std::to_string(set);
+        source += "in vec4 a_tex" + n + ";\nout vec2 v_tex" + n + ";\n";
+        passTexCoords += "    v_tex" + n + " = a_tex" + n + ".xy;\n";
+    }
     if (key.pretransformed) {
         // Screen pixels to clip space; pixel centres lie on whole coordinates.
         source += "uniform vec4 u_screen;\n"
@@ -261,7 +285,7 @@ std::string VertexShaderSource(const PipelineKey& key)
     } else {
         source += "    v_diffuse = a_diffuse;\n    v_specular = a_specular;\n";
     }
-    source += "    v_tex0 = a_tex0.xy;\n    v_tex1 = a_tex1.xy;\n}\n";
+    source += passTexCoords + "}\n";
     return source;
 }
 
@@ -270,9 +294,13 @@ std::string FragmentShaderSource(const PipelineKey& key)
     const char* qualifier = key.flat ? "flat " : "";
     std::string source = "#version 130\n";
     source += std::string(qualifier) + "in vec4 v_diffuse;\n" + qualifier + "in vec4 v_specular;\n";
-    source += "in vec2 v_tex0;\nin vec2 v_tex1;\n"
-              "uniform sampler2D u_texture[2];\nuniform vec4 u_tfactor;\nuniform vec4 u_constant[2];\n"
-              "uniform float u_alphaRef;\n";
+    for (size_t set = 0; set < kTexCoordSets; ++set) {
+        if (UsesTexCoordSet(key, set))
+            source += "in vec2 v_tex" + std::to_string(set) + ";\n";
+    }
+    const std::string stages = std::to_string(kBlendStages);
+    source += "uniform sampler2D u_texture[" + stages + "];\nuniform vec4 u_tfactor;\nuniform vec4 u_constant[" +
+              stages + "];\nuniform float u_alphaRef;\n";
     if (key.vertexFog)
         source += "in float v_fog;\nuniform vec4 u_fogColor;\n";
     if (key.tableFog)

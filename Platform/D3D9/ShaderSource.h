@@ -12,7 +12,9 @@
 struct StageKey {
     BYTE colorOp, colorArg0, colorArg1, colorArg2;
     BYTE alphaOp, alphaArg0, alphaArg1, alphaArg2;
-    BYTE resultArg, texCoord;
+    BYTE resultArg;
+    // The coordinate set the stage samples with.
+    BYTE texCoord;
 
     bool operator==(const StageKey&) const = default;
 };
@@ -46,8 +48,8 @@ struct PipelineKeyHash {
 
 PipelineKey MakePipelineKey(const DeviceState& state, const VertexLayout& layout);
 
-// Attribute locations shared by every program.
-enum VertexAttribute : unsigned { kPosition = 0, kDiffuse, kSpecular, kTexCoord0, kTexCoord1 };
+// Attribute locations shared by every program; coordinate set i is at kTexCoord0 + i.
+enum VertexAttribute : unsigned { kPosition = 0, kDiffuse, kSpecular, kTexCoord0 };
 
 std::string VertexShaderSource(const PipelineKey& key);
 std::string FragmentShaderSource(const PipelineKey& key);

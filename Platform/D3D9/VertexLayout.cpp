@@ -53,7 +53,7 @@ VertexLayout DecodeDeclaration(const D3DVERTEXELEMENT9* elements)
                 return VertexLayout{};
             colour = offset;
             size = 4;
-        } else if (element.Usage == D3DDECLUSAGE_TEXCOORD && element.UsageIndex < 2 && isFloats &&
+        } else if (element.Usage == D3DDECLUSAGE_TEXCOORD && element.UsageIndex < kTexCoordSets && isFloats &&
                    layout.texCoords[element.UsageIndex] < 0) {
             layout.texCoords[element.UsageIndex] = offset;
             layout.texCoordFloats[element.UsageIndex] = floats;
@@ -108,14 +108,12 @@ VertexLayout DecodeFvf(DWORD fvf)
         offset += 4;
     }
     const UINT sets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
-    if (sets > 8)
+    if (sets > kTexCoordSets)
         return layout;
     for (UINT set = 0; set < sets; ++set) {
         const UINT floats = TexCoordFloats(fvf, set);
-        if (set < 2) {
-            layout.texCoords[set] = static_cast<int>(offset);
-            layout.texCoordFloats[set] = floats;
-        }
+        layout.texCoords[set] = static_cast<int>(offset);
+        layout.texCoordFloats[set] = floats;
         offset += floats * 4;
     }
     layout.stride = offset;

@@ -3,6 +3,9 @@
 
 #include "Platform/D3D9/D3D9Types.h"
 
+// Texture coordinate sets a vertex may carry.
+constexpr UINT kTexCoordSets = 8;
+
 struct VertexLayout {
     bool valid = false;
     bool pretransformed = false;
@@ -11,8 +14,8 @@ struct VertexLayout {
     int position = 0;
     int diffuse = -1;
     int specular = -1;
-    int texCoords[2] = {-1, -1};
-    UINT texCoordFloats[2] = {0, 0};
+    int texCoords[kTexCoordSets] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    UINT texCoordFloats[kTexCoordSets] = {};
     // The least stride that holds every part.
     UINT stride = 0;
 };

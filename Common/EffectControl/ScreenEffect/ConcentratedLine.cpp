@@ -5,6 +5,7 @@
 #include <numbers>
 #include <new>
 
+#include "Common/DirectGraphics/CopyStack.h"
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/DirectGraphics/GsBlendFunc_Normal.h"
 #include "Common/DirectGraphics/Texture.h"
@@ -280,7 +281,7 @@ HRESULT CFocusLine::DrawZoomBlur()
                                    m_focusY, scale, scale, 0.0f, 0xFFFFFF, ZoomBlurAlpha(m_zoomBlurAlpha, copy));
     }
     if (SUCCEEDED(hr))
-        hr = m_sprites.Flush(&g_Graphics, nullptr);
+        hr = GsFlushCopyStack(&m_sprites, &g_Graphics);
     return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
 }
 

@@ -25,11 +25,16 @@ void EndScreenEffectScene()
     g_Graphics.EndScene();
 }
 
-HRESULT CaptureScreen(CTexture* texture)
+void SetScreenCopyStates()
 {
     g_Graphics.SetScreenViewport();
     g_Graphics.ApplyDefaultStateBlock();
     g_Graphics.SetConfiguredFiltering(0);
-    const HRESULT hr = g_Graphics.CopyBackBufferToTexture(texture);
+}
+
+HRESULT CaptureScreen(CTexture* texture, const RECT* area)
+{
+    SetScreenCopyStates();
+    const HRESULT hr = g_Graphics.CopyBackBufferToTexture(texture, area);
     return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : hr;
 }

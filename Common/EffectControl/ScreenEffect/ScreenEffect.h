@@ -62,10 +62,11 @@ bool IsScreenEffectHidden(bool hideFlag);
 bool BeginScreenEffectScene();
 void EndScreenEffectScene();
 
-// The whole-screen viewport, the default states, the configured filter on
-// stage 0 and the back buffer copied into level 0 of the texture; a failure
-// is reported and answered.
-HRESULT CaptureScreen(CTexture* texture);
+// The whole-screen viewport, the default states and the configured filter on stage 0.
+void SetScreenCopyStates();
+// The states above and the back buffer's area (null: all of it) copied into level 0
+// of the texture; a failure is reported and answered.
+HRESULT CaptureScreen(CTexture* texture, const RECT* area = nullptr);
 
 // The move function of an effect: its step with the frame's elapsed time,
 // given the task when the step takes it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Common/DirectGraphics/CopyStack.h"
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/DirectGraphics/Texture.h"
 #include "Common/EffectControl/ScreenEffect/ScreenEffect.h"
@@ -61,7 +62,7 @@ HRESULT CSmooth::DrawPass(const LONG dx, const LONG dy, const UINT strength)
             hr = m_sprites.AddSprite(-k * dx, -k * dy, &kLogicalScreen, CopyAlpha(strength, 2 * i - 1, m_level));
     }
     if (SUCCEEDED(hr))
-        hr = m_sprites.Flush(&g_Graphics, nullptr);
+        hr = GsFlushCopyStack(&m_sprites, &g_Graphics);
     return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "Common/DirectGraphics/CopyStack.h"
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/DirectGraphics/DrawSprite.h"
 #include "Common/DirectGraphics/Texture.h"
@@ -44,25 +45,34 @@ void CTaskWork_Surprise::Pulse(CTaskInfo* task, DWORD elapsed)
     m_remaining = r;
 }
 
-HRESULT CTaskWork_Surprise::Draw() const
+HRESULT CTaskWork_Surprise::Draw()
 {
     HRESULT hr = CaptureScreen(m_texture);
     if (FAILED(hr))
         return hr;
+    if (m_copyBatch.Capacity() == 0 && FAILED(hr = m_copyBatch.Create(MAX_COPIES)))
+        return ReportErrorHResult(SRC_LOC, hr);
     const LONG width = static_cast<LONG>(g_Graphics.GetBackBufferWidth());
     const LONG height = static_cast<LONG>(g_Graphics.GetBackBufferHeight());
     const RECT screen{0, 0, width, height};
     const LONG centreX = width / 2;
     const LONG centreY = height / 2;
-    for (DWORD i = 1; i <= m_copies; ++i) {
+    m_copyBatch.Reset();
+    hr = m_copyBatch.SetBlendFunc(m_copyBlend);
+    if (SUCCEEDED(hr))
+        hr = m_copyBatch.SetTexture(m_texture);
+    for (DWORD i = 1; i <= m_copies && SUCCEEDED(hr); ++i) {
         // The base amount fades the copies: the largest one is transparent.
         const DWORD alpha = m_amount - m_amount * i / m_copies;
-        hr = GsDrawTexture(&g_Graphics, nullptr, centreX, centreY, m_texture, &screen, static_cast<float>(centreX),
-                           static_cast<float>(centreY), 1.0f + i * m_stepX, 1.0f + i * m_stepY, 0.0f, 0xFFFFFF,
-                           alpha, m_copyBlend);
-        if (FAILED(hr))
-            return ReportErrorHResult(SRC_LOC, hr);
+        hr = m_copyBatch.AddSpriteEx(centreX, centreY, &screen, static_cast<float>(centreX),
+                                     static_cast<float>(centreY), 1.0f + i * m_stepX, 1.0f + i * m_stepY, 0.0f,
+                                     0xFFFFFF, alpha);
     }
+    // Normal copies stack in fewer passes; the other blends draw as one batch.
+    if (SUCCEEDED(hr))
+        hr = GsFlushCopyStack(&m_copyBatch, &g_Graphics);
+    if (FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
     if (m_overlayAlpha != 0) {
         // The fill reports its own failure.
         return GsFillRectDevice(g_Graphics.GetDevice(), &screen, 0, 0, 1.0f, 1.0f, 0.0f, m_overlayColour,

@@ -3,6 +3,7 @@
 // enlarged, fading copies about the centre and shrinks back, while a coloured
 // overlay flares with the same sine envelope.
 
+#include "Common/DirectGraphics/DrawSprite.h"
 #include "Common/TaskSystem/TaskWork.h"
 #include "Platform/Win32Types.h"
 
@@ -30,7 +31,7 @@ public:
     void Setup(const Settings& settings, CTexture* texture);
     // One frame of the envelope; ends the task in the frame the time runs out.
     void Pulse(CTaskInfo* task, DWORD elapsed);
-    HRESULT Draw() const;
+    HRESULT Draw();
 
     DWORD CopyCount() const { return m_copies; }
     DWORD TotalTime() const { return m_total; }
@@ -53,6 +54,7 @@ private:
     float m_stepX = 0.0f;
     float m_stepY = 0.0f;
     CTexture* m_texture = nullptr;
+    CGsSprite m_copyBatch;
 };
 
 HRESULT TMakeSurprise(CTaskInfo** ownerSlot, CTaskInfo* parent, DWORD mvPrio, DWORD drPrio, DWORD duration,

@@ -36,20 +36,25 @@ void CTWork_Trans_Mosaic::Draw()
     const LONG w = static_cast<LONG>(g_Graphics.GetBackBufferWidth());
     const LONG h = static_cast<LONG>(g_Graphics.GetBackBufferHeight());
     const RECT screen{0, 0, w, h};
+    const RECT reduced{0, 0, w / m_block + 1, h / m_block + 1};
+    // The first half shrinks the old picture, the second what is on the screen. The shrunk copy
+    // leaves a column and a row of the reduced area to the picture it was made from.
+    CTexture* shrunk = g_ScreenWorkTexture;
     if (m_elapsed < m_half) {
-        CTexture* const old = GetTexture();
-        if (!old) {
+        shrunk = GetTexture();
+        if (!shrunk) {
             ReportError(SRC_LOC);
             return;
         }
-        GsDrawTexture(&g_Graphics, nullptr, 0, 0, old, &screen, 0, 0, 1, 1, 0, 0xFFFFFF, 255, GS_BLEND_NORMAL);
+        SetScreenCopyStates();
+        GsDrawTexture(&g_Graphics, nullptr, 0, 0, shrunk, &reduced, 0, 0, 1, 1, 0, 0xFFFFFF, 255, GS_BLEND_NORMAL);
+    } else {
+        CaptureScreen(g_ScreenWorkTexture);
     }
     const float shrink = 1.0f / static_cast<float>(m_block);
-    CaptureScreen(g_ScreenWorkTexture);
-    GsDrawTexture(&g_Graphics, nullptr, 0, 0, g_ScreenWorkTexture, &screen, 0, 0, shrink, shrink, 0, 0xFFFFFF, 255,
+    GsDrawTexture(&g_Graphics, nullptr, 0, 0, shrunk, &screen, 0, 0, shrink, shrink, 0, 0xFFFFFF, 255,
                   GS_BLEND_NORMAL);
-    CaptureScreen(g_ScreenWorkTexture);
-    const RECT reduced{0, 0, w / m_block + 1, h / m_block + 1};
+    CaptureScreen(g_ScreenWorkTexture, &reduced);
     const float grow = static_cast<float>(m_block);
     GsDrawTexture(&g_Graphics, nullptr, 0, 0, g_ScreenWorkTexture, &reduced, 0, 0, grow, grow, 0, 0xFFFFFF, 255,
                   GS_BLEND_NORMAL);

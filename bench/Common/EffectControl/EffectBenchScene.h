@@ -1,8 +1,10 @@
 #pragma once
-// The scene of the screen-effect and transition benchmarks at 800x600: the
-// program's graphics object on a headless window, the screen work texture
-// (and the transition manager, when asked) as start-up makes them, and the
-// picture drawn under the effect every frame.
+// The scene the screen-effect and transition benchmarks draw in: the program's
+// graphics object on a headless 800x600 window, the screen work texture (and,
+// for transitions, the manager as start-up makes it) and a picture drawn under
+// the effect every frame. Headless: SDL_VIDEODRIVER=offscreen.
+
+#include <benchmark/benchmark.h>
 
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/DirectGraphics/DrawSprite.h"
@@ -12,23 +14,25 @@
 #include "Common/TaskSystem/TaskInfo.h"
 #include "bench/Common/DirectGraphics/BenchGraphics.h"
 
+constexpr UINT kEffectWidth = 800;
+constexpr UINT kEffectHeight = 600;
+
 class EffectBenchScene {
 public:
-    static constexpr UINT kWidth = 800;
-    static constexpr UINT kHeight = 600;
+    enum class Manager { None, Transitions };
 
-    EffectBenchScene(const char* name, D3DFORMAT pictureFormat, bool transitions)
-        : m_graphics(name, kWidth, kHeight), m_transitions(transitions)
+    EffectBenchScene(const char* name, const Manager manager) : m_graphics(name, kEffectWidth, kEffectHeight)
     {
         m_ready = m_graphics.Ready() && SUCCEEDED(CreateScreenWorkTexture()) &&
-                  (!transitions || SUCCEEDED(InitTransManager())) &&
-                  MakeBenchPicture(m_pictureSource, m_picture, kEdge, kWidth, kHeight, pictureFormat);
+                  (manager == Manager::None || SUCCEEDED(InitTransManager())) &&
+                  MakeBenchPicture(m_pictureSource, m_picture, 1024, kEffectWidth, kEffectHeight, kFormatDefault);
+        m_manager = manager;
     }
     ~EffectBenchScene()
     {
         m_picture.Release();
         m_pictureSource.Release();
-        if (m_transitions)
+        if (m_manager == Manager::Transitions)
             ReleaseTransManager();
         ReleaseScreenWorkTexture();
     }
@@ -37,21 +41,47 @@ public:
 
     bool Ready() const { return m_ready; }
 
-    // The picture over the whole screen, inside the caller's scene.
     void DrawPicture()
     {
-        const RECT screen{0, 0, static_cast<LONG>(kWidth), static_cast<LONG>(kHeight)};
+        const RECT screen{0, 0, static_cast<LONG>(kEffectWidth), static_cast<LONG>(kEffectHeight)};
+        g_Graphics.Clear();
+        g_Graphics.BeginScene();
         GsDrawTexture(&g_Graphics, nullptr, 0, 0, &m_picture, &screen, 0, 0, 1, 1, 0, 0xFFFFFF, 255, 0);
+        g_Graphics.EndScene();
+    }
+
+    // The picture, the effect's draw in a scene of its own, present, and a one-pixel read that waits for the frame.
+    template <class Draw>
+    void Frame(Draw&& draw)
+    {
+        DrawPicture();
+        g_Graphics.BeginScene();
+        draw();
+        g_Graphics.EndScene();
+        BenchGraphics::PresentAndWait();
     }
 
     CTaskInfo task;
 
 private:
-    static constexpr UINT kEdge = 1024;
-
     BenchGraphics m_graphics;
     CSTexture m_pictureSource;
     CVTexture m_picture;
-    const bool m_transitions;
+    Manager m_manager = Manager::None;
     bool m_ready = false;
 };
+
+inline void CountFrames(benchmark::State& state)
+{
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// A first frame that is not timed, then the timed ones.
+template <class Draw>
+void RunEffectFrames(benchmark::State& state, EffectBenchScene& scene, Draw&& draw)
+{
+    scene.Frame(draw);
+    for (auto _ : state)
+        scene.Frame(draw);
+    CountFrames(state);
+}

@@ -150,10 +150,7 @@ public:
         m_sprite = GlReference::Texture(64, 3);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glGenTextures(1, &m_capture);
-        glBindTexture(GL_TEXTURE_2D, m_capture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, 1024, 1024, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        m_capture = GlReference::ColorTexture(1024, 1024);
         glGenFramebuffers(1, &m_captureFramebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_captureFramebuffer);
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_capture, 0);

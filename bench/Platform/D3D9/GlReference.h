@@ -33,11 +33,7 @@ public:
             return;
         MakeCurrent();
         SDL_GL_SetSwapInterval(0);
-        glGenTextures(1, &m_color);
-        glBindTexture(GL_TEXTURE_2D, m_color);
-        // X8R8G8B8, as the game's back buffer.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        m_color = ColorTexture(width, height);
         glGenRenderbuffers(1, &m_depth);
         glBindRenderbuffer(GL_RENDERBUFFER, m_depth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
@@ -106,6 +102,17 @@ public:
         }
         glLinkProgram(program);
         return program;
+    }
+
+    // An X8R8G8B8 texture, as the game's back buffer, of undefined texels.
+    static GLuint ColorTexture(int width, int height)
+    {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        return name;
     }
 
     // A texture of random-looking texels from a seed.

@@ -583,4 +583,22 @@ TEST(DirectGraphicsTest, BackBufferCopies)
     ASSERT_EQ(graphics.LoadBackBufferToSurface(system.GetSurface()), S_OK);
     ASSERT_EQ(D3D9ReadSurface(system.GetSurface(), pixels), D3D_OK);
     EXPECT_EQ(pixels[5], 0xFFFF0000u);
+
+    // An area, cut to the back buffer, goes to the same place and leaves the rest.
+    graphics.SetClearColor(0x0000FF00);
+    ASSERT_EQ(graphics.Clear(), S_OK);
+    const RECT area{60, 28, 100, 50};
+    ASSERT_EQ(graphics.CopyBackBufferToTexture(texture, &area), S_OK);
+    ASSERT_EQ(graphics.LoadBackBufferToSurface(system.GetSurface(), &area), S_OK);
+    ASSERT_EQ(texture->GetTexture()->GetSurfaceLevel(0, &level), D3D_OK);
+    std::vector<DWORD> loaded;
+    ASSERT_EQ(D3D9ReadSurface(level, pixels), D3D_OK);
+    ASSERT_EQ(D3D9ReadSurface(system.GetSurface(), loaded), D3D_OK);
+    level->Release();
+    for (const std::vector<DWORD>* copy : {&pixels, &loaded}) {
+        EXPECT_EQ((*copy)[64 * 28 + 60], 0xFF00FF00u);
+        EXPECT_EQ((*copy)[64 * 32 - 1], 0xFF00FF00u);
+        EXPECT_EQ((*copy)[64 * 27 + 60], 0xFFFF0000u);
+        EXPECT_EQ((*copy)[64 * 31 + 59], 0xFFFF0000u);
+    }
 }

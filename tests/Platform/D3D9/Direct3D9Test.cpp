@@ -92,8 +92,8 @@ TEST_F(Direct3D9Test, CapsTheGameReads)
                           D3DPTFILTERCAPS_MAGFLINEAR | D3DPTFILTERCAPS_MINFANISOTROPIC;
     EXPECT_EQ(caps.TextureFilterCaps & filters, filters);
     EXPECT_GE(caps.MaxAnisotropy, 16u);
-    EXPECT_EQ(caps.MaxTextureBlendStages, 2u);
-    EXPECT_EQ(caps.MaxSimultaneousTextures, 2u);
+    EXPECT_EQ(caps.MaxTextureBlendStages, 8u);
+    EXPECT_EQ(caps.MaxSimultaneousTextures, 8u);
     EXPECT_GE(caps.MaxTextureWidth, 2048u);
     EXPECT_GE(caps.MaxTextureHeight, 2048u);
     EXPECT_EQ(m_direct3d->GetDeviceCaps(0, D3DDEVTYPE_REF, &caps), D3DERR_NOTAVAILABLE);

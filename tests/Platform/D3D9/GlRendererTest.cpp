@@ -441,6 +441,72 @@ TEST(GlRendererTest, SecondStageModulatesTheFirst)
     first->Release();
 }
 
+// Eight stages, each sampling an 8x8 texture of distinct texels with its own coordinate set (stage i
+// with set 7 - i), laid one over another by LERP with per-stage constants: the premultiplied colour
+// they gather, blended ONE / INVSRCALPHA over the background, is the chain of Normal blends.
+TEST(GlRendererTest, EightCoordinateSetsInALerpChainOfStageConstants)
+{
+    constexpr UINT kStages = 8;
+    struct ChainVertex {
+        float x, y, z, rhw;
+        float tex[kStages][2];
+    };
+    D3D9TestDevice device(8, 8);
+    ASSERT_EQ(device.Result(), D3D_OK);
+    std::vector<DWORD> texels(64);
+    for (UINT i = 0; i < texels.size(); ++i)
+        texels[i] = Argb(255, (i * 37 + 11) & 0xFF, (i * 91 + 50) & 0xFF, (i * 53 + 200) & 0xFF);
+    IDirect3DTexture9* texture = MakeTestTexture(device.Get(), 8, texels);
+    ASSERT_TRUE(texture);
+    constexpr DWORD kBackground = 0xFF305070;
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0);
+    SetSpriteRenderStates(device.Get());
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    const DWORD weights[kStages] = {200, 30, 90, 255, 0, 140, 60, 10};
+    // Stage i reads texel (i, 7 - i) through set 7 - i, whatever the pixel.
+    ChainVertex quad[4] = {{-0.5f, -0.5f, 0, 1, {}}, {7.5f, -0.5f, 0, 1, {}}, {-0.5f, 7.5f, 0, 1, {}},
+                           {7.5f, 7.5f, 0, 1, {}}};
+    for (UINT stage = 0; stage < kStages; ++stage) {
+        const UINT set = kStages - 1 - stage;
+        for (ChainVertex& corner : quad) {
+            corner.tex[set][0] = (static_cast<float>(stage) + 0.5f) / 8.0f;
+            corner.tex[set][1] = (static_cast<float>(7 - stage) + 0.5f) / 8.0f;
+        }
+        device->SetTexture(stage, texture);
+        device->SetSamplerState(stage, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        device->SetSamplerState(stage, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+        device->SetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, set);
+        device->SetTextureStageState(stage, D3DTSS_CONSTANT, Argb(weights[stage], weights[stage], weights[stage],
+                                                                  weights[stage]));
+        device->SetTextureStageState(stage, D3DTSS_COLOROP, stage == 0 ? D3DTOP_MODULATE : D3DTOP_LERP);
+        device->SetTextureStageState(stage, D3DTSS_COLORARG0, D3DTA_CONSTANT);
+        device->SetTextureStageState(stage, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        device->SetTextureStageState(stage, D3DTSS_COLORARG2, stage == 0 ? D3DTA_CONSTANT : D3DTA_CURRENT);
+        device->SetTextureStageState(stage, D3DTSS_ALPHAOP, stage == 0 ? D3DTOP_SELECTARG1 : D3DTOP_LERP);
+        device->SetTextureStageState(stage, D3DTSS_ALPHAARG0, D3DTA_CONSTANT);
+        device->SetTextureStageState(stage, D3DTSS_ALPHAARG1, stage == 0 ? D3DTA_CONSTANT : D3DTA_TEXTURE);
+        device->SetTextureStageState(stage, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
+    }
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX8);
+    device->BeginScene();
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ChainVertex)), D3D_OK);
+    device->EndScene();
+    const DWORD got = device.BackBuffer()[3 * 8 + 5];
+    for (int shift : {16, 8, 0}) {
+        double expected = Channel(kBackground, shift);
+        for (UINT stage = 0; stage < kStages; ++stage) {
+            const double w = weights[stage] / 255.0;
+            expected = expected * (1.0 - w) + Channel(texels[(7 - stage) * 8 + stage], shift) * w;
+        }
+        EXPECT_NEAR(static_cast<double>(Channel(got, shift)), expected, 1.0) << "channel " << shift;
+    }
+    for (UINT stage = 0; stage < kStages; ++stage)
+        device->SetTexture(stage, nullptr);
+    texture->Release();
+}
+
 // Clipping as Direct3D clips untransformed vertices: only what lies between the
 // near and the far plane is drawn. The reference casts each pixel's ray at the
 // triangle; pixels whose corners disagree lie on an edge and are not compared.

@@ -140,7 +140,7 @@ TEST_F(VertexDeclarationTest, RefusesWhatTheDeviceDoesNotDraw)
         {1, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
         {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
         {0, 12, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITIONT, 0},
-        {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 2},
+        {0, 12, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 8},
         {0, 12, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
         {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 2},
         {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
@@ -166,22 +166,24 @@ TEST_F(VertexDeclarationTest, RefusesWhatTheDeviceDoesNotDraw)
     for (const D3DVERTEXELEMENT9* elements : {flat, colourOnly, static_cast<const D3DVERTEXELEMENT9*>(endless.data())})
         EXPECT_EQ(m_device->CreateVertexDeclaration(elements, &declaration), D3DERR_INVALIDCALL);
     EXPECT_EQ(m_device->CreateVertexDeclaration(nullptr, &declaration), D3DERR_INVALIDCALL);
-    // Each part once: a full declaration with four-float coordinates and a four-float position.
+    // Each part once: a full declaration with four-float coordinates, the last of the eight sets and a
+    // four-float position.
     const D3DVERTEXELEMENT9 full[] = {
         {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
         {0, 16, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
         {0, 20, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 1},
         {0, 24, D3DDECLTYPE_FLOAT1, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
         {0, 28, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1},
+        {0, 44, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 7},
         D3DDECL_END(),
     };
     ASSERT_EQ(m_device->CreateVertexDeclaration(full, &declaration), D3D_OK);
-    // Its vertices take 44 bytes: a shorter stride is refused.
+    // Its vertices take 52 bytes: a shorter stride is refused.
     m_device->SetVertexDeclaration(declaration);
-    const BYTE vertices[3 * 44] = {};
+    const BYTE vertices[3 * 52] = {};
     m_device->BeginScene();
-    EXPECT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, vertices, 40), D3DERR_INVALIDCALL);
-    EXPECT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, vertices, 44), D3D_OK);
+    EXPECT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, vertices, 48), D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, vertices, 52), D3D_OK);
     m_device->EndScene();
     declaration->Release();
 }

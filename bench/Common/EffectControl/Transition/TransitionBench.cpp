@@ -1,62 +1,29 @@
 // Transitions at 800x600 on the Direct3D layer (Mesa llvmpipe where there is
 // no GPU): the start of a transition (the back buffer captured into the
 // manager's surface, then converted into the system-memory capture texture)
-// and a running frame of each transition. The bandwidth floor is
-// BM_FrameMemcpy of the screen-effect benchmarks, in the same run.
-// Headless: SDL_VIDEODRIVER=offscreen.
+// and a running frame of each transition. Beside the mosaic, in the same run,
+// plain OpenGL on the same kind of framebuffer: the draws the mosaic made
+// before it drew in fewer passes, and the cheapest plain way (the shrink into
+// a small target, then one full-screen pass). Headless: SDL_VIDEODRIVER=offscreen.
 
 #include <benchmark/benchmark.h>
 
-#include "Common/DirectGraphics/DirectGraphics.h"
-#include "Common/DirectGraphics/DrawSprite.h"
-#include "Common/DirectGraphics/Texture.h"
 #include "Common/EffectControl/Transition/CrossFade.h"
 #include "Common/EffectControl/Transition/Dissolve.h"
 #include "Common/EffectControl/Transition/Mosaic.h"
 #include "Common/EffectControl/Transition/RollFlip.h"
 #include "Common/EffectControl/Transition/Scroll.h"
 #include "Common/EffectControl/Transition/Slide.h"
-#include "Common/EffectControl/Transition/TransManager.h"
 #include "Common/EffectControl/Transition/Wipe.h"
 #include "Common/EffectControl/Transition/Zoom.h"
-#include "Common/InitialTask.h"
-#include "Common/TaskSystem/TaskInfo.h"
 #include "bench/Common/EffectControl/EffectBenchScene.h"
+#include "bench/Common/EffectControl/EffectGlReference.h"
 
 namespace {
 
-class TransitionScene : public EffectBenchScene {
-public:
-    TransitionScene() : EffectBenchScene("TransitionBench", kFormatDefault, true) {}
-
-    void DrawNewPicture()
-    {
-        g_Graphics.Clear();
-        g_Graphics.BeginScene();
-        DrawPicture();
-        g_Graphics.EndScene();
-    }
-
-    // The picture, the transition's draw in its own scene, present and wait.
-    template <class Draw>
-    void Frame(Draw draw)
-    {
-        DrawNewPicture();
-        g_Graphics.BeginScene();
-        draw();
-        g_Graphics.EndScene();
-        BenchGraphics::PresentAndWait();
-    }
-};
-
-void CountFrames(benchmark::State& state)
-{
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-
 void BM_TransitionStartFrame(benchmark::State& state)
 {
-    TransitionScene scene;
+    EffectBenchScene scene("TransitionBench", EffectBenchScene::Manager::Transitions);
     if (!scene.Ready()) {
         state.SkipWithError("no Direct3D device");
         return;
@@ -65,7 +32,7 @@ void BM_TransitionStartFrame(benchmark::State& state)
     work.Setup("CrossFade");
     work.Start(1000);
     for (auto _ : state) {
-        scene.DrawNewPicture();
+        scene.DrawPicture();
         work.Capture();
         BenchGraphics::PresentAndWait();
         work.Convert();
@@ -78,7 +45,7 @@ BENCHMARK(BM_TransitionStartFrame)->Unit(benchmark::kMillisecond)->UseRealTime()
 template <class Work, class Start, class Draw>
 void RunningFrames(benchmark::State& state, Start start, Draw draw)
 {
-    TransitionScene scene;
+    EffectBenchScene scene("TransitionBench", EffectBenchScene::Manager::Transitions);
     if (!scene.Ready()) {
         state.SkipWithError("no Direct3D device");
         return;
@@ -86,7 +53,7 @@ void RunningFrames(benchmark::State& state, Start start, Draw draw)
     Work work;
     work.Setup("");
     start(work);
-    scene.DrawNewPicture();
+    scene.DrawPicture();
     work.Capture();
     work.Convert();
     scene.task.Activate();
@@ -94,11 +61,7 @@ void RunningFrames(benchmark::State& state, Start start, Draw draw)
         work.Step(&scene.task, 250);
     else
         work.Advance(&scene.task, 250);
-    const auto frame = [&work, &draw] { draw(work); };
-    scene.Frame(frame);
-    for (auto _ : state)
-        scene.Frame(frame);
-    CountFrames(state);
+    RunEffectFrames(state, scene, [&work, &draw] { draw(work); });
 }
 
 void BM_CrossFadeRunningFrame(benchmark::State& state)
@@ -122,6 +85,55 @@ void BM_MosaicRunningFrame(benchmark::State& state)
                                        [](CTWork_Trans_Mosaic& work) { work.Draw(); });
 }
 BENCHMARK(BM_MosaicRunningFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The mosaic at block 12 in plain OpenGL: `shrink` draws the old picture's reduced copy somewhere the
+// full-screen grow then reads it from.
+template <class Shrink>
+void MosaicPlainGl(benchmark::State& state, Shrink&& shrink)
+{
+    EffectGlReference gl("TransitionGl");
+    constexpr float kBlock = 12.0f;
+    constexpr float kReducedWidth = kEffectWidth / 12 + 1;
+    constexpr float kReducedHeight = kEffectHeight / 12 + 1;
+    const std::vector<EffectGlVertex> reduce = EffectGlReference::Quad(0, 0, 1 / kBlock, 1 / kBlock, 0, 0, 1.0f);
+    const std::vector<EffectGlVertex> grow =
+        EffectGlReference::Quad(0, 0, kBlock, kBlock, 0, 0, 1.0f, kReducedWidth, kReducedHeight);
+    RunGlFrames(state, gl, [&] {
+        gl.Begin();
+        const GLuint reduced = shrink(gl, reduce);
+        gl.BlendCopies(reduced, grow, GL_LINEAR);
+        gl.End();
+    });
+}
+
+// The same draws: the old picture over the screen, a capture, the shrink, a capture, the grow.
+void BM_MosaicRunningFramePlainGlSameDraws(benchmark::State& state)
+{
+    MosaicPlainGl(state, [](EffectGlReference& gl, const std::vector<EffectGlVertex>& reduce) {
+        gl.BlendCopies(gl.Old(), EffectGlReference::Quad(0, 0, 1, 1, 0, 0, 1.0f), GL_LINEAR);
+        gl.CaptureScreen();
+        gl.BlendCopies(gl.Capture(), reduce, GL_LINEAR);
+        gl.CaptureScreen();
+        return gl.Capture();
+    });
+}
+BENCHMARK(BM_MosaicRunningFramePlainGlSameDraws)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The cheapest plain way: the old picture shrunk straight into a small target, no capture.
+void BM_MosaicRunningFramePlainGlShrinkAndGrow(benchmark::State& state)
+{
+    GLuint target = 0;
+    GLuint framebuffer = 0;
+    MosaicPlainGl(state, [&](EffectGlReference& gl, const std::vector<EffectGlVertex>& reduce) {
+        if (!target)
+            target = gl.MakeTarget(EffectGlReference::kEdge, EffectGlReference::kEdge, framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        gl.DrawCopies(gl.Old(), reduce, GL_LINEAR);
+        gl.DrawToScreen();
+        return target;
+    });
+}
+BENCHMARK(BM_MosaicRunningFramePlainGlShrinkAndGrow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The old picture turning away about the vertical line, a quarter of the way (its 3D quad in perspective).
 void BM_RollFlipRunningFrame(benchmark::State& state)
