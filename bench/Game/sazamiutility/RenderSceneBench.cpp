@@ -37,7 +37,9 @@ constexpr int kEdge = 256;
 constexpr int kPictures = 3;
 constexpr DWORD kObjectFlags = 0xAF;  // drawn, material states, both stages, fog, depth writes
 constexpr DWORD kPassFlags[3] = {0, 0x10000, 0x60000};
-constexpr DWORD kSecondStageModulate = 0x4000000;
+constexpr DWORD kGouraudSecondStageModulate = 0x4000100;
+// What the scene's material rows ask of each pass: the alpha-tested passes keep alpha 16 and up.
+constexpr float kAlphaRefs[3] = {0, 16 / 255.0f, 16 / 255.0f};
 constexpr float kFogStart = 300;
 constexpr float kFogEnd = 1400;
 constexpr D3DCOLOR kFogColour = 0xFF607080;
@@ -72,7 +74,8 @@ std::vector<WORD> GridIndices()
         for (int c = 0; c < kColumns; ++c) {
             const WORD a = static_cast<WORD>(r * (kColumns + 1) + c);
             const WORD b = static_cast<WORD>(a + kColumns + 1);
-            indices.insert(indices.end(), {a, WORD(a + 1), b, b, WORD(a + 1), WORD(b + 1)});
+            // Clockwise seen from above: the faces the scene's culling keeps.
+            indices.insert(indices.end(), {a, b, WORD(a + 1), b, WORD(b + 1), WORD(a + 1)});
         }
     return indices;
 }
@@ -101,7 +104,7 @@ ChunkData SceneFile()
     for (int pass = 0; pass < 3; ++pass) {
         SceneMaterialDesc material;
         material.name = "m" + std::to_string(pass);
-        material.flags = kPassFlags[pass] | kSecondStageModulate;
+        material.flags = kPassFlags[pass] | kGouraudSecondStageModulate;
         for (int i = 0; i < 4; ++i)
             material.colours[i] = 1;
         material.colours[16] = 1;
@@ -220,7 +223,7 @@ private:
     bool m_ready = false;
 };
 
-// D3DX's matrices as OpenGL reads them: rows of the row-vector form are columns.
+// D3DX's matrices as OpenGL reads them: their transposes, which turn column vectors.
 void LoadMatrix(GLint location, const D3DXMATRIX& matrix)
 {
     glUniformMatrix4fv(location, 1, GL_FALSE, &matrix._11);
@@ -238,8 +241,8 @@ public:
             "uniform mat4 u_world;\nuniform mat4 u_view;\nuniform mat4 u_projection;\nuniform vec2 u_fog;\n"
             "out vec4 v_colour;\nout vec2 v_tex0;\nout vec2 v_tex1;\nout float v_fog;\n"
             "void main() {\n"
-            "    vec4 eye = vec4(a_position, 1.0) * u_world * u_view;\n"
-            "    vec4 clip = eye * u_projection;\n"
+            "    vec4 eye = u_view * (u_world * vec4(a_position, 1.0));\n"
+            "    vec4 clip = u_projection * eye;\n"
             "    gl_Position = vec4(clip.x, clip.y, 2.0 * clip.z - clip.w, clip.w);\n"
             "    v_fog = clamp((u_fog.y - eye.z) / (u_fog.y - u_fog.x), 0.0, 1.0);\n"
             "    v_colour = a_colour.bgra;\n    v_tex0 = a_tex0;\n    v_tex1 = a_tex1;\n}\n",
@@ -313,7 +316,8 @@ public:
 
     bool Ready() const { return m_gl.Ready(); }
 
-    // The opaque pass, the alpha-tested pass, then the blended one; each object turned by its own matrix.
+    // As the scene's material rows draw them: the opaque pass, the alpha-tested and blended one, then the
+    // additive one without depth writes; back faces culled, each object turned by its own matrix.
     void Frame()
     {
         m_angle += 3600.0f / 600000.0f * kMilliseconds;
@@ -322,15 +326,19 @@ public:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
+        // Direct3D's front faces are clockwise on the screen.
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
         glUseProgram(m_program);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, m_textures[2]);
         for (int pass = 0; pass < 3; ++pass) {
-            if (pass == 2) {
+            if (pass > 0) {
                 glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glBlendFunc(GL_SRC_ALPHA, pass == 1 ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
             }
-            glUniform1f(m_alphaRef, pass == 1 ? 0.5f : 0.0f);
+            glDepthMask(pass < 2 ? GL_TRUE : GL_FALSE);
+            glUniform1f(m_alphaRef, kAlphaRefs[pass]);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, m_textures[pass == 1 ? 1 : 0]);
             for (int n = pass; n < kGrids * kGrids; n += 3) {
@@ -358,6 +366,9 @@ public:
                 glDrawElements(GL_TRIANGLES, m_indexCount, GL_UNSIGNED_SHORT, nullptr);
             }
         }
+        glDepthMask(GL_TRUE);
+        glFrontFace(GL_CCW);
+        glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
         benchmark::DoNotOptimize(m_gl.EndFrame());
