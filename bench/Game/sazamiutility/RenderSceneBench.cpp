@@ -1,9 +1,9 @@
 // One frame (animate and draw) of a generated scene of 50,000 triangles at 800x600:
-// 25 wavy grids of 2,000 triangles, each turning, with two textured stages and
-// linear fog, their materials spread over the three passes, drawn by the scene
-// object on the Direct3D layer (Mesa llvmpipe where there is no GPU); beside it
-// the same geometry and textures drawn with plain OpenGL. Headless:
-// SDL_VIDEODRIVER=offscreen.
+// 25 wavy grids of 2,000 triangles, each turning, Gouraud-shaded with two textured
+// stages and linear fog, back faces culled, their materials spread over the three
+// passes, drawn by the scene object on the Direct3D layer (Mesa llvmpipe where there
+// is no GPU); beside it the same picture drawn with plain OpenGL from static buffers.
+// The main thread's CPU time is the CPU column. Headless: SDL_VIDEODRIVER=offscreen.
 
 #include <benchmark/benchmark.h>
 
