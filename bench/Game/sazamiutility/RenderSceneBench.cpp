@@ -210,11 +210,8 @@ public:
 
     void Frame()
     {
-        g_Graphics.Clear();
-        g_Graphics.BeginScene();
-        benchmark::DoNotOptimize(m_scene.UpdateAndDraw(static_cast<DWORD>(kMilliseconds), nullptr));
-        g_Graphics.EndScene();
-        BenchGraphics::PresentAndWait();
+        BenchGraphics::DrawFrame(
+            [&] { benchmark::DoNotOptimize(m_scene.UpdateAndDraw(static_cast<DWORD>(kMilliseconds), nullptr)); });
     }
 
 private:
@@ -235,7 +232,7 @@ public:
     {
         if (!m_gl.Ready())
             return;
-        m_program = GlReference::Program(
+        m_program = m_gl.MakeProgram(
             "#version 130\n"
             "in vec3 a_position;\nin vec4 a_colour;\nin vec2 a_tex0;\nin vec2 a_tex1;\n"
             "uniform mat4 u_world;\nuniform mat4 u_view;\nuniform mat4 u_projection;\nuniform vec2 u_fog;\n"
@@ -254,12 +251,8 @@ public:
             "    vec4 c = texture(u_first, v_tex0) * v_colour;\n"
             "    c.rgb *= texture(u_second, v_tex1).rgb;\n"
             "    if (c.a < u_alphaRef) discard;\n"
-            "    gl_FragColor = vec4(mix(u_fogColour.rgb, c.rgb, v_fog), c.a);\n}\n");
-        const char* attributes[] = {"a_position", "a_colour", "a_tex0", "a_tex1"};
-        for (GLuint i = 0; i < 4; ++i)
-            glBindAttribLocation(m_program, i, attributes[i]);
-        glLinkProgram(m_program);
-        glUseProgram(m_program);
+            "    gl_FragColor = vec4(mix(u_fogColour.rgb, c.rgb, v_fog), c.a);\n}\n",
+            {"a_position", "a_colour", "a_tex0", "a_tex1"});
         glUniform1i(glGetUniformLocation(m_program, "u_first"), 0);
         glUniform1i(glGetUniformLocation(m_program, "u_second"), 1);
         glUniform2f(glGetUniformLocation(m_program, "u_fog"), kFogStart, kFogEnd);
@@ -309,7 +302,6 @@ public:
             glDeleteBuffers(2, buffers);
         }
         glDeleteTextures(kPictures, m_textures);
-        glDeleteProgram(m_program);
     }
     GlScene(const GlScene&) = delete;
     GlScene& operator=(const GlScene&) = delete;
@@ -385,16 +377,7 @@ private:
     float m_angle = 0;
 };
 
-void BM_RenderSceneFrame(benchmark::State& state)
-{
-    TimeSceneFrames<DeviceScene>(state);
-}
-BENCHMARK(BM_RenderSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_RenderSceneFramePlainGl(benchmark::State& state)
-{
-    TimeSceneFrames<GlScene>(state);
-}
-BENCHMARK(BM_RenderSceneFramePlainGl)->Unit(benchmark::kMillisecond)->UseRealTime();
+[[maybe_unused]] const auto* const kSceneFrames = SceneFrameBenchmark<DeviceScene>("BM_RenderSceneFrame");
+[[maybe_unused]] const auto* const kPlainGlFrames = SceneFrameBenchmark<GlScene>("BM_RenderSceneFramePlainGl");
 
 }  // namespace
