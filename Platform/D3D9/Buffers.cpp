@@ -1,7 +1,5 @@
 #include "Platform/D3D9/Buffers.h"
 
-#include <atomic>
-
 #include "Platform/D3D9/Device.h"
 
 namespace {
@@ -18,7 +16,7 @@ BufferBytes::BufferBytes(Device& device, UINT length, DWORD usage, D3DPOOL pool)
 
 void BufferBytes::Touch()
 {
-    m_serial = g_nextSerial.fetch_add(1, std::memory_order_relaxed);
+    m_serial.store(g_nextSerial.fetch_add(1, std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
 BufferBytes::~BufferBytes()

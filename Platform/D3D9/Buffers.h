@@ -3,6 +3,7 @@
 // memory: the device draws from client memory, so any pool serves alike.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -38,8 +39,9 @@ public:
     uint64_t Remember(BufferFactKind kind, const BufferFactKey& key, Compute&& compute) const
     {
         Fact& fact = m_facts[kind];
-        if (fact.serial != m_serial || fact.key != key)
-            fact = Fact{m_serial, key, compute()};
+        const uint64_t serial = m_serial.load(std::memory_order_relaxed);
+        if (fact.serial != serial || fact.key != key)
+            fact = Fact{serial, key, compute()};
         return fact.value;
     }
 
@@ -55,8 +57,10 @@ private:
     std::vector<BYTE> m_bytes;
     const DWORD m_usage;
     const D3DPOOL m_pool;
-    // Never 0 and never repeated, so that no fact outlives the bytes it came from.
-    uint64_t m_serial = 0;
+    // Never 0 and never repeated, so that no fact outlives the bytes it came from; a lock on another
+    // thread may change it while a draw reads it.
+    std::atomic<uint64_t> m_serial{0};
+    // Asked and kept by draws, under the device's lock.
     mutable std::array<Fact, BUFFER_FACT_KINDS> m_facts{};
 };
 
