@@ -128,7 +128,7 @@ void CParamAccess3::Init(LONG* globalSlots, DWORD globalCount, DWORD split, LONG
     m_localCount = localCount;
 }
 
-HRESULT CParamAccess3::MakeItem(const CdRecord& record, SParamStackFactor* stack, DWORD index)
+HRESULT CParamAccess3::MakeItem(CdRecord record, SParamStackFactor* stack, DWORD index)
 {
     HRESULT hr = E_FAIL;
     try {
@@ -141,7 +141,7 @@ HRESULT CParamAccess3::MakeItem(const CdRecord& record, SParamStackFactor* stack
     return hr;
 }
 
-HRESULT CParamAccess3::MakeOtherItem(const CdRecord& record, SParamStackFactor* stack, ScriptParamItem* item)
+HRESULT CParamAccess3::MakeOtherItem(CdRecord record, SParamStackFactor* stack, ScriptParamItem* item)
 {
     const WORD w = record.Word();
     const DWORD v = record.Value();

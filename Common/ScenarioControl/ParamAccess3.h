@@ -98,7 +98,7 @@ public:
         bool wrapped = false;
         m_reader.StepThrough(
             n,
-            [&](const CdRecord& record, DWORD i) {
+            [&](CdRecord record, DWORD i) {
                 if (MakeValueItem(record, &items[i]))
                     return true;
                 hr = MakeItem(record, stack, i);
@@ -175,7 +175,7 @@ private:
     static HRESULT RefuseArgumentsPastTheCode(SParamStackFactor* stack);
     // The item of a record that names a value alone, the most common kinds
     // first; false for the other kinds.
-    static bool MakeValueItem(const CdRecord& record, ScriptParamItem* item)
+    static bool MakeValueItem(CdRecord record, ScriptParamItem* item)
     {
         const WORD kind = record.Kind();
         if (kind == ARG_VARIABLE) {
@@ -196,9 +196,9 @@ private:
     }
     // The stack's item `index` of a record that names more than a value; a
     // failure is reported and empties the stack.
-    HRESULT MakeItem(const CdRecord& record, SParamStackFactor* stack, DWORD index);
+    HRESULT MakeItem(CdRecord record, SParamStackFactor* stack, DWORD index);
     // Throws std::bad_alloc.
-    HRESULT MakeOtherItem(const CdRecord& record, SParamStackFactor* stack, ScriptParamItem* item);
+    HRESULT MakeOtherItem(CdRecord record, SParamStackFactor* stack, ScriptParamItem* item);
     bool JumpTo(CdLabelTable table, const char* name);
 
     CCdReader31 m_reader;

@@ -87,6 +87,7 @@ int CRenderElement::SetVertices(IDirect3DDevice9* device, DWORD count, const BYT
     if (m_fvf == 0)
         return 0;
     m_vertexBuffer.Reset();
+    m_vertexBufferCurrent = false;
     m_vertices.clear();
     m_pristine.clear();
     m_visible.clear();
@@ -109,6 +110,7 @@ int CRenderElement::SetVertices(IDirect3DDevice9* device, DWORD count, const BYT
     }
     std::memcpy(locked, m_vertices.data(), bytes);
     m_vertexBuffer.Get()->Unlock();
+    m_vertexBufferCurrent = true;
     m_pristine = m_vertices;
     m_vertexCount = count;
     return 1;
@@ -187,12 +189,15 @@ int CRenderElement::UploadVertices()
 {
     if (!m_vertexBuffer.Get() || m_vertices.empty() || m_fvf == 0)
         return 0;
+    if (m_vertexBufferCurrent)
+        return 1;
     void* locked = nullptr;
     const UINT bytes = m_vertexCount * m_vertexSize;
     if (FAILED(m_vertexBuffer.Get()->Lock(0, bytes, &locked, D3DLOCK_DISCARD)))
         return 0;
     std::memcpy(locked, m_vertices.data(), bytes);
     m_vertexBuffer.Get()->Unlock();
+    m_vertexBufferCurrent = true;
     return 1;
 }
 
@@ -210,9 +215,13 @@ int CRenderElement::UploadSubset(SRenderSubset& subset, const std::vector<WORD>&
 int CRenderElement::UploadIndices(int subset)
 {
     int result = 1;
-    for (size_t i = 0; i < m_subsets.size(); ++i)
-        if (subset < 0 || i == static_cast<size_t>(subset))
-            result &= UploadSubset(m_subsets[i], m_subsets[i].indices, m_subsets[i].triangleCount);
+    for (size_t i = 0; i < m_subsets.size(); ++i) {
+        SRenderSubset& target = m_subsets[i];
+        if ((subset >= 0 && i != static_cast<size_t>(subset)) || target.allIndicesUploaded)
+            continue;
+        target.allIndicesUploaded = UploadSubset(target, target.indices, target.triangleCount) != 0;
+        result &= target.allIndicesUploaded ? 1 : 0;
+    }
     return result;
 }
 
@@ -220,8 +229,10 @@ int CRenderElement::UploadVisibleIndices(int subset)
 {
     int result = 1;
     for (size_t i = 0; i < m_subsets.size(); ++i)
-        if (subset < 0 || i == static_cast<size_t>(subset))
+        if (subset < 0 || i == static_cast<size_t>(subset)) {
             result &= UploadSubset(m_subsets[i], m_subsets[i].visibleIndices, m_subsets[i].visibleCount);
+            m_subsets[i].allIndicesUploaded = false;
+        }
     return result;
 }
 
@@ -331,6 +342,7 @@ void CRenderElement::MoveTextureCoordinates(float du, float dv)
         uv[0] += du;
         uv[1] += dv;
         std::memcpy(pair, uv, sizeof uv);
+        m_vertexBufferCurrent = false;
     }
 }
 

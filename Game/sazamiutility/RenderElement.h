@@ -20,6 +20,8 @@ struct SRenderSubset {
     COwnedCom<IDirect3DIndexBuffer9> indexBuffer;
     DWORD visibleCount = 0;
     std::vector<WORD> visibleIndices;
+    // The index buffer holds `indices` (not the visible ones): drawing them all again copies nothing.
+    bool allIndicesUploaded = false;
     // Each vertex the indices reach, once, in first-seen order.
     std::vector<WORD> distinctVertices;
 };
@@ -57,8 +59,9 @@ public:
     // Cut to 259 bytes; an empty text leaves no name.
     void SetName(LPCSTR name);
 
+    // Copies the working vertices into the buffer unless it holds them already.
     int UploadVertices();
-    // A subset of -1: every subset.
+    // A subset of -1: every subset. The indices are copied unless the buffer holds them already.
     int UploadIndices(int subset);
     int UploadVisibleIndices(int subset);
     // Marks the vertices that project inside the screen with a margin of a fifth and keeps each subset's
@@ -75,7 +78,12 @@ public:
     DWORD Fvf() const { return m_fvf; }
     UINT VertexSize() const { return m_vertexSize; }
     DWORD VertexCount() const { return m_vertexCount; }
-    std::vector<BYTE>& Vertices() { return m_vertices; }
+    // The working copy, for changes: the next upload copies it again.
+    std::vector<BYTE>& Vertices()
+    {
+        m_vertexBufferCurrent = false;
+        return m_vertices;
+    }
     const std::vector<BYTE>& Vertices() const { return m_vertices; }
     IDirect3DVertexBuffer9* VertexBuffer() const { return m_vertexBuffer.Get(); }
     D3DFORMAT IndexFormat() const { return m_indexFormat; }
@@ -93,6 +101,8 @@ private:
     std::vector<BYTE> m_vertices;
     std::vector<BYTE> m_pristine;
     COwnedCom<IDirect3DVertexBuffer9> m_vertexBuffer;
+    // The buffer holds the working copy as it is now.
+    bool m_vertexBufferCurrent = false;
     std::vector<bool> m_visible;
     DWORD m_fvf = 0;
     UINT m_vertexSize = 0;

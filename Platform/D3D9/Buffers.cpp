@@ -2,9 +2,21 @@
 
 #include "Platform/D3D9/Device.h"
 
+namespace {
+
+std::atomic<uint64_t> g_nextSerial{1};
+
+}  // namespace
+
 BufferBytes::BufferBytes(Device& device, UINT length, DWORD usage, D3DPOOL pool)
     : m_deviceReference(device, true), m_device(device), m_bytes(length), m_usage(usage), m_pool(pool)
 {
+    Touch();
+}
+
+void BufferBytes::Touch()
+{
+    m_serial.store(g_nextSerial.fetch_add(1, std::memory_order_relaxed), std::memory_order_relaxed);
 }
 
 BufferBytes::~BufferBytes()
@@ -18,6 +30,7 @@ HRESULT BufferBytes::Lock(UINT offset, UINT size, void** data)
     if (!data || offset > m_bytes.size() || (size && size > m_bytes.size() - offset))
         return D3DERR_INVALIDCALL;
     *data = m_bytes.data() + offset;
+    Touch();
     return D3D_OK;
 }
 

@@ -23,6 +23,21 @@ UINT IndexAt(const void* indices, D3DFORMAT format, UINT i)
     return static_cast<const WORD*>(indices)[i];
 }
 
+constexpr uint64_t kIndexOutside = ~0ull;
+
+// The highest of `count` indices, or kIndexOutside when one lies outside [low, low + range).
+uint64_t HighestIndex(const void* indices, D3DFORMAT format, UINT count, UINT low, UINT range)
+{
+    UINT highest = low;
+    for (UINT i = 0; i < count; ++i) {
+        const UINT index = IndexAt(indices, format, i);
+        if (index < low || index >= low + range)
+            return kIndexOutside;
+        highest = std::max(highest, index);
+    }
+    return highest;
+}
+
 // A level-0 rectangle on a smaller level, grown to whole texels and kept inside it.
 RECT ScaleToLevel(const RECT& rect, UINT level, const Image& image)
 {
@@ -202,7 +217,9 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
     if (end > buffer->Bytes().Length())
         return D3DERR_INVALIDCALL;
     const BYTE* vertices = buffer->Bytes().Data() + m_state.streamOffset + static_cast<size_t>(startVertex) * stride;
-    return Draw(DrawCall{type, count, vertices, stride}, primitiveCount);
+    DrawCall call{type, count, vertices, stride};
+    call.vertexBytes = &buffer->Bytes();
+    return Draw(call, primitiveCount);
 }
 
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex,
@@ -221,13 +238,13 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     const UINT stride = m_state.streamStride;
     const BYTE* vertices =
         buffer->Bytes().Data() + m_state.streamOffset + static_cast<size_t>(baseVertexIndex) * stride;
-    UINT maxIndex = minVertexIndex;
-    for (UINT i = 0; i < count; ++i) {
-        const UINT index = IndexAt(indices, format, i);
-        if (index < minVertexIndex || index >= minVertexIndex + numVertices)
-            return D3DERR_INVALIDCALL;
-        maxIndex = std::max(maxIndex, index);
-    }
+    const uint64_t highest =
+        indexBuffer->Bytes().Remember(BUFFER_FACT_CHECK, {startIndex, count, minVertexIndex, numVertices}, [&] {
+            return HighestIndex(indices, format, count, minVertexIndex, numVertices);
+        });
+    if (highest == kIndexOutside)
+        return D3DERR_INVALIDCALL;
+    const UINT maxIndex = static_cast<UINT>(highest);
     const ULONGLONG end = m_state.streamOffset + (static_cast<ULONGLONG>(baseVertexIndex) + maxIndex + 1) * stride;
     if (end > buffer->Bytes().Length())
         return D3DERR_INVALIDCALL;
@@ -237,6 +254,8 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     call.minIndex = minVertexIndex;
     // Up to the highest index drawn: the buffer may end before minVertexIndex + numVertices.
     call.maxIndex = maxIndex;
+    call.vertexBytes = &buffer->Bytes();
+    call.indexBytes = &indexBuffer->Bytes();
     return Draw(call, primitiveCount);
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "Platform/D3D9/Buffers.h"
+
 namespace {
 
 bool VertexFinite(const VertexLayout& layout, const DrawCall& call, UINT vertex)
@@ -32,11 +34,23 @@ bool PositionsFinite(const VertexLayout& layout, const DrawCall& call)
 {
     const UINT first = call.indices ? call.minIndex : 0;
     const UINT end = call.indices ? call.maxIndex + 1 : call.vertexCount;
-    for (UINT vertex = first; vertex < end; ++vertex) {
-        if (!VertexFinite(layout, call, vertex))
-            return false;
-    }
-    return true;
+    const auto check = [&]() -> uint64_t {
+        for (UINT vertex = first; vertex < end; ++vertex) {
+            if (!VertexFinite(layout, call, vertex))
+                return 0;
+        }
+        return 1;
+    };
+    if (!call.vertexBytes)
+        return check() != 0;
+    // A buffer drawn again as it was is not read again.
+    const BufferFactKey key{static_cast<UINT>(call.vertices - call.vertexBytes->Data()),
+                            first,
+                            end,
+                            call.stride,
+                            static_cast<UINT>(layout.position),
+                            layout.positionFloats};
+    return call.vertexBytes->Remember(BUFFER_FACT_CHECK, key, check) != 0;
 }
 
 FiniteList FinitePrimitives(const VertexLayout& layout, const DrawCall& call)

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "Platform/D3D9/Buffers.h"
+
 // XXH64 over each addition, seeded with the digest so far.
 namespace {
 
@@ -76,6 +78,16 @@ uint64_t Hash(const unsigned char* p, size_t size, uint64_t seed)
     return hash ^ (hash >> 32);
 }
 
+// The hash of bytes inside a buffer is kept while the buffer stays as it was.
+uint64_t ContentHash(const BufferBytes* buffer, const BYTE* bytes, size_t size)
+{
+    const auto hash = [&] { return Hash(bytes, size, 0); };
+    if (!buffer)
+        return hash();
+    const BufferFactKey key{static_cast<UINT>(bytes - buffer->Data()), static_cast<UINT>(size)};
+    return buffer->Remember(BUFFER_FACT_HASH, key, hash);
+}
+
 }  // namespace
 
 void FrameDigest::Add(const void* bytes, size_t size)
@@ -122,9 +134,11 @@ void FrameDigest::AddDraw(const DeviceState& state, const StageTextures& texture
     AddValue(state.material);
     if (call.indices) {
         const size_t first = static_cast<size_t>(call.minIndex) * call.stride;
-        Add(call.vertices + first, (static_cast<size_t>(call.maxIndex) + 1) * call.stride - first);
-        Add(call.indices, static_cast<size_t>(call.vertexCount) * (call.indexFormat == D3DFMT_INDEX32 ? 4 : 2));
+        AddValue(ContentHash(call.vertexBytes, call.vertices + first,
+                             (static_cast<size_t>(call.maxIndex) + 1) * call.stride - first));
+        AddValue(ContentHash(call.indexBytes, static_cast<const BYTE*>(call.indices),
+                             static_cast<size_t>(call.vertexCount) * (call.indexFormat == D3DFMT_INDEX32 ? 4 : 2)));
     } else {
-        Add(call.vertices, static_cast<size_t>(call.vertexCount) * call.stride);
+        AddValue(ContentHash(call.vertexBytes, call.vertices, static_cast<size_t>(call.vertexCount) * call.stride));
     }
 }

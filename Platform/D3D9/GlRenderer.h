@@ -21,6 +21,8 @@ struct RenderTarget {
     UINT depthHeight = 0;
 };
 
+class BufferBytes;
+
 // Vertices from client memory, and optional indices into them.
 struct DrawCall {
     D3DPRIMITIVETYPE type;
@@ -31,6 +33,9 @@ struct DrawCall {
     D3DFORMAT indexFormat = D3DFMT_INDEX16;
     UINT minIndex = 0;
     UINT maxIndex = 0;
+    // The buffers the vertices and the indices lie in, when they do.
+    const BufferBytes* vertexBytes = nullptr;
+    const BufferBytes* indexBytes = nullptr;
 };
 
 // What a draw samples on each blending stage, made current with every queued write.

@@ -13,6 +13,23 @@
 #include "Common/DirectGraphics/Texture.h"
 #include "bench/Platform/D3D9/BenchDevice.h"
 
+// A graphics object's device as the game asks for it (hardware vertex processing, multithreaded,
+// linear filtering) on the window the parameters name; false when it cannot be made.
+inline bool CreateGameDevice(CGraphics& graphics, IDirect3D9* direct3d, D3DPRESENT_PARAMETERS& parameters,
+                             D3DFORMAT textureFormat, bool mipmaps)
+{
+    SCreateDeviceParam param;
+    param.direct3d = direct3d;
+    param.focusWindow = parameters.hDeviceWindow;
+    param.behaviorFlags = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED;
+    param.parameters = &parameters;
+    param.fullScreenFormat = D3DFMT_X8R8G8B8;
+    param.defaultTextureFormat = textureFormat;
+    param.textureFilter = 1;
+    param.mipmapsAllowed = mipmaps;
+    return SUCCEEDED(graphics.CreateDevice(param));
+}
+
 class BenchGraphics {
 public:
     BenchGraphics(const char* name, UINT width, UINT height)
@@ -22,16 +39,7 @@ public:
         if (!m_window || !m_direct3d)
             return;
         D3DPRESENT_PARAMETERS parameters = BenchPresentParameters(m_window, width, height);
-        SCreateDeviceParam param;
-        param.direct3d = m_direct3d;
-        param.focusWindow = m_window;
-        param.behaviorFlags = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED;
-        param.parameters = &parameters;
-        param.fullScreenFormat = D3DFMT_X8R8G8B8;
-        param.defaultTextureFormat = D3DFMT_X8R8G8B8;
-        param.textureFilter = 1;
-        param.mipmapsAllowed = true;
-        m_ready = SUCCEEDED(g_Graphics.CreateDevice(param));
+        m_ready = CreateGameDevice(g_Graphics, m_direct3d, parameters, D3DFMT_X8R8G8B8, true);
     }
     ~BenchGraphics()
     {
@@ -46,6 +54,17 @@ public:
 
     bool Ready() const { return m_ready; }
     HWND Window() const { return m_window; }
+
+    // A frame of the game's graphics object: cleared, drawn inside its scene, presented and waited for.
+    template <class Draw>
+    static void DrawFrame(Draw&& draw)
+    {
+        g_Graphics.Clear();
+        g_Graphics.BeginScene();
+        draw();
+        g_Graphics.EndScene();
+        PresentAndWait();
+    }
 
     // Present, then a one-pixel read of the back buffer that waits for the frame.
     static void PresentAndWait()

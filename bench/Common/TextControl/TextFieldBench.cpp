@@ -23,6 +23,7 @@
 #include "Common/TextControl/TextField.h"
 #include "Common/TextControl/TextFieldChar.h"
 #include "Platform/Text/Text.h"
+#include "bench/Common/DirectGraphics/BenchGraphics.h"
 #include "bench/Platform/D3D9/BenchDevice.h"
 #include "bench/Platform/D3D9/GlReference.h"
 
@@ -53,15 +54,7 @@ public:
         m_parameters.Windowed = TRUE;
         m_parameters.hDeviceWindow = m_window;
         m_parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        SCreateDeviceParam param;
-        param.direct3d = m_direct3d;
-        param.focusWindow = m_window;
-        param.behaviorFlags = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED;
-        param.parameters = &m_parameters;
-        param.fullScreenFormat = D3DFMT_X8R8G8B8;
-        param.defaultTextureFormat = D3DFMT_A8R8G8B8;
-        param.textureFilter = 1;
-        m_ready = SUCCEEDED(graphics.CreateDevice(param));
+        m_ready = CreateGameDevice(graphics, m_direct3d, m_parameters, D3DFMT_A8R8G8B8, false);
         SFontTableEntry gothic = g_BuiltInFontTable[0];
         g_FontTable.Register(&gothic, nullptr);
         const UINT sizes[] = {1024};

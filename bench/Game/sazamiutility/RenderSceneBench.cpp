@@ -1,9 +1,9 @@
 // One frame (animate and draw) of a generated scene of 50,000 triangles at 800x600:
-// 25 wavy grids of 2,000 triangles, each turning, with two textured stages and
-// linear fog, their materials spread over the three passes, drawn by the scene
-// object on the Direct3D layer (Mesa llvmpipe where there is no GPU); beside it
-// the same geometry and textures drawn with plain OpenGL. Headless:
-// SDL_VIDEODRIVER=offscreen.
+// 25 wavy grids of 2,000 triangles, each turning, Gouraud-shaded with two textured
+// stages and linear fog, back faces culled, their materials spread over the three
+// passes, drawn by the scene object on the Direct3D layer (Mesa llvmpipe where there
+// is no GPU); beside it the same picture drawn with plain OpenGL from static buffers.
+// The main thread's CPU time is the CPU column. Headless: SDL_VIDEODRIVER=offscreen.
 
 #include <benchmark/benchmark.h>
 
@@ -37,7 +37,9 @@ constexpr int kEdge = 256;
 constexpr int kPictures = 3;
 constexpr DWORD kObjectFlags = 0xAF;  // drawn, material states, both stages, fog, depth writes
 constexpr DWORD kPassFlags[3] = {0, 0x10000, 0x60000};
-constexpr DWORD kSecondStageModulate = 0x4000000;
+constexpr DWORD kGouraudSecondStageModulate = 0x4000100;
+// What the scene's material rows ask of each pass: the alpha-tested passes keep alpha 16 and up.
+constexpr float kAlphaRefs[3] = {0, 16 / 255.0f, 16 / 255.0f};
 constexpr float kFogStart = 300;
 constexpr float kFogEnd = 1400;
 constexpr D3DCOLOR kFogColour = 0xFF607080;
@@ -72,7 +74,8 @@ std::vector<WORD> GridIndices()
         for (int c = 0; c < kColumns; ++c) {
             const WORD a = static_cast<WORD>(r * (kColumns + 1) + c);
             const WORD b = static_cast<WORD>(a + kColumns + 1);
-            indices.insert(indices.end(), {a, WORD(a + 1), b, b, WORD(a + 1), WORD(b + 1)});
+            // Clockwise seen from above: the faces the scene's culling keeps.
+            indices.insert(indices.end(), {a, b, WORD(a + 1), b, WORD(b + 1), WORD(a + 1)});
         }
     return indices;
 }
@@ -101,7 +104,7 @@ ChunkData SceneFile()
     for (int pass = 0; pass < 3; ++pass) {
         SceneMaterialDesc material;
         material.name = "m" + std::to_string(pass);
-        material.flags = kPassFlags[pass] | kSecondStageModulate;
+        material.flags = kPassFlags[pass] | kGouraudSecondStageModulate;
         for (int i = 0; i < 4; ++i)
             material.colours[i] = 1;
         material.colours[16] = 1;
@@ -207,11 +210,8 @@ public:
 
     void Frame()
     {
-        g_Graphics.Clear();
-        g_Graphics.BeginScene();
-        benchmark::DoNotOptimize(m_scene.UpdateAndDraw(static_cast<DWORD>(kMilliseconds), nullptr));
-        g_Graphics.EndScene();
-        BenchGraphics::PresentAndWait();
+        BenchGraphics::DrawFrame(
+            [&] { benchmark::DoNotOptimize(m_scene.UpdateAndDraw(static_cast<DWORD>(kMilliseconds), nullptr)); });
     }
 
 private:
@@ -220,7 +220,7 @@ private:
     bool m_ready = false;
 };
 
-// D3DX's matrices as OpenGL reads them: rows of the row-vector form are columns.
+// D3DX's matrices as OpenGL reads them: their transposes, which turn column vectors.
 void LoadMatrix(GLint location, const D3DXMATRIX& matrix)
 {
     glUniformMatrix4fv(location, 1, GL_FALSE, &matrix._11);
@@ -232,14 +232,14 @@ public:
     {
         if (!m_gl.Ready())
             return;
-        m_program = GlReference::Program(
+        m_program = m_gl.MakeProgram(
             "#version 130\n"
             "in vec3 a_position;\nin vec4 a_colour;\nin vec2 a_tex0;\nin vec2 a_tex1;\n"
             "uniform mat4 u_world;\nuniform mat4 u_view;\nuniform mat4 u_projection;\nuniform vec2 u_fog;\n"
             "out vec4 v_colour;\nout vec2 v_tex0;\nout vec2 v_tex1;\nout float v_fog;\n"
             "void main() {\n"
-            "    vec4 eye = vec4(a_position, 1.0) * u_world * u_view;\n"
-            "    vec4 clip = eye * u_projection;\n"
+            "    vec4 eye = u_view * (u_world * vec4(a_position, 1.0));\n"
+            "    vec4 clip = u_projection * eye;\n"
             "    gl_Position = vec4(clip.x, clip.y, 2.0 * clip.z - clip.w, clip.w);\n"
             "    v_fog = clamp((u_fog.y - eye.z) / (u_fog.y - u_fog.x), 0.0, 1.0);\n"
             "    v_colour = a_colour.bgra;\n    v_tex0 = a_tex0;\n    v_tex1 = a_tex1;\n}\n",
@@ -251,12 +251,8 @@ public:
             "    vec4 c = texture(u_first, v_tex0) * v_colour;\n"
             "    c.rgb *= texture(u_second, v_tex1).rgb;\n"
             "    if (c.a < u_alphaRef) discard;\n"
-            "    gl_FragColor = vec4(mix(u_fogColour.rgb, c.rgb, v_fog), c.a);\n}\n");
-        const char* attributes[] = {"a_position", "a_colour", "a_tex0", "a_tex1"};
-        for (GLuint i = 0; i < 4; ++i)
-            glBindAttribLocation(m_program, i, attributes[i]);
-        glLinkProgram(m_program);
-        glUseProgram(m_program);
+            "    gl_FragColor = vec4(mix(u_fogColour.rgb, c.rgb, v_fog), c.a);\n}\n",
+            {"a_position", "a_colour", "a_tex0", "a_tex1"});
         glUniform1i(glGetUniformLocation(m_program, "u_first"), 0);
         glUniform1i(glGetUniformLocation(m_program, "u_second"), 1);
         glUniform2f(glGetUniformLocation(m_program, "u_fog"), kFogStart, kFogEnd);
@@ -306,14 +302,14 @@ public:
             glDeleteBuffers(2, buffers);
         }
         glDeleteTextures(kPictures, m_textures);
-        glDeleteProgram(m_program);
     }
     GlScene(const GlScene&) = delete;
     GlScene& operator=(const GlScene&) = delete;
 
     bool Ready() const { return m_gl.Ready(); }
 
-    // The opaque pass, the alpha-tested pass, then the blended one; each object turned by its own matrix.
+    // As the scene's material rows draw them: the opaque pass, the alpha-tested and blended one, then the
+    // additive one without depth writes; back faces culled, each object turned by its own matrix.
     void Frame()
     {
         m_angle += 3600.0f / 600000.0f * kMilliseconds;
@@ -322,15 +318,19 @@ public:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
+        // Direct3D's front faces are clockwise on the screen.
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
         glUseProgram(m_program);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, m_textures[2]);
         for (int pass = 0; pass < 3; ++pass) {
-            if (pass == 2) {
+            if (pass > 0) {
                 glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glBlendFunc(GL_SRC_ALPHA, pass == 1 ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
             }
-            glUniform1f(m_alphaRef, pass == 1 ? 0.5f : 0.0f);
+            glDepthMask(pass < 2 ? GL_TRUE : GL_FALSE);
+            glUniform1f(m_alphaRef, kAlphaRefs[pass]);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, m_textures[pass == 1 ? 1 : 0]);
             for (int n = pass; n < kGrids * kGrids; n += 3) {
@@ -358,6 +358,9 @@ public:
                 glDrawElements(GL_TRIANGLES, m_indexCount, GL_UNSIGNED_SHORT, nullptr);
             }
         }
+        glDepthMask(GL_TRUE);
+        glFrontFace(GL_CCW);
+        glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
         benchmark::DoNotOptimize(m_gl.EndFrame());
@@ -374,16 +377,7 @@ private:
     float m_angle = 0;
 };
 
-void BM_RenderSceneFrame(benchmark::State& state)
-{
-    TimeSceneFrames<DeviceScene>(state);
-}
-BENCHMARK(BM_RenderSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_RenderSceneFramePlainGl(benchmark::State& state)
-{
-    TimeSceneFrames<GlScene>(state);
-}
-BENCHMARK(BM_RenderSceneFramePlainGl)->Unit(benchmark::kMillisecond)->UseRealTime();
+[[maybe_unused]] const auto* const kSceneFrames = SceneFrameBenchmark<DeviceScene>("BM_RenderSceneFrame");
+[[maybe_unused]] const auto* const kPlainGlFrames = SceneFrameBenchmark<GlScene>("BM_RenderSceneFramePlainGl");
 
 }  // namespace

@@ -29,6 +29,14 @@ void TimeSceneFrames(benchmark::State& state)
     TimeFrames(state, scene.Ready(), [&] { scene.Frame(); }, [&] { scene.Frame(); });
 }
 
+// Registers the benchmark of a scene's frames in real time (the CPU column is the main thread's);
+// kept in a namespace-scope constant, it registers at start-up as BENCHMARK does.
+template <class Scene>
+benchmark::internal::Benchmark* SceneFrameBenchmark(const char* name)
+{
+    return benchmark::RegisterBenchmark(name, TimeSceneFrames<Scene>)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 // A hidden pop-up window of its own class.
 inline HWND CreateBenchWindow(const char* name, int width, int height)
 {

@@ -126,7 +126,7 @@ public:
     {
         if (!m_gl.Ready())
             return;
-        m_program = GlReference::Program(
+        m_program = m_gl.MakeProgram(
             "#version 130\n"
             "in vec4 a_position;\nin vec4 a_diffuse;\nin vec2 a_tex;\n"
             "uniform vec4 u_screen;\nout vec4 v_diffuse;\nout vec2 v_tex;\n"
@@ -138,12 +138,8 @@ public:
             "void main() {\n"
             "    vec4 c = texture(u_texture, v_tex) * v_diffuse;\n"
             "    if (floor(c.a * 255.0 + 0.5) < 1.0) discard;\n"
-            "    gl_FragColor = c;\n}\n");
-        glBindAttribLocation(m_program, 0, "a_position");
-        glBindAttribLocation(m_program, 1, "a_diffuse");
-        glBindAttribLocation(m_program, 2, "a_tex");
-        glLinkProgram(m_program);
-        glUseProgram(m_program);
+            "    gl_FragColor = c;\n}\n",
+            {"a_position", "a_diffuse", "a_tex"});
         glUniform4f(glGetUniformLocation(m_program, "u_screen"), 2.0f / kWidth, -2.0f / kHeight, 1.0f / kWidth - 1.0f,
                     1.0f - 1.0f / kHeight);
         glActiveTexture(GL_TEXTURE0);
@@ -167,7 +163,6 @@ public:
         glDeleteFramebuffers(1, &m_captureFramebuffer);
         glDeleteTextures(1, &m_capture);
         glDeleteTextures(1, &m_sprite);
-        glDeleteProgram(m_program);
     }
 
     bool Ready() const { return m_gl.Ready(); }

@@ -10,6 +10,7 @@
 #include <GL/glext.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,7 @@ public:
     {
         if (m_context) {
             MakeCurrent();
+            glDeleteProgram(m_program);
             glDeleteFramebuffers(1, &m_framebuffer);
             glDeleteRenderbuffers(1, &m_depth);
             glDeleteTextures(1, &m_color);
@@ -83,8 +85,11 @@ public:
         return pixel;
     }
 
-    static GLuint Program(const char* vertex, const char* fragment)
+    // The reference's program of the two shaders, its attributes at locations 0, 1 and on in the order
+    // given, in use; it goes with the context.
+    GLuint MakeProgram(const char* vertex, const char* fragment, std::initializer_list<const char*> attributes)
     {
+        glDeleteProgram(m_program);
         const GLuint program = glCreateProgram();
         for (const auto& [type, source] : {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}}) {
             const GLuint shader = glCreateShader(type);
@@ -100,7 +105,12 @@ public:
             glAttachShader(program, shader);
             glDeleteShader(shader);
         }
+        GLuint location = 0;
+        for (const char* attribute : attributes)
+            glBindAttribLocation(program, location++, attribute);
         glLinkProgram(program);
+        glUseProgram(program);
+        m_program = program;
         return program;
     }
 
@@ -142,5 +152,6 @@ private:
     GLuint m_color = 0;
     GLuint m_depth = 0;
     GLuint m_framebuffer = 0;
+    GLuint m_program = 0;
     bool m_ready = false;
 };

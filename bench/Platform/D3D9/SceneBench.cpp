@@ -201,7 +201,7 @@ public:
     {
         if (!m_gl.Ready())
             return;
-        m_program = GlReference::Program(
+        m_program = m_gl.MakeProgram(
             "#version 130\n"
             "in vec3 a_position;\nin vec4 a_diffuse;\nin vec2 a_tex0;\nin vec2 a_tex1;\n"
             "uniform mat4 u_worldViewProjection;\nuniform mat4 u_worldView;\nuniform vec2 u_fog;\n"
@@ -221,13 +221,8 @@ public:
             "    c.rgb *= texture(u_texture1, v_tex1).rgb;\n"
             "    if (c.a * 255.0 < u_alphaRef) discard;\n"
             "    c.rgb = mix(u_fogColor.rgb, c.rgb, v_fog);\n"
-            "    gl_FragColor = c;\n}\n");
-        glBindAttribLocation(m_program, 0, "a_position");
-        glBindAttribLocation(m_program, 1, "a_diffuse");
-        glBindAttribLocation(m_program, 2, "a_tex0");
-        glBindAttribLocation(m_program, 3, "a_tex1");
-        glLinkProgram(m_program);
-        glUseProgram(m_program);
+            "    gl_FragColor = c;\n}\n",
+            {"a_position", "a_diffuse", "a_tex0", "a_tex1"});
         glUniform1i(glGetUniformLocation(m_program, "u_texture0"), 0);
         glUniform1i(glGetUniformLocation(m_program, "u_texture1"), 1);
         m_alphaRef = glGetUniformLocation(m_program, "u_alphaRef");
@@ -252,7 +247,6 @@ public:
         glDeleteBuffers(1, &m_indexBuffer);
         glDeleteBuffers(1, &m_vertexBuffer);
         glDeleteTextures(2, m_textures);
-        glDeleteProgram(m_program);
     }
 
     bool Ready() const { return m_gl.Ready(); }
@@ -317,11 +311,7 @@ private:
     std::vector<WORD> m_indices;
 };
 
-void BM_SceneFrameDirect3D(benchmark::State& state)
-{
-    TimeSceneFrames<LayerScene>(state);
-}
-BENCHMARK(BM_SceneFrameDirect3D)->Unit(benchmark::kMillisecond)->UseRealTime();
+[[maybe_unused]] const auto* const kLayerFrames = SceneFrameBenchmark<LayerScene>("BM_SceneFrameDirect3D");
 
 void BM_SceneFrameDirect3DMoving(benchmark::State& state)
 {
@@ -330,10 +320,6 @@ void BM_SceneFrameDirect3DMoving(benchmark::State& state)
 }
 BENCHMARK(BM_SceneFrameDirect3DMoving)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SceneFramePlainGl(benchmark::State& state)
-{
-    TimeSceneFrames<GlScene>(state);
-}
-BENCHMARK(BM_SceneFramePlainGl)->Unit(benchmark::kMillisecond)->UseRealTime();
+[[maybe_unused]] const auto* const kPlainGlFrames = SceneFrameBenchmark<GlScene>("BM_SceneFramePlainGl");
 
 }  // namespace

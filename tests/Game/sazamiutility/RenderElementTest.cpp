@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -122,6 +123,57 @@ TEST_F(RenderElementTest, TrianglesReachingTheScreenStayVisible)
     }
     CRenderElementEx element;
     EXPECT_EQ(element.UpdateVisibility(nullptr, nullptr), E_INVALIDARG);
+}
+
+// The buffers follow the working copies: vertices the animation moved or a caller changed reach the
+// vertex buffer at the next upload, and the whole index list comes back after the visible one was drawn.
+TEST_F(RenderElementTest, UploadsBringTheBuffersToTheWorkingCopies)
+{
+    CRenderElementEx element;
+    std::vector<float> vertices;
+    for (int i = 0; i < 4; ++i)
+        vertices.insert(vertices.end(), {static_cast<float>(i), 0, 0, 0, 0, 0, 0});
+    Fill(element, kUvFvf, vertices);
+    const auto bytesOf = [](auto* buffer, UINT size) {
+        void* locked = nullptr;
+        std::vector<BYTE> bytes;
+        if (SUCCEEDED(buffer->Lock(0, size, &locked, D3DLOCK_READONLY))) {
+            bytes.assign(static_cast<const BYTE*>(locked), static_cast<const BYTE*>(locked) + size);
+            buffer->Unlock();
+        }
+        return bytes;
+    };
+    const UINT vertexBytes = 4 * sizeof(UvVertex);
+    const auto buffered = [&] { return bytesOf(element.VertexBuffer(), vertexBytes); };
+    const auto bufferedIndices = [&] {
+        const std::vector<BYTE> bytes = bytesOf(element.Subsets()[0].indexBuffer.Get(), 12);
+        std::vector<WORD> indices(6);
+        std::memcpy(indices.data(), bytes.data(), std::min<size_t>(bytes.size(), 12));
+        return indices;
+    };
+    const CRenderElementEx& view = element;
+    EXPECT_EQ(buffered(), view.Vertices());
+
+    const SceneCommand scroll{1, 1000, 0, 0, {0.25f, 0.5f, 0, 0, 0, 0}};
+    ASSERT_EQ(element.SetSubsetScript(0, 0, 1, &scroll), 1);
+    element.StepTextureAnimation(0.5f);
+    ASSERT_EQ(element.UploadVertices(), 1);
+    EXPECT_EQ(buffered(), view.Vertices()) << "after the animation";
+    element.Vertices()[0] = 0x7F;
+    ASSERT_EQ(element.UploadVertices(), 1);
+    EXPECT_EQ(buffered(), view.Vertices()) << "after a change through Vertices()";
+
+    const std::vector<WORD> all = {0, 1, 2, 2, 1, 3};
+    ASSERT_EQ(element.UploadIndices(0), 1);
+    EXPECT_EQ(bufferedIndices(), all);
+    SRenderSubset& subset = element.Subsets()[0];
+    subset.visibleIndices = {2, 1, 3};
+    subset.visibleCount = 1;
+    ASSERT_EQ(element.UploadVisibleIndices(0), 1);
+    const std::vector<WORD> visible = bufferedIndices();
+    EXPECT_EQ(std::vector<WORD>(visible.begin(), visible.begin() + 3), std::vector<WORD>({2, 1, 3}));
+    ASSERT_EQ(element.UploadIndices(0), 1);
+    EXPECT_EQ(bufferedIndices(), all) << "after the visible list";
 }
 
 }  // namespace

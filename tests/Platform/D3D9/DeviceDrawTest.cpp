@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "support/D3D9TestDevice.h"
@@ -350,6 +351,68 @@ TEST(MergedDrawTest, EachDrawSeesWhatWasThereWhenItWasMade)
     device->SetTexture(0, nullptr);
     green->Release();
     texture->Release();
+}
+
+// What a draw checked in a buffer's bytes holds only while the bytes stay as they were: the
+// same draw over rewritten indices or vertices checks them again.
+TEST(BufferRewriteTest, TheSameDrawOverRewrittenBytesChecksThemAgain)
+{
+    D3D9TestDevice device(kScreen, kScreen);
+    ASSERT_EQ(device.Result(), D3D_OK);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    std::vector<Vertex> quad = Quad(0, 0, 16, 16, 0.5f, 0xFF00FF00);
+    const WORD valid[6] = {0, 1, 2, 0, 2, 3};
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(static_cast<UINT>(quad.size() * sizeof(Vertex)), D3DUSAGE_DYNAMIC, kFvf,
+                                         D3DPOOL_SYSTEMMEM, &vertices, nullptr),
+              D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(sizeof valid, D3DUSAGE_DYNAMIC, D3DFMT_INDEX16, D3DPOOL_SYSTEMMEM, &indices,
+                                        nullptr),
+              D3D_OK);
+    const auto write = [](auto* buffer, const void* bytes, UINT size) {
+        void* locked = nullptr;
+        ASSERT_EQ(buffer->Lock(0, size, &locked, D3DLOCK_DISCARD), D3D_OK);
+        std::memcpy(locked, bytes, size);
+        buffer->Unlock();
+    };
+    const auto draw = [&] {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        device->BeginScene();
+        const HRESULT hr = device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
+        device->EndScene();
+        return hr;
+    };
+    write(vertices, quad.data(), static_cast<UINT>(quad.size() * sizeof(Vertex)));
+    write(indices, valid, sizeof valid);
+    device->SetFVF(kFvf);
+    device->SetStreamSource(0, vertices, 0, sizeof(Vertex));
+    device->SetIndices(indices);
+    EXPECT_EQ(draw(), D3D_OK);
+    ExpectColour(device.BackBuffer(), 12, 3, 0xFF00FF00, "both triangles");
+
+    // An index past the four vertices.
+    const WORD outside[6] = {0, 1, 2, 0, 2, 4};
+    write(indices, outside, sizeof outside);
+    EXPECT_EQ(draw(), D3DERR_INVALIDCALL);
+    write(indices, valid, sizeof valid);
+    EXPECT_EQ(draw(), D3D_OK);
+
+    // A corner of the first triangle alone that is no number leaves that triangle out.
+    quad[1].x = std::numeric_limits<float>::quiet_NaN();
+    write(vertices, quad.data(), static_cast<UINT>(quad.size() * sizeof(Vertex)));
+    EXPECT_EQ(draw(), D3D_OK);
+    const Pixels pixels = device.BackBuffer();
+    ExpectColour(pixels, 12, 3, 0xFF000000, "the triangle left out");
+    ExpectColour(pixels, 3, 12, 0xFF00FF00, "the other triangle");
+
+    device->SetStreamSource(0, nullptr, 0, 0);
+    device->SetIndices(nullptr);
+    indices->Release();
+    vertices->Release();
 }
 
 }  // namespace
