@@ -85,11 +85,10 @@ public:
         return pixel;
     }
 
-    // The reference's program of the two shaders, its attributes at locations 0, 1 and on in the order
-    // given, in use; it goes with the context.
-    GLuint MakeProgram(const char* vertex, const char* fragment, std::initializer_list<const char*> attributes)
+    // A linked program of the two shaders, its attributes at locations 0, 1 and on in the order given;
+    // the caller owns it.
+    static GLuint Program(const char* vertex, const char* fragment, std::initializer_list<const char*> attributes = {})
     {
-        glDeleteProgram(m_program);
         const GLuint program = glCreateProgram();
         for (const auto& [type, source] : {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}}) {
             const GLuint shader = glCreateShader(type);
@@ -109,9 +108,16 @@ public:
         for (const char* attribute : attributes)
             glBindAttribLocation(program, location++, attribute);
         glLinkProgram(program);
-        glUseProgram(program);
-        m_program = program;
         return program;
+    }
+
+    // The reference's own program, in use; it goes with the context.
+    GLuint MakeProgram(const char* vertex, const char* fragment, std::initializer_list<const char*> attributes)
+    {
+        glDeleteProgram(m_program);
+        m_program = Program(vertex, fragment, attributes);
+        glUseProgram(m_program);
+        return m_program;
     }
 
     // An X8R8G8B8 texture, as the game's back buffer, of undefined texels.
