@@ -66,9 +66,8 @@ void CheckPlaces(HWND frame, const DialogViewCapture& capture)
         Check(Near(shown.right - shown.left, model.right - model.left, 6) &&
                   Near(shown.bottom - shown.top, model.bottom - model.top, 6),
               name + " of its size");
+        Check(!Uniform(capture, Inside(model)), name + " drawn");
     }
-    for (const int id : kPlacedControls)
-        Check(!Uniform(capture, Inside(ModelRect(frame, id))), "control " + std::to_string(id) + " drawn");
     // The sound page, opened first, fills the page area and shows its controls.
     const HWND page = ShownPage(frame);
     Check(page != nullptr && GetDialogTemplateId(page) == IDD_SOUND_PAGE, "the sound page is shown");
