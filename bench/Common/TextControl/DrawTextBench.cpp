@@ -4,18 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
-
 #include <string>
 #include <vector>
 
 #include "Common/TextControl/DrawText.h"
 #include "Platform/Gdi/DesktopDC.h"
 #include "Platform/Gdi/DeviceContext.h"
-#include "Platform/Text/Text.h"
+#include "bench/Common/TextControl/PlainFace.h"
 
 namespace {
 
@@ -53,33 +48,15 @@ void RenderGlyphs(benchmark::State& state, UINT quality)
 // The same face at the same em as a 24-pixel cell, loaded and rendered straight.
 void FreeTypeLoop(benchmark::State& state, int scale)
 {
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("IPAMincho"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcChar8* file = nullptr;
-    FcPatternGetString(match, FC_FILE, 0, &file);
-    FT_Library library = nullptr;
-    FT_Init_FreeType(&library);
-    FT_Face face = nullptr;
-    FT_New_Face(library, reinterpret_cast<const char*>(file), 0, &face);
+    const PlainFace plain("IPAMincho");
+    const FT_Face face = plain.Face();
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     const double em = kHeight * face->units_per_EM / static_cast<double>(os2->usWinAscent + os2->usWinDescent);
     FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(em * 64 * scale + 0.5), 72, 72);
-    std::vector<FT_UInt> glyphs;
-    for (const char32_t c : Cp932ToUtf32(kLine))
-        glyphs.push_back(FT_Get_Char_Index(face, c));
+    const std::vector<FT_UInt> glyphs = plain.Glyphs(kLine);
     for (auto _ : state)
-        for (const FT_UInt glyph : glyphs) {
-            FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP);
-            benchmark::DoNotOptimize(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL));
-        }
+        plain.Render(glyphs);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * glyphs.size()));
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
-    FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
 }
 
 void BM_RenderGlyph_Quality3(benchmark::State& state)

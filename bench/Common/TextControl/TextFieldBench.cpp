@@ -7,13 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
-
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -24,6 +18,7 @@
 #include "Common/TextControl/TextFieldChar.h"
 #include "Platform/Text/Text.h"
 #include "bench/Common/DirectGraphics/BenchGraphics.h"
+#include "bench/Common/TextControl/PlainFace.h"
 #include "bench/Platform/D3D9/BenchDevice.h"
 #include "bench/Platform/D3D9/GlReference.h"
 
@@ -162,73 +157,25 @@ void BM_TextFieldBuildPage(benchmark::State& state)
         page.Build();
 }
 
-// The face the standard Gothic maps to, opened by FreeType, and the page's glyphs in it.
-class PlainFace {
+// The face the standard Gothic maps to, and the page's glyphs and its ruby's in it.
+class PageFace : public PlainFace {
 public:
-    PlainFace()
-    {
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("IPAGothic"));
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-        FcChar8* file = nullptr;
-        FcPatternGetString(match, FC_FILE, 0, &file);
-        FT_Init_FreeType(&m_library);
-        FT_New_Face(m_library, reinterpret_cast<const char*>(file), 0, &m_face);
-        FcPatternDestroy(match);
-        FcPatternDestroy(pattern);
-        for (const char32_t c : Cp932ToUtf32(PageText()))
-            if (c != U'\n')
-                text.push_back(FT_Get_Char_Index(m_face, c));
-        for (const char32_t c : Cp932ToUtf32("わがはいなまえ"))
-            ruby.push_back(FT_Get_Char_Index(m_face, c));
-    }
-    ~PlainFace()
-    {
-        FT_Done_Face(m_face);
-        FT_Done_FreeType(m_library);
-    }
-    PlainFace(const PlainFace&) = delete;
-    PlainFace& operator=(const PlainFace&) = delete;
+    PageFace() : PlainFace("IPAGothic"), text(Glyphs(PageText())), ruby(Glyphs("わがはいなまえ")) {}
 
-    FT_Face Face() const { return m_face; }
-
-    // Glyphs as large as the field's of a cell `height` high at quality 6: twice the em
-    // that the font's Windows ascent and descent leave in the cell.
-    void SizeForCell(int height) const
-    {
-        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2));
-        const double cell = os2 ? os2->usWinAscent + os2->usWinDescent : m_face->units_per_EM;
-        const double em = height * m_face->units_per_EM / cell;
-        FT_Set_Char_Size(m_face, 0, std::lround(2 * em * 64), 72, 72);
-    }
-
-    std::vector<FT_UInt> text;
-    std::vector<FT_UInt> ruby;
-
-private:
-    FT_Library m_library = nullptr;
-    FT_Face m_face = nullptr;
+    const std::vector<FT_UInt> text;
+    const std::vector<FT_UInt> ruby;
 };
 
 // Every glyph of the page and its ruby, loaded and rendered at the field's size.
 void BM_FreeTypePageGlyphs(benchmark::State& state)
 {
-    const PlainFace plain;
-    FT_Face face = plain.Face();
+    const PageFace plain;
     for (auto _ : state) {
         plain.SizeForCell(kHeight);
-        for (const FT_UInt glyph : plain.text) {
-            FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP);
-            benchmark::DoNotOptimize(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL));
-        }
+        plain.Render(plain.text);
         plain.SizeForCell(kRubyHeight);
         for (int n = 0; n < 4; ++n)
-            for (const FT_UInt glyph : plain.ruby) {
-                FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP);
-                benchmark::DoNotOptimize(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL));
-            }
+            plain.Render(plain.ruby);
     }
 }
 
@@ -259,7 +206,7 @@ public:
 
     bool Ready() const { return m_texture != 0; }
 
-    void Build(const PlainFace& plain)
+    void Build(const PageFace& plain)
     {
         m_x = m_top = m_bottom = m_right = 0;
         plain.SizeForCell(kHeight);
@@ -343,7 +290,7 @@ private:
 
 void BM_PlainPageBuild(benchmark::State& state)
 {
-    const PlainFace plain;
+    const PageFace plain;
     PlainPage page;
     if (!page.Ready()) {
         state.SkipWithError("no context");

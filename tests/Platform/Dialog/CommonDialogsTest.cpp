@@ -16,7 +16,7 @@
 #include "Platform/Window/MessageBox.h"
 #include "Platform/Window/VirtualKeys.h"
 #include "support/TempFolder.h"
-#include "support/VirtualDisplay.h"
+#include "support/DisplayViewTest.h"
 
 namespace {
 
@@ -238,14 +238,7 @@ INT_PTR OwnerProc(HWND, UINT message, WPARAM, LPARAM)
     return message == WM_INITDIALOG ? TRUE : FALSE;
 }
 
-int g_failures = 0;
-void Check(bool ok, const std::string& what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "chooser check failed: %s\n", what.c_str());
-        ++g_failures;
-    }
-}
+using display_view_test::Check;
 
 // Each chooser is answered with keys once it is shown; the owner must be disabled meanwhile.
 void AnswerWith(HWND owner, std::vector<BYTE> keys, bool* ownerDisabled)
@@ -302,18 +295,14 @@ void AnswerWith(HWND owner, std::vector<BYTE> keys, bool* ownerDisabled)
     SetDisplayChooserShownHook({});
     DestroyWindow(owner);
     PumpDialogView();
-    std::exit(g_failures == 0 ? 0 : 1);
+    display_view_test::ExitWithChecks();
 }
 
 TEST(CommonDialogsViewTest, ChoosersOnAVirtualDisplayAnswerThroughTheirKeys)
 {
-    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "Xvfb is not installed (tools/debian-packages.txt lists it); the choosers are not tested";
-    const VirtualDisplay display;
-    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     const TempFolder folder;
-    ::testing::FLAGS_gtest_death_test_style = "fast";
-    EXPECT_EXIT(RunChoosers(display.Name(), folder.Path().string()), ::testing::ExitedWithCode(0), "");
+    display_view_test::RunOnVirtualDisplay(
+        "the choosers", [&](const std::string& display) { RunChoosers(display, folder.Path().string()); });
 }
 
 }  // namespace

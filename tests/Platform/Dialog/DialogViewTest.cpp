@@ -15,7 +15,7 @@
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Window/MessageBox.h"
 #include "support/HeaderTool.h"
-#include "support/VirtualDisplay.h"
+#include "support/DisplayViewTest.h"
 
 // Once GTK has opened a display, fontconfig and GLib keep caches for the life
 // of the process; LeakSanitizer reads this list in a sanitizer build.
@@ -53,41 +53,10 @@ INT_PTR ViewProc(HWND, UINT message, WPARAM wParam, LPARAM)
     return message == WM_INITDIALOG ? TRUE : FALSE;
 }
 
-// Each check that fails is written to standard error; the child's exit code counts them.
-int g_failures = 0;
-void Check(bool ok, const std::string& what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "view check failed: %s\n", what.c_str());
-        ++g_failures;
-    }
-}
-
-RECT ModelRect(HWND dialog, int id)
-{
-    RECT rect;
-    GetWindowRect(GetDlgItem(dialog, id), &rect);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
-bool Near(LONG a, LONG b, LONG slack)
-{
-    return a >= b - slack && a <= b + slack;
-}
-
-bool Uniform(const DialogViewCapture& capture, const RECT& rect)
-{
-    const DWORD first = capture.pixels[static_cast<size_t>(rect.top) * static_cast<size_t>(capture.width) +
-                                       static_cast<size_t>(rect.left)];
-    for (LONG y = rect.top; y < rect.bottom; ++y) {
-        for (LONG x = rect.left; x < rect.right; ++x) {
-            if (capture.pixels[static_cast<size_t>(y) * static_cast<size_t>(capture.width) + static_cast<size_t>(x)] != first)
-                return false;
-        }
-    }
-    return true;
-}
+using display_view_test::Check;
+using display_view_test::ModelRect;
+using display_view_test::Near;
+using display_view_test::Uniform;
 
 // Runs in a child process, so that GTK and the display it opened end with it.
 [[noreturn]] void ShowTestDialog(const std::string& display, const std::string& picture)
@@ -139,20 +108,17 @@ bool Uniform(const DialogViewCapture& capture, const RECT& rect)
     Check(IsDlgButtonChecked(dialog, kCheck) == BST_CHECKED, "the check box is ticked through the view");
     DestroyWindow(dialog);
     PumpDialogView();
-    std::exit(g_failures == 0 ? 0 : 1);
+    display_view_test::ExitWithChecks();
 }
 
-// Runs the child in its own process on a virtual display of its own; the child's exit code counts its failed checks.
+// The child on a virtual display, the picture it takes written to the temporary folder.
 void RunOnVirtualDisplay(void (*child)(const std::string& display, const std::string& picture), const char* pictureName)
 {
-    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "Xvfb is not installed (tools/debian-packages.txt lists it); the dialog view is not tested";
-    const VirtualDisplay display;
-    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     const std::string picture = (std::filesystem::temp_directory_path() / pictureName).string();
-    ::testing::FLAGS_gtest_death_test_style = "fast";
-    EXPECT_EXIT(child(display.Name(), picture), ::testing::ExitedWithCode(0), "");
-    std::printf("picture of the dialog: %s\n", picture.c_str());
+    display_view_test::RunOnVirtualDisplay("the dialog view",
+                                           [&](const std::string& display) { child(display, picture); });
+    if (!::testing::Test::IsSkipped())
+        std::printf("picture of the dialog: %s\n", picture.c_str());
 }
 
 TEST(DialogViewTest, ATestDialogShowsOnAVirtualDisplayAndTakesAClick)
@@ -281,7 +247,7 @@ int CountIn(const DialogViewCapture& capture, const RECT& rect, COLORREF colour)
           "the first column's header shows its tip: " + tip);
     DestroyWindow(dialog);
     PumpDialogView();
-    std::exit(g_failures == 0 ? 0 : 1);
+    display_view_test::ExitWithChecks();
 }
 
 TEST(DialogViewTest, OwnerDrawnItemsShowTheirOwnersDrawing)
