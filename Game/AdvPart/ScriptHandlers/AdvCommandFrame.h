@@ -72,5 +72,5 @@ bool IsLayerPriorityInRange(LONG priority);
 // bits; the command goes on with the values as they are.
 void ReportLayerAndPriority(const SourceLocation& where, LONG layer, LONG priority);
 // The base priority of the layer's low byte (0: `defaultLayer`) OR the
-// priority; a layer out of range has base 0.
+// priority; a low byte above 4 has base 0 (258 counts as layer 2).
 DWORD LayerDrawPriority(LONG layer, BYTE defaultLayer, LONG priority);
