@@ -38,7 +38,7 @@ public:
     {
         if (!m_gl.Ready())
             return;
-        m_copy = LinkWithAttributes(GlReference::Program(
+        m_copy = Kept(GlReference::Program(
             "#version 130\n"
             "in vec2 a_position;\nin vec2 a_tex;\nin float a_alpha;\nout vec2 v_tex;\nout float v_alpha;\n"
             "void main() {\n"
@@ -46,15 +46,17 @@ public:
             "    v_tex = a_tex;\n    v_alpha = a_alpha;\n}\n",
             "#version 130\n"
             "in vec2 v_tex;\nin float v_alpha;\nuniform sampler2D u_texture;\n"
-            "void main() { gl_FragColor = vec4(texture(u_texture, v_tex).rgb, v_alpha); }\n"));
-        m_fill = LinkWithAttributes(GlReference::Program(
+            "void main() { gl_FragColor = vec4(texture(u_texture, v_tex).rgb, v_alpha); }\n",
+            {"a_position", "a_tex", "a_alpha"}));
+        m_fill = Kept(GlReference::Program(
             "#version 130\n"
             "in vec2 a_position;\nin vec4 a_diffuse;\nout vec4 v_diffuse;\n"
             "void main() {\n"
             "    gl_Position = vec4((a_position + 0.5) * vec2(2.0 / 800.0, 2.0 / 600.0) - 1.0, 0.0, 1.0);\n"
             "    v_diffuse = a_diffuse;\n}\n",
             "#version 130\n"
-            "in vec4 v_diffuse;\nvoid main() { gl_FragColor = v_diffuse; }\n"));
+            "in vec4 v_diffuse;\nvoid main() { gl_FragColor = v_diffuse; }\n",
+            {"a_position", "a_diffuse"}));
         m_picture = GlReference::Texture(kEdge, 11);
         m_old = GlReference::Texture(kEdge, 23);
         m_capture = MakeTarget(kEdge, kEdge, m_captureFramebuffer);
@@ -236,13 +238,9 @@ public:
     void End() { benchmark::DoNotOptimize(m_gl.EndFrame()); }
 
 private:
-    GLuint LinkWithAttributes(GLuint program)
+    // Kept to be freed with the reference; 0 where it did not link.
+    GLuint Kept(GLuint program)
     {
-        glBindAttribLocation(program, 0, "a_position");
-        glBindAttribLocation(program, 1, "a_tex");
-        glBindAttribLocation(program, 1, "a_diffuse");
-        glBindAttribLocation(program, 2, "a_alpha");
-        glLinkProgram(program);
         m_programs.push_back(program);
         GLint ok = GL_FALSE;
         glGetProgramiv(program, GL_LINK_STATUS, &ok);

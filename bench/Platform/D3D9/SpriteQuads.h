@@ -59,7 +59,7 @@ public:
     {
         if (!m_gl.Ready())
             return;
-        m_program = GlReference::Program(
+        m_program = m_gl.MakeProgram(
             "#version 130\n"
             "in vec2 a_position;\nin vec2 a_tex;\nuniform vec4 u_screen;\nout vec2 v_tex;\n"
             "void main() {\n"
@@ -70,11 +70,8 @@ public:
             "void main() {\n"
             "    vec4 c = texture(u_texture, v_tex);\n"
             "    if (c.a <= 0.0) discard;\n"
-            "    gl_FragColor = c;\n}\n");
-        glBindAttribLocation(m_program, 0, "a_position");
-        glBindAttribLocation(m_program, 1, "a_tex");
-        glLinkProgram(m_program);
-        glUseProgram(m_program);
+            "    gl_FragColor = c;\n}\n",
+            {"a_position", "a_tex"});
         glUniform4f(glGetUniformLocation(m_program, "u_screen"), 2.0f / kWidth, -2.0f / kHeight, -1.0f, 1.0f);
         glActiveTexture(GL_TEXTURE0);
         for (int n = 0; n < kPictures; ++n) {
@@ -103,7 +100,6 @@ public:
         m_gl.MakeCurrent();
         glDeleteBuffers(1, &m_buffer);
         glDeleteTextures(kPictures, m_textures);
-        glDeleteProgram(m_program);
     }
     GlScene(const GlScene&) = delete;
     GlScene& operator=(const GlScene&) = delete;
