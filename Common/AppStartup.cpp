@@ -195,6 +195,7 @@ bool RunSettingMode()
         ResetSystemSettings();
         PlaceStoredWindow(true);
     }
+    g_GamePadsInUse = g_SystemInf.IsGamePadEnabled();
     RunSettingListProp(nullptr, &g_SystemInf, &g_KeyAssignInfo, true);
     SaveSystemSettings(save);
     return true;
@@ -229,6 +230,7 @@ bool InitApplication(HINSTANCE instance, LPCSTR commandLine, int showMode)
         return AbandonStartup();
     }
 
+    g_GamePadsInUse = g_SystemInf.IsGamePadEnabled();
     BootSetting boot{};
     GetBootRecordFromSettings(g_SystemInf, g_ForcedFullScreen, &boot);
     if (forceBootDialog)

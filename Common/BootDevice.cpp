@@ -20,6 +20,7 @@
 
 CDI g_DI;
 CJoyStick g_JoySticks[GAME_PAD_SLOT_COUNT];
+bool g_GamePadsInUse = false;
 
 namespace {
 
@@ -118,7 +119,7 @@ HRESULT CreateGraphicsDevice(IDirect3D9* direct3d, const BootSetting& boot)
 
 void SetUpGamePads(HINSTANCE instance)
 {
-    if (FAILED(g_DI.Init(instance)) || !g_SystemInf.IsGamePadEnabled())
+    if (FAILED(g_DI.Init(instance)) || !g_GamePadsInUse)
         return;
     for (UINT i = 0; i < g_DI.GetCount() && i < GAME_PAD_SLOT_COUNT; ++i)
         if (g_JoySticks[i].Setup(g_DI.GetJoyStick(i), g_MainWindow, false))

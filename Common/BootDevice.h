@@ -11,6 +11,8 @@ constexpr UINT GAME_PAD_SLOT_COUNT = 16;
 
 extern CDI g_DI;
 extern CJoyStick g_JoySticks[GAME_PAD_SLOT_COUNT];
+// Set at start-up from the settings' game-pad switch; pads are read only while it is.
+extern bool g_GamePadsInUse;
 
 // The graphics object's callbacks around a device reset.
 bool OnDeviceLost(CGraphics* graphics, LPVOID userData);

@@ -223,6 +223,14 @@ bool CKeyAssignInfo::RemoveCommand(DWORD command)
     return removed != 0;
 }
 
+bool CKeyAssignInfo::RemovePlaceholder(DWORD command)
+{
+    const size_t removed = std::erase_if(
+        m_entries, [command](const KeyAssignEntry& e) { return e.command == command && e.key.code == KEY_ASSIGN_NO_KEY; });
+    m_cursor = m_entries.end();
+    return removed != 0;
+}
+
 bool CKeyAssignInfo::CopyFrom(const CKeyAssignInfo* source)
 {
     if (!source) {

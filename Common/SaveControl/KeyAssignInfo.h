@@ -73,6 +73,8 @@ public:
     const KeyAssignEntry* FindNext();
     bool RemoveKey(const KeyAssignKey* key);
     bool RemoveCommand(DWORD command);
+    // The command's key-less entry; false when it has none.
+    bool RemovePlaceholder(DWORD command);
     bool CopyFrom(const CKeyAssignInfo* source);
     void Clear();
     size_t GetCount() const { return m_entries.size(); }

@@ -5,6 +5,9 @@
 #include "Common/CursorTable.h"
 #include "Common/SaveControl/SystemInfFile.h"
 #include "Common/SoundControl/SoundManager.h"
+#include "Common/SystemOption/CharacterPage.h"
+#include "Common/SystemOption/FormPages.h"
+#include "Common/SystemOption/KeyPage.h"
 #include "Common/SystemOption/SettingSheet.h"
 #include "Common/SystemOption/SettingSheetCallbacks.h"
 #include "Common/SystemOption/SettingWork.h"
@@ -22,18 +25,30 @@ namespace {
 
 constexpr int kAcquireTries = 10;
 
-// The pages not built yet show the empty page; their fields pass through the record.
 constexpr SettingPageRow kPages[] = {
     {1, -1, "サウンド", IDD_SOUND_PAGE, SoundPageProc, 0, SETTING_PAGE_RESETTABLE, SoundPageToolTips},
-    {13, -1, "キャラクター", IDD_SETTING_EMPTY_PAGE, nullptr, 0, SETTING_PAGE_RESETTABLE, nullptr},
+    {13, -1, "キャラクター", IDD_CHARACTER_PAGE, CharacterPageProc, 0, SETTING_PAGE_RESETTABLE, CharacterPageToolTips},
     {2, -1, "テキスト", IDD_TEXT_PAGE, TextPageProc, 0, SETTING_PAGE_RESETTABLE, TextPageToolTips},
-    {5, -1, "キー", IDD_SETTING_EMPTY_PAGE, nullptr, 0, SETTING_PAGE_RESETTABLE, nullptr},
-    {8, -1, "マウス", IDD_SETTING_EMPTY_PAGE, nullptr, 0, SETTING_PAGE_RESETTABLE, nullptr},
-    {14, -1, "画面", IDD_SETTING_EMPTY_PAGE, nullptr, 0, SETTING_PAGE_RESETTABLE, nullptr},
-    {6, -1, "確認メッセージ", IDD_SETTING_EMPTY_PAGE, nullptr, 0, SETTING_PAGE_RESETTABLE, nullptr},
-    {15, -1, "シミュレーション", IDD_SETTING_EMPTY_PAGE, nullptr, 0, SETTING_PAGE_RESETTABLE, nullptr},
-    {3, -1, "その他", IDD_SETTING_EMPTY_PAGE, nullptr, 0, SETTING_PAGE_RESETTABLE, nullptr},
+    {5, -1, "キー", IDD_KEY_PAGE, KeyPageProc, 0, SETTING_PAGE_RESETTABLE, KeyPageToolTips},
+    {8, -1, "マウス", IDD_MOUSE_PAGE, MousePageProc, 0, SETTING_PAGE_RESETTABLE, MousePageToolTips},
+    {14, -1, "画面", IDD_SCREEN_PAGE, ScreenPageProc, 0, SETTING_PAGE_RESETTABLE, ScreenPageToolTips},
+    {6, -1, "確認メッセージ", IDD_CONFIRM_PAGE, ConfirmPageProc, 0, SETTING_PAGE_RESETTABLE, ConfirmPageToolTips},
+    {15, -1, "シミュレーション", IDD_SIMULATION_PAGE, SimulationPageProc, 0, SETTING_PAGE_RESETTABLE,
+     SimulationPageToolTips},
+    {3, -1, "その他", IDD_MISC_PAGE, MiscPageProc, 0, SETTING_PAGE_RESETTABLE, MiscPageToolTips},
     {-1, -1, nullptr, 0, nullptr, 0, 0, nullptr},
+};
+
+struct PageTemplate {
+    WORD id;
+    const DialogTemplate* dialog;
+};
+const PageTemplate kPageTemplates[] = {
+    {IDD_SOUND_PAGE, &SoundPageTemplate},       {IDD_CHARACTER_PAGE, &CharacterPageTemplate},
+    {IDD_TEXT_PAGE, &TextPageTemplate},         {IDD_KEY_PAGE, &KeyPageTemplate},
+    {IDD_MOUSE_PAGE, &MousePageTemplate},       {IDD_SCREEN_PAGE, &ScreenPageTemplate},
+    {IDD_CONFIRM_PAGE, &ConfirmPageTemplate},   {IDD_SIMULATION_PAGE, &SimulationPageTemplate},
+    {IDD_MISC_PAGE, &MiscPageTemplate},
 };
 
 // The game does not read the pads while the sheet is open.
@@ -93,8 +108,8 @@ bool RunSettingListProp(HWND parent, CSystemInf* settings, CKeyAssignInfo* keyAs
 {
     if ((settings == nullptr) != (keyAssign == nullptr))
         return ReportError(SRC_LOC, false);
-    RegisterDialogTemplate(IDD_SOUND_PAGE, &SoundPageTemplate);
-    RegisterDialogTemplate(IDD_TEXT_PAGE, &TextPageTemplate);
+    for (const PageTemplate& page : kPageTemplates)
+        RegisterDialogTemplate(page.id, page.dialog);
     SettingSheetDialog frame;
     CSettingWork work;
     work.settingsOnly = settingsOnly;

@@ -8,6 +8,7 @@
 #include "Common/GameRes/GameRes.h"
 #include "Common/SaveControl/KeyAssignInfo.h"
 #include "Common/SaveControl/SystemInf.h"
+#include "Common/SystemOption/KeyEditBox.h"
 #include "Lib/user/Mixer01.h"
 
 // A page's group bit is 1 << its page id.
@@ -130,6 +131,23 @@ struct SettingSpeedSample {
     DWORD elapsed;
 };
 
+// The character page's list and the row and speaker it edits (-1: none).
+struct CharacterPageState {
+    HWND list = nullptr;
+    int row = -1;
+    int speaker = -1;
+};
+
+// The key page's key box and its own pads; its own DirectInput holder
+// serves when the game's input does not exist yet.
+struct SettingKeyPage {
+    CKeyEditBox keyBox;
+    CJoyStick pads[KEY_EDIT_PAD_SLOTS];
+    CDI ownInput;
+    bool ownInputUsed = false;
+    CDI* input = nullptr;
+};
+
 // The Windows mixer's volumes when the sheet opened, put back by Cancel.
 struct SettingMixerSnapshot {
     CMixerHandy speakers;
@@ -154,6 +172,8 @@ public:
     SettingMixerSnapshot mixer;
     SettingEditRecord record{};
     SettingSpeedSample speedSample{};
+    SettingKeyPage keyPage;
+    std::unique_ptr<CharacterPageState> characterPage;
 };
 
 // Copies the groups of the mask from the settings into the record; with the

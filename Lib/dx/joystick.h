@@ -68,6 +68,8 @@ public:
     bool Create(IDirectInput8A* input, REFGUID instance, HWND window);
     void Release();
     bool Poll(BYTE* held, BYTE* levels) override;
+    // Null while the slot holds no device.
+    IDirectInputDevice8A* GetDevice() const { return m_device; }
 
 private:
     bool GetState(DIJOYSTATE* state);

@@ -171,6 +171,8 @@ public:
     // Takes up to *count buffered changes, oldest first (flags 0) and stores
     // how many it took in *count.
     virtual HRESULT GetDeviceData(DWORD objectSize, DIDEVICEOBJECTDATA* data, DWORD* count, DWORD flags) = 0;
+    // The record EnumDevices gives for the device; dwSize must be DIDEVICEINSTANCEA_SIZE.
+    virtual HRESULT GetDeviceInfo(DIDEVICEINSTANCEA* instance) = 0;
 
 protected:
     virtual ~IDirectInputDevice8A() = default;

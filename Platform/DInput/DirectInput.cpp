@@ -50,6 +50,19 @@ void CopyName(CHAR (&target)[MAX_PATH], const char* utf8)
     StringCchCopyA(target, MAX_PATH, name.c_str());
 }
 
+void Describe(SDL_JoystickID id, const SDL_JoystickGUID& product, SDL_JoystickType type, const char* name,
+              DIDEVICEINSTANCEA* device)
+{
+    *device = DIDEVICEINSTANCEA{};
+    device->dwSize = DIDEVICEINSTANCEA_SIZE;
+    device->guidInstance = InstanceGuid(id);
+    device->guidProduct = ProductGuid(product);
+    const bool gamepad = type == SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    device->dwDevType = DIDEVTYPE_HID | kStandardSubtype | (gamepad ? DI8DEVTYPE_GAMEPAD : DI8DEVTYPE_JOYSTICK);
+    CopyName(device->tszInstanceName, name);
+    CopyName(device->tszProductName, name);
+}
+
 class DirectInput final : public IDirectInput8A {
 public:
     ULONG Release() override
@@ -82,13 +95,8 @@ public:
         SDL_JoystickUpdate();
         for (int index = 0; index < SDL_NumJoysticks(); ++index) {
             DIDEVICEINSTANCEA device{};
-            device.dwSize = DIDEVICEINSTANCEA_SIZE;
-            device.guidInstance = InstanceGuid(SDL_JoystickGetDeviceInstanceID(index));
-            device.guidProduct = ProductGuid(SDL_JoystickGetDeviceGUID(index));
-            const bool gamepad = SDL_JoystickGetDeviceType(index) == SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-            device.dwDevType = DIDEVTYPE_HID | kStandardSubtype | (gamepad ? DI8DEVTYPE_GAMEPAD : DI8DEVTYPE_JOYSTICK);
-            CopyName(device.tszInstanceName, SDL_JoystickNameForIndex(index));
-            CopyName(device.tszProductName, SDL_JoystickNameForIndex(index));
+            Describe(SDL_JoystickGetDeviceInstanceID(index), SDL_JoystickGetDeviceGUID(index),
+                     SDL_JoystickGetDeviceType(index), SDL_JoystickNameForIndex(index), &device);
             if (callback(&device, context) == DIENUM_STOP)
                 break;
         }
@@ -100,6 +108,12 @@ private:
 };
 
 }  // namespace
+
+void DescribeJoystick(SDL_Joystick* joystick, DIDEVICEINSTANCEA* instance)
+{
+    Describe(SDL_JoystickInstanceID(joystick), SDL_JoystickGetGUID(joystick), SDL_JoystickGetType(joystick),
+             SDL_JoystickName(joystick), instance);
+}
 
 HRESULT DirectInput8Create(HINSTANCE, DWORD version, REFIID interfaceId, LPVOID* out, void* outer)
 {

@@ -316,6 +316,14 @@ public:
         return overflowed ? DI_BUFFEROVERFLOW : DI_OK;
     }
 
+    HRESULT GetDeviceInfo(DIDEVICEINSTANCEA* instance) override
+    {
+        if (!instance || instance->dwSize != DIDEVICEINSTANCEA_SIZE)
+            return DIERR_INVALIDPARAM;
+        DescribeJoystick(m_joystick, instance);
+        return DI_OK;
+    }
+
 private:
     bool IsUnplugged() const
     {

@@ -7,3 +7,7 @@
 
 // Opens the joystick of that SDL instance id; DIERR_DEVICENOTREG when it is not attached.
 HRESULT OpenJoystickDevice(int32_t instanceId, IDirectInputDevice8A** device);
+
+struct _SDL_Joystick;
+// The instance record of an open joystick, as EnumDevices lists it.
+void DescribeJoystick(_SDL_Joystick* joystick, DIDEVICEINSTANCEA* instance);

@@ -135,6 +135,11 @@ bool IsOwnerDrawnButton(HWND window)
     return (StyleOf(window) & BS_TYPEMASK) == BS_OWNERDRAW;
 }
 
+bool IsOwnerDrawnStatic(HWND window)
+{
+    return (StyleOf(window) & SS_TYPEMASK) == SS_OWNERDRAW;
+}
+
 // A new pixbuf of the picture; null for an empty one.
 GdkPixbuf* PixbufOf(const OwnerDrawnPicture& picture)
 {
@@ -205,6 +210,7 @@ private:
     void UpdateListBox(HWND window, Item& item);
     void UpdateOwnerDrawnList(HWND window, Item& item);
     void UpdateOwnerDrawnButton(HWND window, Item& item);
+    static void ShowOwnerDrawing(const OwnerDrawnPicture& picture, GtkImage* image, Item& item);
     void UpdateListView(HWND window, Item& item);
     void UpdateTreeView(HWND window, Item& item);
     static void ShowHeaderTips(GtkTreeView* view, HWND header, const std::vector<int>& order);
@@ -413,6 +419,8 @@ GtkView::Item GtkView::Build(HWND window)
             item.widget = gtk_frame_new(nullptr);
         else if (type == SS_BITMAP)
             item.widget = gtk_drawing_area_new();
+        else if (type == SS_OWNERDRAW)
+            item.widget = gtk_image_new();
         else {
             item.widget = gtk_label_new(nullptr);
             gtk_label_set_xalign(GTK_LABEL(item.widget), type == SS_CENTER ? 0.5F : type == SS_RIGHT ? 1.0F : 0.0F);
@@ -488,6 +496,8 @@ void GtkView::Update(HWND window, Item& item)
     gtk_widget_set_tooltip_text(item.widget, tip.empty() ? nullptr : tip.c_str());
     if (kind == WC_STATICA && GTK_IS_LABEL(item.widget)) {
         gtk_label_set_text_with_mnemonic(GTK_LABEL(item.widget), MnemonicLabel(TextOf(window)).c_str());
+    } else if (kind == WC_STATICA && IsOwnerDrawnStatic(window)) {
+        ShowOwnerDrawing(DrawOwnerDrawnStatic(window), GTK_IMAGE(item.widget), item);
     } else if (kind == WC_BUTTONA) {
         const std::string label = MnemonicLabel(TextOf(window));
         if (GTK_IS_FRAME(item.widget)) {
@@ -539,17 +549,21 @@ void GtkView::Update(HWND window, Item& item)
     }
 }
 
-void GtkView::UpdateOwnerDrawnButton(HWND window, Item& item)
+void GtkView::ShowOwnerDrawing(const OwnerDrawnPicture& picture, GtkImage* image, Item& item)
 {
-    const OwnerDrawnPicture picture = DrawOwnerDrawnButton(window);
     std::string signature = SignatureOf(picture);
     if (signature == item.signature)
         return;
     item.signature = std::move(signature);
     GdkPixbuf* pixbuf = PixbufOf(picture);
-    gtk_image_set_from_pixbuf(GTK_IMAGE(gtk_bin_get_child(GTK_BIN(item.widget))), pixbuf);
+    gtk_image_set_from_pixbuf(image, pixbuf);
     if (pixbuf != nullptr)
         g_object_unref(pixbuf);
+}
+
+void GtkView::UpdateOwnerDrawnButton(HWND window, Item& item)
+{
+    ShowOwnerDrawing(DrawOwnerDrawnButton(window), GTK_IMAGE(gtk_bin_get_child(GTK_BIN(item.widget))), item);
 }
 
 // The owner draws every item whenever the view brings the list up to date.

@@ -29,6 +29,17 @@ UINT CommonState(HWND control)
     return (IsWindowEnabled(control) ? 0 : ODS_DISABLED) | (GetFocus() == control ? ODS_FOCUS : 0);
 }
 
+OwnerDrawnPicture DrawWhole(HWND control, UINT type, UINT state)
+{
+    RECT client{};
+    GetClientRect(control, &client);
+    if (client.right <= 0 || client.bottom <= 0)
+        return {};
+    const DRAWITEMSTRUCT item{type,    static_cast<UINT>(GetDlgCtrlID(control)), 0, ODA_DRAWENTIRE, state, control,
+                              nullptr, client,                                   0};
+    return Draw(item, COLOR_BTNFACE, {ODA_DRAWENTIRE});
+}
+
 }  // namespace
 
 OwnerDrawnPicture DrawOwnerDrawnListItem(HWND listBox, int index)
@@ -60,19 +71,11 @@ OwnerDrawnPicture DrawOwnerDrawnListItem(HWND listBox, int index)
 
 OwnerDrawnPicture DrawOwnerDrawnButton(HWND button)
 {
-    RECT client{};
-    GetClientRect(button, &client);
-    if (client.right <= 0 || client.bottom <= 0)
-        return {};
     const bool pushed = (SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
-    const DRAWITEMSTRUCT item{ODT_BUTTON,
-                              static_cast<UINT>(GetDlgCtrlID(button)),
-                              0,
-                              ODA_DRAWENTIRE,
-                              (pushed ? ODS_SELECTED : 0) | CommonState(button),
-                              button,
-                              nullptr,
-                              client,
-                              0};
-    return Draw(item, COLOR_BTNFACE, {ODA_DRAWENTIRE});
+    return DrawWhole(button, ODT_BUTTON, (pushed ? ODS_SELECTED : 0) | CommonState(button));
+}
+
+OwnerDrawnPicture DrawOwnerDrawnStatic(HWND control)
+{
+    return DrawWhole(control, ODT_STATIC, IsWindowEnabled(control) ? 0 : ODS_DISABLED);
 }

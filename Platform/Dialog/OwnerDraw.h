@@ -19,3 +19,5 @@ struct OwnerDrawnPicture {
 OwnerDrawnPicture DrawOwnerDrawnListItem(HWND listBox, int index);
 // An owner-drawn button over its client rectangle, over the button face.
 OwnerDrawnPicture DrawOwnerDrawnButton(HWND button);
+// An owner-drawn static (SS_OWNERDRAW) over its client rectangle, over the button face.
+OwnerDrawnPicture DrawOwnerDrawnStatic(HWND control);

@@ -18,6 +18,7 @@
 struct HICON__ {
     SDL_Cursor* sdl;
     bool fromFile = false;
+    AniCursorFrame image{};
 };
 
 namespace {
@@ -46,6 +47,26 @@ void ApplyCursor(const CursorState& state)
     SDL_ShowCursor(state.current && state.displayCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
 }
 
+// Every system cursor is drawn as the arrow: 'X' black, 'o' white, the rest clear.
+constexpr int kArrowSize = 32;
+constexpr const char* kArrow[] = {
+    "X",           "XX",          "XoX",         "XooX",        "XoooX",       "XooooX",
+    "XoooooX",     "XooooooX",    "XoooooooX",   "XooooooooX",  "XoooooXXXXX", "XooXooX",
+    "XoX XooX",    "XX  XooX",    "X    XooX",   "     XooX",   "      XX",
+};
+
+AniCursorFrame ArrowImage()
+{
+    AniCursorFrame frame{kArrowSize, kArrowSize, 0, 0, std::vector<DWORD>(kArrowSize * kArrowSize, 0)};
+    for (size_t y = 0; y < std::size(kArrow); ++y)
+        for (size_t x = 0; kArrow[y][x] != '\0'; ++x) {
+            const char mark = kArrow[y][x];
+            if (mark != ' ')
+                frame.pixels[y * kArrowSize + x] = mark == 'X' ? 0xFF000000u : 0xFFFFFFFFu;
+        }
+    return frame;
+}
+
 // The system cursors are made once and shared, as on Windows.
 HCURSOR SystemCursor(SDL_SystemCursor id)
 {
@@ -53,7 +74,7 @@ HCURSOR SystemCursor(SDL_SystemCursor id)
     static HICON__* cursors[SDL_NUM_SYSTEM_CURSORS] = {};
     const std::lock_guard guard(lock);
     if (!cursors[id])
-        cursors[id] = new HICON__{StartVideo() ? SDL_CreateSystemCursor(id) : nullptr};
+        cursors[id] = new HICON__{StartVideo() ? SDL_CreateSystemCursor(id) : nullptr, false, ArrowImage()};
     return cursors[id];
 }
 
@@ -141,7 +162,8 @@ HCURSOR LoadCursorFromFileA(LPCSTR fileName)
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
-    return new HICON__{MakeSdlCursor(cursor.frames[cursor.sequence.front()]), true};
+    const AniCursorFrame& first = cursor.frames[cursor.sequence.front()];
+    return new HICON__{MakeSdlCursor(first), true, first};
 }
 
 BOOL DestroyCursor(HCURSOR cursor)
@@ -209,6 +231,11 @@ BOOL GetCursorPos(POINT* point)
         *point = POINT{x, y};
     }
     return TRUE;
+}
+
+const AniCursorFrame* CursorImage(HCURSOR cursor)
+{
+    return cursor ? &cursor->image : nullptr;
 }
 
 void NoteCursorOverWindow(HWND window, POINT screen)

@@ -1,7 +1,9 @@
 #pragma once
 // Where the host's mouse events last put the cursor.
 
-#include "Platform/Win32Types.h"
+#include "Platform/Window/Window.h"
+
+struct AniCursorFrame;
 
 // The mouse moved over (or, captured, beyond) the window at a point on the screen.
 void NoteCursorOverWindow(HWND window, POINT screen);
@@ -9,3 +11,6 @@ void NoteCursorOverWindow(HWND window, POINT screen);
 void NoteCursorLeft(HWND window);
 // The window the mouse is over, or null.
 HWND WindowUnderCursor();
+// The picture of a cursor as DrawIcon paints it: a file cursor's first
+// step, or the drawing of a system cursor; null for a null cursor.
+const AniCursorFrame* CursorImage(HCURSOR cursor);

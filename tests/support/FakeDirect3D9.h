@@ -27,6 +27,10 @@ struct FakeAdapter {
 class FakeDirect3D9 final : public IDirect3D9 {
 public:
     std::vector<FakeAdapter> adapters;
+    // Answers CheckDeviceType; D3DERR_NOTAVAILABLE without it.
+    std::function<HRESULT(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, D3DFORMAT backBufferFormat,
+                          BOOL windowed)>
+        deviceTypeCheck;
 
     ULONG AddRef() override { return ++m_refs; }
     ULONG Release() override { return --m_refs; }
@@ -65,7 +69,12 @@ public:
         return D3D_OK;
     }
 
-    HRESULT CheckDeviceType(UINT, D3DDEVTYPE, D3DFORMAT, D3DFORMAT, BOOL) override { return D3DERR_NOTAVAILABLE; }
+    HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, D3DFORMAT backBufferFormat,
+                            BOOL windowed) override
+    {
+        return deviceTypeCheck ? deviceTypeCheck(adapter, type, adapterFormat, backBufferFormat, windowed)
+                               : D3DERR_NOTAVAILABLE;
+    }
 
     HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
                               D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat) override

@@ -283,6 +283,7 @@ public:
     HRESULT Poll() override { return DI_OK; }
     HRESULT GetDeviceState(DWORD, LPVOID) override { return DI_OK; }
     HRESULT GetDeviceData(DWORD, DIDEVICEOBJECTDATA*, DWORD*, DWORD) override { return DI_OK; }
+    HRESULT GetDeviceInfo(DIDEVICEINSTANCEA*) override { return DIERR_UNSUPPORTED; }
     int acquires = 0;
 
 private:

@@ -94,6 +94,7 @@ public:
         }
         return DI_OK;
     }
+    HRESULT GetDeviceInfo(DIDEVICEINSTANCEA*) override { return DIERR_UNSUPPORTED; }
 
     struct Range {
         DWORD object;

@@ -214,3 +214,24 @@ TEST(DirectInputCreateTest, RefusesOtherVersionsInterfacesAndDevices)
     EXPECT_EQ(device, nullptr);
     input->Release();
 }
+
+namespace {
+
+TEST_F(DirectInputTest, DeviceInfoIsTheRecordTheEnumerationGave)
+{
+    DIDEVICEINSTANCEA info{};
+    info.dwSize = DIDEVICEINSTANCEA_SIZE;
+    ASSERT_EQ(device->GetDeviceInfo(&info), DI_OK);
+    EXPECT_TRUE(info.guidInstance == instance.guidInstance);
+    EXPECT_TRUE(info.guidProduct == instance.guidProduct);
+    EXPECT_EQ(info.dwDevType, instance.dwDevType);
+    EXPECT_STREQ(info.tszInstanceName, instance.tszInstanceName);
+    EXPECT_STREQ(info.tszProductName, kPadName);
+
+    DIDEVICEINSTANCEA older{};
+    older.dwSize = 324;
+    EXPECT_EQ(device->GetDeviceInfo(&older), DIERR_INVALIDPARAM);
+    EXPECT_EQ(device->GetDeviceInfo(nullptr), DIERR_INVALIDPARAM);
+}
+
+}  // namespace
