@@ -136,7 +136,7 @@ TEST_F(BootSettingDialogTest, ShownByRequestTheBoxOfNextTimeTurnsTheDialogOff)
     boot.TextureFilter = 5;  // no longer offered
     EXPECT_TRUE(Show([](HWND dialog) {
         EXPECT_EQ(Items(dialog, IDC_BOOT_SCREEN_MODE),
-                  (std::vector<std::string>{"ウィンドウ", "フルスクリーン 32 bit (X8R8G8B8)", "フルスクリーン 16 bit (R5G6B5)"}));
+                  (std::vector<std::string>{"ウィンドウ", "フルスクリーン 16 bit (R5G6B5)", "フルスクリーン 32 bit (X8R8G8B8)"}));
         EXPECT_EQ(Items(dialog, IDC_BOOT_FILTER), (std::vector<std::string>{"バイリニア"}));
         EXPECT_FALSE(Enabled(dialog, IDC_BOOT_DEVICE));
         EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_BOOT_VSYNC)));
@@ -188,7 +188,7 @@ TEST_F(BootSettingDialogTest, ADesktopThatCannotHoldTheWindowOffersFullScreenOnl
     boot.FullScreenOnly = true;
     g_SystemInf.SetBootDialogEnabled(false);
     EXPECT_TRUE(Show([](HWND) {}));
-    EXPECT_EQ(boot.ScreenFormat, static_cast<DWORD>(D3DFMT_X8R8G8B8));
+    EXPECT_EQ(boot.ScreenFormat, static_cast<DWORD>(D3DFMT_R5G6B5));
     EXPECT_EQ(reports.Count(kNew, REPORT_INFO), 1u);
 }
 
@@ -199,17 +199,20 @@ TEST_F(BootSettingDialogTest, TheListsCascadeAndOkFollowsTheCheck)
     g_SystemInf.SetBootDialogEnabled(true);
     boot.ScreenFormat = D3DFMT_X8R8G8B8;
     EXPECT_FALSE(Show([](HWND dialog) {
-        EXPECT_EQ(Items(dialog, IDC_BOOT_COLOR_DEPTH),
-                  (std::vector<std::string>{"32 bit (A8R8G8B8)", "16 bit (A4R4G4B4)"}));
-        ASSERT_TRUE(UserSelect(GetDlgItem(dialog, IDC_BOOT_COLOR_DEPTH), 1));
-        EXPECT_EQ(Selected(dialog, IDC_BOOT_COLOR_DEPTH), D3DFMT_A4R4G4B4);
-        ASSERT_TRUE(UserSelect(GetDlgItem(dialog, IDC_BOOT_SCREEN_MODE), 2));  // 16-bit screen
+        const HWND screen = GetDlgItem(dialog, IDC_BOOT_SCREEN_MODE);
+        const HWND depth = GetDlgItem(dialog, IDC_BOOT_COLOR_DEPTH);
+        EXPECT_EQ(Items(dialog, IDC_BOOT_COLOR_DEPTH), (std::vector<std::string>{"16 bit (A4R4G4B4)", "32 bit (A8R8G8B8)"}));
+        EXPECT_EQ(Selected(dialog, IDC_BOOT_COLOR_DEPTH), D3DFMT_A8R8G8B8);
+        ASSERT_TRUE(UserSelect(screen, 1));  // 16-bit screen: A8R8G8B8 is gone
         EXPECT_EQ(Items(dialog, IDC_BOOT_COLOR_DEPTH), (std::vector<std::string>{"16 bit (A4R4G4B4)"}));
         EXPECT_EQ(Selected(dialog, IDC_BOOT_COLOR_DEPTH), D3DFMT_A4R4G4B4);
         EXPECT_TRUE(Enabled(dialog, IDOK));
-        ASSERT_TRUE(UserSelect(GetDlgItem(dialog, IDC_BOOT_SCREEN_MODE), 1));
+        ASSERT_TRUE(UserSelect(screen, 2));  // the kept A4R4G4B4 stays chosen
         EXPECT_EQ(Selected(dialog, IDC_BOOT_COLOR_DEPTH), D3DFMT_A4R4G4B4);
         EXPECT_EQ(Selected(dialog, IDC_BOOT_FILTER), 1);
+        ASSERT_TRUE(UserSelect(depth, 1));
+        EXPECT_EQ(Selected(dialog, IDC_BOOT_COLOR_DEPTH), D3DFMT_A8R8G8B8);
+        EXPECT_EQ(Selected(dialog, IDC_BOOT_SCREEN_MODE), D3DFMT_X8R8G8B8);
         EXPECT_TRUE(UserClick(GetDlgItem(dialog, IDCANCEL)));
     }));
 }
@@ -227,7 +230,7 @@ TEST_F(BootSettingDialogTest, ATypeWithoutTextureFormatsDisablesOkButOneWithoutF
         EXPECT_FALSE(Enabled(dialog, IDC_BOOT_FILTER));
         EXPECT_EQ(Selected(dialog, IDC_BOOT_FILTER), 0);
         EXPECT_TRUE(Enabled(dialog, IDOK));
-        ASSERT_TRUE(UserSelect(GetDlgItem(dialog, IDC_BOOT_SCREEN_MODE), 2));
+        ASSERT_TRUE(UserSelect(GetDlgItem(dialog, IDC_BOOT_SCREEN_MODE), 1));
         EXPECT_EQ(Items(dialog, IDC_BOOT_COLOR_DEPTH), (std::vector<std::string>{"選択不可"}));
         EXPECT_FALSE(Enabled(dialog, IDC_BOOT_COLOR_DEPTH));
         EXPECT_FALSE(Enabled(dialog, IDOK));

@@ -17,6 +17,8 @@ namespace {
 constexpr char kUnknown[] = "？？？";
 constexpr char kOff[] = "×";
 constexpr UINT kSilentSpeaker = 16;  // listed without a voice setting
+constexpr UINT kUnmetSpeaker = 10;
+constexpr UINT kMetSpeaker = 11;
 
 class CharacterPageTest : public SettingSheetTest {
 protected:
@@ -27,7 +29,7 @@ protected:
         g_SystemInf.SetConfirmEnabled(10, false);
         g_SystemInf.SetLastSettingPage(13);
         InitGlobalSave();
-        SetCharacterKnown(4);
+        SetCharacterKnown(kMetSpeaker);
     }
     void TearDown() override
     {
@@ -91,16 +93,18 @@ TEST_F(CharacterPageTest, ListedSpeakersComeNamedOnesFirstAndUnmetOnesAsQuestion
         ASSERT_EQ(RowCount(page), static_cast<int>(expected.size()));
         for (size_t row = 0; row < expected.size(); ++row)
             EXPECT_EQ(RowOf(page, expected[row]), static_cast<int>(row));
-        EXPECT_EQ(Cell(page, RowOf(page, 3), 0), kUnknown);
-        EXPECT_EQ(Cell(page, RowOf(page, 4), 0), GetCastName(4));
+        EXPECT_EQ(Cell(page, RowOf(page, kUnmetSpeaker), 0), kUnknown);
+        EXPECT_EQ(Cell(page, RowOf(page, kMetSpeaker), 0), GetCastName(kMetSpeaker));
         EXPECT_EQ(Cell(page, RowOf(page, 0), 0), GetCastName(0));
-        // An unmet speaker is still edited: row 0 is speaker 3.
+        // The page starts on row 0's speaker; an unmet speaker is still edited.
+        EXPECT_EQ(SendDlgItemMessageA(page, IDC_CHARACTER_VOLUME, TBM_GETPOS, 0, 0), g_SystemInf.GetCharacterVolume(3));
+        EXPECT_TRUE(UserSelect(List(page), RowOf(page, kUnmetSpeaker)));
         EXPECT_TRUE(Enabled(page, IDC_CHARACTER_OWN_COLOR));
         EXPECT_TRUE(UserScroll(GetDlgItem(page, IDC_CHARACTER_VOLUME), 77));
-        EXPECT_EQ(Cell(page, 0, 2), "77");
+        EXPECT_EQ(Cell(page, RowOf(page, kUnmetSpeaker), 2), "77");
         Press(frame, IDOK);
     }));
-    EXPECT_EQ(g_SystemInf.GetCharacterVolume(3), 77);
+    EXPECT_EQ(g_SystemInf.GetCharacterVolume(kUnmetSpeaker), 77);
 }
 
 TEST_F(CharacterPageTest, TheOwnColourSwitchPaintsTheCellAndRulesTheColourButton)

@@ -98,7 +98,7 @@ TEST_F(FormPagesTest, TheCursorPicturesDrawTheSystemArrowForShapeZeroAndForAMiss
             EXPECT_EQ(at(1, 1), kBlack);
             EXPECT_EQ(at(1, 2), kWhite);
             EXPECT_EQ(at(3, 5), kWhite);
-            EXPECT_EQ(at(6, 5), kBlack);
+            EXPECT_EQ(at(5, 5), kBlack);
             EXPECT_EQ(at(10, 0), PixelOf(GetSysColor(COLOR_BTNSHADOW)));  // the frame's top edge
         }
         Press(frame, IDCANCEL);

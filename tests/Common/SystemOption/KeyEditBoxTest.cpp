@@ -149,6 +149,7 @@ TEST_F(KeyEditBoxTest, TheFocusedBoxTakesThePressedPadControl)
     ASSERT_EQ(input.Init(nullptr), S_OK);
     ASSERT_GE(input.GetCount(), 2u);
     CJoyStick pads[KEY_EDIT_PAD_SLOTS];
+    SetForegroundWindow(window.handle);
     for (UINT i = 0; i < 2; ++i)
         ASSERT_TRUE(pads[i].Setup(input.GetJoyStick(input.GetCount() - 2 + i), window.handle, false));
     ASSERT_TRUE(box.Attach(edit, 0, pads));

@@ -164,11 +164,13 @@ TEST_F(KeyPageTest, AClickBelowTheRowsShowsTheInstructions)
 TEST_F(KeyPageTest, WithPadsInUseTheKeyBoxNamesAPadButton)
 {
     FakeGamePad pad("Key Page Pad", 2, 8, 0);
-    ShowWindow(window.handle, SW_SHOW);
     g_GamePadsInUse = true;
+    g_SystemInf.SetLastSettingPage(1);
     ASSERT_EQ(g_DI.GetInterface(), nullptr);
     EXPECT_FALSE(Run([&](HWND frame) {
-        const HWND page = Page(frame);
+        // The pads follow the sheet while it is in front, as a page shown from its tree does.
+        EXPECT_EQ(GetForegroundWindow(), frame);
+        const HWND page = ShowPage(frame, "キー");
         Choose(page, 2);
         SetFocus(GetDlgItem(page, IDC_KEY_BOX));
         UINT slot = 0;
