@@ -6,7 +6,9 @@
 #include "Common/GameRes/GameRes.h"
 #include "Common/SaveControl/GlobalSave.h"
 #include "Common/SoundControl/Utility_Sound.h"
+#include "Common/SystemOption/ListViewRows.h"
 #include "Common/SystemOption/SettingControls.h"
+#include "Common/SystemOption/SettingFormPage.h"
 #include "Common/SystemOption/SettingWork.h"
 #include "Common/Utilitys/WinUtil.h"
 #include "Platform/Dialog/CommonDialogs.h"
@@ -58,31 +60,8 @@ HWND Item(HWND page, int id)
 
 int SpeakerOf(HWND list, int row)
 {
-    LVITEMA item{};
-    item.mask = LVIF_PARAM;
-    item.iItem = row;
-    if (row < 0 || SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) == FALSE)
-        return -1;
-    return static_cast<int>(item.lParam);
-}
-
-void SetCellText(HWND list, int row, int column, const char* text)
-{
-    LVITEMA item{};
-    item.iSubItem = column;
-    item.pszText = const_cast<LPSTR>(text);
-    SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-}
-
-void AddColumn(HWND list, int index, LPCSTR title, int format, int width)
-{
-    LVCOLUMNA column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
-    column.fmt = format;
-    column.cx = width;
-    column.pszText = const_cast<LPSTR>(title);
-    column.iSubItem = index;
-    SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column));
+    LPARAM speaker = -1;
+    return GetListViewParam(list, row, &speaker) ? static_cast<int>(speaker) : -1;
 }
 
 void AddSpeakerRow(HWND list, UINT speaker, const CSettingWork& work)
@@ -90,7 +69,7 @@ void AddSpeakerRow(HWND list, UINT speaker, const CSettingWork& work)
     const bool named = speaker < kFirstNamed || IsCharacterKnown(speaker);
     LVITEMA item{};
     item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    item.iItem = GetListViewRowCount(list);
     item.pszText = const_cast<LPSTR>(named ? GetCastName(speaker) : kUnknownName);
     item.lParam = static_cast<LPARAM>(speaker);
     const auto row = static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
@@ -111,9 +90,9 @@ void CharacterPageInit(HWND page, CSettingWork* work)
     work->characterPage = std::make_unique<CharacterPageState>();
     const HWND list = Item(page, IDC_CHARACTER_LIST);
     work->characterPage->list = list;
-    AddColumn(list, 0, "名前", LVCFMT_LEFT, 70);
-    AddColumn(list, kColorColumn, "色", LVCFMT_CENTER, 30);
-    AddColumn(list, kVoiceColumn, "声", LVCFMT_RIGHT, 30);
+    AddListViewColumn(list, 0, "名前", LVCFMT_LEFT, 70);
+    AddListViewColumn(list, kColorColumn, "色", LVCFMT_CENTER, 30);
+    AddListViewColumn(list, kVoiceColumn, "声", LVCFMT_RIGHT, 30);
     for (UINT speaker = kFirstNamed; speaker < CAST_COUNT; ++speaker)
         if (GetCastListFlag(speaker))
             AddSpeakerRow(list, speaker, *work);
@@ -122,7 +101,7 @@ void CharacterPageInit(HWND page, CSettingWork* work)
             AddSpeakerRow(list, speaker, *work);
     InitVolumeTrackbar(Item(page, IDC_CHARACTER_VOLUME));
     // The page starts on the first row's own speaker, or on none for an empty list.
-    const int first = SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) > 0 ? 0 : -1;
+    const int first = GetListViewRowCount(list) > 0 ? 0 : -1;
     ChooseRow(page, work, first);
     if (first == 0) {
         LVITEMA selected{};
@@ -246,8 +225,7 @@ void CharacterPageDrawColorButton(CSettingWork* work, const DRAWITEMSTRUCT& item
 
 }  // namespace
 
-const DialogTemplate CharacterPageTemplate{nullptr, WS_CHILD | DS_CONTROL | DS_SETFONT, 0, 0, 0, 227, 201, 9,
-                                           "ＭＳ Ｐゴシック", kItems};
+const DialogTemplate CharacterPageTemplate = SettingPageTemplate(kItems);
 
 const ToolTipRow CharacterPageToolTips[] = {
     {IDC_CHARACTER_LIST, 0, "設定の一覧です。\n設定を変更するキャラクターをこの一覧から選んでください。"},
@@ -267,10 +245,10 @@ void CharacterPageSetRowTexts(int row, HWND list, const CSettingWork& work)
     if (speaker < 0 || static_cast<UINT>(speaker) >= CAST_COUNT)
         return;
     const SettingCharacter& c = work.record.characters[speaker];
-    SetCellText(list, row, kColorColumn, c.colorSet ? "" : kOff);
+    SetListViewCellText(list, row, kColorColumn, c.colorSet ? "" : kOff);
     char volume[16];
     std::snprintf(volume, sizeof volume, "%u", static_cast<UINT>(c.volume));
-    SetCellText(list, row, kVoiceColumn, GetCastVoiceFlag(static_cast<UINT>(speaker)) && c.voiceOn ? volume : kOff);
+    SetListViewCellText(list, row, kVoiceColumn, GetCastVoiceFlag(static_cast<UINT>(speaker)) && c.voiceOn ? volume : kOff);
 }
 
 void CharacterPageShowColorSwitch(bool on, HWND page)

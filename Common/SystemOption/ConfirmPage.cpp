@@ -67,8 +67,7 @@ constexpr SettingFormPage kForm{ConfirmPageInit, ConfirmPageOnCommand, nullptr, 
 
 }  // namespace
 
-const DialogTemplate ConfirmPageTemplate{nullptr, WS_CHILD | DS_CONTROL | DS_SETFONT, 0, 0, 0, 227, 201, 9,
-                                         "ＭＳ Ｐゴシック", kItems};
+const DialogTemplate ConfirmPageTemplate = SettingPageTemplate(kItems);
 
 const ToolTipRow ConfirmPageToolTips[] = {
     {1145, 0, "未読状態のテキストをスキップしようとした際に警告を表示します。"},

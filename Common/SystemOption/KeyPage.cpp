@@ -5,7 +5,9 @@
 #include "Common/BootDevice.h"
 #include "Common/GameRes/GameRes.h"
 #include "Common/SaveControl/KeyAssignName.h"
+#include "Common/SystemOption/ListViewRows.h"
 #include "Common/SystemOption/SettingControls.h"
+#include "Common/SystemOption/SettingFormPage.h"
 #include "Common/SystemOption/SettingWork.h"
 #include "Lib/app/Report.h"
 #include "Platform/Dialog/Controls.h"
@@ -37,19 +39,10 @@ HWND Item(HWND page, int id)
     return GetDlgItem(page, id);
 }
 
-int RowCount(HWND list)
-{
-    return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-}
-
 const KeyAssignEntry* EntryAt(HWND list, int row)
 {
-    LVITEMA item{};
-    item.mask = LVIF_PARAM;
-    item.iItem = row;
-    if (row < 0 || SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) == FALSE)
-        return nullptr;
-    return reinterpret_cast<const KeyAssignEntry*>(item.lParam);
+    LPARAM param = 0;
+    return GetListViewParam(list, row, &param) ? reinterpret_cast<const KeyAssignEntry*>(param) : nullptr;
 }
 
 int SelectedRow(HWND list)
@@ -75,17 +68,20 @@ bool FirstOfCommand(const KeyAssignEntry* entry, HWND list, int index)
     return index == 0 || above == nullptr || above->command != entry->command;
 }
 
-bool SetCellText(HWND list, int row, int column, const std::string& text)
+// Inserts (LVM_INSERTITEMA) or rewrites (LVM_SETITEMA) the row of the entry; answers the row or -1.
+int WriteRow(UINT message, const KeyAssignEntry* entry, HWND list, int index)
 {
+    const std::string command = FirstOfCommand(entry, list, index) ? GetVirtualButtonName(entry->command) : "";
     LVITEMA item{};
-    item.iSubItem = column;
-    item.pszText = const_cast<LPSTR>(text.c_str());
-    return SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)) != FALSE;
-}
-
-std::string CommandText(const KeyAssignEntry* entry, HWND list, int index)
-{
-    return FirstOfCommand(entry, list, index) ? GetVirtualButtonName(entry->command) : "";
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = index;
+    item.pszText = const_cast<LPSTR>(command.c_str());
+    item.lParam = reinterpret_cast<LPARAM>(entry);
+    const LRESULT written = SendMessageA(list, message, 0, reinterpret_cast<LPARAM>(&item));
+    const int row = message == LVM_INSERTITEMA ? static_cast<int>(written) : written != FALSE ? index : -1;
+    if (row < 0 || !SetListViewCellText(list, row, kKeyColumn, KeyText(entry->key)))
+        return -1;
+    return row;
 }
 
 void ShowInstructions(HWND page)
@@ -141,16 +137,6 @@ void CloseGamePads(SettingKeyPage* keys)
     keys->input = nullptr;
 }
 
-void AddColumn(HWND list, int index, LPCSTR title, int width)
-{
-    LVCOLUMNA column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.pszText = const_cast<LPSTR>(title);
-    column.cx = width;
-    column.iSubItem = index;
-    SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column));
-}
-
 void KeyPageInit(HWND page, CSettingWork* work)
 {
     SettingKeyPage& keys = work->keyPage;
@@ -163,8 +149,8 @@ void KeyPageInit(HWND page, CSettingWork* work)
     }
     const HWND list = Item(page, IDC_KEY_LIST);
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    AddColumn(list, kCommandColumn, "コマンド", 150);
-    AddColumn(list, kKeyColumn, "キー", 200);
+    AddListViewColumn(list, kCommandColumn, "コマンド", LVCFMT_LEFT, 150);
+    AddListViewColumn(list, kKeyColumn, "キー", LVCFMT_LEFT, 200);
     if (!KeyPageFillList(list, work)) {
         ReportError(SRC_LOC);
         return;
@@ -219,8 +205,8 @@ void KeyPageDelete(HWND page, CKeyAssignInfo* assignments)
         ReportError(SRC_LOC);
     if (const KeyAssignEntry* const first = assignments->FindFirst(command)) {
         SendMessageA(list, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
-        if (row >= RowCount(list))
-            row = RowCount(list) - 1;
+        if (row >= GetListViewRowCount(list))
+            row = GetListViewRowCount(list) - 1;
         if (EntryAt(list, row) == first && !KeyPageSetRow(first, list, row))
             ReportError(SRC_LOC);
     } else {
@@ -274,8 +260,7 @@ void KeyPageOnNotify(HWND page, CSettingWork* work, const NMHDR& header)
 
 }  // namespace
 
-const DialogTemplate KeyPageTemplate{nullptr, WS_CHILD | DS_CONTROL | DS_SETFONT, 0, 0, 0, 227, 201, 9,
-                                     "ＭＳ Ｐゴシック", kItems};
+const DialogTemplate KeyPageTemplate = SettingPageTemplate(kItems);
 
 const ToolTipRow KeyPageToolTips[] = {
     {IDC_KEY_LIST, 0, "キー操作設定の一覧です。"},
@@ -300,33 +285,18 @@ bool KeyPageFillList(HWND list, CSettingWork* work)
 
 bool KeyPageInsertRow(const KeyAssignEntry* entry, HWND list, int index)
 {
-    const std::string command = CommandText(entry, list, index);
-    LVITEMA item{};
-    item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = index;
-    item.pszText = const_cast<LPSTR>(command.c_str());
-    item.lParam = reinterpret_cast<LPARAM>(entry);
-    const auto row = static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    const int row = WriteRow(LVM_INSERTITEMA, entry, list, index);
     if (row < 0)
         return ReportError(SRC_LOC, false);
-    if (!SetCellText(list, row, kKeyColumn, KeyText(entry->key)))
-        return ReportError(SRC_LOC, false);
     const KeyAssignEntry* const below = EntryAt(list, row + 1);
-    if (below != nullptr && below->command == entry->command && !SetCellText(list, row + 1, kCommandColumn, ""))
+    if (below != nullptr && below->command == entry->command && !SetListViewCellText(list, row + 1, kCommandColumn, ""))
         return ReportError(SRC_LOC, false);
     return true;
 }
 
 bool KeyPageSetRow(const KeyAssignEntry* entry, HWND list, int index)
 {
-    const std::string command = CommandText(entry, list, index);
-    LVITEMA item{};
-    item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = index;
-    item.pszText = const_cast<LPSTR>(command.c_str());
-    item.lParam = reinterpret_cast<LPARAM>(entry);
-    if (SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item)) == FALSE ||
-        !SetCellText(list, index, kKeyColumn, KeyText(entry->key)))
+    if (WriteRow(LVM_SETITEMA, entry, list, index) < 0)
         return ReportError(SRC_LOC, false);
     return true;
 }
@@ -341,9 +311,9 @@ void KeyPageShowAssigned(HWND page, const KeyAssignKey& key, const CKeyAssignInf
 void KeyPageSelectRow(HWND page, int row, const CKeyAssignInfo& assignments)
 {
     const HWND list = Item(page, IDC_KEY_LIST);
-    if (row >= RowCount(list))
+    if (row >= GetListViewRowCount(list))
         ReportError(SRC_LOC);
-    const KeyAssignEntry* const entry = row < RowCount(list) ? EntryAt(list, row) : nullptr;
+    const KeyAssignEntry* const entry = row < GetListViewRowCount(list) ? EntryAt(list, row) : nullptr;
     if (entry == nullptr) {
         ShowInstructions(page);
         return;

@@ -58,8 +58,7 @@ constexpr SettingFormPage kForm{MiscPageInit, MiscPageOnCommand, nullptr, nullpt
 
 }  // namespace
 
-const DialogTemplate MiscPageTemplate{nullptr, WS_CHILD | DS_CONTROL | DS_SETFONT, 0, 0, 0, 227, 201, 9,
-                                      "ＭＳ Ｐゴシック", kItems};
+const DialogTemplate MiscPageTemplate = SettingPageTemplate(kItems);
 
 const ToolTipRow MiscPageToolTips[] = {
     {IDC_MISC_MENU_BOTTOM_RIGHT, 0, "常に画面右下に表示します。"},

@@ -129,8 +129,7 @@ constexpr SettingFormPage kForm{MousePageInit, MousePageOnCommand, MousePageOnSc
 
 }  // namespace
 
-const DialogTemplate MousePageTemplate{nullptr, WS_CHILD | DS_CONTROL | DS_SETFONT, 0, 0, 0, 227, 201, 9,
-                                       "ＭＳ Ｐゴシック", kItems};
+const DialogTemplate MousePageTemplate = SettingPageTemplate(kItems);
 
 const ToolTipRow MousePageToolTips[] = {
     {IDC_MOUSE_WHEEL_TEXT, 0, "マウスホイールを下回転（手前に回転）させることでテキストを進められるようにします。"},

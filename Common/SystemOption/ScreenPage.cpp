@@ -46,8 +46,7 @@ constexpr SettingFormPage kForm{ScreenPageInit, ScreenPageOnCommand, nullptr, nu
 
 }  // namespace
 
-const DialogTemplate ScreenPageTemplate{nullptr, WS_CHILD | DS_CONTROL | DS_SETFONT, 0, 0, 0, 227, 201, 9,
-                                        "ＭＳ Ｐゴシック", kItems};
+const DialogTemplate ScreenPageTemplate = SettingPageTemplate(kItems);
 
 const ToolTipRow ScreenPageToolTips[] = {
     {IDC_SCREEN_EFFECT, 0,

@@ -7,6 +7,13 @@
 
 #include "Common/SystemOption/SettingWork.h"
 #include "Platform/Dialog/Controls.h"
+#include "Platform/Dialog/Dialog.h"
+
+// A child page of the sheet: 227x201 dialog units in "ＭＳ Ｐゴシック" 9 pt.
+constexpr DialogTemplate SettingPageTemplate(std::span<const DialogItemTemplate> items)
+{
+    return DialogTemplate{nullptr, WS_CHILD | DS_CONTROL | DS_SETFONT, 0, 0, 0, 227, 201, 9, "ＭＳ Ｐゴシック", items};
+}
 
 struct SettingCheckRow {
     int control;

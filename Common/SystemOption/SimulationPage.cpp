@@ -52,8 +52,7 @@ constexpr SettingFormPage kForm{SimulationPageInit, SimulationPageOnCommand, nul
 
 }  // namespace
 
-const DialogTemplate SimulationPageTemplate{nullptr, WS_CHILD | DS_CONTROL | DS_SETFONT, 0, 0, 0, 227, 201, 9,
-                                            "ＭＳ Ｐゴシック", kItems};
+const DialogTemplate SimulationPageTemplate = SettingPageTemplate(kItems);
 
 const ToolTipRow SimulationPageToolTips[] = {
     {IDC_SIMULATION_SNAP, 0, "マウスを拠点や部隊にスナップします。"},

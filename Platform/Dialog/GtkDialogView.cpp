@@ -924,9 +924,47 @@ gboolean GtkView::OnDelete(GtkWidget*, GdkEvent*, gpointer data)
     return TRUE;
 }
 
+// The virtual key of a key a control that wants every key takes; 0 for the rest.
+BYTE VirtualKeyOf(guint keyval)
+{
+    struct Named {
+        guint keyval;
+        BYTE key;
+    };
+    static constexpr Named kNamed[] = {
+        {GDK_KEY_Shift_L, VK_SHIFT},    {GDK_KEY_Shift_R, VK_SHIFT},   {GDK_KEY_Control_L, VK_CONTROL},
+        {GDK_KEY_Control_R, VK_CONTROL}, {GDK_KEY_Alt_L, VK_MENU},      {GDK_KEY_Alt_R, VK_MENU},
+        {GDK_KEY_Return, VK_RETURN},    {GDK_KEY_Escape, VK_ESCAPE},   {GDK_KEY_Tab, VK_TAB},
+        {GDK_KEY_BackSpace, VK_BACK},   {GDK_KEY_space, VK_SPACE},     {GDK_KEY_Left, VK_LEFT},
+        {GDK_KEY_Up, VK_UP},            {GDK_KEY_Right, VK_RIGHT},     {GDK_KEY_Down, VK_DOWN},
+        {GDK_KEY_Page_Up, VK_PRIOR},    {GDK_KEY_Page_Down, VK_NEXT},  {GDK_KEY_Home, VK_HOME},
+        {GDK_KEY_End, VK_END},          {GDK_KEY_Insert, VK_INSERT},   {GDK_KEY_Delete, VK_DELETE},
+        {GDK_KEY_Menu, VK_APPS},
+    };
+    const guint upper = gdk_keyval_to_upper(keyval);
+    if ((upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9'))
+        return static_cast<BYTE>(upper);
+    if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12)
+        return static_cast<BYTE>(VK_F1 + (keyval - GDK_KEY_F1));
+    for (const Named& named : kNamed)
+        if (named.keyval == keyval)
+            return named.key;
+    return 0;
+}
+
+// An edit that wants every key (a key capture box) gets the keys themselves, not their text.
+bool TakesEveryKey(HWND focus)
+{
+    char name[16] = {};
+    return focus != nullptr && GetClassNameA(focus, name, sizeof name) != 0 && std::string_view(name) == WC_EDITA &&
+           (SendMessageA(focus, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS) != 0;
+}
+
 // Escape and Enter go through the dialog manager; Enter on a focused button is GTK's own click.
 gboolean GtkView::OnKey(GtkWidget* widget, GdkEventKey* event, gpointer data)
 {
+    if (const BYTE key = VirtualKeyOf(event->keyval); key != 0 && TakesEveryKey(GetFocus()))
+        return UserKey(WindowOf(data), key);
     if (event->keyval == GDK_KEY_Escape)
         return UserKey(WindowOf(data), VK_ESCAPE);
     const bool enter = event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter;
