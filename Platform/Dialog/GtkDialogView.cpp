@@ -375,16 +375,23 @@ void GtkView::SyncWindow(HWND window, GtkWidget* parentFixed)
             const RECT place = PlaceInParent(window);
             gtk_fixed_put(GTK_FIXED(parentFixed), found->second.outer, place.left, place.top);
             gtk_widget_show_all(found->second.outer);
-            if (found->second.none != nullptr)
-                gtk_widget_hide(found->second.none);
         }
     }
     Item& item = found->second;
+    // Showing the whole window shows a radio button's hidden partner too.
+    if (item.none != nullptr)
+        gtk_widget_hide(item.none);
     m_syncing = true;
     if (parentFixed != nullptr) {
         const RECT place = PlaceInParent(window);
         gtk_fixed_move(GTK_FIXED(parentFixed), item.outer, place.left, place.top);
-        gtk_widget_set_size_request(item.outer, place.right - place.left, place.bottom - place.top);
+        // A drop-down list's height is that of its dropped list; the field keeps its own.
+        int height = place.bottom - place.top;
+        if (item.kind == WC_COMBOBOXA) {
+            gtk_widget_set_size_request(item.outer, -1, -1);
+            gtk_widget_get_preferred_height(item.outer, nullptr, &height);
+        }
+        gtk_widget_set_size_request(item.outer, place.right - place.left, height);
         gtk_widget_set_visible(item.outer, (StyleOf(window) & WS_VISIBLE) != 0);
     } else {
         RECT client;
