@@ -109,16 +109,12 @@ public:
         : m_direct3d(direct3d), m_boot(boot), m_devices(devices), m_centre(centre)
     {
     }
-    ~BootSettingDialog()
-    {
-        if (m_toolTip != nullptr)
-            DestroyWindow(m_toolTip);
-    }
     BootSettingDialog(const BootSettingDialog&) = delete;
     BootSettingDialog& operator=(const BootSettingDialog&) = delete;
 
     bool OnInitDialog(HWND window);
     void OnCommand(WPARAM wParam);
+    void OnDestroy();
 
 private:
     using Fill = bool (BootSettingDialog::*)();
@@ -509,6 +505,15 @@ void BootSettingDialog::OnOK()
     EndDialog(m_window, IDOK);
 }
 
+// The tooltip window goes with the dialog it belongs to.
+void BootSettingDialog::OnDestroy()
+{
+    if (m_toolTip != nullptr)
+        DestroyWindow(m_toolTip);
+    m_toolTip = nullptr;
+    SetWindowLongPtrA(m_window, DWLP_USER, 0);
+}
+
 void BootSettingDialog::OnCommand(WPARAM wParam)
 {
     const int id = LOWORD(wParam);
@@ -551,9 +556,13 @@ INT_PTR BootSettingDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             EndDialog(window, IDCANCEL);
         return TRUE;
     }
+    auto* const dialog = reinterpret_cast<BootSettingDialog*>(GetWindowLongPtrA(window, DWLP_USER));
+    if (message == WM_DESTROY && dialog != nullptr) {
+        dialog->OnDestroy();
+        return TRUE;
+    }
     if (message != WM_COMMAND)
         return FALSE;
-    auto* const dialog = reinterpret_cast<BootSettingDialog*>(GetWindowLongPtrA(window, DWLP_USER));
     if (dialog == nullptr) {
         ReportError(SRC_LOC);
         EndDialog(window, IDCANCEL);

@@ -48,5 +48,9 @@ BOOL ChooseColorA(CHOOSECOLORA* choose)
     if (!chosen)
         return FALSE;
     choose->rgbResult = *chosen & 0x00FFFFFFu;
+    if (choose->lpCustColors != nullptr) {
+        for (int i = 0; i < kCustomColorCount; ++i)
+            choose->lpCustColors[i] = request.customColors[static_cast<size_t>(i)];
+    }
     return TRUE;
 }

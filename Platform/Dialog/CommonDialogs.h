@@ -71,8 +71,9 @@ struct ColorChooserRequest {
     DWORD flags;
     std::array<COLORREF, kCustomColorCount> customColors;  // zero without a table
 };
-// The chosen colour, or nothing when the chooser was cancelled.
-using ColorChooserHook = std::function<std::optional<COLORREF>(const ColorChooserRequest&)>;
+// The chosen colour, or nothing when the chooser was cancelled. The custom
+// colours the hook leaves in the request go back to the caller's table on OK.
+using ColorChooserHook = std::function<std::optional<COLORREF>(ColorChooserRequest&)>;
 // Installs the hook (an empty one restores the normal chooser).
 void SetColorChooserHook(ColorChooserHook hook);
 

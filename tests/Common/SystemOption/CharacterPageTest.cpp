@@ -133,8 +133,9 @@ TEST_F(CharacterPageTest, TheChooserStoresAConfirmedColourAndACancelChangesNothi
     g_SystemInf.SetCharacterColor(6, 0x102030);
     std::vector<ColorChooserRequest> requests;
     std::optional<COLORREF> answer;
-    SetColorChooserHook([&](const ColorChooserRequest& request) {
+    SetColorChooserHook([&](ColorChooserRequest& request) {
         requests.push_back(request);
+        request.customColors[3] = RGB(1, 2, 3);  // a custom colour the player made
         return answer;
     });
     EXPECT_TRUE(Run([&](HWND frame) {
@@ -150,6 +151,15 @@ TEST_F(CharacterPageTest, TheChooserStoresAConfirmedColourAndACancelChangesNothi
     EXPECT_EQ(requests[0].flags, CC_RGBINIT | CC_FULLOPEN);
     EXPECT_EQ(requests[1].initialColor, RGB(0x10, 0x20, 0x30));
     EXPECT_EQ(g_SystemInf.GetCharacterColor(6, true) & 0xFFFFFF, 0xAABBCCu);
+
+    // The custom colours outlive the page and the sheet.
+    requests.clear();
+    EXPECT_FALSE(Run([&](HWND frame) {
+        Press(Page(frame), IDC_CHARACTER_COLOR);
+        Press(frame, IDCANCEL);
+    }));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].customColors[3], RGB(1, 2, 3));
 }
 
 TEST_F(CharacterPageTest, ASpeakerWithoutAVoiceAndAClickBelowTheRowsDisableTheirControls)

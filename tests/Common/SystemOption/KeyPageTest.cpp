@@ -159,6 +159,22 @@ TEST_F(KeyPageTest, AClickBelowTheRowsShowsTheInstructions)
     }));
 }
 
+TEST_F(KeyPageTest, AKeyNoNameFitsReadsAsNoKey)
+{
+    for (const DWORD code : {MakeKeyAssignCode(2, 70), MakeKeyAssignCode(40, 1)}) {
+        const KeyAssignKey key{code, 0, 0, 0};
+        ASSERT_NE(g_KeyAssignInfo.Add(INPUT_HISTORY, &key), nullptr);
+    }
+    EXPECT_FALSE(Run([&](HWND frame) {
+        const HWND page = Page(frame);
+        const std::vector<Row> rows = Rows(page);
+        ASSERT_EQ(rows.size(), 5u);
+        EXPECT_EQ(rows[0], (Row{GetVirtualButtonName(INPUT_HISTORY), kNoKey}));
+        EXPECT_EQ(rows[1], (Row{"", kNoKey}));
+        Press(frame, IDCANCEL);
+    }));
+}
+
 // Opened before the game's input exists, the page makes its own DirectInput
 // holder for the pads and lets it go when it closes.
 TEST_F(KeyPageTest, WithPadsInUseTheKeyBoxNamesAPadButton)

@@ -89,6 +89,23 @@ TEST_F(CommonDialogsTest, ColourHookSeesTheChooserAndItsAnswerIsWrittenBack)
     EXPECT_EQ(seen[1].customColors[0], 0u);
 }
 
+TEST_F(CommonDialogsTest, CustomColoursTheChooserMadeReturnOnlyWithOk)
+{
+    COLORREF custom[kCustomColorCount] = {};
+    std::optional<COLORREF> answer;
+    SetColorChooserHook([&answer](ColorChooserRequest& request) {
+        request.customColors[5] = 0x00112233;
+        return answer;
+    });
+    CHOOSECOLORA choose = Choose(custom, 0, CC_RGBINIT);
+    EXPECT_FALSE(ChooseColorA(&choose));
+    EXPECT_EQ(custom[5], 0u);
+    answer = 0x00445566;
+    EXPECT_TRUE(ChooseColorA(&choose));
+    EXPECT_EQ(custom[5], 0x00112233u);
+    EXPECT_EQ(custom[4], 0u);
+}
+
 TEST_F(CommonDialogsTest, CancelledOrRefusedChooserLeavesTheColour)
 {
     SetColorChooserHook([](const ColorChooserRequest&) { return std::nullopt; });
