@@ -58,6 +58,16 @@ protected:
         GetDlgItemTextA(dialog, id, text, sizeof text);
         return text;
     }
+    static std::string ListViewCell(HWND list, int row, int column)
+    {
+        char text[128] = {};
+        LVITEMA item{};
+        item.iSubItem = column;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        return text;
+    }
     static HWND Page(HWND frame)
     {
         for (HWND child = GetWindow(frame, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))

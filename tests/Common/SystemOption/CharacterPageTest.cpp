@@ -40,16 +40,7 @@ protected:
 
     static HWND List(HWND page) { return GetDlgItem(page, IDC_CHARACTER_LIST); }
     static int RowCount(HWND page) { return static_cast<int>(SendMessageA(List(page), LVM_GETITEMCOUNT, 0, 0)); }
-    static std::string Cell(HWND page, int row, int column)
-    {
-        char text[64] = {};
-        LVITEMA item{};
-        item.iSubItem = column;
-        item.pszText = text;
-        item.cchTextMax = sizeof text;
-        SendMessageA(List(page), LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-        return text;
-    }
+    static std::string Cell(HWND page, int row, int column) { return ListViewCell(List(page), row, column); }
     static int RowOf(HWND page, UINT speaker)
     {
         for (int row = 0; row < RowCount(page); ++row) {

@@ -59,18 +59,8 @@ protected:
         std::vector<Row> rows;
         const auto count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
         for (int i = 0; i < count; ++i)
-            rows.push_back({Cell(list, i, 0), Cell(list, i, 1)});
+            rows.push_back({ListViewCell(list, i, 0), ListViewCell(list, i, 1)});
         return rows;
-    }
-    static std::string Cell(HWND list, int row, int column)
-    {
-        char text[128] = {};
-        LVITEMA item{};
-        item.iSubItem = column;
-        item.pszText = text;
-        item.cchTextMax = sizeof text;
-        SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-        return text;
     }
     static void Choose(HWND page, int row) { EXPECT_TRUE(UserSelect(GetDlgItem(page, IDC_KEY_LIST), row)) << row; }
     static void Key(HWND page, BYTE key) { SendDlgItemMessageA(page, IDC_KEY_BOX, WM_KEYDOWN, key, 0); }
