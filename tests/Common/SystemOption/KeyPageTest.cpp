@@ -103,6 +103,9 @@ TEST_F(KeyPageTest, DeletingTheOnlyKeyLeavesThePlaceholderWhichAKeyThenReplacesI
         Key(page, 'X');
         EXPECT_EQ(Text(page, IDC_KEY_ASSIGNED), save);
         EXPECT_FALSE(Enabled(page, IDC_KEY_ASSIGN));
+        // Pushed anyway, the refused key leaves the placeholder where it was.
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_KEY_ASSIGN, BN_CLICKED), 0);
+        EXPECT_EQ(Rows(page), (std::vector<Row>{{save, "X"}, {"", "Y"}, {load, kNoKey}}));
         Key(page, 'Z');
         EXPECT_EQ(Text(page, IDC_KEY_ASSIGNED), "なし");
         EXPECT_TRUE(Enabled(page, IDC_KEY_ASSIGN));
