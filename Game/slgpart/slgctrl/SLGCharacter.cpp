@@ -2,7 +2,14 @@
 
 #include <algorithm>
 
+#include "Game/slgpart/slgctrl/SLGListLinks.h"
 #include "Platform/Text/Text.h"
+
+namespace {
+
+constexpr TSLGLinks<CSLGCharacter> kLinks{&CSLGCharacter::next, &CSLGCharacter::prev};
+
+}  // namespace
 
 CSLGCharacter::~CSLGCharacter()
 {
@@ -51,28 +58,15 @@ BOOL CSLGCharacter::HasTrainBits() const
 
 void CSLGCharacter::AppendToList(CSLGCharacter* const character)
 {
-    character->Unlink();
-    CSLGCharacter* last = this;
-    while (last->next)
-        last = last->next;
-    last->next = character;
-    character->prev = last;
+    kLinks.Append(*this, *character);
 }
 
 void CSLGCharacter::Unlink()
 {
-    if (prev)
-        prev->next = next;
-    if (next)
-        next->prev = prev;
-    prev = nullptr;
-    next = nullptr;
+    kLinks.Unlink(*this);
 }
 
 int CSLGCharacter::GetListCount() const
 {
-    int count = 0;
-    for (const CSLGCharacter* at = next; at; at = at->next)
-        ++count;
-    return count;
+    return kLinks.CountAfter(*this);
 }

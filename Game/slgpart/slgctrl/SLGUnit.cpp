@@ -6,6 +6,7 @@
 
 #include "Game/slgpart/SLGUnitOperations.h"
 #include "Game/slgpart/slgctrl/SLGCharacter.h"
+#include "Game/slgpart/slgctrl/SLGListLinks.h"
 #include "Game/slgpart/slgctrl/SLGPlaceCtrl.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Lib/app/Report.h"
@@ -15,6 +16,8 @@ namespace {
 
 constexpr int kStayCostPercent = -75;
 constexpr int kStayCostWithoutPlace = 750;
+constexpr TSLGLinks<CSLGUnit> kSideLinks{&CSLGUnit::sideNext, &CSLGUnit::sidePrev};
+constexpr TSLGLinks<CSLGUnit> kMapLinks{&CSLGUnit::mapNext, &CSLGUnit::mapPrev};
 
 int ClampIP(const LONGLONG value)
 {
@@ -379,50 +382,27 @@ BOOL CSLGUnit::CanEnergyJump() const
 
 void CSLGUnit::RemoveFromSideList()
 {
-    if (sidePrev)
-        sidePrev->sideNext = sideNext;
-    if (sideNext)
-        sideNext->sidePrev = sidePrev;
-    sideNext = nullptr;
-    sidePrev = nullptr;
+    kSideLinks.Unlink(*this);
 }
 
 void CSLGUnit::RemoveFromMapList()
 {
-    if (mapPrev)
-        mapPrev->mapNext = mapNext;
-    if (mapNext)
-        mapNext->mapPrev = mapPrev;
-    mapNext = nullptr;
-    mapPrev = nullptr;
+    kMapLinks.Unlink(*this);
 }
 
 void CSLGUnit::AppendToSideList(CSLGUnit* const unit)
 {
-    unit->RemoveFromSideList();
-    CSLGUnit* last = this;
-    while (last->sideNext)
-        last = last->sideNext;
-    last->sideNext = unit;
-    unit->sidePrev = last;
+    kSideLinks.Append(*this, *unit);
 }
 
 void CSLGUnit::AppendToMapList(CSLGUnit* const unit)
 {
-    unit->RemoveFromMapList();
-    CSLGUnit* last = this;
-    while (last->mapNext)
-        last = last->mapNext;
-    last->mapNext = unit;
-    unit->mapPrev = last;
+    kMapLinks.Append(*this, *unit);
 }
 
 int CSLGUnit::GetListCount() const
 {
-    int count = 0;
-    for (const CSLGUnit* at = sideNext; at; at = at->sideNext)
-        ++count;
-    return count;
+    return kSideLinks.CountAfter(*this);
 }
 
 int CountOwnedEnergyJumpPlaces(const int owner)
