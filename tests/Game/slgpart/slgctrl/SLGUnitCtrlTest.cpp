@@ -206,9 +206,11 @@ TEST_F(SLGUnitCtrlTest, SkillsOfAPartyMemberAreAddedColumnByColumn)
 
 TEST_F(SLGUnitCtrlTest, BadPartyNumbersUseTheFirstAndFailuresLeaveTheirCharacters)
 {
+    PartyInfoRow noBeast = Member("E1", 1);
+    noBeast.godBeastNumber = 3;
     SetGameData({{Member("E1", 1), Member("", 0), Member("", 0)},
                  {Member("E1", 1), Member("E1", 9), Member("", 0)},
-                 {Member("E1", 2), Member("", 0), Member("", 0)}});
+                 {noBeast, Member("", 0), Member("", 0)}});
     for (const int party : {0, 4, -2}) {
         CSLGUnit* unit = nullptr;
         ASSERT_EQ(EnemyFromParty(party, &unit), S_OK) << party;
@@ -225,6 +227,9 @@ TEST_F(SLGUnitCtrlTest, BadPartyNumbersUseTheFirstAndFailuresLeaveTheirCharacter
     const std::vector<CSLGCharacter*> enemies = List(g_SLGUnitCtrl.Side(true).party);
     ASSERT_EQ(enemies.size(), 4u);
     EXPECT_EQ(enemies.back()->GetUnitNumber(), -1);
+    // A god-beast row past its table leaves no character either.
+    EXPECT_EQ(EnemyFromParty(3, &unit), E_INVALIDARG);
+    EXPECT_EQ(g_SLGUnitCtrl.Side(true).party.GetListCount(), 4);
     EXPECT_EQ(g_SLGUnitCtrl.MakeEnemyUnit(nullptr, nullptr, nullptr, 0, 0, 0, 1, &unit), E_INVALIDARG);
 }
 

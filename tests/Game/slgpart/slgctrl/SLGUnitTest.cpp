@@ -65,6 +65,7 @@ TEST_F(SLGUnitTest, IPStaysWithinItsLimitsAndPaysForStayingAndMoving)
     unit->SetIP(1000);
     unit->PayStayIP();
     EXPECT_EQ(unit->ip, 250);
+    Place(1).data->baseCost = 900;
 
     // A move pays the place it left, else the one it stands on; with neither the IP is gone.
     struct Move {
@@ -72,7 +73,7 @@ TEST_F(SLGUnitTest, IPStaysWithinItsLimitsAndPaysForStayingAndMoving)
         CSLGPlace* place;
         int ip;
     };
-    for (const Move& c : {Move{&Place(0), &Place(2), 500}, Move{nullptr, &Place(0), 500}, Move{nullptr, nullptr, 0}}) {
+    for (const Move& c : {Move{&Place(0), &Place(1), 500}, Move{nullptr, &Place(0), 500}, Move{nullptr, nullptr, 0}}) {
         unit->previousPlace = c.previous;
         unit->place = c.place;
         unit->stayCount = 4;
