@@ -8,7 +8,6 @@
 #include "Game/datachara/tsubomiCharaInfo.h"
 #include "Game/slgpart/slgctrl/SLGPlace.h"
 
-constexpr DWORD SLG_CHARA_IN_TRAINING = 0x200;
 constexpr DWORD SLG_CHARA_LEVEL_UP = 0x400;
 constexpr DWORD SLG_CHARA_ENEMY = 0x40000000;
 // Character numbers up to this one are the story's cast.

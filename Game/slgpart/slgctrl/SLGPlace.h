@@ -22,7 +22,6 @@ constexpr WORD SLG_NO_LINK = 0xFFFF;
 constexpr DWORD SLG_PLACE_FLAG_CONSTRUCTIBLE = 0x1;
 constexpr DWORD SLG_PLACE_FLAG_CLOSED = 0x2;
 constexpr DWORD SLG_BUILDING_UNDER_CONSTRUCTION = 0x80000000;
-constexpr DWORD SLG_ROUTE_BLOCKED = 0x10000;
 // No main colour: all five are equal, or the place has no data.
 constexpr int SLG_NO_MAIN_COLOUR = 5;
 

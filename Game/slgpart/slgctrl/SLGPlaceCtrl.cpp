@@ -321,11 +321,6 @@ CSLGPlace* CSLGPlaceCtrl::GetPlaceArray() const
     return m_current ? m_current->places.get() : nullptr;
 }
 
-SLGMapEntry* CSLGPlaceCtrl::GetMapEntry(const int index) const
-{
-    return index >= 0 && index < GetMapEntryCount() ? m_entries[static_cast<size_t>(index)].get() : nullptr;
-}
-
 CSLGPlace* CSLGPlaceCtrl::FindPlace(LPCSTR placeName) const
 {
     return placeName ? FindByName(GetPlaceArray(), GetPlaceCount(), placeName) : nullptr;

@@ -37,7 +37,6 @@ public:
     CSLGPlace* GetPlaceArray() const;
     LPCSTR GetCurrentMapName() const { return m_currentName; }
     int GetMapEntryCount() const { return static_cast<int>(m_entries.size()); }
-    SLGMapEntry* GetMapEntry(int index) const;
     CSLGPlace* FindPlace(LPCSTR placeName) const;
     CSLGPlace* FindPlaceInMap(LPCSTR mapName, LPCSTR placeName) const;
     SLGRoute* FindRoute(DWORD a, DWORD b) const;

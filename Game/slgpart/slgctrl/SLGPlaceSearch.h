@@ -27,7 +27,6 @@ public:
     int Capacity() const { return m_capacity; }
     // After a route search: the start, the places in order and the target at BestDepth.
     CSLGPlace* PathAt(int index) const { return index >= 0 && index < m_capacity ? m_path[index] : nullptr; }
-    DWORD BestCost() const { return m_bestCost; }
     int BestDepth() const { return m_bestDepth; }
     // After a base search: the bases found, and the smallest depth each visited place was reached at.
     int ResultCount() const { return m_bestDepth; }

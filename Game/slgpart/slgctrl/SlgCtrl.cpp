@@ -15,12 +15,6 @@ void CSLGCtrl::Reset()
     m_ownerTypes[SLG_OWNER_COUNT - 1] = EALLIENCETYPE_Player;
 }
 
-void CSLGCtrl::SetOwnerType(const int owner, const int type)
-{
-    if (owner >= 0 && owner < SLG_OWNER_COUNT && type >= 0 && type < 5)
-        m_ownerTypes[owner] = type;
-}
-
 int CSLGCtrl::GetOwnerType(const int owner) const
 {
     return owner >= 0 && owner < SLG_OWNER_COUNT ? m_ownerTypes[owner] : EALLIENCETYPE_None;

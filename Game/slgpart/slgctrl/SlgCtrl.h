@@ -21,8 +21,6 @@ public:
     CSLGCtrl() { Reset(); }
     // The default owner table with the player's indexes 2 and 47.
     void Reset();
-    // Types of 5 and above, and indexes past the table, change nothing.
-    void SetOwnerType(int owner, int type);
     // 0 for an index past the table.
     int GetOwnerType(int owner) const;
 
