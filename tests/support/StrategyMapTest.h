@@ -22,6 +22,8 @@ protected:
     {
         InitLog();
         g_SLGCtrl.Reset();
+        // A game started by an earlier test in the process leaves its player units.
+        g_SLGUnitCtrl.Clear();
     }
     void TearDown() override
     {
