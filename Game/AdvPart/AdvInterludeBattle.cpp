@@ -5,7 +5,7 @@
 #include "Game/AdvPart/AdvInterlude.h"
 #include "Common/TaskSystem/PendingRootTask.h"
 #include "Game/battlepart/Battle.h"
-#include "Game/datachara/SLGUnit.h"
+#include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Game/slgpart/slgscripthandlers/UmeVirtualBattle.h"
 #include "Lib/app/Report.h"
 

@@ -3,7 +3,7 @@
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Game/AdvPart/AdvInterlude.h"
 #include "Common/TaskSystem/PendingRootTask.h"
-#include "Game/datachara/SLGCharacter.h"
+#include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Game/scrpart/ExclScreenManager.h"
 #include "Lib/app/Report.h"
 
@@ -70,7 +70,7 @@ HRESULT TMakeAdvStatusInter(CTaskInfo** const slot, const int characterId)
     HRESULT hr = MakeStatusInter(slot, EXCL_SCREEN_STATUS, &request);
     if (FAILED(hr))
         return hr;
-    for (CSLGCharacter* character = g_SLGCharacters; character; character = character->nextCharacter) {
+    for (CSLGCharacter* character = g_SLGUnitCtrl.Side(false).party.next; character; character = character->next) {
         if (static_cast<int>(character->GetId()) == characterId) {
             if (hr = request->PushCharaInfo(character); FAILED(hr))
                 return ReportErrorHResult(SRC_LOC, hr);
@@ -86,7 +86,7 @@ HRESULT TMakeAdvPartyStatusInter(CTaskInfo** const slot)
     HRESULT hr = MakeStatusInter(slot, EXCL_SCREEN_PARTY_EDIT, &request);
     if (FAILED(hr))
         return hr;
-    for (CSLGCharacter* character = g_SLGCharacters; character; character = character->nextCharacter) {
+    for (CSLGCharacter* character = g_SLGUnitCtrl.Side(false).party.next; character; character = character->next) {
         if (hr = request->PushCharaInfo(character); FAILED(hr))
             return ReportErrorHResult(SRC_LOC, hr);
     }

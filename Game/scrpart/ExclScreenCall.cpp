@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Game/datachara/SLGCharacter.h"
+#include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Lib/app/Report.h"
 
 namespace {
@@ -10,6 +10,20 @@ namespace {
 constexpr UINT kWordDefault = 4;
 constexpr LONG kDefaultValue = 5;
 constexpr LONG kPermanentWillPage = 13;
+
+// Bit (id - 1) of the mask; a character number past the bits is taken only by the mask of every kind.
+bool IsKindInMask(const DWORD id, const UINT kindMask)
+{
+    if (id >= 1 && id <= 32)
+        return (kindMask >> (id - 1)) & 1;
+    return kindMask == 0xFFFFFFFF;
+}
+
+bool HoldsPermanentWill(const CSLGCharacter& character, const int entry)
+{
+    const int* const wills = character.godBeast.learnedWills;
+    return std::find(wills, wills + GOD_BEAST_LEARNED_WILLS, entry) != wills + GOD_BEAST_LEARNED_WILLS;
+}
 
 }  // namespace
 
@@ -31,9 +45,9 @@ HRESULT CExclScreenCall::PushCharaInfo(CSLGCharacter* const character)
 int CExclScreenCall::PushCharaInfoByMask(const int entry, const UINT kindMask)
 {
     UINT added = 0;
-    for (CSLGCharacter* character = g_SLGCharacters; character && added < MASK_LIMIT;
-         character = character->nextCharacter) {
-        if (character->HoldsPermanentWill(entry) && (character->kind & kindMask) != 0) {
+    for (CSLGCharacter* character = g_SLGUnitCtrl.Side(false).party.next; character && added < MASK_LIMIT;
+         character = character->next) {
+        if (HoldsPermanentWill(*character, entry) && IsKindInMask(character->GetId(), kindMask)) {
             characters.push_back(character);
             ++added;
         }

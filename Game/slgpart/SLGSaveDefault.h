@@ -3,5 +3,5 @@
 
 #include "Platform/Win32Types.h"
 
-// Resets the strategy model and creates the default player unit.
+// Resets the strategy model and makes the six empty player units.
 HRESULT TaskLocalSaveDefault();

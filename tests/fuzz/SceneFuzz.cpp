@@ -1,6 +1,9 @@
-// The ".wed" scene files: the chunk lists, the digests and every loader.
+// The ".wed" scene files: the chunk lists, the digests and every loader, then the
+// strategy map's place list from the map points and routes read.
 #include "Game/sazamiutility/RenderObjectScene.h"
+#include "Game/slgpart/slgctrl/SLGPlaceCtrl.h"
 #include "fixtures/ChunkWriter.h"
+#include "fixtures/MapWriter.h"
 #include "fixtures/SceneWriter.h"
 #include "fuzz/FuzzTarget.h"
 
@@ -21,6 +24,21 @@ void RunScene(const BYTE* data, size_t size)
             scene.CheckChunkDigest(index, list);
     scene.ReadGeometry(nullptr, INVALID_HANDLE_VALUE, 0);
     scene.ReadMapAndInfo(INVALID_HANDLE_VALUE, 0);
+    g_SLGPlaceCtrl.MakePlaceList("fuzz.wed", scene.points, scene.nodes);
+    g_SLGPlaceCtrl.FreeAll();
+    g_SLGPlaceCtrl.ClearCurrentMap();
+}
+
+// A small map: three places in a ring, one with a link past the points and one without a route.
+std::vector<BYTE> MapSeed()
+{
+    MapDesc map = MapDesc::WithPlaces(4);
+    map.Link(0, 1).Link(1, 2).Link(2, 0, 0x10000);
+    map.points[3].links = {9, 0};
+    map.points[2].buildings[0][0] = 1;
+    map.points[2].buildings[0][1] = 1;
+    map.routes[0].path = {1, 2, 3, 4, 5, 6};
+    return MapSceneFile(map);
 }
 
 std::vector<std::vector<BYTE>> SceneSeeds()
@@ -37,7 +55,7 @@ std::vector<std::vector<BYTE>> SceneSeeds()
                       ChunkBytes("INFO", CameraChunk("c", {SceneCommand{}}, {}))};
     SceneFileRecipe later = recipe;
     later.version = 0x00010002;
-    return {SceneFileBytes(recipe), SceneFileBytes(later)};
+    return {SceneFileBytes(recipe), SceneFileBytes(later), MapSeed()};
 }
 
 }  // namespace

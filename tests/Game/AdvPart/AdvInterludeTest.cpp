@@ -7,9 +7,8 @@
 
 #include "Common/TaskSystem/TaskControler.h"
 #include "Game/battlepart/Battle.h"
-#include "Game/datachara/SLGCharacter.h"
-#include "Game/datachara/SLGUnit.h"
 #include "Game/scrpart/ExclScreenManager.h"
+#include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Game/slgpart/slgscripthandlers/UmeVirtualBattle.h"
 #include "Lib/app/GameResult.h"
 #include "support/AdventureTest.h"
@@ -24,23 +23,29 @@ protected:
     void SetUp() override
     {
         AdventureTest::SetUp();
-        for (UINT i = 0; i < SLG_PARTY_UNIT_COUNT; ++i)
-            g_SLGPartyUnits[i] = &party[i];
-        g_SLGGuestUnit = &guest;
-        enemies[0].next = &enemies[1];
-        g_SLGEnemyUnits = &enemies[0];
-        characters[0].nextCharacter = &characters[1];
-        characters[1].nextCharacter = &characters[2];
-        g_SLGCharacters = &characters[0];
+        ASSERT_EQ(mcrSLGMakePlayerUnit(), S_OK);
+        for (int i = 0; i < SLG_PLAYER_UNIT_COUNT; ++i)
+            party[i] = GetPartyUnit(i + 1);
+        guest = MakeUnit(false);
+        g_SLGGuestUnit = guest;
+        for (CSLGUnit*& enemy : enemies)
+            enemy = MakeUnit(true);
+        for (CSLGCharacter*& character : characters)
+            character = g_SLGUnitCtrl.AddChara(false, new CSLGCharacter, nullptr);
         base = g_TaskController->Root();
     }
     void TearDown() override
     {
-        std::fill(std::begin(g_SLGPartyUnits), std::end(g_SLGPartyUnits), nullptr);
         g_SLGGuestUnit = nullptr;
-        g_SLGEnemyUnits = nullptr;
-        g_SLGCharacters = nullptr;
+        g_SLGUnitCtrl.Clear();
         AdventureTest::TearDown();
+    }
+    static CSLGUnit* MakeUnit(const bool enemy)
+    {
+        CSLGUnit* unit = nullptr;
+        EXPECT_EQ(g_SLGUnitCtrl.MakeUnit("u", enemy, nullptr, nullptr, 0, 0, 0, nullptr, nullptr, nullptr, 0, &unit),
+                  S_OK);
+        return unit;
     }
     // The interlude's work once it is the root and has run its first step.
     template <class Work>
@@ -72,20 +77,21 @@ protected:
         ASSERT_EQ(g_TaskController->Root(), base);
     }
 
-    CSLGUnit party[SLG_PARTY_UNIT_COUNT] = {{101}, {102}, {103}, {104}, {105}, {106}};
-    CSLGUnit guest{107};
-    CSLGUnit enemies[2] = {{50}, {51}};
-    CSLGCharacter characters[3];
+    CSLGUnit* party[SLG_PLAYER_UNIT_COUNT] = {};
+    CSLGUnit* guest = nullptr;
+    // Enemy units 1 and 2.
+    CSLGUnit* enemies[2] = {};
+    CSLGCharacter* characters[3] = {};
     CTaskInfo* base = nullptr;
 };
 
 TEST_F(AdvInterludeTest, TheBattleGetsTheUnitsTheBlockNames)
 {
     CUmeVirtualBattle virtualBattle;
-    CSLGUnit pc{1};
-    CSLGUnit en{2};
-    virtualBattle.playerUnit = &pc;
-    virtualBattle.enemyUnit = &en;
+    CSLGUnit* const pc = MakeUnit(false);
+    CSLGUnit* const en = MakeUnit(true);
+    virtualBattle.playerUnit = pc;
+    virtualBattle.enemyUnit = en;
     struct Case {
         CUmeVirtualBattle* record;
         BYTE firstIsParty;
@@ -95,11 +101,11 @@ TEST_F(AdvInterludeTest, TheBattleGetsTheUnitsTheBlockNames)
         CSLGUnit* expectedSecond;
     };
     const Case cases[] = {
-        {&virtualBattle, 1, 1, 50, &pc, &en},
-        {nullptr, 1, 1, 51, &party[0], &enemies[1]},
-        {nullptr, 1, 6, 50, &party[5], &enemies[0]},
-        {nullptr, 1, 7, 50, &guest, &enemies[0]},
-        {nullptr, 0, 51, 3, &enemies[1], &party[2]},
+        {&virtualBattle, 1, 1, 1, pc, en},
+        {nullptr, 1, 1, 2, party[0], enemies[1]},
+        {nullptr, 1, 6, 1, party[5], enemies[0]},
+        {nullptr, 1, 7, 1, guest, enemies[0]},
+        {nullptr, 0, 2, 3, enemies[1], party[2]},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.first));
@@ -131,7 +137,7 @@ TEST_F(AdvInterludeTest, TheResultGoesToRvOnceTheBattleHasOne)
         BattleParam param{};
         param.firstIsParty = 1;
         param.firstUnit = 2;
-        param.secondUnit = 50;
+        param.secondUnit = 1;
         ASSERT_EQ(TMakeBattleOnAdv(&param), S_OK);
         CBattle* const battle = BattleOf(Interlude<CTWork_BattleOnAdv>());
         ASSERT_NE(battle, nullptr);
@@ -150,22 +156,24 @@ TEST_F(AdvInterludeTest, TheResultGoesToRvOnceTheBattleHasOne)
 
 TEST_F(AdvInterludeTest, TheScreensGetTheirKindAndTheirCharacters)
 {
-    for (int i = 0; i < 3; ++i) {
-        characters[i].id = 10 + i;
-        characters[i].kind = 1u << i;
-    }
-    characters[0].permanentWills = {5};
-    characters[2].permanentWills = {4, 5};
+    // Characters 10 to 12 of the player's party list; a character number past the kind bits still counts
+    // for the permanent-will screen, which takes every kind.
+    for (int i = 0; i < 3; ++i)
+        characters[i]->id = 10 + i;
+    characters[2]->id = 40;
+    characters[0]->godBeast.learnedWills[0] = 5;
+    characters[2]->godBeast.learnedWills[3] = 4;
+    characters[2]->godBeast.learnedWills[4] = 5;
     struct Case {
         std::function<HRESULT()> make;
         LONG kind;
         std::vector<CSLGCharacter*> shown;
     };
     const Case cases[] = {
-        {[] { return TMakeAdvStatusInter(nullptr, 11); }, EXCL_SCREEN_STATUS, {&characters[1]}},
+        {[] { return TMakeAdvStatusInter(nullptr, 11); }, EXCL_SCREEN_STATUS, {characters[1]}},
         {[] { return TMakeAdvPartyStatusInter(nullptr); }, EXCL_SCREEN_PARTY_EDIT,
-         {&characters[0], &characters[1], &characters[2]}},
-        {[] { return TMakeAdvPermanentWillInter(5); }, EXCL_SCREEN_SKILL, {&characters[0], &characters[2]}},
+         {characters[0], characters[1], characters[2]}},
+        {[] { return TMakeAdvPermanentWillInter(5); }, EXCL_SCREEN_SKILL, {characters[0], characters[2]}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -187,7 +195,7 @@ TEST_F(AdvInterludeTest, TheScreensGetTheirKindAndTheirCharacters)
     const CExclScreenCall& request = RequestOf(Interlude<CTWork_AdvStatusInter>());
     EXPECT_EQ(request.words[CExclScreenCall::WORD_PAGE], 13);
     EXPECT_EQ(request.words[CExclScreenCall::WORD_ENTRY], 4);
-    EXPECT_EQ(request.characters, (std::vector<CSLGCharacter*>{&characters[2]}));
+    EXPECT_EQ(request.characters, (std::vector<CSLGCharacter*>{characters[2]}));
 }
 
 TEST_F(AdvInterludeTest, MakersRefuseWhileARootIsPendingAndPermanentWillsStartAtOne)

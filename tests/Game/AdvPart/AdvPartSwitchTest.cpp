@@ -8,10 +8,9 @@
 #include "Game/AdvPart/AdvInterlude.h"
 #include "Game/AdvPart/AdvSystemMenu.h"
 #include "Game/battlepart/Battle.h"
-#include "Game/datachara/SLGCharacter.h"
-#include "Game/datachara/SLGUnit.h"
 #include "Game/scrpart/ExclScreenManager.h"
 #include "Game/slgpart/SLGMain.h"
+#include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Lib/app/GameResult.h"
 #include "support/AdventureTest.h"
 
@@ -37,9 +36,7 @@ protected:
     void TearDown() override
     {
         AdventureTest::TearDown();
-        g_SLGPartyUnits[0] = nullptr;
-        g_SLGEnemyUnits = nullptr;
-        g_SLGCharacters = nullptr;
+        g_SLGUnitCtrl.Clear();
     }
     void InstallData() override
     {
@@ -268,17 +265,19 @@ TEST_F(AdvPartSwitchTest, ABattleTakesTheScreenAndTheDisplayObjectsAndLeavesItsR
 {
     ASSERT_EQ(StartNewGame().back(), RunningState);
     CTWork_Adventure& work = *Adventure();
-    CSLGUnit party{11};
-    CSLGUnit enemy{50};
-    g_SLGPartyUnits[0] = &party;
-    g_SLGEnemyUnits = &enemy;
+    // The new game made the six player units; enemy unit 1 is made here.
+    CSLGUnit* const party = GetPartyUnit(1);
+    ASSERT_NE(party, nullptr);
+    CSLGUnit* enemy = nullptr;
+    ASSERT_EQ(g_SLGUnitCtrl.MakeUnit("e", true, nullptr, nullptr, 0, 0, 0, nullptr, nullptr, nullptr, 0, &enemy),
+              S_OK);
     ASSERT_NE(g_AdvObjectManager.CreateObject(21, 3, 0, "before"), nullptr);
     BattleParam* param = nullptr;
     ASSERT_EQ(work.RequestBattle(&param), S_OK);
     ASSERT_NE(param, nullptr);
     param->firstIsParty = 1;
     param->firstUnit = 1;
-    param->secondUnit = 50;
+    param->secondUnit = 1;
     EXPECT_TRUE(work.IsSwitchPending());
     Frame();
     EXPECT_EQ(g_AdvObjectManager.FindObject(21), nullptr);
@@ -292,8 +291,8 @@ TEST_F(AdvPartSwitchTest, ABattleTakesTheScreenAndTheDisplayObjectsAndLeavesItsR
     ASSERT_EQ(GetBattleWork(battleOnAdv->battleTask, &battle), S_OK);
     for (int i = 0; i < 5 && !battle->drawing; ++i)
         Frame();
-    EXPECT_EQ(battle->first, &party);
-    EXPECT_EQ(battle->second, &enemy);
+    EXPECT_EQ(battle->first, party);
+    EXPECT_EQ(battle->second, enemy);
     EXPECT_TRUE(battle->drawing);
     EXPECT_EQ(work.Task()->Function(), RebuildAfterBattleState);
 
@@ -313,9 +312,8 @@ TEST_F(AdvPartSwitchTest, CharacterScreensOverTheMapMakeItReleaseAndRestoreItsTe
 {
     ASSERT_EQ(StartNewGame().back(), RunningState);
     StartStrategy();
-    CSLGCharacter hero;
-    hero.id = 3;
-    g_SLGCharacters = &hero;
+    CSLGCharacter* const hero = g_SLGUnitCtrl.AddChara(false, new CSLGCharacter, "hero");
+    hero->id = 3;
     CTWork_Adventure& work = *Adventure();
     ASSERT_EQ(work.RequestStatusInter(3), S_OK);
     EXPECT_EQ(work.InterludeKind(), ADV_INTERLUDE_STATUS);
@@ -331,7 +329,7 @@ TEST_F(AdvPartSwitchTest, CharacterScreensOverTheMapMakeItReleaseAndRestoreItsTe
     Frame();
     CExclScreenManager* screen = nullptr;
     ASSERT_EQ(GetExclScreenWork(inter->screenTask, &screen), S_OK);
-    EXPECT_EQ(screen->request.characters, (std::vector<CSLGCharacter*>{&hero}));
+    EXPECT_EQ(screen->request.characters, (std::vector<CSLGCharacter*>{hero}));
 
     EndTask(inter->screenTask);
     for (int i = 0; i < 10 && g_TaskController->Root() == interlude; ++i)

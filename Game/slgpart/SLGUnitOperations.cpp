@@ -1,0 +1,70 @@
+#include "Game/slgpart/SLGUnitOperations.h"
+
+#include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
+#include "Lib/app/Report.h"
+
+namespace {
+
+// The role slots an operation on `role` covers.
+UINT FirstRole(const UINT role)
+{
+    return role < SLG_UNIT_ROLES ? role : 0;
+}
+
+UINT EndRole(const UINT role)
+{
+    return role < SLG_UNIT_ROLES ? role + 1 : SLG_UNIT_ROLES;
+}
+
+}  // namespace
+
+HRESULT mcrSLGLeaveUnit(CSLGUnit* const unit)
+{
+    if (!unit)
+        return ReportHResult(E_INVALIDARG, SRC_LOC, REPORT_ERROR, "%s - \"lpUnit\" に (null) が指定されました。",
+                             "mcrSLGLeaveUnit");
+    if (unit->place)
+        unit->place->RemoveUnit(unit);
+    return S_OK;
+}
+
+HRESULT mcrSLGLeaveChara(CSLGUnit* const unit, const UINT role, const bool keepPlace)
+{
+    if (!unit)
+        return ReportError(SRC_LOC, E_INVALIDARG);
+    CSLGPlace* const place = unit->place;
+    for (UINT slot = FirstRole(role); slot < EndRole(role); ++slot)
+        if (const HRESULT hr = unit->SetChara(nullptr, slot); FAILED(hr))
+            return ReportErrorHResult(SRC_LOC, hr);
+    if (!keepPlace && place && !unit->place)
+        return SetUnitPlace(unit, place, 0);
+    return S_OK;
+}
+
+HRESULT mcrSLGPlayerCharToOutSide(CSLGUnit* const unit, const UINT role, const bool keepPlace)
+{
+    if (!unit)
+        return ReportError(SRC_LOC, E_INVALIDARG);
+    for (UINT slot = FirstRole(role); slot < EndRole(role); ++slot) {
+        CSLGCharacter* const chara = unit->GetChara(slot);
+        if (!chara)
+            continue;
+        HRESULT hr = mcrSLGLeaveChara(unit, slot, keepPlace);
+        if (SUCCEEDED(hr))
+            hr = g_SLGUnitCtrl.MoveCharaToOutside(chara);
+        if (FAILED(hr))
+            return ReportErrorHResult(SRC_LOC, hr);
+    }
+    return S_OK;
+}
+
+HRESULT mcrSLGRemoveUnit(CSLGUnit* const unit, CSLGUnit** const actingUnit)
+{
+    if (const HRESULT hr = mcrSLGLeaveUnit(unit); FAILED(hr))
+        return hr;
+    if (actingUnit && *actingUnit == unit) {
+        unit->flags &= ~SLG_UNIT_ACTING;
+        *actingUnit = nullptr;
+    }
+    return g_SLGUnitCtrl.DeleteEnemyUnit(unit);
+}
