@@ -10,13 +10,14 @@ struct WheelState {
     int remainder = 0;
     DWORD carryTimer = 0;
     DWORD carryTimeout = 1000;
-    int notches = 0;
     UINT scrollLines = 1;
 };
 
 WheelState g_wheel;
 
 }  // namespace
+
+int g_wheelNotches = 0;
 
 void SetWheelStep(int step)
 {
@@ -34,7 +35,7 @@ void OnMouseWheel(WPARAM wParam)
     const int notches = g_wheel.step != 0 ? g_wheel.remainder / g_wheel.step : 0;
     g_wheel.remainder -= notches * g_wheel.step;
     g_wheel.carryTimer = 0;
-    g_wheel.notches = notches;
+    g_wheelNotches = notches;
     UINT lines = 0;
     g_wheel.scrollLines = SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0) ? lines : 1;
 }
@@ -46,12 +47,7 @@ void EndWheelFrame(DWORD timeStep)
         g_wheel.carryTimer = 0;
         g_wheel.remainder = 0;
     }
-    g_wheel.notches = 0;
-}
-
-int GetWheelNotches()
-{
-    return g_wheel.notches;
+    g_wheelNotches = 0;
 }
 
 UINT GetWheelScrollLines()

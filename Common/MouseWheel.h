@@ -14,7 +14,12 @@ void OnMouseWheel(WPARAM wParam);
 // At the end of every frame: the carry ages by the frame's time step and the notches are cleared.
 void EndWheelFrame(DWORD timeStep);
 
-// Whole notches of the current frame, positive away from the user.
-int GetWheelNotches();
+// Whole notches of the current frame, positive away from the user; every
+// script command reads them, so the read is inline.
+extern int g_wheelNotches;
+inline int GetWheelNotches()
+{
+    return g_wheelNotches;
+}
 // The system's wheel scroll-lines value read at the last wheel message; 1 when it could not be read.
 UINT GetWheelScrollLines();

@@ -146,6 +146,24 @@ public:
         }
         return true;
     }
+    // The first of the n records after the cursor when n steps reach them
+    // without wrapping, else null.
+    const BYTE* Ahead(DWORD n) const
+    {
+        if (!IsBound())
+            return nullptr;
+        const size_t left = static_cast<size_t>(m_file->Code() + m_file->CodeSize() - m_code);
+        if (left <= size_t{Cd3Format::kRecordSize} * n)
+            return nullptr;
+        return m_code + Cd3Format::kRecordSize;
+    }
+    // The cursor n records on (n at least 1), as n calls of NextCommand leave
+    // it; only where Ahead(n) found the records.
+    void Skip(DWORD n)
+    {
+        m_code += Cd3Format::kRecordSize * n;
+        m_lastWord = LoadLe16(m_code - Cd3Format::kRecordSize);
+    }
     CdRecord Current() const { return CdRecord(m_code); }
     // Byte offset of the record under the cursor.
     DWORD CodeOffset() const { return IsBound() ? static_cast<DWORD>(m_code - m_file->Code()) : 0; }

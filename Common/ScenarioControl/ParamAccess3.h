@@ -120,6 +120,23 @@ public:
         return GetReferencedInt(index, stack, value);
     }
     HRESULT GetString(DWORD index, const SParamStackFactor* stack, const char** text) const;
+    // ParamSetup(2), Resolve(0) and GetInt(1) at once for the common command of a target and an
+    // integer: true when the first record is a variable of its space and the second an integer, a
+    // stored value or a variable of its space, both reached without a wrap; the cursor then stands
+    // on the second. False, with nothing moved or reported, for anything else.
+    bool ReadTargetAndInt(LONG** target, LONG* value)
+    {
+        const BYTE* const records = m_reader.Ahead(2);
+        if (!records)
+            return false;
+        const CdRecord first(records);
+        LONG* const slot = first.Kind() == ARG_VARIABLE ? FindSlot(first.Word()) : nullptr;
+        if (!slot || !ReadPlainInt(CdRecord(records + Cd3Format::kRecordSize), value))
+            return false;
+        m_reader.Skip(2);
+        *target = slot;
+        return true;
+    }
     // The storage the item names, from the frame at *framePosition (0 the
     // newest) on; null (reported) when it names none.
     LONG* ResolveReference(size_t* framePosition, const ScriptParamItem* item)
@@ -132,13 +149,8 @@ public:
     // The slot of a variable index, or null (reported) outside its space.
     LONG* VariableSlot(DWORD index)
     {
-        if (index < m_split) {
-            if (index < m_globalCount && m_globalSlots)
-                return m_globalSlots + index;
-        } else if (index - m_split < m_localCount && m_localSlots) {
-            return m_localSlots + (index - m_split);
-        }
-        return ReportNoVariable(index);
+        LONG* const slot = FindSlot(index);
+        return slot ? slot : ReportNoVariable(index);
     }
     // The space a slot belongs to: its first slot and count; false for a stray address.
     bool SpaceOfSlot(const LONG* slot, LONG** first, DWORD* count) const;
@@ -169,6 +181,31 @@ private:
     HRESULT GetReferencedInt(DWORD index, const SParamStackFactor* stack, LONG* value);
     LONG* ResolveThroughFrames(size_t* framePosition, const ScriptParamItem* item);
     static LONG* ReportNoVariable(DWORD index);
+    // VariableSlot without the report.
+    LONG* FindSlot(DWORD index) const
+    {
+        if (index < m_split) {
+            if (index < m_globalCount && m_globalSlots)
+                return m_globalSlots + index;
+        } else if (index - m_split < m_localCount && m_localSlots) {
+            return m_localSlots + (index - m_split);
+        }
+        return nullptr;
+    }
+    // The integer of a record that names it without a frame, as GetInt reads its item; false for the
+    // other kinds and for a variable outside its space.
+    bool ReadPlainInt(CdRecord record, LONG* value) const
+    {
+        const WORD kind = record.Kind();
+        if (kind == ARG_INT || kind == ARG_STORED) {
+            *value = static_cast<LONG>(record.Value());
+            return true;
+        }
+        const LONG* const slot = kind == ARG_VARIABLE ? FindSlot(record.Word()) : nullptr;
+        if (slot)
+            *value = *slot;
+        return slot != nullptr;
+    }
     // The bound check and the room for a long list, reported.
     HRESULT PrepareArguments(SParamStackFactor* stack, DWORD n);
     // Empties the stack and reports the damage.

@@ -47,7 +47,7 @@ bool PollWaitSkip()
     return IsSkipRequested();
 }
 
-bool PollCommandSkip()
+bool PollCommandSkipOnInput()
 {
     // The input is read once: cancelling the modes does not change it.
     if (IsAdvanceInputPressed()) {

@@ -3,6 +3,9 @@
 // text, the held fast-forward, the wheel (when the settings let it advance
 // text), the skip and auto modes and the one-frame skip request.
 
+#include "Common/MouseWheel.h"
+#include "Common/Utilitys/Utility.h"
+#include "Lib/app/InputPlus.h"
 #include "Platform/Win32Types.h"
 
 // Input-action sets.
@@ -23,7 +26,16 @@ bool IsFastForwardHeld();
 // An advance input sets the skip request; answers the request.
 bool PollWaitSkip();
 // What every command does first: CancelAutoModesOnInput, then PollWaitSkip.
-bool PollCommandSkip();
+// Without a wheel notch, fast-forward or advance action it only answers the
+// request, inline, as most commands see no input.
+bool PollCommandSkipOnInput();
+inline bool PollCommandSkip()
+{
+    if (GetWheelNotches() != 0 || (g_InputPlus.GetActionHeld() & READER_FAST_FORWARD_ACTION) != 0 ||
+        (g_InputPlus.GetActionPressed() & READER_ADVANCE_ACTIONS) != 0)
+        return PollCommandSkipOnInput();
+    return IsSkipRequested();
+}
 // On an advance input, CancelAutoModes.
 void CancelAutoModesOnInput();
 // Ends the auto mode and the skip mode where the settings say a click ends them.

@@ -70,12 +70,6 @@ void CTWork_Scenario::SetCommandTable(const ScriptCommandHandler* table, DWORD c
     m_current = InvalidCommandHandler;
 }
 
-void CTWork_Scenario::SetHandler(ScriptCommandHandler current, ScriptCommandHandler next)
-{
-    m_current = current;
-    m_next = next;
-}
-
 HRESULT CTWork_Scenario::ResumeNextHandler()
 {
     if (!m_next)
@@ -93,9 +87,8 @@ void CTWork_Scenario::SetCommandWork(std::unique_ptr<IScriptCommandWork> work)
 
 ScriptCommandHandler CTWork_Scenario::FetchScenarioHandler(DWORD id) const
 {
-    if (m_table && id < m_count && m_table[id])
-        return m_table[id];
-    return RefuseCommand(id);
+    const ScriptCommandHandler handler = ListedHandler(id);
+    return handler ? handler : RefuseCommand(id);
 }
 
 ScriptCommandHandler CTWork_Scenario::RefuseCommand(DWORD id) const
@@ -153,7 +146,7 @@ void CTWork_Scenario::SeekToRecordedPosition()
                       m_fileName);
 }
 
-HRESULT CTWork_Scenario::Advance(bool* wrapped, DWORD skip)
+HRESULT CTWork_Scenario::AdvanceFar(bool* wrapped, DWORD skip)
 {
     if (skip != 0)
         SeekToRecordedPosition();

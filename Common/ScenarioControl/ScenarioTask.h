@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "Common/SaveControl/LocalSceneParam.h"
 #include "Common/ScenarioControl/ParamAccess3.h"
 #include "Common/ScenarioControl/ScenarioFile.h"
 #include "Common/TaskSystem/TaskWork.h"
@@ -44,7 +45,11 @@ public:
 
     HRESULT Init(CScenarioVariable* global, CScenarioVariable* local, DWORD split);
     void SetCommandTable(const ScriptCommandHandler* table, DWORD count);
-    void SetHandler(ScriptCommandHandler current, ScriptCommandHandler next);
+    void SetHandler(ScriptCommandHandler current, ScriptCommandHandler next)
+    {
+        m_current = current;
+        m_next = next;
+    }
     ScriptCommandHandler CurrentHandler() const { return m_current; }
     ScriptCommandHandler NextHandler() const { return m_next; }
     // The next handler becomes current; 0x80070103 without one.
@@ -55,10 +60,26 @@ public:
     // The handler of the command under the cursor becomes current.
     HRESULT FetchNext();
     ScriptCommandHandler FetchScenarioHandler(DWORD id) const;
+    // The table's handler of the id, or null.
+    ScriptCommandHandler ListedHandler(DWORD id) const { return m_table && id < m_count ? m_table[id] : nullptr; }
     // Opens the file and puts the cursor on its first command.
     HRESULT LoadFile(const char* name);
     // AdvanceScenarioCommand and ScenarioSeekToRecordedPosition on this work.
-    HRESULT Advance(bool* wrapped, DWORD skip);
+    HRESULT Advance(bool* wrapped, DWORD skip)
+    {
+        // Most commands step one record on, inside the block, to a command the table holds.
+        const BYTE* const next = skip == 0 ? Reader().Ahead(1) : nullptr;
+        const ScriptCommandHandler handler = next ? ListedHandler(CdRecord(next).Id()) : nullptr;
+        if (!handler)
+            return AdvanceFar(wrapped, skip);
+        Reader().Skip(1);
+        if (wrapped)
+            *wrapped = false;
+        SetHandler(handler, nullptr);
+        m_commandWork.reset();
+        g_LocalSceneParam.SetScriptPos(Reader().CodeOffset());
+        return S_OK;
+    }
     void SeekToRecordedPosition();
 
     CParamAccess3& Params() { return m_params; }
@@ -71,6 +92,8 @@ public:
 private:
     // The reported refusal of an id the table holds no handler for.
     ScriptCommandHandler RefuseCommand(DWORD id) const;
+    // Advance for a skip, a wrap, the block's end or a command the table lacks.
+    HRESULT AdvanceFar(bool* wrapped, DWORD skip);
 
     CParamAccess3 m_params;
     char m_fileName[SCENARIO_NAME_MAX + 1] = {};

@@ -58,18 +58,26 @@ HRESULT Advance(CTWork_Scenario* work, HRESULT hr, bool* done)
     return hr;
 }
 
+// The target and the integer of a command whose records ReadTargetAndInt does not take, with its reports.
+HRESULT ReadTargetAndValue(CTWork_Scenario* work, LONG** target, LONG* value)
+{
+    CParamCtrl3 arguments(&work->Params());
+    HRESULT hr = arguments.Setup(2);
+    *target = SUCCEEDED(hr) ? arguments.Resolve(0) : nullptr;
+    if (SUCCEEDED(hr) && !*target)
+        hr = E_FAIL;
+    if (SUCCEEDED(hr))
+        hr = arguments.GetInt(1, value);
+    return hr;
+}
+
 template <Operation operation>
 HRESULT Assign(CTWork_Scenario* work, bool* done)
 {
     PollCommandSkip();
-    CParamCtrl3 arguments(&work->Params());
-    HRESULT hr = arguments.Setup(2);
-    LONG* const target = SUCCEEDED(hr) ? arguments.Resolve(0) : nullptr;
-    if (SUCCEEDED(hr) && !target)
-        hr = E_FAIL;
+    LONG* target = nullptr;
     LONG value = 0;
-    if (SUCCEEDED(hr))
-        hr = arguments.GetInt(1, &value);
+    HRESULT hr = work->Params().ReadTargetAndInt(&target, &value) ? S_OK : ReadTargetAndValue(work, &target, &value);
     if (SUCCEEDED(hr))
         hr = Apply<operation>(target, value);
     if (FAILED(hr))

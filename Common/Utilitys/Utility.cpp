@@ -82,22 +82,13 @@ HRESULT FormatPlayTime(LPSTR text, size_t size, ULONGLONG milliseconds)
 BYTE& SkipModeFlag = g_SkipMode;
 BYTE AutoModeFlag = 0;
 
-namespace {
-
 bool g_skipRequested = false;
-
-}  // namespace
 
 bool ResetSkipAutoMode()
 {
     SkipModeFlag = 0;
     AutoModeFlag = 0;
     return false;
-}
-
-bool IsSkipRequested()
-{
-    return g_skipRequested;
 }
 
 void SetSkipRequested(bool requested)

@@ -49,7 +49,12 @@ extern BYTE& SkipModeFlag;
 extern BYTE AutoModeFlag;
 // Clears both modes; answers false.
 bool ResetSkipAutoMode();
-bool IsSkipRequested();
+// Every script command reads the request, so the read is inline.
+extern bool g_skipRequested;
+inline bool IsSkipRequested()
+{
+    return g_skipRequested;
+}
 void SetSkipRequested(bool requested);
 
 // The anchor of the shortcut menu by the menu-position setting: 0 the bottom

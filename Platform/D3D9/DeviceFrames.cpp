@@ -76,15 +76,19 @@ void Device::DrawLog()
         m_glDraws += m_log.Replay(*m_renderer);
         return;
     }
+    // A depth buffer no draw tests holds what the clears left: cleared again, it needs no copy.
     const bool depth = m_depth != 0 && m_history.DepthCoveredWithin(count);
+    const bool depthDrawn = depth && m_history.DepthDrawnWithin(count);
     const uint64_t digest = m_history.DigestAfter(count);
     if (m_keptPicture == digest) {
-        m_renderer->RestoreTarget(target, depth);
+        m_renderer->RestoreTarget(target, depthDrawn);
+        if (depth && !depthDrawn)
+            m_glDraws += m_log.ReplayDepthClears(*m_renderer);
         m_log.Drop();
         return;
     }
     m_glDraws += m_log.Replay(*m_renderer);
-    m_renderer->KeepTarget(target, depth);
+    m_renderer->KeepTarget(target, depthDrawn);
     m_keptPicture = digest;
 }
 

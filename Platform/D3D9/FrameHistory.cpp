@@ -26,6 +26,8 @@ void FrameHistory::CoversDepth()
 void FrameHistory::Draws(bool testsDepth)
 {
     m_firstDrawAt = std::min(m_firstDrawAt, m_this.size());
+    if (testsDepth)
+        m_firstDepthDrawAt = std::min(m_firstDepthDrawAt, m_this.size());
     if (m_colourCoveredAt == kNone || (testsDepth && m_depthCoveredAt == kNone))
         Spoil();
 }
@@ -54,6 +56,7 @@ void FrameHistory::NextFrame()
     m_colourCoveredAt = kNone;
     m_depthCoveredAt = kNone;
     m_firstDrawAt = kNone;
+    m_firstDepthDrawAt = kNone;
 }
 
 void FrameHistory::Forget()

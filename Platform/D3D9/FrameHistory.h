@@ -31,6 +31,8 @@ public:
     bool ColourCoveredWithin(size_t count) const { return m_colourCoveredAt < count; }
     bool DepthCoveredWithin(size_t count) const { return m_depthCoveredAt < count; }
     bool DrawsWithin(size_t count) const { return m_firstDrawAt < count; }
+    // Whether a draw among them tests (and so may write) depth.
+    bool DepthDrawnWithin(size_t count) const { return m_firstDepthDrawAt < count; }
 
     // Whether operations go on being compared with the last frame's.
     bool Repeating() const { return m_repeating; }
@@ -52,10 +54,11 @@ private:
     std::vector<uint64_t> m_this;
     bool m_repeating = false;
     bool m_own = true;
-    // The first operation that covered them and the first draw, or kNone.
+    // The first operation that covered them, the first draw and the first that tests depth, or kNone.
     size_t m_colourCoveredAt = kNone;
     size_t m_depthCoveredAt = kNone;
     size_t m_firstDrawAt = kNone;
+    size_t m_firstDepthDrawAt = kNone;
 
     static constexpr size_t kNone = static_cast<size_t>(-1);
 };

@@ -118,6 +118,19 @@ UINT FrameLog::Replay(GlRenderer& renderer)
     return made;
 }
 
+UINT FrameLog::ReplayDepthClears(GlRenderer& renderer) const
+{
+    UINT made = 0;
+    for (Operation operation : m_operations) {
+        if (!operation.clear || !(operation.flags & D3DCLEAR_ZBUFFER))
+            continue;
+        operation.flags = D3DCLEAR_ZBUFFER;
+        ReplayClear(renderer, operation);
+        ++made;
+    }
+    return made;
+}
+
 void FrameLog::Drop()
 {
     m_operations.clear();

@@ -20,6 +20,8 @@ public:
     bool Samples(GLuint texture) const;
     // Draws what was kept, in order, and forgets it. The OpenGL draws and clears made.
     UINT Replay(GlRenderer& renderer);
+    // The clears' depth parts alone, in order; the operations stay. The clears made.
+    UINT ReplayDepthClears(GlRenderer& renderer) const;
     void Drop();
 
 private:

@@ -92,6 +92,40 @@ TEST_F(ScriptStdMathTest, AssignmentsWithoutAResultAreRefused)
     EXPECT_FALSE(RunOne(SET, {A::Var(V(0))}));          // no value
 }
 
+TEST_F(ScriptStdMathTest, StoredValuesCountAndStrayVariablesAreRefused)
+{
+    Var(V(0)) = 1;
+    EXPECT_TRUE(RunOne(ADD, {A::Var(V(0)), A::Stored(41)}));
+    EXPECT_EQ(Var(V(0)), 42);
+    // Past the globals and past the locals, as the target and as the value.
+    EXPECT_FALSE(RunOne(ADD, {A::Var(20), A::Int(1)}));
+    EXPECT_FALSE(RunOne(ADD, {A::Var(V(0)), A::Var(V(150))}));
+    EXPECT_EQ(Var(V(0)), 42);
+}
+
+TEST_F(ScriptStdMathTest, AnAssignmentAtTheEndOfTheCodeWrapsOrIsRefused)
+{
+    // The addition is the block's last command: its step leads back to the yield at the start.
+    Cd3Script script;
+    script.Command(YIELD).Command(ADD, {A::Var(V(0)), A::Int(1)});
+    Run(script);
+    for (LONG frame = 0; frame < 3; ++frame) {
+        EXPECT_TRUE(Frame());
+        EXPECT_EQ(Var(V(0)), frame);
+        EXPECT_EQ(Position(), 8u);
+    }
+    // Its second argument would lie past the end.
+    EndTaskNow(scenario);
+    Controller().Run();
+    ShowExitError(nullptr);
+    Cd3Script cut;
+    cut.Command(YIELD).Command(ADD, {A::Var(V(0))});
+    Run(cut);
+    EXPECT_TRUE(Frame());
+    EXPECT_FALSE(Frame());
+    EXPECT_EQ(Var(V(0)), 2);
+}
+
 TEST_F(ScriptStdMathTest, TheResultVariableChoosesTheValue)
 {
     const std::vector<Cd3Argument> arguments = {A::Var(V(0)), A::Int(10), A::Int(20), A::Int(30), A::Int(40),

@@ -295,6 +295,37 @@ TEST_F(RepeatedFrameTest, AFrameThatChangesAtItsEndDrawsOnlyItsEnd)
     }
 }
 
+// Where the kept operations draw without the depth test, the depth buffer holds what their clear
+// made: it is cleared again, not copied, and the quads drawn after it test against the clear, not
+// against what the last frame's quads left (the left one lies nearer in version 0 than in 1).
+TEST_F(RepeatedFrameTest, AKeptPartDrawnWithoutDepthLeavesTheDepthOfItsClear)
+{
+    const auto frame = [](int version) {
+        return [version](IDirect3DDevice9* d) {
+            d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 0.5f, 0);
+            d->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+            DrawTestQuad(d, 0, 0, 32, 16, kColours[0], 1, 1, -0.5f, 0.9f);
+            d->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+            DrawTestQuad(d, 4, 4, 8, 20, kColours[version], 1, 1, -0.5f, version == 0 ? 0.3f : 0.4f);
+            DrawTestQuad(d, 20, 4, 8, 20, kColours[version], 1, 1, -0.5f, 0.7f);
+        };
+    };
+    // From the third frame on the first two operations come from the kept picture and a depth clear.
+    const struct {
+        int version;
+        UINT draws;
+    } steps[] = {{0, 4}, {1, 4}, {0, 3}, {1, 3}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << "version " << step.version);
+        EXPECT_EQ(Present(frame(step.version)), step.draws);
+        const std::vector<DWORD> pixels = device.BackBuffer();
+        EXPECT_EQ(Pixel(pixels, 6, 8), kColours[step.version]);
+        EXPECT_EQ(Pixel(pixels, 6, 20), kColours[step.version]);
+        EXPECT_EQ(Pixel(pixels, 22, 8), kColours[0]);
+        EXPECT_EQ(Pixel(pixels, 22, 20), kBackground);
+    }
+}
+
 // A frame drawn over the last one's picture (no clear, a half-transparent quad) changes the
 // picture every time, and a depth test against the last frame's depth fails the second time.
 TEST_F(RepeatedFrameTest, AFrameOverWhatTheLastOneLeftIsAlwaysDrawn)
