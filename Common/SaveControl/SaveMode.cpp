@@ -179,6 +179,7 @@ HRESULT TMakeSaveInter(CTaskInfo** slot, const bool openedByMouse, const bool ca
     CTWork_SaveLoadInter* const work = CreateScreenTask(slot, SaveStart, &task);
     if (!work)
         return E_FAIL;
+    work->SetSaveMode(true);
     work->SetOpenedByMouse(openedByMouse);
     HRESULT hr = work->Capture().Request();
     if (FAILED(hr))
@@ -199,6 +200,7 @@ HRESULT TMakeLoadInter(CTaskInfo** slot, int* result, const bool openedByMouse)
     CTWork_SaveLoadInter* const work = CreateScreenTask(slot, LoadStart, &task);
     if (!work)
         return E_FAIL;
+    work->SetSaveMode(false);
     work->SetResultRecord(result);
     work->SetOpenedByMouse(openedByMouse);
     if (const HRESULT hr = work->Capture().Request(); FAILED(hr))

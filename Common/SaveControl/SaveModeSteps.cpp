@@ -207,17 +207,7 @@ HRESULT CTWork_SaveLoadInter::TurnPages(bool* turned)
     *turned = true;
     RequestSystemSound(SOUND_CURSOR);
     const int pages = static_cast<int>(SAVE_SCREEN_PAGES);
-    const UINT page = static_cast<UINT>(((static_cast<int>(m_page) - d) % pages + pages) % pages);
-    if (page == m_page)
-        return S_OK;
-    m_page = page;
-    m_actionRow = 0;
-    SetStep(10);
-    SelectRow(-1);
-    for (UINT r = 0; r < SAVE_SCREEN_ROWS; ++r)
-        if (const HRESULT hr = BindRowTextures(page, r); FAILED(hr))
-            return ReportErrorHResult(SRC_LOC, hr);
-    return S_OK;
+    return ShowPage(static_cast<UINT>(((static_cast<int>(m_page) - d) % pages + pages) % pages), false);
 }
 
 HRESULT CTWork_SaveLoadInter::StepInput(DWORD)
@@ -302,10 +292,29 @@ HRESULT CTWork_SaveLoadInter::AskQuestion(LPCSTR text, DWORD query)
     return S_OK;
 }
 
-HRESULT CTWork_SaveLoadInter::ShowMessage(LPCSTR text)
+HRESULT CTWork_SaveLoadInter::ShowMessage(LPCSTR format, UINT n)
 {
+    char text[kTextSize];
+    std::snprintf(text, sizeof text, format, n);
     const HRESULT hr = CreateMessageDialogInter(nullptr, &m_mouse, text, kAlwaysShown);
     return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
+}
+
+void CTWork_SaveLoadInter::AnswerYes()
+{
+    m_answer = 1;
+    RequestSystemSound(SOUND_DECIDE);
+}
+
+HRESULT CTWork_SaveLoadInter::Confirm(LPCSTR format, UINT n, UINT query)
+{
+    if (!g_SystemInf.IsConfirmEnabled(query)) {
+        AnswerYes();
+        return S_OK;
+    }
+    char text[kTextSize];
+    std::snprintf(text, sizeof text, format, n);
+    return AskQuestion(text, query);
 }
 
 void CTWork_SaveLoadInter::ShowErrorBox(LPCSTR format, UINT n) const
@@ -319,20 +328,12 @@ HRESULT CTWork_SaveLoadInter::StepSaveCheck(DWORD)
     const UINT n = ActionSlotNumber();
     const DWORD attributes = GetLocalSaveAttributes(n);
     HRESULT hr = S_OK;
-    char text[kTextSize];
-    if (IsMissingOrFolder(attributes)) {
-        m_answer = 1;
-        RequestSystemSound(SOUND_DECIDE);
-    } else if (IsReadOnly(attributes)) {
-        std::snprintf(text, sizeof text, kSaveBanned, n);
-        hr = ShowMessage(text);
-    } else if (!g_SystemInf.IsConfirmEnabled(kOverwriteQuery)) {
-        m_answer = 1;
-        RequestSystemSound(SOUND_DECIDE);
-    } else {
-        std::snprintf(text, sizeof text, kOverwrite, n);
-        hr = AskQuestion(text, kOverwriteQuery);
-    }
+    if (IsMissingOrFolder(attributes))
+        AnswerYes();
+    else if (IsReadOnly(attributes))
+        hr = ShowMessage(kSaveBanned, n);
+    else
+        hr = Confirm(kOverwrite, n, kOverwriteQuery);
     return FAILED(hr) ? hr : SetStep(12);
 }
 
@@ -352,9 +353,7 @@ HRESULT CTWork_SaveLoadInter::StepSaveWrite(DWORD)
         ShowErrorBox(kFolderInTheWay, n);
         hr = SetStep(17);
     } else if (IsReadOnly(attributes)) {
-        char text[kTextSize];
-        std::snprintf(text, sizeof text, kOverwriteBanned, n);
-        hr = ShowMessage(text);
+        hr = ShowMessage(kOverwriteBanned, n);
         if (SUCCEEDED(hr))
             hr = SetStep(17);
     } else {
@@ -369,15 +368,7 @@ HRESULT CTWork_SaveLoadInter::StepLoadCheck(DWORD)
     BeginCheck();
     const UINT n = ActionSlotNumber();
     const bool missing = IsMissingOrFolder(GetLocalSaveAttributes(n));
-    HRESULT hr = S_OK;
-    if (g_SystemInf.IsConfirmEnabled(kLoadQuery)) {
-        char text[kTextSize];
-        std::snprintf(text, sizeof text, missing ? kStartOver : kLoad, n);
-        hr = AskQuestion(text, kLoadQuery);
-    } else {
-        m_answer = 1;
-        RequestSystemSound(SOUND_DECIDE);
-    }
+    const HRESULT hr = Confirm(missing ? kStartOver : kLoad, n, kLoadQuery);
     return FAILED(hr) ? hr : SetStep(15);
 }
 
@@ -401,19 +392,12 @@ HRESULT CTWork_SaveLoadInter::StepDeleteCheck(DWORD)
     const UINT n = m_actionRow + 1;
     const DWORD attributes = GetLocalSaveAttributes(n);
     HRESULT hr = S_OK;
-    char text[kTextSize];
-    if (IsMissingOrFolder(attributes)) {
+    if (IsMissingOrFolder(attributes))
         ShowErrorBox(kMissing, n);
-    } else if (IsReadOnly(attributes)) {
-        std::snprintf(text, sizeof text, kDeleteBanned, n);
-        hr = ShowMessage(text);
-    } else if (!g_SystemInf.IsConfirmEnabled(kDeleteQuery)) {
-        m_answer = 1;
-        RequestSystemSound(SOUND_DECIDE);
-    } else {
-        std::snprintf(text, sizeof text, kDelete, n);
-        hr = AskQuestion(text, kDeleteQuery);
-    }
+    else if (IsReadOnly(attributes))
+        hr = ShowMessage(kDeleteBanned, n);
+    else
+        hr = Confirm(kDelete, n, kDeleteQuery);
     return FAILED(hr) ? hr : SetStep(19);
 }
 

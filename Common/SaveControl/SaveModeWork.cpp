@@ -366,11 +366,13 @@ HRESULT CTWork_SaveLoadInter::BindRowTextures(UINT page, UINT row)
 
 void CTWork_SaveLoadInter::AppendDescription(const CSaveDataInfo& entry, char* text, size_t size) const
 {
+    // A time the calendar refuses is shown as zeros rather than failing the page.
     SYSTEMTIME time{};
-    if (!FileTimeToSystemTime(&entry.header.saveTime, &time))
-        time = SYSTEMTIME{};
-    Append(text, size, "%4u/%02u/%02u %02u:%02u:%02u %s\n", UINT{time.wYear}, UINT{time.wMonth}, UINT{time.wDay},
-           UINT{time.wHour}, UINT{time.wMinute}, UINT{time.wSecond}, "");
+    if (FileTimeToSystemTime(&entry.header.saveTime, &time))
+        Append(text, size, "%4u/%02u/%02u %02u:%02u:%02u %s\n", UINT{time.wYear}, UINT{time.wMonth},
+               UINT{time.wDay}, UINT{time.wHour}, UINT{time.wMinute}, UINT{time.wSecond}, "");
+    else
+        Append(text, size, "0000/00/00 00:00:00 %s\n", "");
     char playTime[32];
     FormatPlayTime(entry.header.playTime, playTime, sizeof playTime);
     Append(text, size, "PlayTime %s\n", playTime);
@@ -403,8 +405,15 @@ HRESULT CTWork_SaveLoadInter::ReadSlotDescription(UINT row)
     MakeLocalSaveFileName(path, n);
     char text[kDescriptionSize] = {};
     Append(text, sizeof text, "No.%02u - ", n);
+    // The pictures are decoded into surfaces of their size.
     CSSurface small;
     CSSurface large;
+    const D3DFORMAT format = g_Graphics.GetDefaultTextureFormat();
+    HRESULT hr = small.Create(&g_Graphics, SAVE_SMALL_THUMBNAIL_WIDTH, SAVE_SMALL_THUMBNAIL_HEIGHT, format);
+    if (SUCCEEDED(hr))
+        hr = large.Create(&g_Graphics, SAVE_LARGE_THUMBNAIL_WIDTH, SAVE_LARGE_THUMBNAIL_HEIGHT, format);
+    if (FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
     bool read = false;
     if (!entry.damaged) {
         const DWORD attributes = GetFileAttributesA(path);
@@ -418,7 +427,6 @@ HRESULT CTWork_SaveLoadInter::ReadSlotDescription(UINT row)
         }
     }
     entry.hasData = read;
-    HRESULT hr = S_OK;
     if (read) {
         AppendDescription(entry, text, sizeof text);
         hr = GsCopySurfaceToTexture(entry.small.GetTexture(), 0, 0, small.GetSurface(), nullptr);

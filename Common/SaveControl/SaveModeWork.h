@@ -70,6 +70,7 @@ public:
     CTWork_SaveLoadInter& operator=(const CTWork_SaveLoadInter&) = delete;
 
     // Set by the request.
+    void SetSaveMode(bool save) { m_save = save; }
     void SetOpenedByMouse(bool byMouse) { m_openedByMouse = byMouse; }
     void SetResultRecord(int* result) { m_result = result; }
     CInterruptCapture& Capture() { return m_capture; }
@@ -157,7 +158,10 @@ private:
     void BeginCheck();
     UINT ActionSlotNumber() const;
     HRESULT AskQuestion(LPCSTR text, DWORD query);
-    HRESULT ShowMessage(LPCSTR text);
+    HRESULT ShowMessage(LPCSTR format, UINT n);
+    void AnswerYes();
+    // Yes at once, with the decide sound, when the settings do not ask this question.
+    HRESULT Confirm(LPCSTR format, UINT n, UINT query);
     void ShowErrorBox(LPCSTR format, UINT n) const;
     void ReleasePressedRow();
 
