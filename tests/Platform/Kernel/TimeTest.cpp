@@ -96,7 +96,7 @@ TEST(KernelTimeTest, FileTimeToSystemTimeIsTheInverseUpToTheLastWholeTime)
     }
     // 2^63 units and above are refused.
     const FILETIME tooLate{0, 0x80000000u};
-    SYSTEMTIME untouched{1, 2};
+    SYSTEMTIME untouched{1, 2, 0, 0, 0, 0, 0, 0};
     SetLastError(0);
     EXPECT_FALSE(FileTimeToSystemTime(&tooLate, &untouched));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
