@@ -159,6 +159,8 @@ HRESULT MakeSaveThumbnails()
 void ReleaseSaveScreenCapture()
 {
     g_capture.Release();
+    g_smallThumbnail.Release();
+    g_largeThumbnail.Release();
 }
 
 CSSurface& GetSmallSaveThumbnail()

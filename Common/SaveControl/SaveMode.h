@@ -14,7 +14,7 @@ HRESULT RequestSaveScreenCapture();
 // The 400x300 thumbnail from the capture in mosaic blocks of 10, then the
 // 100x75 one from it in blocks of 6. 0x80040203 without a capture.
 HRESULT MakeSaveThumbnails();
-// The capture surface gives up its picture (the save screen has closed).
+// The capture surface and the thumbnails give up their pictures (the save screen has closed).
 void ReleaseSaveScreenCapture();
 CSSurface& GetSmallSaveThumbnail();
 CSSurface& GetLargeSaveThumbnail();

@@ -270,7 +270,6 @@ HRESULT CTWork_SaveLoadInter::StepBackToInput(DWORD)
 void CTWork_SaveLoadInter::BeginCheck()
 {
     m_answer = 0;
-    m_secondAnswer = 0;
     m_control->SetFocus(nullptr, false);
 }
 
@@ -440,8 +439,6 @@ void CTWork_SaveLoadInter::TrackFocus(const CItem* button)
     if (id < static_cast<int>(SAVE_SCREEN_ROWS)) {
         m_lastFocusedRow = id;
         m_focusedRow = id;
-    } else if (id < SAVE_BUTTON_CLOSE) {
-        m_lastFocusedPage = id;
     }
     m_focusedId = id;
 }

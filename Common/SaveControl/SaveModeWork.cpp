@@ -193,17 +193,17 @@ HRESULT CTWork_SaveLoadInter::Setup(CTaskInfo* task, bool save)
     const CSTextureArray& skin = GetSaveLoadSkin(save);
     if (skin.GetCount() != 1)
         return ReportError(SRC_LOC, E_FAIL);
-    m_skin = skin.GetTexture(0);
+    CSTexture* const sheet = skin.GetTexture(0);
     m_preview = g_SystemInf.IsSavePreviewEnabled();
     m_task = task;
     HRESULT hr = CreateDrawTask(task);
     if (SUCCEEDED(hr))
         hr = m_capture.MakeBackground(task);
     if (SUCCEEDED(hr))
-        hr = g_Graphics.CreateTexture(&m_skinVideo, m_skin->GetEdge(), 1, g_Graphics.GetDefaultTextureFormat(), false,
+        hr = g_Graphics.CreateTexture(&m_skinVideo, sheet->GetEdge(), 1, g_Graphics.GetDefaultTextureFormat(), false,
                                       "");
     if (SUCCEEDED(hr))
-        hr = m_skinVideo->SetSourceTexture(const_cast<CSTexture*>(m_skin));
+        hr = m_skinVideo->SetSourceTexture(sheet);
     if (SUCCEEDED(hr))
         hr = m_skinVideo->Update(true);
     if (SUCCEEDED(hr))

@@ -180,7 +180,6 @@ private:
     bool m_done = false;
     bool m_openedByMouse = false;
     int* m_result = nullptr;
-    const CSTexture* m_skin = nullptr;
     CVTexture* m_skinVideo = nullptr;
     CVTexture* m_rowSmall[SAVE_SCREEN_ROWS]{};
     CVTexture* m_rowLarge[SAVE_SCREEN_ROWS]{};
@@ -188,7 +187,6 @@ private:
     CSTexture m_blankLarge;
     CInterruptCapture m_capture;
     DWORD m_answer = 0;
-    DWORD m_secondAnswer = 0;
     UINT m_step = 0;
     Step m_stepFunction = &CTWork_SaveLoadInter::StepNothing;
     CSaveDataInfo m_entries[SAVE_SCREEN_SLOTS];
@@ -198,7 +196,6 @@ private:
     int m_armedId = -1;
     int m_focusedId = -1;
     int m_lastFocusedRow = -1;
-    int m_lastFocusedPage = -1;
     CTaskInfo* m_task = nullptr;
     CTaskInfo* m_drawTask = nullptr;
     CTaskInfo* m_question = nullptr;
