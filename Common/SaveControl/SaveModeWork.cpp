@@ -434,7 +434,7 @@ HRESULT CTWork_SaveLoadInter::ReadSlotDescription(UINT row)
             hr = GsCopySurfaceToTexture(entry.large.GetTexture(), 0, 0, large.GetSurface(), nullptr);
     } else {
         entry.header.reserved2 = 0;
-        Append(text, sizeof text, "no data\nはじめから");
+        Append(text, sizeof text, "%s", "no data\nはじめから");
     }
     entry.description = text;
     if (SUCCEEDED(hr))
