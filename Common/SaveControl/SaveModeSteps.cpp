@@ -336,11 +336,16 @@ HRESULT CTWork_SaveLoadInter::StepSaveCheck(DWORD)
     return FAILED(hr) ? hr : SetStep(12);
 }
 
-HRESULT CTWork_SaveLoadInter::StepSaveWait(DWORD)
+HRESULT CTWork_SaveLoadInter::AfterAnswer(UINT yesStep)
 {
     if (IsTaskActive(m_question))
         return S_OK;
-    return SetStep(m_answer != 0 ? 13 : 17);
+    return SetStep(m_answer != 0 ? yesStep : 17);
+}
+
+HRESULT CTWork_SaveLoadInter::StepSaveWait(DWORD)
+{
+    return AfterAnswer(13);
 }
 
 HRESULT CTWork_SaveLoadInter::StepSaveWrite(DWORD)
@@ -373,9 +378,7 @@ HRESULT CTWork_SaveLoadInter::StepLoadCheck(DWORD)
 
 HRESULT CTWork_SaveLoadInter::StepLoadWait(DWORD)
 {
-    if (IsTaskActive(m_question))
-        return S_OK;
-    return SetStep(m_answer != 0 ? 16 : 17);
+    return AfterAnswer(16);
 }
 
 HRESULT CTWork_SaveLoadInter::StepLoad(DWORD)

@@ -156,6 +156,8 @@ private:
     // The page change of the wheel and the switch actions; true when it asked for one.
     HRESULT TurnPages(bool* turned);
     void BeginCheck();
+    // Once the question has gone: the step for yes, else back to the list.
+    HRESULT AfterAnswer(UINT yesStep);
     UINT ActionSlotNumber() const;
     HRESULT AskQuestion(LPCSTR text, DWORD query);
     HRESULT ShowMessage(LPCSTR format, UINT n);
