@@ -477,30 +477,31 @@ TEST_F(SaveScreenTest, ARememberedCursorOutsideTheSlotsOpensTheFirstRow)
     EXPECT_EQ(Screen()->FocusedRow(), 0);
 }
 
-TEST_F(SaveScreenTest, AReadOnlySlotDisablesExecuteInTheSaveScreenAndDeleteInBoth)
+// A read-only slot 1 beside a writable slot 2, on a screen of its own for each mode.
+class ReadOnlySlotTest : public SaveScreenTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReadOnlySlotTest, DisablesExecuteInTheSaveScreenAndDeleteInBoth)
 {
+    const bool save = GetParam();
     WriteSlot({1, 0x808080, 0x808080});
     MakeReadOnly(1);
     WriteSlot({2, 0x808080, 0x808080});
-    for (const bool save : {true, false}) {
-        SCOPED_TRACE(save);
-        Open(save);
-        EXPECT_TRUE(Screen()->Entry(0).readOnly);
-        Click(0);
-        ASSERT_EQ(Screen()->SelectedRow(), 0);
-        const bool executeOn = (Screen()->Button(SAVE_BUTTON_EXECUTE)->Style() & GsUIF::STYLE_HIDDEN) == 0;
-        EXPECT_EQ(executeOn, !save);
-        EXPECT_NE(Screen()->Button(SAVE_BUTTON_DELETE)->Style() & GsUIF::STYLE_HIDDEN, 0u);
-        // The disabled faces are drawn: the delete button's and, saving, the execute button's.
-        EXPECT_TRUE(Shows(486, 542, 66, 30, 0x484C54));
-        EXPECT_EQ(Shows(572, 542, 54, 30, 0x484C54), save);
-        Click(1);
-        EXPECT_EQ(Screen()->Button(SAVE_BUTTON_DELETE)->Style() & GsUIF::STYLE_HIDDEN, 0u);
-        Press(kCancel);
-        Press(kCancel);
-        UntilClosed();
-    }
+    Open(save);
+    EXPECT_TRUE(Screen()->Entry(0).readOnly);
+    Click(0);
+    ASSERT_EQ(Screen()->SelectedRow(), 0);
+    const bool executeOn = (Screen()->Button(SAVE_BUTTON_EXECUTE)->Style() & GsUIF::STYLE_HIDDEN) == 0;
+    EXPECT_EQ(executeOn, !save);
+    EXPECT_NE(Screen()->Button(SAVE_BUTTON_DELETE)->Style() & GsUIF::STYLE_HIDDEN, 0u);
+    // The disabled faces are drawn: the delete button's and, saving, the execute button's.
+    EXPECT_TRUE(Shows(486, 542, 66, 30, 0x484C54));
+    EXPECT_EQ(Shows(572, 542, 54, 30, 0x484C54), save);
+    Click(1);
+    EXPECT_EQ(Screen()->Button(SAVE_BUTTON_DELETE)->Style() & GsUIF::STYLE_HIDDEN, 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReadOnlySlotTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& mode) { return mode.param ? "Save" : "Load"; });
 
 // ---- input ----
 
