@@ -190,7 +190,9 @@ std::vector<Recipe> Recipes(const fs::path& sources)
                                              {"Dest.4ag", Gaf({ChoicePicture()}, "Dest.4ag")},
                                              {"SystemTray.4ag", Gaf({TrayPicture()}, "SystemTray.4ag")},
                                              {"MenuItemAdv.png", AdventureMenuPicture().Png()},
-                                             {"Log.4ag", WriteLogPicture()}})
+                                             {"Log.4ag", WriteLogPicture()},
+                                             {"Save.4ag", Gaf({SaveLoadPicture(true)}, "Save.4ag")},
+                                             {"Load.4ag", Gaf({SaveLoadPicture(false)}, "Load.4ag")}})
                                .main.bytes;
                        }});
     recipes.push_back({"gd.arc", [] { return BuildZpak(ScreenContents()).main.bytes; }});

@@ -24,3 +24,6 @@ CSampleCanvas BackgroundPicture(int n);
 CSampleCanvas BustupPicture();
 // "cur01.ani" ...: an arrow of 32 x 32 in the colour of cursor n.
 CSampleCanvas CursorPicture(int n);
+// "Save.4ag" and "Load.4ag": the save/load screen's sheet, each part at the
+// rectangle the screen cuts, each button state in its own colour.
+CSampleCanvas SaveLoadPicture(bool save);

@@ -1,43 +1,30 @@
 #pragma once
-// The save and load screens' requests. The screens themselves are not built
-// yet: a request makes the modal root that stands for its screen, and that
-// root closes in its first frame, the load screen answering with what the
-// installed answer gives, or with no slot when none is installed, so that
-// nobody is left in front of an empty screen.
+// The save/load screen's requests and the save thumbnails. The screen is a
+// modal root over the frame captured before it opened (its work is in
+// SaveModeWork.h); the save screen also keeps a capture of the game's frame
+// from which the thumbnails of the slot it writes are made.
 
-#include <functional>
-
-#include "Common/DirectGraphics/Surface.h"
-#include "Common/TaskSystem/TaskWork.h"
 #include "Platform/Win32Types.h"
 
+class CSSurface;
 class CTaskInfo;
 
-// Given whether a mouse action opened the screen, the slot the player loads
-// (1..50, 0 for the beginning) or -1 for none.
-using LoadScreenAnswer = std::function<int(bool openedByMouse)>;
-// Empty restores the answer of no slot.
-void SetLoadScreenAnswer(LoadScreenAnswer answer);
-
-// Given whether a mouse action opened the screen, what the player does in the save screen.
-using SaveScreenAnswer = std::function<void(bool openedByMouse)>;
-void SetSaveScreenAnswer(SaveScreenAnswer answer);
-
-class CTWork_SaveLoadInter : public ITaskWork {
-public:
-    int* result = nullptr;  // null for the save screen
-    bool openedByMouse = false;
-};
-
-// The next drawn frame is copied into the capture surface, the frame the slot thumbnails show.
+// The next drawn frame is copied into the capture surface with the frame's mosaic areas.
 HRESULT RequestSaveScreenCapture();
-// Without a surface until a capture is requested, and again once the save screen has closed.
-const CSSurface& GetSaveScreenCapture();
+// The 400x300 thumbnail from the capture in mosaic blocks of 10, then the
+// 100x75 one from it in blocks of 6. 0x80040203 without a capture.
+HRESULT MakeSaveThumbnails();
+// The capture surface and the thumbnails give up their pictures (the save screen has closed).
+void ReleaseSaveScreenCapture();
+CSSurface& GetSmallSaveThumbnail();
+CSSurface& GetLargeSaveThumbnail();
 
-// The save screen as the pending root; with `capture` it requests the capture
-// itself. 0x80040200 while another root is pending.
+// The save screen as the pending root, once the background capture (and with
+// `capture` the thumbnail capture) has been requested: a failed request pushes
+// nothing. 0x80040200 while another root is pending.
 HRESULT TMakeSaveInter(CTaskInfo** slot, bool openedByMouse, bool capture);
 
-// The screen as the pending root, the result set to -1 until it answers;
+// The load screen the same way; the result becomes -1 and then the slot
+// loaded (1..50), 0 for the beginning, or stays -1 when the player backs out.
 // E_INVALIDARG for a null result, 0x80040200 while another root is pending.
 HRESULT TMakeLoadInter(CTaskInfo** slot, int* result, bool openedByMouse);

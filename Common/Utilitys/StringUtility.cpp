@@ -117,6 +117,15 @@ bool AppendTextRange(LPSTR text, size_t size, LPCSTR begin, LPCSTR end)
     return true;
 }
 
+void CopyTextCut(LPSTR out, LPCSTR text, size_t limit)
+{
+    size_t used = 0;
+    while (text[used] != '\0' && used + CharLength(text + used) <= limit)
+        used += CharLength(text + used);
+    std::memcpy(out, text, used);
+    out[used] = '\0';
+}
+
 void MakeUpperDbcs(LPSTR text)
 {
     if (!text)

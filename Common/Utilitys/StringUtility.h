@@ -10,6 +10,10 @@
 // characters; false, the text unchanged, when the result does not fit.
 bool AppendTextRange(LPSTR text, size_t size, LPCSTR begin, LPCSTR end);
 
+// Copies at most `limit` bytes of the text into `out` (limit + 1 bytes), cut
+// before a double-byte character that would not fit whole, and terminates it.
+void CopyTextCut(LPSTR out, LPCSTR text, size_t limit);
+
 // Upper-cases the single-byte letters in place.
 void MakeUpperDbcs(LPSTR text);
 

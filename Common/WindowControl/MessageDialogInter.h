@@ -31,6 +31,7 @@ public:
     void Finish();
 
     CInterruptCapture& Capture() { return m_capture; }
+    const std::string& Text() const { return m_text; }
 
 private:
     DWORD m_checkValue = 0;

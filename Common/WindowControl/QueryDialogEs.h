@@ -26,6 +26,7 @@ public:
     HRESULT OpenDialog(CTaskInfo* task);
     bool IsDialogOver() const;
     void Finish() const { m_request.Suppress(); }
+    CQueryRequest& Request() { return m_request; }
 
 private:
     CTaskInfo* m_dialog = nullptr;

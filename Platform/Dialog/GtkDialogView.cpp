@@ -292,6 +292,8 @@ void GtkView::WindowDestroyed(HWND window)
     if (toplevel != m_toplevels.end()) {
         gtk_widget_destroy(toplevel->second);
         m_toplevels.erase(toplevel);
+        // No main loop runs once a modal dialog has ended: the window goes from the screen only when flushed.
+        gdk_display_flush(gdk_display_get_default());
     }
 }
 

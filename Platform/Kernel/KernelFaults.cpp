@@ -1,5 +1,6 @@
 // Pending faults of the file services, matched by host path ignoring case.
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "Platform/Kernel/FaultHooks.h"
@@ -23,6 +24,9 @@ struct PendingFaults {
     std::vector<OpenFault> opens;
     std::vector<PendingWriteFault> writes;
 };
+
+// Every open asks for its fault, so it is counted there.
+std::atomic<DWORD> g_opens{0};
 
 PendingFaults& Pending()
 {
@@ -58,6 +62,7 @@ DWORD WriteFault::Allow(DWORD wanted)
 
 std::optional<DWORD> TakeOpenFault(const std::string& hostPath)
 {
+    ++g_opens;
     PendingFaults& pending = Pending();
     const std::lock_guard lock(pending.mutex);
     const std::optional<OpenFault> fault = TakeFault(pending.opens, hostPath);
@@ -94,4 +99,9 @@ void KernelClearFaults()
     const std::lock_guard lock(pending.mutex);
     pending.opens.clear();
     pending.writes.clear();
+}
+
+DWORD KernelOpenCount()
+{
+    return g_opens;
 }

@@ -13,6 +13,9 @@ void KernelFailNextOpen(LPCSTR fileName, DWORD error);
 // `bytesBeforeFault` bytes in all, then fail with the given Win32 error. One shot.
 void KernelFailWritesAfter(LPCSTR fileName, ULONGLONG bytesBeforeFault, DWORD error);
 
+// How many CreateFileA calls the process has made, failed ones too.
+DWORD KernelOpenCount();
+
 // How many threads sleep in a wait for kernel objects now: a test waits for
 // this instead of sleeping when another thread must block first.
 DWORD KernelBlockedThreads();

@@ -35,6 +35,20 @@ unsigned DaysInMonth(unsigned year, unsigned month)
     return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
+// The date of the given day count from 1970-01-01, the inverse of DaysFromCivil.
+void CivilFromDays(int64_t days, int64_t* year, unsigned* month, unsigned* day)
+{
+    days += 719468;
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const unsigned dayOfEra = static_cast<unsigned>(days - era * 146097);
+    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const unsigned shifted = (5 * dayOfYear + 2) / 153;
+    *day = dayOfYear - (153 * shifted + 2) / 5 + 1;
+    *month = shifted < 10 ? shifted + 3 : shifted - 9;
+    *year = static_cast<int64_t>(yearOfEra) + era * 400 + (*month <= 2);
+}
+
 timespec Now(clockid_t clock)
 {
     timespec now{};
@@ -119,6 +133,31 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime)
     const int64_t seconds = DaysFromCivil(systemTime->wYear, systemTime->wMonth, systemTime->wDay) * 86400 +
                             systemTime->wHour * 3600 + systemTime->wMinute * 60 + systemTime->wSecond;
     *fileTime = FileTimeFromUnixTime(seconds, int64_t{systemTime->wMilliseconds} * 1'000'000);
+    return TRUE;
+}
+
+BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime)
+{
+    if (!fileTime || !systemTime || (fileTime->dwHighDateTime & 0x80000000u) != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const int64_t units = static_cast<int64_t>(uint64_t{fileTime->dwHighDateTime} << 32 | fileTime->dwLowDateTime);
+    const int64_t seconds = units / FileTimeUnitsPerSecond - UnixEpochInFileTimeSeconds;
+    const int64_t days = (seconds >= 0 ? seconds : seconds - 86399) / 86400;
+    const int64_t secondOfDay = seconds - days * 86400;
+    int64_t year = 0;
+    unsigned month = 0;
+    unsigned day = 0;
+    CivilFromDays(days, &year, &month, &day);
+    systemTime->wYear = static_cast<WORD>(year);
+    systemTime->wMonth = static_cast<WORD>(month);
+    systemTime->wDayOfWeek = static_cast<WORD>(((days % 7) + 11) % 7);
+    systemTime->wDay = static_cast<WORD>(day);
+    systemTime->wHour = static_cast<WORD>(secondOfDay / 3600);
+    systemTime->wMinute = static_cast<WORD>(secondOfDay / 60 % 60);
+    systemTime->wSecond = static_cast<WORD>(secondOfDay % 60);
+    systemTime->wMilliseconds = static_cast<WORD>(units % FileTimeUnitsPerSecond / 10'000);
     return TRUE;
 }
 

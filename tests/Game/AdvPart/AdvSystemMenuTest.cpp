@@ -9,6 +9,7 @@
 #include "Common/Menu/MenuWork.h"
 #include "Common/SaveControl/ConfigMode.h"
 #include "Common/SaveControl/SaveMode.h"
+#include "Common/SystemOption/SaveLoadSkins.h"
 #include "Common/WindowControl/DialogBase.h"
 #include "Common/WindowControl/QueryDialog.h"
 #include "Common/WindowControl/QueryDialogInter.h"
@@ -17,6 +18,8 @@
 #include "fixtures/LogPicture.h"
 #include "support/AdventureScriptTest.h"
 #include "support/ReportRecorder.h"
+#include "support/SaveLoadSkinFiles.h"
+#include "support/SaveScreenDriver.h"
 
 namespace {
 
@@ -65,9 +68,8 @@ protected:
     }
     void TearDown() override
     {
-        SetLoadScreenAnswer({});
-        SetSaveScreenAnswer({});
         SetConfigScreenAnswer({});
+        ReleaseSaveLoadSkins();
         g_ForcedFullScreen = false;
         g_MainWindow = nullptr;
         AdventureScriptTest::TearDown();
@@ -80,6 +82,7 @@ protected:
         AdventureTest::InstallData();
         data.WriteBytes("wnd/dialog.4ag", WriteDialogPictures());
         data.WriteBytes("wnd/Log.4ag", WriteLogPicture());
+        WriteSaveLoadSkins(data);
         StorePicture("Dest.4ag", MakeTestPng(6, 8, 256, 256, 7));
         data.WriteBytes("wnd/MenuBase.png", EncodePng(MakeTestPng(2, 8, 256, 256, 5)));
     }
@@ -100,9 +103,25 @@ protected:
                 break;
             if (state != RunningState && state != GotoNextMoveFunc && (states.empty() || states.back() != state))
                 states.push_back(state);
+            NoteSaveScreen();
             Frame(Root() != partRoot && i % 2 == 0 ? uif_test::kCancel : 0);
         }
         return states;
+    }
+    // A save/load screen that has just come up: what it is, how it was opened, and
+    // whether the save screen has the capture its thumbnails are made from.
+    void NoteSaveScreen()
+    {
+        const CTWork_SaveLoadInter* const screen = SaveScreen();
+        if (screen && !onSaveScreen) {
+            std::string seen = screen->IsSaveMode() ? "save" : "load";
+            if (screen->IsOpenedByMouse())
+                seen += " by mouse";
+            if (screen->IsSaveMode() && FAILED(MakeSaveThumbnails()))
+                seen += " without a capture";
+            opened.push_back(seen);
+        }
+        onSaveScreen = screen != nullptr;
     }
     // Opens the adventure menu by its key and chooses the command.
     void Choose(DWORD command)
@@ -143,21 +162,13 @@ protected:
     CTaskInfo* task = nullptr;
     CTaskInfo* partRoot = nullptr;
     CTextFieldCharTextureBuffer pages;
+    std::vector<std::string> opened;
+    bool onSaveScreen = false;
 };
 
 TEST_F(AdvSystemMenuTest, EachTrayCommandRunsItsSequenceAndTheWaitingStepRunsAgain)
 {
-    std::vector<std::string> opened;
     SetConfigScreenAnswer([&](bool byMouse) { opened.push_back(byMouse ? "config by mouse" : "config"); });
-    SetSaveScreenAnswer([&](bool byMouse) {
-        opened.push_back(byMouse ? "save by mouse" : "save");
-        // The frame before the screen was captured for the thumbnails.
-        EXPECT_NE(GetSaveScreenCapture().GetSurface(), nullptr);
-    });
-    SetLoadScreenAnswer([&](bool byMouse) {
-        opened.push_back(byMouse ? "load by mouse" : "load");
-        return -1;
-    });
     struct Case {
         const char* name;
         DWORD keys;
@@ -184,7 +195,8 @@ TEST_F(AdvSystemMenuTest, EachTrayCommandRunsItsSequenceAndTheWaitingStepRunsAga
         EXPECT_EQ(opened, c.screen ? std::vector<std::string>{c.screen} : std::vector<std::string>{});
         ExpectResumed(steps);
         EXPECT_FALSE(Adventure()->AreTexturesSuspended());
-        EXPECT_EQ(GetSaveScreenCapture().GetSurface(), nullptr);
+        // The save screen gave its capture up when it closed.
+        EXPECT_EQ(MakeSaveThumbnails(), E_OBJECT_MISSING);
     }
 
     // The second code of a pair: the same command by the mouse.
@@ -234,13 +246,12 @@ TEST_F(AdvSystemMenuTest, ALoadScreenClosedWithoutASlotResumesTheScriptAndTheCho
     CTWork_Dest* choice = nullptr;
     ASSERT_EQ(GetDestWork(Adventure()->Effects().choice, &choice), S_OK);
     choice->SetEnabled(true);
-    bool enabledWhileOpen = true;
-    SetLoadScreenAnswer([&](bool) {
-        enabledWhileOpen = (choice->Flags() & CTWork_Dest::FLAG_ENABLED) != 0;
-        return -1;
-    });
     const int steps = g_probe.steps;
     Frame(kLoadKey);
+    for (int i = 0; i < 10 && !SaveScreen(); ++i)
+        Frame();
+    ASSERT_NE(SaveScreen(), nullptr);
+    const bool enabledWhileOpen = (choice->Flags() & CTWork_Dest::FLAG_ENABLED) != 0;
     Follow();
     ExpectResumed(steps);
     EXPECT_FALSE(enabledWhileOpen);
@@ -406,7 +417,6 @@ TEST_F(AdvSystemMenuTest, SoundItemsSwitchTheirSettingAndTheScreenModeItemAsksTh
 
 TEST_F(AdvSystemMenuTest, MenuItemsRunTheTrayCommandsSequences)
 {
-    SetLoadScreenAnswer([](bool) { return -1; });
     struct Case {
         DWORD command;
         TaskFunction first;

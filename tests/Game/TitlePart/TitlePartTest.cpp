@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "Common/InitialTask.h"
-#include "Common/SaveControl/SaveMode.h"
+#include "Common/AppFolders.h"
+#include "Common/DirectGraphics/Surface.h"
+#include "Common/SaveControl/LocalSave.h"
+#include "Common/SystemOption/SaveLoadSkins.h"
 #include "Common/SoundControl/Make01_Sound.h"
 #include "Common/SoundControl/SoundObjectScript.h"
 #include "Common/WindowControl/ModalDialog.h"
@@ -17,6 +20,9 @@
 #include "fixtures/ZpakWriter.h"
 #include "sample/SampleCanvas.h"
 #include "support/DialogTaskTest.h"
+#include "support/SaveLoadSkinFiles.h"
+#include "support/SaveScreenDriver.h"
+#include "support/TempFolder.h"
 #include "support/TitleLayout.h"
 
 namespace {
@@ -69,7 +75,8 @@ protected:
         DialogTaskTest::TearDown();
         ShutdownSound();
         DSoundUseNullOutput(false);
-        SetLoadScreenAnswer({});
+        ReleaseSaveLoadSkins();
+        SetAppFolder(AppFolder::Save, "");
         g_RunWhileInactive = 0;
         g_StartSlot = 0;
     }
@@ -249,6 +256,15 @@ TEST_F(TitlePartTest, NewGameStopsTheMusicFadesOutAndStartsTheGameFromTheBeginni
 
 TEST_F(TitlePartTest, TheLoadScreenSuspendsTheTitleAndItsAnswerLeadsBackOrToTheSlot)
 {
+    TempFolder saves;
+    ASSERT_TRUE(SetAppFolder(AppFolder::Save, saves.Game("").c_str()));
+    WriteSaveLoadSkins(data);
+    CSSurface small;
+    CSSurface large;
+    ASSERT_EQ(MakeBlankThumbnails(&small, &large), S_OK);
+    const SaveDataHeader description{};
+    ASSERT_EQ(WriteLocalSaveFile(saves.Game("HoshizueTrial005.bin").c_str(), &description, &small, &large), S_OK);
+    const SaveScreenDriver driver([this](DWORD held, LONG x, LONG y) { Frame(held, x, y); });
     struct Case {
         const char* name;
         int slot;
@@ -263,12 +279,6 @@ TEST_F(TitlePartTest, TheLoadScreenSuspendsTheTitleAndItsAnswerLeadsBackOrToTheS
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_SystemInf.SetAutoSelectDefault(c.autoSelect);
-        std::vector<std::string> asked;
-        SetLoadScreenAnswer([&](bool openedByMouse) {
-            asked.push_back(std::string(openedByMouse ? "mouse" : "keys") + " depth " +
-                            std::to_string(GetRootTaskDepth()) + " step " + std::to_string(Title()->StepIndex()));
-            return c.slot;
-        });
         Base()->SetMoveFunc(TMakeTitlePart, nullptr);
         ToMenu();
         if (c.byMouse) {
@@ -280,9 +290,21 @@ TEST_F(TitlePartTest, TheLoadScreenSuspendsTheTitleAndItsAnswerLeadsBackOrToTheS
             Press(kRight);
             Press(kDecide);
         }
+        for (int i = 0; i < 6 && !SaveScreen(); ++i)
+            Frame();
+        ASSERT_NE(SaveScreen(), nullptr);
+        EXPECT_FALSE(SaveScreen()->IsSaveMode());
+        EXPECT_EQ(SaveScreen()->IsOpenedByMouse(), c.byMouse);
+        EXPECT_EQ(GetRootTaskDepth(), 1u);
+        EXPECT_EQ(Title()->StepIndex(), 10u);
+        if (c.slot < 0)
+            ASSERT_TRUE(driver.Close());
+        else
+            ASSERT_TRUE(driver.Choose(c.slot - 1));
+        for (int i = 0; i < 30 && SaveScreen(); ++i)
+            Frame();
         for (int i = 0; i < 6; ++i)
             Frame();
-        EXPECT_EQ(asked, std::vector<std::string>{std::string(c.byMouse ? "mouse" : "keys") + " depth 1 step 10"});
         if (c.slot < 0) {
             EXPECT_EQ(Title()->StepIndex(), 7u);
             EXPECT_TRUE(Title()->RootItem()->IsVisible());

@@ -1,6 +1,8 @@
 #include <ctime>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Platform/Kernel/Kernel.h"
 
 TEST(KernelTimeTest, WallClocksAgreeWithTheHost)
@@ -71,4 +73,32 @@ TEST(KernelTimeTest, SystemTimeToFileTimeCountsFrom1601)
         EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     }
     EXPECT_EQ(untouched.dwLowDateTime, 1u);
+}
+
+TEST(KernelTimeTest, FileTimeToSystemTimeIsTheInverseUpToTheLastWholeTime)
+{
+    const SYSTEMTIME times[] = {
+        {1601, 1, 1, 1, 0, 0, 0, 0},
+        {1970, 1, 4, 1, 0, 0, 0, 0},
+        {2000, 2, 2, 29, 12, 34, 56, 789},
+        {2024, 5, 1, 6, 7, 8, 9, 0},
+        {2100, 12, 5, 31, 23, 59, 59, 999},
+    };
+    for (const SYSTEMTIME& time : times) {
+        FILETIME fileTime{};
+        ASSERT_TRUE(SystemTimeToFileTime(&time, &fileTime));
+        SYSTEMTIME back{};
+        ASSERT_TRUE(FileTimeToSystemTime(&fileTime, &back));
+        EXPECT_EQ(std::vector<WORD>({back.wYear, back.wMonth, back.wDayOfWeek, back.wDay, back.wHour, back.wMinute,
+                                     back.wSecond, back.wMilliseconds}),
+                  std::vector<WORD>({time.wYear, time.wMonth, time.wDayOfWeek, time.wDay, time.wHour, time.wMinute,
+                                     time.wSecond, time.wMilliseconds}));
+    }
+    // 2^63 units and above are refused.
+    const FILETIME tooLate{0, 0x80000000u};
+    SYSTEMTIME untouched{1, 2, 0, 0, 0, 0, 0, 0};
+    SetLastError(0);
+    EXPECT_FALSE(FileTimeToSystemTime(&tooLate, &untouched));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(untouched.wYear, 1);
 }

@@ -6,6 +6,7 @@
 
 #include "Common/SaveControl/GlobalSave.h"
 #include "Common/SaveControl/SaveMode.h"
+#include "Common/SystemOption/SaveLoadSkins.h"
 #include "Common/Tasks/Movie.h"
 #include "Common/WindowControl/DialogBase.h"
 #include "Common/WindowControl/QueryDialog.h"
@@ -17,6 +18,8 @@
 #include "fixtures/DialogPictures.h"
 #include "fixtures/MovieWriter.h"
 #include "support/AdventureScriptTest.h"
+#include "support/SaveLoadSkinFiles.h"
+#include "support/SaveScreenDriver.h"
 
 namespace {
 
@@ -194,13 +197,13 @@ protected:
         data.WriteBytes("wnd/dialog.4ag", WriteDialogPictures());
         ASSERT_EQ(InitQueryDialogSkin(), S_OK);
         ASSERT_EQ(UploadDialogTextures(), S_OK);
-        SetSaveScreenAnswer([this](bool) { ++saveScreens; });
+        WriteSaveLoadSkins(data);
     }
     void TearDown() override
     {
-        SetSaveScreenAnswer({});
         AdvGenericCommandsTest::TearDown();
         ReleaseDialogTextures();
+        ReleaseSaveLoadSkins();
     }
     CTWork_QueryDialog* Dialog()
     {
@@ -217,11 +220,20 @@ protected:
         Frame(0, item->ScreenX() + 20, item->ScreenY() + 5);
         Press(uif_test::kLeftClick, item->ScreenX() + 20, item->ScreenY() + 5);
     }
-    // Frames until the script has gone past the prompt.
+    // Frames until the script has gone past the prompt; a save screen that comes up is
+    // counted and closed by cancel.
     void FramesUntilPassed()
     {
-        for (int frame = 0; frame < 30 && Global(1) != 7; ++frame)
-            Frame();
+        bool onScreen = false;
+        for (int frame = 0; frame < 90 && Global(1) != 7; ++frame) {
+            if (SaveScreen() && !onScreen) {
+                ++saveScreens;
+                // The prompt asked for the capture of the frame before the screen.
+                EXPECT_EQ(MakeSaveThumbnails(), S_OK);
+            }
+            onScreen = SaveScreen() != nullptr;
+            Frame(onScreen && frame % 2 == 0 ? uif_test::kCancel : 0);
+        }
     }
     int saveScreens = 0;
 };
