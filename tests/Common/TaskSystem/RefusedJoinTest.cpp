@@ -36,10 +36,15 @@ protected:
 TEST_F(RefusedJoinTest, EveryMakerAnswersARefusedJoin)
 {
     GsMenu::CMenu menu;
-    const GsMenu::PopupMenuDesc popup{.control = &control, .menu = &menu};
+    GsMenu::PopupMenuDesc popup{};
+    popup.control = &control;
+    popup.menu = &menu;
     CAdvTextInfoPack text;
     const UINT sizes[] = {256};
-    const AdvWindowSetup window{.textureCount = 1, .textureSizes = sizes, .textState = &text};
+    AdvWindowSetup window{};
+    window.textureCount = 1;
+    window.textureSizes = sizes;
+    window.textState = &text;
     const WaitIconParam icon{};
     CTaskInfo* const strategyParent = MakeLooseTask("parent", 0, 0);
 
