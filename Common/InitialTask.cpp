@@ -18,6 +18,7 @@
 #include "Common/SystemOption/SaveLoadSkins.h"
 #include "Common/TaskSystem/TaskControler.h"
 #include "Common/TaskSystem/TaskInfo.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Common/Tasks/WaitScreen.h"
 #include "Common/Utilitys/WorkerUtility.h"
@@ -43,8 +44,6 @@ constexpr DWORD kJobFailed = 13;
 constexpr UINT kTextHistoryCapacity = 500;
 constexpr UINT kTextHistoryLineLimit = 72;
 constexpr UINT kObjectManagerLayers = 10;
-
-const CTaskWorkAlloc<CTWork_Initial> kInitialWorkAlloc;
 
 // The next step, installed for the next frame.
 int* Next(int* result, CTaskInfo* task, TaskFunction step, TaskFunction followUp = nullptr)
@@ -143,8 +142,7 @@ int* Initial_Start(int* result, CTaskInfo* task)
 {
     if (!EnterPart(task, 1))
         return TaskAnswer(result, TaskError);
-    ITaskWork* const made = CreateTaskWork(task, DeleteTaskWork, &kInitialWorkAlloc, "CTWork_Initial");
-    CTWork_Initial* const work = dynamic_cast<CTWork_Initial*>(made);
+    CTWork_Initial* const work = AttachTaskWork<CTWork_Initial>(task, "CTWork_Initial");
     if (!work)
         return TaskFail(result, SRC_LOC, E_OUTOFMEMORY);
     HRESULT hr = CreateScreenWorkTexture();

@@ -14,6 +14,7 @@
 #include "Common/SoundControl/StaticSe.h"
 #include "Common/TaskSystem/TaskControler.h"
 #include "Common/TaskSystem/TaskInfo.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Common/UserInterface/UIFControl.h"
 #include "Common/UserInterface/UIFItemProc.h"
@@ -89,8 +90,6 @@ DWORD BackLogItemProc(CItem* item, UINT event, void* parameter, void* userData)
     return work ? work->OnItemEvent(item, event, parameter) : GsUIF::DefItemProc(item, event, parameter, nullptr);
 }
 
-const CTaskWorkAlloc<CTWork_Record> kRecordAlloc;
-
 // Frames cut from the log picture; parts not listed are left out.
 PolyWindowSkin FrameSkin(CTexture* texture, const LONG (&sizes)[POLY_SOURCE_SIZE_COUNT])
 {
@@ -122,7 +121,7 @@ int* RecordInterWatch(int* result, CTaskInfo* task)
     CTWork_RecordInter* work = nullptr;
     if (const HRESULT hr = GetTaskWorkAs(task, &work); FAILED(hr))
         return TaskFail(result, SRC_LOC, hr);
-    if (work->IsScreenOver())
+    if (work->IsDialogOver())
         task->End();
     return TaskAnswer(result, TaskContinue);
 }
@@ -160,7 +159,7 @@ void ReleaseBackLogTexture()
 
 CTWork_RecordInter::~CTWork_RecordInter()
 {
-    EndTaskDetach(m_screen);
+    EndTaskDetach(m_dialog);
 }
 
 HRESULT CTWork_RecordInter::Open(CTaskInfo* task)
@@ -170,32 +169,20 @@ HRESULT CTWork_RecordInter::Open(CTaskInfo* task)
         hr = LoadLogTexture();
     if (FAILED(hr))
         return hr;
-    CTaskInfo* const screen = CreateTaskInfo(SRC_LOC, &m_screen, "");
-    if (!screen)
-        return ReportError(SRC_LOC, E_FAIL);
-    auto* const work =
-        static_cast<CTWork_Record*>(CreateTaskWork(screen, DeleteTaskWork, &kRecordAlloc, "CTWork_Record"));
-    if (!work) {
-        ReportError(SRC_LOC);
-        ReleaseTask(screen, SRC_LOC);
-        return E_FAIL;
-    }
-    if (FAILED(hr = work->Start(screen, &g_TextRecord, &g_logTexture, m_openedByMouse))) {
-        ReleaseTask(screen, SRC_LOC);
+    const auto start = [this](CTWork_Record& work, CTaskInfo* screen) {
+        return work.Start(screen, &g_TextRecord, &g_logTexture, m_openedByMouse);
+    };
+    hr = MakeTask<CTWork_Record>(SRC_LOC, &m_dialog, task, "CTWork_Record",
+                                 {.move = DialogMove<CTWork_Record>,
+                                  .draw = DialogDraw<CTWork_Record>,
+                                  .mvPrio = 10,
+                                  .drPrio = 0,
+                                  .setupReport = TaskSetupReport::Silent},
+                                 start);
+    if (FAILED(hr))
         return hr;
-    }
-    screen->SetMvPrio(10);
-    screen->SetDrPrio(0);
-    screen->SetMoveFunc(DialogMove<CTWork_Record>, nullptr);
-    screen->SetDrawFunc(DialogDraw<CTWork_Record>, nullptr);
-    AddTask(task, screen);
     VoiceCommand(kStopVoice, 0, 0, false, kVoiceFade);
     return S_OK;
-}
-
-bool CTWork_RecordInter::IsScreenOver() const
-{
-    return !m_screen || !m_screen->IsActive();
 }
 
 // ---- the list screen ----

@@ -8,10 +8,10 @@
 #include "Common/DirectGraphics/Texture.h"
 #include "Common/EffectControl/ScreenEffect/Smooth.h"
 #include "Common/TaskSystem/TaskWork.h"
-#include "Common/Tasks/InterruptBg.h"
 #include "Common/TextControl/TextField.h"
 #include "Common/TextControl/TextFieldCharRender.h"
 #include "Common/UserInterface/UIFItem.h"
+#include "Common/WindowControl/ModalDialog.h"
 #include "Common/WindowControl/PolyWindow.h"
 
 class CTaskInfo;
@@ -29,7 +29,7 @@ HRESULT OpenBackLog(CTaskInfo** slot, bool openedByMouse);
 // The shared picture "Log.4ag"; loaded again at the next opening.
 void ReleaseBackLogTexture();
 
-class CTWork_RecordInter : public ITaskWork {
+class CTWork_RecordInter : public CModalDialogWork {
 public:
     CTWork_RecordInter() = default;
     ~CTWork_RecordInter() override;
@@ -37,15 +37,10 @@ public:
     CTWork_RecordInter& operator=(const CTWork_RecordInter&) = delete;
 
     void SetOpenedByMouse(bool byMouse) { m_openedByMouse = byMouse; }
-    CInterruptCapture& Capture() { return m_capture; }
     // The background, the log picture and the list screen.
     HRESULT Open(CTaskInfo* task);
-    bool IsScreenOver() const;
-    CTaskInfo* Screen() const { return m_screen; }
 
 private:
-    CInterruptCapture m_capture;
-    CTaskInfo* m_screen = nullptr;
     bool m_openedByMouse = false;
 };
 

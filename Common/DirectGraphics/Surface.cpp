@@ -156,56 +156,27 @@ HRESULT CVSurface::Create(CGraphics* graphics, UINT width, UINT height, D3DFORMA
         return ReportError(SRC_LOC, E_INVALIDARG);
     const HRESULT hr = CSurface::Create(graphics->GetDevice(), width, height, graphics->ResolveSurfaceFormat(format),
                                         D3DPOOL_DEFAULT, renderTarget, lockable);
-    m_graphics = graphics;
-    m_requestedFormat = format;
-    m_tempReleased = false;
-    m_releasePending = false;
+    Adopt(graphics, format);
     return hr;
-}
-
-void CVSurface::Forget()
-{
-    m_graphics = nullptr;
-    m_tempReleased = false;
-    m_releasePending = false;
-    m_requestedFormat = D3DFMT_UNKNOWN;
 }
 
 void CVSurface::Release()
 {
     const CResourceLockGuard guard(ResourceLock());
-    Forget();
+    Adopt(nullptr, D3DFMT_UNKNOWN);
     CSurface::Release();
 }
 
-bool CVSurface::OnDeviceLost()
+D3DFORMAT CVSurface::ResolveFormat(const D3DFORMAT requested) const
 {
-    if (m_graphics && !m_tempReleased)
-        ReleaseDeviceObject(m_graphics->GetDevice());
-    return true;
+    return GetGraphics()->ResolveSurfaceFormat(requested);
 }
 
-bool CVSurface::OnDeviceReset()
+bool CVSurface::RestoreAfterReset()
 {
-    if (!m_graphics)
-        return true;
-    SetDescFormat(m_graphics->ResolveSurfaceFormat(m_requestedFormat));
-    if (m_tempReleased)
-        return true;
-    if (!CreateDeviceObject(m_graphics->GetDevice()))
+    if (!CreateDeviceObject(GetGraphics()->GetDevice()))
         return ReportError(SRC_LOC, false);
     if (GetSurface())
         FillColor(0);
     return true;
-}
-
-HRESULT CVSurface::TempRelease()
-{
-    const CResourceLockGuard guard(ResourceLock());
-    if (!m_tempReleased) {
-        ReleaseObject();
-        m_tempReleased = true;
-        m_releasePending = false;
-    }
-    return S_OK;
 }

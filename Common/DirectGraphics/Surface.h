@@ -5,6 +5,7 @@
 // (cleared) afterwards.
 
 #include "Common/DirectGraphics/DeviceObject.h"
+#include "Common/DirectGraphics/VideoMemory.h"
 #include "Platform/D3D9/D3D9.h"
 
 class CGraphics;
@@ -56,7 +57,7 @@ public:
     HRESULT Create(CGraphics* graphics, UINT width, UINT height, D3DFORMAT format);
 };
 
-class CVSurface : public CSurface {
+class CVSurface : public CVideoMemory<CSurface> {
 public:
     ~CVSurface() override;
 
@@ -64,21 +65,8 @@ public:
     HRESULT Create(CGraphics* graphics, UINT width, UINT height, D3DFORMAT format, bool renderTarget, bool lockable);
     void Release() override;
 
-    bool OnDeviceLost();
-    // Comes back cleared unless it is temporarily released.
-    bool OnDeviceReset();
-    HRESULT TempRelease();
-
-    CGraphics* GetGraphics() const { return m_graphics; }
-    bool IsTempReleased() const { return m_tempReleased; }
-    bool IsReleasePending() const { return m_releasePending; }
-    D3DFORMAT GetRequestedFormat() const { return m_requestedFormat; }
-
 private:
-    void Forget();
-
-    CGraphics* m_graphics = nullptr;
-    bool m_tempReleased = false;
-    bool m_releasePending = false;
-    D3DFORMAT m_requestedFormat = D3DFMT_UNKNOWN;
+    D3DFORMAT ResolveFormat(D3DFORMAT requested) const override;
+    // Comes back cleared.
+    bool RestoreAfterReset() override;
 };

@@ -159,26 +159,15 @@ HRESULT CVTexture::Create(CGraphics* graphics, UINT edge, UINT levels, D3DFORMAT
     HRESULT hr = CTexture::Create(graphics->GetDevice(), edge, levels, usage, resolved, D3DPOOL_DEFAULT);
     if (FAILED(hr))
         ReportErrorHResult(SRC_LOC, hr);
-    m_graphics = graphics;
-    m_requestedFormat = format;
-    m_tempReleased = false;
-    m_releasePending = false;
+    Adopt(graphics, format);
     return hr;
-}
-
-void CVTexture::Forget()
-{
-    DetachSourceTexture();
-    m_graphics = nullptr;
-    m_tempReleased = false;
-    m_releasePending = false;
-    m_requestedFormat = D3DFMT_UNKNOWN;
 }
 
 void CVTexture::Release()
 {
     const CResourceLockGuard guard(ResourceLock());
-    Forget();
+    DetachSourceTexture();
+    Adopt(nullptr, D3DFMT_UNKNOWN);
     CTexture::Release();
 }
 
@@ -217,20 +206,20 @@ HRESULT CVTexture::Update(bool markDirty)
     if (!m_source->GetTexture())
         return ReportError(SRC_LOC, E_OBJECT_MISSING);
     // Only the device's thread may touch video memory.
-    if (!m_graphics->IsOwnerThread()) {
+    if (!GetGraphics()->IsOwnerThread()) {
         ReportError(SRC_LOC);
         DebugMessageBox(SRC_LOC, nullptr, MB_OK, nullptr, "メインスレッド以外では update 禁止です。");
         return E_WRONG_THREAD;
     }
     if (markDirty)
         m_source->GetTexture()->AddDirtyRect(nullptr);
-    const HRESULT hr = m_graphics->GetDevice()->UpdateTexture(m_source->GetTexture(), GetTexture());
+    const HRESULT hr = GetGraphics()->GetDevice()->UpdateTexture(m_source->GetTexture(), GetTexture());
     return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : hr;
 }
 
 HRESULT CVTexture::Restore()
 {
-    if (!CreateDeviceObject(m_graphics->GetDevice()))
+    if (!CreateDeviceObject(GetGraphics()->GetDevice()))
         return ReportError(SRC_LOC, E_FAIL);
     const HRESULT hr = m_source ? Update(true) : FillFloatColor(0.0f, 0.0f, 0.0f, 0.0f);
     if (FAILED(hr))
@@ -238,56 +227,37 @@ HRESULT CVTexture::Restore()
     return hr;
 }
 
-HRESULT CVTexture::TempRelease()
-{
-    const CResourceLockGuard guard(ResourceLock());
-    if (!m_tempReleased) {
-        ReleaseObject();
-        m_tempReleased = true;
-        m_releasePending = false;
-    }
-    return S_OK;
-}
-
 HRESULT CVTexture::RequestTempRelease()
 {
     const CResourceLockGuard guard(ResourceLock());
-    if (!m_graphics)
+    if (!GetGraphics())
         return ReportError(SRC_LOC, E_OBJECT_MISSING);
-    if (m_tempReleased)
+    if (IsTempReleased())
         return S_FALSE;
-    m_releasePending = true;
-    m_graphics->SetTempReleasePending(true);
+    MarkReleasePending();
+    GetGraphics()->SetTempReleasePending(true);
     return S_OK;
 }
 
 HRESULT CVTexture::EndTempRelease()
 {
     const CResourceLockGuard guard(ResourceLock());
-    if (!m_tempReleased)
+    if (!IsTempReleased())
         return S_OK;
     const HRESULT hr = Restore();
     if (FAILED(hr))
         return hr;
-    m_tempReleased = false;
-    m_releasePending = false;
+    MarkRestored();
     return S_OK;
 }
 
-bool CVTexture::OnDeviceLost()
+D3DFORMAT CVTexture::ResolveFormat(const D3DFORMAT requested) const
 {
-    if (m_graphics && !m_tempReleased)
-        ReleaseDeviceObject(m_graphics->GetDevice());
-    return true;
+    return GetGraphics()->ResolveTextureFormat(requested);
 }
 
-bool CVTexture::OnDeviceReset()
+bool CVTexture::RestoreAfterReset()
 {
-    if (!m_graphics)
-        return true;
-    SetDescFormat(m_graphics->ResolveTextureFormat(m_requestedFormat));
-    if (m_tempReleased)
-        return true;
     if (FAILED(Restore()))
         return ReportError(SRC_LOC, false);
     return true;

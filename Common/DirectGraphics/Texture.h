@@ -6,6 +6,7 @@
 // edge length and format; the link is mutual.
 
 #include "Common/DirectGraphics/DeviceObject.h"
+#include "Common/DirectGraphics/VideoMemory.h"
 #include "Platform/D3D9/D3D9.h"
 
 class CGraphics;
@@ -66,7 +67,7 @@ private:
     CVTexture* m_linkedVideo = nullptr;
 };
 
-class CVTexture : public CTexture {
+class CVTexture : public CVideoMemory<CTexture> {
 public:
     ~CVTexture() override;
 
@@ -82,29 +83,17 @@ public:
     // thread; S_FALSE when there is nothing to upload from.
     HRESULT Update(bool markDirty);
 
-    HRESULT TempRelease();
     // The release itself happens after the frame's draw pass; S_FALSE when already released.
     HRESULT RequestTempRelease();
     HRESULT EndTempRelease();
 
-    bool OnDeviceLost();
-    // Comes back with the source's content, or cleared without one, unless it
-    // is temporarily released.
-    bool OnDeviceReset();
-
-    CGraphics* GetGraphics() const { return m_graphics; }
     CSTexture* GetSourceTexture() const { return m_source; }
-    bool IsTempReleased() const { return m_tempReleased; }
-    bool IsReleasePending() const { return m_releasePending; }
-    D3DFORMAT GetRequestedFormat() const { return m_requestedFormat; }
 
 private:
-    void Forget();
     HRESULT Restore();
+    D3DFORMAT ResolveFormat(D3DFORMAT requested) const override;
+    // Comes back with the source's content, or cleared without one.
+    bool RestoreAfterReset() override;
 
-    CGraphics* m_graphics = nullptr;
     CSTexture* m_source = nullptr;
-    bool m_tempReleased = false;
-    bool m_releasePending = false;
-    D3DFORMAT m_requestedFormat = D3DFMT_UNKNOWN;
 };

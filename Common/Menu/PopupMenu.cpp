@@ -70,7 +70,6 @@ HRESULT TMakePopupMenu(CTaskInfo** slot, CTaskInfo* parent, const GsMenu::PopupM
                                        .draw = PopupMenuDraw,
                                        .mvPrio = desc->mvPrio,
                                        .drPrio = desc->drPrio,
-                                       .show = true,
-                                       .join = TaskJoin::ChildUnchecked},
+                                       .show = true},
                                       {}, open);
 }

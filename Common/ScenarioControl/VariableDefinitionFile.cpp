@@ -81,11 +81,5 @@ HRESULT ReadVariableDefinitions(IRFile* file, CUmeVariableDataBase* definitions)
         if (FAILED(hr))
             return ReportErrorHResult(SRC_LOC, hr);
     }
-    BYTE stored[2];
-    hr = ReadPlain(file, stored, sizeof stored, &crc);
-    if (FAILED(hr))
-        return hr;
-    if (crc != 0)
-        return ReportError(SRC_LOC, E_DAMAGED_DATA);
-    return S_OK;
+    return ReadCrcTrailer(*file, &crc);
 }

@@ -22,10 +22,16 @@ void ApplyPlan(CTaskInfo* task, const TaskPlan& plan)
 
 void ReportSetupFailure(const SourceLocation& where, const TaskSetupReport report, const HRESULT hr)
 {
-    if (report == TaskSetupReport::Plain)
-        ReportError(where);
-    else
+    switch (report) {
+    case TaskSetupReport::WithCode:
         ReportErrorHResult(where, hr);
+        break;
+    case TaskSetupReport::Plain:
+        ReportError(where);
+        break;
+    case TaskSetupReport::Silent:
+        break;
+    }
 }
 
 }  // namespace
@@ -39,7 +45,7 @@ HRESULT MakeTaskFrom(const SourceLocation& where, CTaskInfo** slot, CTaskInfo* p
         return ReportError(where, E_FAIL);
     ITaskWork* const work = CreateTaskWork(task, plan.release, &allocator, typeName);
     if (!work) {
-        ReportError(where);
+        ReportSetupFailure(where, plan.workReport, E_FAIL);
         ReleaseTask(task, where);
         return E_FAIL;
     }

@@ -17,10 +17,11 @@ enum class TaskJoin {
     PendingRoot,     // the root from the end of the frame
 };
 
-// How a failed set-up before the join is logged.
+// How a failed set-up before the join (or a work that cannot be made) is logged.
 enum class TaskSetupReport {
     WithCode,  // "error : hr=..."
     Plain,     // "error"
+    Silent,    // nothing: the set-up reports its own failure
 };
 
 // A step left empty (or a priority not given) is not set: a task taken again
@@ -37,6 +38,7 @@ struct TaskPlan {
     bool show = false;
     TaskJoin join = TaskJoin::Child;
     TaskSetupReport setupReport = TaskSetupReport::WithCode;
+    TaskSetupReport workReport = TaskSetupReport::Plain;
 };
 
 using TaskWorkSetup = std::function<HRESULT(ITaskWork& work, CTaskInfo* task)>;

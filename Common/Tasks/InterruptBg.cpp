@@ -48,8 +48,7 @@ HRESULT TMakeInterruptBg(CTaskInfo** slot, CTaskInfo* parent, CTexture* texture)
                                         {.draw = InterruptBgDraw,
                                          .mvPrio = kMvPrio,
                                          .drPrio = kDrPrio,
-                                         .show = true,
-                                         .join = TaskJoin::ChildUnchecked},
+                                         .show = true},
                                         setup);
 }
 

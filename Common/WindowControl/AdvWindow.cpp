@@ -108,8 +108,7 @@ HRESULT CreateAdvWindow(CTaskInfo** const ownerSlot, CTaskInfo* const parent, co
                                        .draw = AdvWindowDraw,
                                        .mvPrio = setup->mvPrio,
                                        .drPrio = setup->drPrio,
-                                       .show = true,
-                                       .join = TaskJoin::ChildUnchecked},
+                                       .show = true},
                                       {}, init);
 }
 

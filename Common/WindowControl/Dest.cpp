@@ -10,6 +10,7 @@
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/SoundControl/StaticSe.h"
 #include "Common/TaskSystem/TaskInfo.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Common/TaskSystem/TaskWorkFunctions.h"
 #include "Common/TextControl/TextFieldCharRender.h"
@@ -70,8 +71,6 @@ enum State : UINT {
     ST_CLOSED,
     ST_END,
 };
-
-const CTaskWorkAlloc<CTWork_Dest> kDestWorkAlloc;
 
 // The base bar, and its outline whose pictures follow the choice's status.
 constexpr POINT kBaseOffsets[kStatusOffsets] = {};
@@ -219,8 +218,6 @@ HRESULT CTWork_Dest::Init(CTaskInfo* task, const UINT count, const DestChoiceRec
     m_root->SetEventProc(GsUIF::OwnerItemProc<CTWork_Dest>);
     m_root->SetUserData(this);
     m_state = ST_LOAD;
-    task->SetMoveFunc(WorkMoveFunction<CTWork_Dest, &CTWork_Dest::Move>, nullptr);
-    task->SetDrawFunc(WorkDrawFunction<CTWork_Dest, &CTWork_Dest::Draw>, nullptr);
     task->SetNotifyFunc(WorkFlagsNotify<CTWork_Dest, &CTWork_Dest::ApplyInputRule>);
     task->Hide();
     m_flags = FLAG_ENABLED;
@@ -633,26 +630,15 @@ HRESULT CreateDest(CTaskInfo** slot, CTaskInfo* parent, const DWORD mvPrio, cons
 {
     if (count > DEST_MAX_CHOICES || !records || !pages || !result)
         return ReportError(SRC_LOC, E_INVALIDARG);
-    CTaskInfo* const task = CreateTaskInfo(SRC_LOC, slot, "");
-    if (!task)
-        return ReportError(SRC_LOC, E_FAIL);
-    auto* const work =
-        static_cast<CTWork_Dest*>(CreateTaskWork(task, DeleteTaskWork, &kDestWorkAlloc, "CTWork_Dest"));
-    if (!work) {
-        ReportError(SRC_LOC);
-        ReleaseTask(task, SRC_LOC);
-        return E_FAIL;
-    }
-    if (const HRESULT hr = work->Init(task, count, records, &g_UIControl, kRootItemId, pages, result, trayTask);
-        FAILED(hr)) {
-        ReportErrorHResult(SRC_LOC, hr);
-        ReleaseTask(task, SRC_LOC);
-        return hr;
-    }
-    task->SetMvPrio(mvPrio);
-    task->SetDrPrio(drPrio);
-    AddTask(parent, task);
-    return S_OK;
+    const auto init = [=](CTWork_Dest& work, CTaskInfo* task) {
+        return work.Init(task, count, records, &g_UIControl, kRootItemId, pages, result, trayTask);
+    };
+    return MakeTask<CTWork_Dest>(SRC_LOC, slot, parent, "CTWork_Dest",
+                                 {.move = WorkMoveFunction<CTWork_Dest, &CTWork_Dest::Move>,
+                                  .draw = WorkDrawFunction<CTWork_Dest, &CTWork_Dest::Draw>,
+                                  .mvPrio = mvPrio,
+                                  .drPrio = drPrio},
+                                 init);
 }
 
 bool DestIsRunning(CTaskInfo* task)

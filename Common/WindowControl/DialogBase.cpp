@@ -202,6 +202,14 @@ HRESULT DrawDialogBody(CPolyWindow* frames, const RECT& rect, const DialogAnimat
     return hr;
 }
 
+DWORD* CDialogCheckBox::Bind(DWORD* const value) const
+{
+    if (!IsPresent() || !value)
+        return nullptr;
+    *value = 0;
+    return value;
+}
+
 HRESULT CDialogCheckBox::Set(const DialogCheckPicture& picture)
 {
     if (picture.texture) {

@@ -60,6 +60,14 @@ struct DialogAnimation {
 // at once without interface animations or while fast-forward is held.
 bool StepDialogAnimation(DialogAnimation* animation, DWORD milliseconds, bool closing);
 
+// The colours of a dialog's text and of its edge.
+struct DialogTextStyle {
+    COLORREF colour = 0xFFFFFF;
+    UINT opacity = 255;
+    COLORREF edgeColour = 0;
+    UINT edgeOpacity = 255;
+};
+
 // The text laid out on an 800 x 600 field in the dialogs' face (edge by the
 // text decoration setting); its bounds come back.
 HRESULT LayOutDialogText(CTextField* field, LPCSTR text, COLORREF colour, COLORREF edgeColour, UINT edgeOpacity,
@@ -73,6 +81,9 @@ public:
     // A null texture means no check box; a size of 0 or one larger than the texture's edge is refused.
     HRESULT Set(const DialogCheckPicture& picture);
     bool IsPresent() const { return m_picture.texture != nullptr; }
+    // The value the box toggles, cleared; null when there is no picture or no
+    // value, since the box needs both.
+    DWORD* Bind(DWORD* value) const;
     LONG Width() const { return m_picture.width; }
     LONG Height() const { return m_picture.height; }
     // The face of the status (0..7) at the point, unscaled.

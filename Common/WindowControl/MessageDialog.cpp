@@ -91,10 +91,7 @@ HRESULT CTWork_MessageDialog::SetTextField(CTextField* field, COLORREF colour, U
     if (!field)
         return ReportError(SRC_LOC, E_INVALIDARG);
     m_textField = field;
-    m_textColour = colour;
-    m_textOpacity = opacity;
-    m_edgeColour = edgeColour;
-    m_edgeOpacity = edgeOpacity;
+    m_textStyle = DialogTextStyle{colour, opacity, edgeColour, edgeOpacity};
     m_flags |= kTextFieldSet;
     return S_OK;
 }
@@ -109,17 +106,14 @@ HRESULT CTWork_MessageDialog::Open(CTaskInfo* task, LPCSTR text, BYTE* result, D
     if (FAILED(hr))
         return hr;
     RECT bounds{};
-    hr = LayOutDialogText(m_textField, text, m_textColour, m_edgeColour, m_edgeOpacity,
-                                  TEXT_DEFAULT_RUN_FLAGS, &bounds);
+    hr = LayOutDialogText(m_textField, text, m_textStyle.colour, m_textStyle.edgeColour, m_textStyle.edgeOpacity,
+                          TEXT_DEFAULT_RUN_FLAGS, &bounds);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     m_textWidth = bounds.right;
     m_textHeight = bounds.bottom;
 
-    // The box needs both its picture and the value it toggles.
-    m_checkValue = m_check.IsPresent() ? checkValue : nullptr;
-    if (m_checkValue)
-        *m_checkValue = 0;
+    m_checkValue = m_check.Bind(checkValue);
     const LONG checkWidth = m_checkValue ? m_check.Width() : 0;
     SetDialogSize(std::max(std::max(m_textWidth, checkWidth) + kMargin, m_frames[0].GetNaturalWidth()),
                   m_checkValue ? m_check.Height() + m_textHeight + kCheckMargin : m_textHeight + kMargin);
@@ -217,7 +211,7 @@ HRESULT CTWork_MessageDialog::Draw()
     if (SUCCEEDED(hr))
         hr = m_textField->SetPosition(rect.left + ((Width() - m_textWidth) >> 1), rect.top + kTextTop);
     if (SUCCEEDED(hr))
-        hr = m_textField->Draw(m_textOpacity * m_animation.opacity / kOpaque);
+        hr = m_textField->Draw(m_textStyle.opacity * m_animation.opacity / kOpaque);
     if (SUCCEEDED(hr) && m_checkValue) {
         const UINT status = (*m_checkValue ? 4 : 0) + m_checkButton.status;
         hr = m_check.Draw(status, m_checkItem->ScreenX(), m_checkItem->ScreenY(), m_animation.opacity);

@@ -63,10 +63,7 @@ private:
     LONG m_textWidth = 0;
     LONG m_textHeight = 0;
     CTextField* m_textField = nullptr;
-    COLORREF m_textColour = 0xFFFFFF;
-    UINT m_textOpacity = 255;
-    COLORREF m_edgeColour = 0;
-    UINT m_edgeOpacity = 255;
+    DialogTextStyle m_textStyle;
     DWORD* m_checkValue = nullptr;
     CDialogCheckBox m_check;
     BYTE* m_result = nullptr;

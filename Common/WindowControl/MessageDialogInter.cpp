@@ -79,11 +79,6 @@ HRESULT CTWork_MessageDialogInter::OpenDialog(CTaskInfo* task)
     return CreateMessageDialog(&m_dialog, task, &params);
 }
 
-bool CTWork_MessageDialogInter::IsDialogOver() const
-{
-    return !m_dialog || !m_dialog->IsActive();
-}
-
 void CTWork_MessageDialogInter::Finish()
 {
     SuppressConfirmation(m_type, m_checkValue != 0);

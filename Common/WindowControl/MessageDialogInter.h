@@ -6,9 +6,9 @@
 #include <string>
 
 #include "Common/TaskSystem/TaskWork.h"
-#include "Common/Tasks/InterruptBg.h"
 #include "Common/TextControl/TextField.h"
 #include "Common/TextControl/TextFieldCharRender.h"
+#include "Common/WindowControl/ModalDialog.h"
 
 class CTaskInfo;
 
@@ -16,7 +16,7 @@ class CTaskInfo;
 // 0x80040200 while another task waits to become the root.
 HRESULT CreateMessageDialogInter(CTaskInfo** slot, BYTE* result, LPCSTR text, UINT confirmationType);
 
-class CTWork_MessageDialogInter : public ITaskWork {
+class CTWork_MessageDialogInter : public CModalDialogWork {
 public:
     CTWork_MessageDialogInter() = default;
     ~CTWork_MessageDialogInter() override;
@@ -25,12 +25,9 @@ public:
 
     HRESULT Init(LPCSTR text, UINT confirmationType, BYTE* callerResult);
     // The steps of the task's move functions.
-    HRESULT MakeBackground(CTaskInfo* task) { return m_capture.MakeBackground(task); }
     HRESULT OpenDialog(CTaskInfo* task);
-    bool IsDialogOver() const;
     void Finish();
 
-    CInterruptCapture& Capture() { return m_capture; }
     const std::string& Text() const { return m_text; }
 
 private:
@@ -40,7 +37,5 @@ private:
     BYTE m_result = 0;
     CTextField m_textField;
     CTextFieldCharTextureBuffer m_pages;
-    CInterruptCapture m_capture;
-    CTaskInfo* m_dialog = nullptr;
     BYTE* m_callerResult = nullptr;
 };

@@ -6,12 +6,28 @@
 // their works offer Capture, MakeBackground, OpenDialog, IsDialogOver and Finish.
 
 #include "Common/Initial.h"
+#include "Common/Tasks/InterruptBg.h"
 #include "Common/TaskSystem/TaskInfo.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Lib/app/Report.h"
 
 // A move function that ends its own task.
 int* EndSelfState(int* result, CTaskInfo* task);
+
+// What every modal screen's work holds: the capture of the frame behind it
+// and the screen's own task once it is open.
+class CModalDialogWork : public ITaskWork {
+public:
+    HRESULT MakeBackground(CTaskInfo* task) { return m_capture.MakeBackground(task); }
+    bool IsDialogOver() const { return !m_dialog || !m_dialog->IsActive(); }
+    CInterruptCapture& Capture() { return m_capture; }
+    CTaskInfo* Dialog() const { return m_dialog; }
+
+protected:
+    CInterruptCapture m_capture;
+    CTaskInfo* m_dialog = nullptr;
+};
 
 namespace modal_dialog {
 
@@ -71,21 +87,20 @@ int* BackgroundStep(int* result, CTaskInfo* task)
 template <class Work, class Init>
 HRESULT CreateModalDialogTask(CTaskInfo** slot, TaskFunction first, TaskFunction draw, Init init)
 {
-    static const CTaskWorkAlloc<Work> allocator;
-    CTaskInfo* const task = CreateTaskInfo(SRC_LOC, slot, "");
-    if (!task)
-        return ReportError(SRC_LOC, E_FAIL);
-    Work* const work = static_cast<Work*>(CreateTaskWork(task, DeleteTaskWork, &allocator, ""));
-    const HRESULT hr = work ? init(*work) : E_FAIL;
-    if (FAILED(hr)) {
-        ReportErrorHResult(SRC_LOC, hr);
-        ReleaseTask(task, SRC_LOC);
+    Work* made = nullptr;
+    const auto setup = [&made, &init](Work& work, CTaskInfo*) {
+        made = &work;
+        return init(work);
+    };
+    const HRESULT hr = MakeTask<Work>(SRC_LOC, slot, nullptr, "",
+                                      {.move = first,
+                                       .draw = draw,
+                                       .mvPrio = 0,
+                                       .drPrio = 0,
+                                       .join = TaskJoin::PendingRoot,
+                                       .workReport = TaskSetupReport::WithCode},
+                                      setup);
+    if (FAILED(hr))
         return hr;
-    }
-    task->SetMvPrio(0);
-    task->SetDrPrio(0);
-    task->SetMoveFunc(first, nullptr);
-    task->SetDrawFunc(draw, nullptr);
-    PushRootTask(task);
-    return work->Capture().Request();
+    return made->Capture().Request();
 }

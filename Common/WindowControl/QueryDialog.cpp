@@ -235,10 +235,7 @@ HRESULT CTWork_QueryDialog::SetTextFields(const TextFieldSetup* setup)
         m_yes = setup->yes;
         m_no = setup->no;
     }
-    m_textColour = setup->colour;
-    m_textOpacity = setup->opacity;
-    m_edgeColour = setup->edgeColour;
-    m_edgeOpacity = setup->edgeOpacity;
+    m_textStyle = DialogTextStyle{setup->colour, setup->opacity, setup->edgeColour, setup->edgeOpacity};
     m_flags |= kTextFieldsSet;
     return S_OK;
 }
@@ -274,10 +271,7 @@ HRESULT CTWork_QueryDialog::Open(CTaskInfo* task, LPCSTR question, LPCSTR yesCap
                               noCaption ? noCaption : QueryNoCaption);
     if (FAILED(hr))
         return hr;
-    // The box needs both its picture and the value it toggles.
-    m_checkValue = m_check.IsPresent() ? checkValue : nullptr;
-    if (m_checkValue)
-        *m_checkValue = 0;
+    m_checkValue = m_check.Bind(checkValue);
     m_clickByte = clickByte;
     m_clickAtOpening = clickByte ? *clickByte : 0;
 
@@ -302,18 +296,18 @@ HRESULT CTWork_QueryDialog::Open(CTaskInfo* task, LPCSTR question, LPCSTR yesCap
 HRESULT CTWork_QueryDialog::MeasureTexts(LPCSTR question, LPCSTR yesCaption, LPCSTR noCaption)
 {
     RECT bounds{};
-    HRESULT hr = LayOutDialogText(m_question, question, m_textColour, m_edgeColour, m_edgeOpacity,
-                                  kQuestionRunFlags, &bounds);
+    HRESULT hr = LayOutDialogText(m_question, question, m_textStyle.colour, m_textStyle.edgeColour,
+                                  m_textStyle.edgeOpacity, kQuestionRunFlags, &bounds);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     m_questionRight = bounds.right;
     m_questionBottom = bounds.bottom;
     const COLORREF captionColour = CaptionStyleOf(0).colour;
-    if (FAILED(hr = LayOutDialogText(m_yes, yesCaption, captionColour, m_edgeColour, m_edgeOpacity,
+    if (FAILED(hr = LayOutDialogText(m_yes, yesCaption, captionColour, m_textStyle.edgeColour, m_textStyle.edgeOpacity,
                                      TEXT_DEFAULT_RUN_FLAGS, &bounds)))
         return ReportErrorHResult(SRC_LOC, hr);
     m_yesWidth = bounds.right - bounds.left;
-    if (FAILED(hr = LayOutDialogText(m_no, noCaption, captionColour, m_edgeColour, m_edgeOpacity,
+    if (FAILED(hr = LayOutDialogText(m_no, noCaption, captionColour, m_textStyle.edgeColour, m_textStyle.edgeOpacity,
                                      TEXT_DEFAULT_RUN_FLAGS, &bounds)))
         return ReportErrorHResult(SRC_LOC, hr);
     m_noWidth = bounds.right - bounds.left;
@@ -460,7 +454,7 @@ HRESULT CTWork_QueryDialog::Draw()
     if (SUCCEEDED(hr))
         hr = m_question->SetPosition(0, rect.top + kTextTop);
     if (SUCCEEDED(hr))
-        hr = m_question->Draw(m_textOpacity * m_animation.opacity / kOpaque);
+        hr = m_question->Draw(m_textStyle.opacity * m_animation.opacity / kOpaque);
     if (SUCCEEDED(hr) && m_checkValue) {
         const Button& check = m_buttons[kCheck];
         hr = m_check.Draw((*m_checkValue ? 4 : 0) + check.status, check.item->ScreenX(), check.item->ScreenY(),

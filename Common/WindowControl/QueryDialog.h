@@ -142,10 +142,7 @@ private:
     CTextField* m_question = nullptr;
     CTextField* m_yes = nullptr;
     CTextField* m_no = nullptr;
-    COLORREF m_textColour = 0xFFFFFF;
-    UINT m_textOpacity = 255;
-    COLORREF m_edgeColour = 0;
-    UINT m_edgeOpacity = 255;
+    DialogTextStyle m_textStyle;
     DWORD* m_checkValue = nullptr;
     CDialogCheckBox m_check;
     CPolyWindow m_bodyFrames[2];

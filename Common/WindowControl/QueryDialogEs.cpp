@@ -3,14 +3,13 @@
 #include "Common/Initial.h"
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/TaskSystem/TaskInfo.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Lib/app/Report.h"
 
 namespace {
 
 constexpr UINT kGlyphPageEdge = 256;
-
-const CTaskWorkAlloc<CTWork_QueryDialogEs> kQueryDialogEsAlloc;
 
 int* EsWaitDialog(int* result, CTaskInfo* task)
 {
@@ -46,24 +45,15 @@ HRESULT CreateQueryDialogEs(CTaskInfo** slot, CTaskInfo* parent, DWORD mvPrio, D
         return ReportError(SRC_LOC, E_INVALIDARG);
     if (!g_SystemInf.IsConfirmEnabled(confirmationType))
         return S_FALSE;
-    CTaskInfo* const task = CreateTaskInfo(SRC_LOC, slot, "");
-    if (!task)
-        return ReportError(SRC_LOC, E_FAIL);
-    auto* const work = static_cast<CTWork_QueryDialogEs*>(
-        CreateTaskWork(task, DeleteTaskWork, &kQueryDialogEsAlloc, "CTWork_QueryDialogEs"));
-    const HRESULT hr = work ? work->Init(answer, clickByte, question, yesCaption, noCaption, options,
-                                         confirmationType, drPrio)
-                            : E_FAIL;
-    if (FAILED(hr)) {
-        ReportErrorHResult(SRC_LOC, hr);
-        ReleaseTask(task, SRC_LOC);
-        return hr;
-    }
-    task->SetMvPrio(mvPrio);
-    task->SetDrPrio(drPrio);
-    task->SetMoveFunc(EsOpenDialog, nullptr);
-    AddTask(parent, task);
-    return S_OK;
+    const auto init = [=](CTWork_QueryDialogEs& work, CTaskInfo*) {
+        return work.Init(answer, clickByte, question, yesCaption, noCaption, options, confirmationType, drPrio);
+    };
+    return MakeTask<CTWork_QueryDialogEs>(SRC_LOC, slot, parent, "CTWork_QueryDialogEs",
+                                          {.move = EsOpenDialog,
+                                           .mvPrio = mvPrio,
+                                           .drPrio = drPrio,
+                                           .workReport = TaskSetupReport::WithCode},
+                                          init);
 }
 
 CTWork_QueryDialogEs::~CTWork_QueryDialogEs()

@@ -61,11 +61,6 @@ HRESULT CTaskWork_QueryDialogInter::OpenDialog(CTaskInfo* task)
     return CreateQueryDialog(&m_dialog, task, &params);
 }
 
-bool CTaskWork_QueryDialogInter::IsDialogOver() const
-{
-    return !m_dialog || !m_dialog->IsActive();
-}
-
 void CTaskWork_QueryDialogInter::Finish()
 {
     m_request.Suppress();

@@ -4,9 +4,9 @@
 // and a ticked box has switched the confirmation off.
 
 #include "Common/TaskSystem/TaskWork.h"
-#include "Common/Tasks/InterruptBg.h"
 #include "Common/TextControl/TextField.h"
 #include "Common/TextControl/TextFieldCharRender.h"
+#include "Common/WindowControl/ModalDialog.h"
 #include "Common/WindowControl/QueryDialog.h"
 
 class CTaskInfo;
@@ -17,7 +17,7 @@ class CTaskInfo;
 HRESULT CreateQueryDialogInter(CTaskInfo** slot, DWORD* answer, BYTE* clickByte, LPCSTR question, LPCSTR yesCaption,
                                LPCSTR noCaption, DWORD options, UINT confirmationType);
 
-class CTaskWork_QueryDialogInter : public ITaskWork {
+class CTaskWork_QueryDialogInter : public CModalDialogWork {
 public:
     CTaskWork_QueryDialogInter() = default;
     ~CTaskWork_QueryDialogInter() override;
@@ -25,17 +25,11 @@ public:
     CTaskWork_QueryDialogInter& operator=(const CTaskWork_QueryDialogInter&) = delete;
 
     CQueryRequest& Request() { return m_request; }
-    HRESULT MakeBackground(CTaskInfo* task) { return m_capture.MakeBackground(task); }
     HRESULT OpenDialog(CTaskInfo* task);
-    bool IsDialogOver() const;
     void Finish();
-
-    CInterruptCapture& Capture() { return m_capture; }
 
 private:
     CQueryRequest m_request;
     CTextField m_fields[3];
     CTextFieldCharTextureBuffer m_pages;
-    CInterruptCapture m_capture;
-    CTaskInfo* m_dialog = nullptr;
 };

@@ -61,15 +61,6 @@ bool Lookup(const WordValue (&table)[N], const char* word, LONG* value)
     return false;
 }
 
-// The message goes to the debug report; the caller decides what follows.
-[[gnu::format(printf, 2, 3)]] void Message(const SourceLocation& where, const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    DebugMessageBoxV(where, nullptr, MB_OK, nullptr, format, arguments);
-    va_end(arguments);
-}
-
 // A bad value: its message, and the load ends as damaged data.
 [[gnu::format(printf, 2, 3)]] HRESULT Invalid(const SourceLocation& where, const char* format, ...)
 {
@@ -146,7 +137,7 @@ HRESULT OnSkin(CSkinDatabase& database, SkinParseState& state, const DefStatemen
     if (std::strlen(name) > SKIN_NAME_MAX)
         return ReportError(SRC_LOC, E_FAIL);
     if (database.FindSkin(name, nullptr) >= 0) {
-        Message(SRC_LOC, "%s : 既に定義されています。", Keyword(statement));
+        DebugMessageBox(SRC_LOC, nullptr, MB_OK, nullptr, "%s : 既に定義されています。", Keyword(statement));
         return E_FAIL;
     }
     CSkinInfo* const skin = database.CreateSkin(name);
@@ -513,17 +504,20 @@ HRESULT OnPart(CSkinDatabase&, SkinParseState& state, const DefStatement& statem
     POINT source{};
     bool bad = FAILED(ReadPoint(statement, &source));
     if (!bad && (source.x < 0 || source.y < 0)) {
-        Message(SRC_LOC, "%s : サイズに不の値は指定できません。", Keyword(statement));
+        DebugMessageBox(SRC_LOC, nullptr, MB_OK, nullptr,
+                        "%s : サイズに不の値は指定できません。", Keyword(statement));
         bad = true;
     }
     LONG horizontal = 0;
     if (!Lookup(kHorizontalSizings, Word(statement, 3), &horizontal)) {
-        Message(SRC_LOC, "%s : \"%s\" は無効なサイジング指定です。", Keyword(statement), Word(statement, 3));
+        DebugMessageBox(SRC_LOC, nullptr, MB_OK, nullptr,
+                        "%s : \"%s\" は無効なサイジング指定です。", Keyword(statement), Word(statement, 3));
         bad = true;
     }
     LONG vertical = 0;
     if (!Lookup(kVerticalSizings, Word(statement, 4), &vertical)) {
-        Message(SRC_LOC, "%s : \"%s\" は無効なサイジング指定です。", Keyword(statement), Word(statement, 4));
+        DebugMessageBox(SRC_LOC, nullptr, MB_OK, nullptr,
+                        "%s : \"%s\" は無効なサイジング指定です。", Keyword(statement), Word(statement, 4));
         bad = true;
     }
     if (bad)
@@ -573,7 +567,8 @@ HRESULT OnWaitIcon(CSkinDatabase&, SkinParseState& state, const DefStatement& st
     const UINT kind = static_cast<UINT>(value) % WAIT_ICON_KIND_COUNT;
     const DWORD mark = (hidden ? SkinParseState::kHiddenIconGiven : SkinParseState::kNormalIconGiven) << kind;
     if (state.skinMarks & mark)
-        Message(SRC_LOC, "%s : %s は既に定義されています。", Keyword(statement), Word(statement, 1));
+        DebugMessageBox(SRC_LOC, nullptr, MB_OK, nullptr,
+                        "%s : %s は既に定義されています。", Keyword(statement), Word(statement, 1));
     state.skinMarks |= mark;
     state.icon = *state.skin->GetWaitIcon(kind, hidden);
     state.icon.frameCount = 1;

@@ -12,6 +12,7 @@
 #include "Common/ScenarioControl/ReaderInput.h"
 #include "Common/SoundControl/StaticSe.h"
 #include "Common/TaskSystem/TaskInfo.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Common/TaskSystem/TaskWorkFunctions.h"
 #include "Common/UserInterface/UIFControl.h"
@@ -75,8 +76,6 @@ constexpr ButtonLayout kButtons[TRAY_BUTTON_COUNT] = {
      TRAY_HIDE_WINDOW},
     {{70, 149, 56, 14}, {-1, -3}, {56, 17}, 126, {85, 102, 119, 68}, {17, 34, 51, 0}, 0, TRAY_PIN, TRAY_PIN},
 };
-
-const CTaskWorkAlloc<CTWork_SystemTray> kTrayWorkAlloc;
 
 CVTexture* g_trayTexture = nullptr;
 CSTexture g_traySource;
@@ -626,27 +625,20 @@ HRESULT CreateSystemTray(CTaskInfo** slot, CTaskInfo* parent, const SystemTrayPa
 {
     if (!params || !params->control)
         return ReportError(SRC_LOC, E_INVALIDARG);
-    CTaskInfo* const task = CreateTaskInfo(SRC_LOC, slot, "");
-    if (!task)
-        return ReportError(SRC_LOC, E_FAIL);
-    auto* const work = static_cast<CTWork_SystemTray*>(
-        CreateTaskWork(task, DeleteTaskWork, &kTrayWorkAlloc, "CTWork_SystemTray"));
-    if (!work) {
-        ReportError(SRC_LOC);
-        ReleaseTask(task, SRC_LOC);
-        return E_FAIL;
-    }
-    task->SetMoveFunc(WorkMoveFunction<CTWork_SystemTray, &CTWork_SystemTray::Move>, nullptr);
-    task->SetDrawFunc(WorkDrawFunction<CTWork_SystemTray, &CTWork_SystemTray::Draw>, nullptr);
-    task->SetMvPrio(params->mvPrio);
-    task->SetDrPrio(params->drPrio);
-    AddTask(parent, task);
-    work->SetOrigin(kOriginX, kOriginY);
-    if (const HRESULT hr = work->Start(task, *params); FAILED(hr)) {
-        EndTaskDetach(task);
-        return ReportErrorHResult(SRC_LOC, hr);
-    }
-    return S_OK;
+    const auto start = [params](CTWork_SystemTray& work, CTaskInfo* task) {
+        work.SetOrigin(kOriginX, kOriginY);
+        const HRESULT hr = work.Start(task, *params);
+        // A tray that did not start leaves its slot at once.
+        if (FAILED(hr))
+            task->DetachOwner();
+        return hr;
+    };
+    return MakeTask<CTWork_SystemTray>(SRC_LOC, slot, parent, "CTWork_SystemTray",
+                                       {.move = WorkMoveFunction<CTWork_SystemTray, &CTWork_SystemTray::Move>,
+                                        .draw = WorkDrawFunction<CTWork_SystemTray, &CTWork_SystemTray::Draw>,
+                                        .mvPrio = params->mvPrio,
+                                        .drPrio = params->drPrio},
+                                       {}, start);
 }
 
 HRESULT SystemTrayPoll(CTaskInfo* task, DWORD* command, const bool callerHandlesAdvance)

@@ -109,8 +109,7 @@ HRESULT CreateWaitIcon(CTaskInfo** const ownerSlot, CTaskInfo* const parent, con
                                      {.move = WaitIconMove,
                                       .draw = WaitIconDraw,
                                       .mvPrio = parameters->mvPrio,
-                                      .drPrio = parameters->drPrio,
-                                      .join = TaskJoin::ChildUnchecked},
+                                      .drPrio = parameters->drPrio},
                                      {}, start);
 }
 

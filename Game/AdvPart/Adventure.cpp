@@ -445,7 +445,7 @@ HRESULT TMakeAdventure(CTaskInfo** const slot, CTaskInfo* const parent, const DW
 {
     return MakeTask<CTWork_Adventure>(
         SRC_LOC, slot, parent, "AdvPart::CTWork_Adventure",
-        {.mvPrio = mvPrio, .drPrio = 0, .join = TaskJoin::ChildUnchecked}, {},
+        {.mvPrio = mvPrio, .drPrio = 0}, {},
         [slotFile](CTWork_Adventure& work, CTaskInfo* task) { return work.Setup(task, slotFile); });
 }
 

@@ -33,7 +33,7 @@ HRESULT TMakeBattle_Common(CTaskInfo** const slot, const BattleParam* const para
         return S_OK;
     };
     return MakeTask<CBattle>(SRC_LOC, slot, root, "CBattle",
-                             {.name = "CBattle", .move = BattleMove, .join = TaskJoin::ChildUnchecked}, setup);
+                             {.name = "CBattle", .move = BattleMove}, setup);
 }
 
 HRESULT GetBattleWork(CTaskInfo* const task, CBattle** const work)

@@ -28,7 +28,7 @@ HRESULT TMakeSlgMain(const SlgMainParam* const param)
         return S_OK;
     };
     return MakeTask<CWork_SlgMain>(SRC_LOC, param->slot, param->parent, "CWork_SlgMain",
-                                   {.name = "CWork_SlgMain", .move = SlgMainMove, .join = TaskJoin::ChildUnchecked},
+                                   {.name = "CWork_SlgMain", .move = SlgMainMove},
                                    setup);
 }
 

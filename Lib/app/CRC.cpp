@@ -79,6 +79,14 @@ HRESULT ReadCrcTrailer(HANDLE file, WORD* crc)
     return *crc == 0 ? S_OK : ReportError(SRC_LOC, E_DAMAGED_DATA);
 }
 
+HRESULT ReadCrcTrailer(IRFile& file, WORD* crc)
+{
+    BYTE stored[2];
+    if (const HRESULT hr = file.ReadCrc16(stored, sizeof stored, crc); FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    return *crc == 0 ? S_OK : ReportError(SRC_LOC, E_DAMAGED_DATA);
+}
+
 void CCrcBlockIo::Reset()
 {
     m_crc = 0;

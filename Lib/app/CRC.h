@@ -18,6 +18,8 @@ bool WriteFileCrc(HANDLE file, const void* buffer, DWORD count, WORD* crc);
 // Reads a block's two stored CRC bytes through its running CRC: S_OK when the remainder is 0,
 // E_DAMAGED_DATA when not, else the read's failure. Every failure is reported.
 HRESULT ReadCrcTrailer(HANDLE file, WORD* crc);
+// The same through a file object.
+HRESULT ReadCrcTrailer(IRFile& file, WORD* crc);
 
 // Transfer object for the save forms of records: stores its CRC low byte first,
 // and turns any failure into an exception carrying the operation counter.

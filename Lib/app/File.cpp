@@ -26,6 +26,22 @@ HRESULT To32(HRESULT hr, ULONGLONG value, DWORD* out)
     return S_OK;
 }
 
+// A 64-bit answer of a call that returns its low half and stores its high one; the call failed
+// when it returns the invalid marker (0xFFFFFFFF) with a last error set.
+template <class High, class Call>
+HRESULT QueryHalves(const SourceLocation& where, ULONGLONG* value, Call call)
+{
+    if (!value)
+        return E_INVALIDARG;
+    High high = 0;
+    SetLastError(ERROR_SUCCESS);
+    const DWORD low = call(&high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS)
+        return ReportError(where, HResultFromLastError());
+    *value = (static_cast<ULONGLONG>(static_cast<DWORD>(high)) << 32) | low;
+    return S_OK;
+}
+
 // The checks each operation of a file object makes first.
 HRESULT CheckCall(const void* argument, HANDLE handle)
 {
@@ -147,28 +163,13 @@ HRESULT OpenFileHandle(HANDLE* handle, LPCSTR path, bool read, bool write, bool 
 
 HRESULT GetHandleFileSize(HANDLE handle, ULONGLONG* size)
 {
-    if (!size)
-        return E_INVALIDARG;
-    DWORD high = 0;
-    SetLastError(ERROR_SUCCESS);
-    const DWORD low = GetFileSize(handle, &high);
-    if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS)
-        return ReportError(SRC_LOC, HResultFromLastError());
-    *size = (static_cast<ULONGLONG>(high) << 32) | low;
-    return S_OK;
+    return QueryHalves<DWORD>(SRC_LOC, size, [handle](DWORD* high) { return GetFileSize(handle, high); });
 }
 
 HRESULT GetHandleFilePosition(HANDLE handle, ULONGLONG* position)
 {
-    if (!position)
-        return E_INVALIDARG;
-    LONG high = 0;
-    SetLastError(ERROR_SUCCESS);
-    const DWORD low = SetFilePointer(handle, 0, &high, FILE_CURRENT);
-    if (low == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS)
-        return ReportError(SRC_LOC, HResultFromLastError());
-    *position = (static_cast<ULONGLONG>(static_cast<DWORD>(high)) << 32) | low;
-    return S_OK;
+    return QueryHalves<LONG>(SRC_LOC, position,
+                             [handle](LONG* high) { return SetFilePointer(handle, 0, high, FILE_CURRENT); });
 }
 
 HRESULT SetHandleFilePosition(HANDLE handle, ULONGLONG position)

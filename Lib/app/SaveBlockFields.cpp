@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Lib/app/CRC.h"
 #include "Lib/app/File.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/LittleEndian.h"
@@ -62,9 +63,5 @@ HRESULT ReadSaveBlock(IRFile* file, const char* tag, std::span<const SaveBlockFi
             return ReportErrorHResult(SRC_LOC, hr);
         SetFieldBits(field, LoadLeN(bytes, field.width));
     }
-    BYTE stored[2];
-    hr = file->ReadCrc16(stored, sizeof stored, &crc);
-    if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    return crc == 0 ? S_OK : ReportError(SRC_LOC, E_DAMAGED_DATA);
+    return ReadCrcTrailer(*file, &crc);
 }

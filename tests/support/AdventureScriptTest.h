@@ -3,7 +3,6 @@
 // marker (global 1 := 7) and a long wait, or over a built script, played from
 // a new game with frames that may end the game.
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -49,13 +48,6 @@ protected:
         while (!ReachedMarker() && frames < limit && Step())
             ++frames;
         return frames;
-    }
-    // The log entry of the game's end with the result.
-    static std::string ExitEntry(const HRESULT hr)
-    {
-        char text[40];
-        std::snprintf(text, sizeof text, "type=3, code=0x%08x", static_cast<unsigned>(hr));
-        return text;
     }
     CTWork_Scenario* Scenario()
     {

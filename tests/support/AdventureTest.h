@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -157,6 +158,13 @@ protected:
         data.WriteBytes("CDFiles/main.cd3", CompileCd3Source(listing).Build().bytes);
     }
 
+    // The log entry of the game's end with the result.
+    static std::string ExitEntry(const HRESULT hr)
+    {
+        char text[40];
+        std::snprintf(text, sizeof text, "type=3, code=0x%08x", static_cast<unsigned>(hr));
+        return text;
+    }
     static size_t CountTasks(const CTaskInfo* task)
     {
         size_t count = 0;

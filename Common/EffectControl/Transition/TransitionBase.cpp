@@ -201,6 +201,7 @@ HRESULT MakeTransitionTask(CTaskInfo** slot, CTaskInfo* parent, const ITaskWorkA
                          .drawFollowUp = draw,
                          .mvPrio = CTWork_TransitionBase::MV_PRIO,
                          .drPrio = drPrio,
-                         .show = true},
+                         .show = true,
+                         .workReport = TaskSetupReport::WithCode},
                         setup);
 }

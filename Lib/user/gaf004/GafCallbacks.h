@@ -20,6 +20,23 @@ using GafPixelConsumer = void (*)(const GafPixel& pixel, void* context);
 // Polled once per row by the row decodes; non-zero stops the decode with 20.
 using GafCancelPoll = BOOL (*)(void* context);
 
+// What a decoder's library session reads its stream through.
+template <class Read>
+struct GafSource {
+    Read read = nullptr;
+    GafRestartCallback restart = nullptr;
+    void* context = nullptr;
+
+    // Both callbacks are needed; a refusal is reported at `where` and keeps the source.
+    GafResult Set(const SourceLocation& where, Read newRead, GafRestartCallback newRestart, void* newContext)
+    {
+        if (!newRead || !newRestart)
+            return ReportError(where, GAF_E_ARGUMENT);
+        *this = {newRead, newRestart, newContext};
+        return GAF_OK;
+    }
+};
+
 constexpr UINT GAF_STATE_IDLE = 0;
 constexpr UINT GAF_STATE_HEADER = 1;
 constexpr UINT GAF_STATE_DECODE = 2;

@@ -240,10 +240,7 @@ GafResult RunPixels(Session& session, const PixelJob& job)
 
 GafResult CJpegLoader::SetCallbacks(GafJpegReadCallback read, GafRestartCallback restart, void* context)
 {
-    if (!read || !restart)
-        return ReportError(SRC_LOC, GAF_E_ARGUMENT);
-    m_source = {read, restart, context};
-    return GAF_OK;
+    return m_source.Set(SRC_LOC, read, restart, context);
 }
 
 GafResult CJpegLoader::ReadHeader()

@@ -29,11 +29,7 @@ public:
     UINT GetColorSpace() const { return m_colorSpace; }
 
     // What the library session inside the source file works with.
-    struct Source {
-        GafJpegReadCallback read;
-        GafRestartCallback restart;
-        void* context;
-    };
+    using Source = GafSource<GafJpegReadCallback>;
 
 private:
     Source m_source{};

@@ -361,10 +361,7 @@ UINT GafPngBytesPerPixel(UINT colorType)
 
 GafResult CPngLoader::SetCallbacks(GafPngReadCallback read, GafRestartCallback restart, void* context)
 {
-    if (!read || !restart)
-        return ReportError(SRC_LOC, GAF_E_ARGUMENT);
-    m_source = {read, restart, context};
-    return GAF_OK;
+    return m_source.Set(SRC_LOC, read, restart, context);
 }
 
 GafResult CPngLoader::ReadHeader()

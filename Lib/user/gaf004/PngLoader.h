@@ -40,11 +40,7 @@ public:
     bool HasAlpha() const { return (m_header.colorType & GAF_PNG_ALPHA_BIT) != 0; }
 
     // What the library session inside the source file works with.
-    struct Source {
-        GafPngReadCallback read;
-        GafRestartCallback restart;
-        void* context;
-    };
+    using Source = GafSource<GafPngReadCallback>;
     struct Header {
         UINT width;
         UINT height;

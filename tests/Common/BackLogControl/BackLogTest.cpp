@@ -86,10 +86,10 @@ protected:
     CTWork_Record* Screen()
     {
         CTWork_RecordInter* root = nullptr;
-        if (!modal || GetTaskWorkAs(modal, &root) != S_OK || !root->Screen())
+        if (!modal || GetTaskWorkAs(modal, &root) != S_OK || !root->Dialog())
             return nullptr;
         CTWork_Record* work = nullptr;
-        return GetTaskWorkAs(root->Screen(), &work) == S_OK ? work : nullptr;
+        return GetTaskWorkAs(root->Dialog(), &work) == S_OK ? work : nullptr;
     }
     bool AdventureResumes()
     {

@@ -180,15 +180,7 @@ TEST_F(AdventureTest, FirstRunningFrameShowsTheTrayTheWindowAndItsIcon)
     EXPECT_TRUE(MatchesGoldenScreen(g_Graphics.GetDevice(), RECT{0, 0, 800, 600}, 4, "Adventure.ppm", 8));
 }
 
-class AdventureDataTest : public AdventureTest {
-protected:
-    std::string ExitEntry(HRESULT hr) const
-    {
-        char text[80];
-        snprintf(text, sizeof text, "code=0x%08x", static_cast<unsigned>(hr));
-        return text;
-    }
-};
+class AdventureDataTest : public AdventureTest {};
 
 TEST_F(AdventureDataTest, AMissingOrDamagedMainEndsTheGameWithTheScenarioName)
 {

@@ -159,4 +159,17 @@ TEST_F(TransitionBaseTest, ASlotHoldingAnotherKindOfTaskIsRefused)
     EXPECT_EQ(FreeTransitionSlot(nullptr), S_OK);
 }
 
+TEST_F(TransitionBaseTest, AWorkThatCannotBeMadeIsLoggedWithItsCode)
+{
+    struct NoWork final : ITaskWorkAlloc {
+        ITaskWork* CreateWork() const override { return nullptr; }
+        bool IsWorkOfType(ITaskWork*) const override { return false; }
+    } const allocator;
+    EXPECT_EQ(MakeTransitionTask(&slots[0], nullptr, &allocator, "NoWork", "none", nullptr, nullptr, 0,
+                                 [](ITaskWork*) {}),
+              E_FAIL);
+    EXPECT_EQ(slots[0], nullptr);
+    EXPECT_EQ(reports.Count("error : hr=0x80004005"), 1u);
+}
+
 }  // namespace

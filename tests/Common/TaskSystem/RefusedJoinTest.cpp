@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Common/DirectGraphics/DirectGraphics.h"
+#include "Common/DirectGraphics/Texture.h"
+#include "Common/Menu/Menu.h"
+#include "Common/Menu/MenuWork.h"
+#include "Common/Menu/PopupMenu.h"
+#include "Common/Tasks/InterruptBg.h"
+#include "Common/TextControl/AdvTextInfoPack.h"
+#include "Common/WindowControl/AdvWindow.h"
+#include "Common/WindowControl/AdvWindowWork.h"
+#include "Common/WindowControl/WaitIcon.h"
+#include "Game/AdvPart/Adventure.h"
+#include "Game/slgpart/SLGMain.h"
+#include "support/GraphicsTestDevice.h"
+#include "support/TaskTreeTest.h"
+
+namespace {
+
+class RefusedJoinTest : public TaskTreeTest {
+protected:
+    void SetUp() override
+    {
+        TaskTreeTest::SetUp();
+        ASSERT_EQ(device.Create(), D3D_OK);
+        ASSERT_EQ(picture.Create(&g_Graphics, 64, D3DFMT_A8R8G8B8), S_OK);
+    }
+
+    GraphicsTestDevice device{GraphicsTestOptions{}, &g_Graphics};
+    CSTexture picture;
+};
+
+// With no controller to join, every maker answers the failure and leaves its slot empty.
+TEST_F(RefusedJoinTest, EveryMakerAnswersARefusedJoin)
+{
+    GsMenu::CMenu menu;
+    GsMenu::PopupMenuDesc popup{};
+    popup.control = &control;
+    popup.menu = &menu;
+    CAdvTextInfoPack text;
+    const UINT sizes[] = {256};
+    AdvWindowSetup window{};
+    window.textureCount = 1;
+    window.textureSizes = sizes;
+    window.textState = &text;
+    const WaitIconParam icon{};
+    CTaskInfo* const strategyParent = MakeLooseTask("parent", 0, 0);
+
+    using Maker = std::function<HRESULT(CTaskInfo** slot)>;
+    const struct {
+        const char* name;
+        Maker make;
+    } makers[] = {
+        {"popup menu", [&](CTaskInfo** slot) { return TMakePopupMenu(slot, nullptr, &popup); }},
+        {"interrupt background", [&](CTaskInfo** slot) { return TMakeInterruptBg(slot, nullptr, &picture); }},
+        {"strategy main",
+         [&](CTaskInfo** slot) {
+             const SlgMainParam param{strategyParent, slot, 0};
+             return TMakeSlgMain(&param);
+         }},
+        {"adventure", [](CTaskInfo** slot) { return TMakeAdventure(slot, nullptr, 0, nullptr); }},
+        {"wait icon", [&](CTaskInfo** slot) { return CreateWaitIcon(slot, nullptr, &icon); }},
+        {"adventure window", [&](CTaskInfo** slot) { return CreateAdvWindow(slot, nullptr, &window); }},
+    };
+    g_TaskController.reset();
+    for (const auto& maker : makers) {
+        CTaskInfo* slot = nullptr;
+        EXPECT_EQ(maker.make(&slot), E_FAIL) << maker.name;
+        EXPECT_EQ(slot, nullptr) << maker.name;
+    }
+    ReleaseTask(strategyParent, SRC_LOC);
+}
+
+}  // namespace
