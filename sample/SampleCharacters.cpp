@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Game/scrpart/CharaPictureLayout.h"
+#include "Game/tsubomiutility/TsuNumberRender.h"
 #include "fixtures/ExclScreenArchive.h"
 #include "fixtures/PixelFont.h"
 #include "sample/SampleCanvas.h"
@@ -47,14 +48,36 @@ CSampleCanvas Figure(const std::string& name, const int width, const int height,
     canvas.Fill({0, 0, width, height}, 0);
     canvas.Ellipse({width / 3, 0, width / 3, width / 3}, 0xFFF0D0B0);
     canvas.Ellipse({width / 6, width / 3, width * 2 / 3, height - width / 3}, colour);
-    if (PixelTextWidth(label) + 4 <= width)
+    if (!label.empty() && PixelTextWidth(label) + 4 <= width)
         canvas.CentredText({0, height - 12, width, 10}, label, kInk);
     return canvas;
 }
 
+// The digits of the pixel font stretched over each glyph's ink box; the
+// sign, suffix and symbol glyphs are bars and dots in theirs.
 std::vector<BYTE> NumberGlyphs(const UINT size)
 {
-    return ExclNumberPicture(size);
+    const auto table = TsuNumberGlyphTable(size);
+    CSampleCanvas canvas("SG000 numbers", TSU_NUMBER_GLYPHS * TSU_NUMBER_CELL, TSU_NUMBER_SETS * TSU_NUMBER_CELL);
+    canvas.Fill({0, 0, canvas.Width(), canvas.Height()}, 0);
+    constexpr int kDigitWidth = 5;
+    for (UINT set = 0; set < TSU_NUMBER_SETS; ++set)
+        for (UINT n = 0; n < TSU_NUMBER_GLYPHS; ++n) {
+            const TsuNumberGlyphRow& row = table[set][n];
+            const SampleRect ink{int(row.cell.left) + row.dx, int(row.cell.top) + row.dy, row.w, row.h};
+            if (n >= 10) {
+                canvas.Fill({ink.x, ink.y + ink.height / 2, ink.width, std::max(1, ink.height / 6)}, kInk);
+                continue;
+            }
+            ForEachTextDot(std::to_string(n), [&](const int column, const int line) {
+                const int left = ink.x + column * ink.width / kDigitWidth;
+                const int right = ink.x + (column + 1) * ink.width / kDigitWidth;
+                const int top = ink.y + line * ink.height / kPixelTextHeight;
+                const int bottom = ink.y + (line + 1) * ink.height / kPixelTextHeight;
+                canvas.Fill({left, top, std::max(right - left, 1), std::max(bottom - top, 1)}, kInk);
+            });
+        }
+    return canvas.Png();
 }
 
 std::vector<BYTE> Background()

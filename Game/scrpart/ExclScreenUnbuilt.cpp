@@ -20,6 +20,8 @@ public:
             return S_OK;
         manager->request->kind = back;
         manager->Status() = EXCL_STATUS_REQUESTED;
+        if (back == EXCL_SCREEN_STATUS)
+            manager->SelectTab(EXCL_SCREEN_STATUS);
         if (mode != EXCL_TRANSITION_NONE)
             manager->StartTransition(mode, 1);
         stateFunction = &CExclScreenUnbuilt::WaitManager;
