@@ -36,3 +36,20 @@ int* ExclScreenDraw(int* result, CTaskInfo* const task)
     }
     return TaskAnswer(result, TaskContinue);
 }
+
+// The task's work as Work, or null.
+template <class Work>
+Work* ExclWorkOf(CTaskInfo* const task)
+{
+    Work* work = nullptr;
+    return task && SUCCEEDED(GetTaskWorkAs(task, &work)) ? work : nullptr;
+}
+
+// Release function: the work's resources, then the work.
+template <class Work>
+int* ExclScreenRelease(int* result, CTaskInfo* const task)
+{
+    if (Work* const work = ExclWorkOf<Work>(task))
+        work->ReleaseAll();
+    return DeleteTaskWork(result, task);
+}

@@ -10,6 +10,7 @@
 #include "Game/datachara/CharaScreenValues.h"
 #include "Game/datachara/GameDataTable.h"
 #include "Game/scrpart/ExclScreenManager.h"
+#include "Game/scrpart/ExclScreenQuads.h"
 #include "Game/scrpart/ExclScreenTask.h"
 #include "Game/scrpart/StatusCharaLoad.h"
 #include "Lib/app/InputPlus.h"
@@ -58,29 +59,6 @@ constexpr NextScreen kNextScreens[] = {
     {EXCL_SCREEN_CLOSE, EXCL_SCREEN_CLOSE, EXCL_TRANSITION_END},
 };
 
-int RampValue(const SLGRamp& ramp)
-{
-    return ramp.value >> 16;
-}
-
-D3DCOLOR WithAlpha(const D3DCOLOR colour, const int alpha)
-{
-    return (colour & 0xFFFFFF) | (static_cast<D3DCOLOR>(std::clamp(alpha, 0, 255)) << 24);
-}
-
-CScreenStatusInputWork* WorkOf(CTaskInfo* const task)
-{
-    CScreenStatusInputWork* work = nullptr;
-    return task && SUCCEEDED(GetTaskWorkAs(task, &work)) ? work : nullptr;
-}
-
-int* ReleaseWork(int* result, CTaskInfo* const task)
-{
-    if (CScreenStatusInputWork* const work = WorkOf(task))
-        work->levelSet.Release();
-    return DeleteTaskWork(result, task);
-}
-
 }  // namespace
 
 void CSwordAbilityRender::Draw()
@@ -113,7 +91,7 @@ void CSwordAbilityRender::Draw()
 
 CScreenStatusInputWork::~CScreenStatusInputWork()
 {
-    levelSet.Release();
+    ReleaseAll();
 }
 
 int CScreenStatusInputWork::IconCount() const
@@ -159,9 +137,9 @@ HRESULT CScreenStatusInputWork::Init()
 
 void CScreenStatusInputWork::SetAlpha(const int value)
 {
-    frame.param.colour = WithAlpha(frame.param.colour, value);
+    frame.param.colour = ExclWithAlpha(frame.param.colour, value);
     for (CSwordAbilityRender& line : lines)
-        line.param.colour = WithAlpha(line.param.colour, value);
+        line.param.colour = ExclWithAlpha(line.param.colour, value);
 }
 
 void CScreenStatusInputWork::SetSwordAbilities(const IBaseCharaInfo* character)
@@ -186,7 +164,7 @@ void CScreenStatusInputWork::SetSwordAbilities(const IBaseCharaInfo* character)
 HRESULT CScreenStatusInputWork::FadeIn()
 {
     const int running = StepLinearCounterSkip(alpha, ExclFrameMs());
-    SetAlpha(RampValue(alpha));
+    SetAlpha(ExclRampValue(alpha));
     if (running)
         return S_OK;
     if (manager->request->will <= 0) {
@@ -387,7 +365,7 @@ HRESULT CScreenStatusInputWork::Leave()
 HRESULT CScreenStatusInputWork::FadeOut()
 {
     const int running = StepLinearCounterSkip(alpha, ExclFrameMs());
-    SetAlpha(RampValue(alpha));
+    SetAlpha(ExclRampValue(alpha));
     if (!running)
         Next(&CScreenStatusInputWork::WaitNext);
     return S_OK;
@@ -441,7 +419,7 @@ HRESULT TMakeScreenStatusInput(CTaskInfo** const slot, CExclScreenManager* const
         return S_OK;
     };
     return MakeTask<CScreenStatusInputWork>(SRC_LOC, slot, parent, "CScreenStatusInputWork",
-                                            {.release = ReleaseWork,
+                                            {.release = ExclScreenRelease<CScreenStatusInputWork>,
                                              .move = ExclScreenMove<CScreenStatusInputWork>,
                                              .draw = ExclScreenDraw<CScreenStatusInputWork>,
                                              .mvPrio = STATUS_INPUT_MV_PRIO,

@@ -71,6 +71,7 @@ public:
     int PrevEnabledTab(int index) const;
     int NextEnabledTab(int index) const;
     int IconCount() const;
+    void ReleaseAll() { levelSet.Release(); }
 
     StatusJumpTargets targets;
     NavFunction navigation[2] = {&CScreenStatusInputWork::NavIcons, &CScreenStatusInputWork::NavTabs};

@@ -6,6 +6,7 @@
 #include "Common/TaskSystem/TaskMaker.h"
 #include "Game/datachara/CharaScreenValues.h"
 #include "Game/scrpart/ExclScreenManager.h"
+#include "Game/scrpart/ExclScreenQuads.h"
 #include "Game/scrpart/ExclScreenTask.h"
 #include "Game/scrpart/StatusCharaLoad.h"
 #include "Game/tsubomiutility/TsuInput.h"
@@ -69,35 +70,6 @@ constexpr LabelPlace kLabels[STATUS_LABEL_COUNT] = {
 constexpr RECT kBanners[4] = {{0, 48, 242, 96}, {0, 144, 242, 192}, {0, 96, 242, 144}, {0, 0, 242, 48}};
 constexpr POINT kTabPositions[EXCL_TAB_COUNT] = {{356, 570}, {429, 570}, {505, 570}, {595, 570}, {730, 570}};
 
-D3DCOLOR WithAlpha(const D3DCOLOR colour, const int alpha)
-{
-    return (colour & 0xFFFFFF) | (static_cast<D3DCOLOR>(std::clamp(alpha, 0, 255)) << 24);
-}
-
-void SetAlpha(CTsuTLSquareRender& quad, const int alpha)
-{
-    quad.param.colour = WithAlpha(quad.param.colour, alpha);
-}
-
-int RampValue(const SLGRamp& ramp)
-{
-    return ramp.value >> 16;
-}
-
-void Place(CTsuTLSquareRender& quad, const POINT at)
-{
-    quad.param.x = at.x;
-    quad.param.y = at.y;
-}
-
-void Draw(CTsuTLSquareRender& quad)
-{
-    if (!quad.Texture())
-        return;
-    quad.ApplyColor();
-    quad.RenderTransformed();
-}
-
 void DrawNumber(CTsuNumberRender& number)
 {
     number.ApplyColor();
@@ -119,19 +91,6 @@ const RECT& HpRow(const int hp, const int maxHP)
     if (percent >= 81)
         return kHpRows[2];
     return percent >= 31 ? kHpRows[1] : kHpRows[0];
-}
-
-CScreenStatusLeftWork* WorkOf(CTaskInfo* const task)
-{
-    CScreenStatusLeftWork* work = nullptr;
-    return task && SUCCEEDED(GetTaskWorkAs(task, &work)) ? work : nullptr;
-}
-
-int* ReleaseWork(int* result, CTaskInfo* const task)
-{
-    if (CScreenStatusLeftWork* const work = WorkOf(task))
-        work->ReleaseAll();
-    return DeleteTaskWork(result, task);
 }
 
 }  // namespace
@@ -214,14 +173,14 @@ HRESULT CScreenStatusLeftWork::Build()
         numbers[i].style = kNumbers[i].style;
     }
     separator.SetGlyph(&numberSet, kSeparatorGlyph);
-    separator.param.colour = WithAlpha(0xFFFFFF, 0);
+    separator.param.colour = ExclWithAlpha(0xFFFFFF, 0);
     separator.param.scaleX = separator.param.scaleY = 0;
     separator.param.pivotIsOrigin = 1;
-    Place(separator, {kSeparatorX, kSeparatorY + separator.info.offsetY});
+    ExclPlace(separator, {kSeparatorX, kSeparatorY + separator.info.offsetY});
 
     banner.SetTexture(graph.Picture(EXCL_PICTURE_BANNERS));
     banner.SetSrcRect(kBanners[std::clamp<LONG>(request.kind, 0, 3)]);
-    Place(banner, {-static_cast<LONG>(kBannerWidth), kBannerY});
+    ExclPlace(banner, {-static_cast<LONG>(kBannerWidth), kBannerY});
 
     SetCharaValues(*CurrentCharacter());
     for (int i = 0; i < STATUS_NUMBER_COUNT; ++i) {
@@ -233,7 +192,7 @@ HRESULT CScreenStatusLeftWork::Build()
         numbers[i].param.pivotX = -w / 2;
         numbers[i].param.pivotY = h / 2;
         numbers[i].param.scaleX = numbers[i].param.scaleY = 0;
-        numbers[i].param.colour = WithAlpha(0xFFFFFF, 0);
+        numbers[i].param.colour = ExclWithAlpha(0xFFFFFF, 0);
         SetupInterpolator(numberMotion[i], kNumberSeconds, 0, 1, 0);
     }
     SetupInterpolator(reveal, kStageSeconds, 0, 1, 0);
@@ -254,8 +213,8 @@ HRESULT CScreenStatusLeftWork::Build()
         CExclCharaIconRender& icon = icons[i];
         icon.character = i < count ? request.characters[static_cast<size_t>(i)] : nullptr;
         icon.SetTexture(icon.character ? iconSheet : nullptr);
-        icon.param.colour = WithAlpha(0xFFFFFF, 0);
-        Place(icon, {536 - 16 * count + 34 * i, kIconY});
+        icon.param.colour = ExclWithAlpha(0xFFFFFF, 0);
+        ExclPlace(icon, {536 - 16 * count + 34 * i, kIconY});
         if (!icon.character)
             continue;
         const int n = GetCharaNumber(*icon.character);
@@ -276,24 +235,24 @@ HRESULT CScreenStatusLeftWork::Build()
     for (int i = 0; i < STATUS_GAUGE_COUNT; ++i) {
         gaugeFrames[i].SetTexture(parts);
         gaugeFrames[i].SetSrcRect(i == 0 ? kFirstGaugeFrame : kGaugeFrame);
-        Place(gaugeFrames[i], kGaugePositions[i]);
-        SetAlpha(gaugeFrames[i], 0);
+        ExclPlace(gaugeFrames[i], kGaugePositions[i]);
+        ExclSetAlpha(gaugeFrames[i], 0);
         gaugeFills[i].SetTexture(parts);
-        Place(gaugeFills[i], {kGaugePositions[i].x + kFillDx, kGaugePositions[i].y + kFillDy});
+        ExclPlace(gaugeFills[i], {kGaugePositions[i].x + kFillDx, kGaugePositions[i].y + kFillDy});
     }
     UpdateGauges(0);
     for (int i = 0; i < STATUS_LABEL_COUNT; ++i) {
         labels[i].SetTexture(parts);
         labels[i].SetSrcRect(kLabels[i].source);
-        Place(labels[i], kLabels[i].at);
-        SetAlpha(labels[i], 0);
+        ExclPlace(labels[i], kLabels[i].at);
+        ExclSetAlpha(labels[i], 0);
     }
     for (int i = 0; i < EXCL_TAB_COUNT; ++i) {
         CScreenNameJumpRender& tab = tabs[i];
         tab.SetTexture(parts);
         tab.index = i;
-        Place(tab, kTabPositions[i]);
-        SetAlpha(tab, 0);
+        ExclPlace(tab, kTabPositions[i]);
+        ExclSetAlpha(tab, 0);
         tab.SetState((request.mode & (1 << i)) != 0 ? EXCL_TAB_DISABLED : EXCL_TAB_NORMAL);
     }
     SelectTab(request.kind);
@@ -327,7 +286,7 @@ void CScreenStatusLeftWork::RevealStep()
     const int half = statusSize.cx / 2;
     const int c = static_cast<int>(static_cast<float>(half) * reveal.value);
     statusPicture.SetSrcRectValues(half - c, 0, half + c, statusSize.cy);
-    Place(statusPicture, {kPictureX + (half - c), kPictureY});
+    ExclPlace(statusPicture, {kPictureX + (half - c), kPictureY});
 }
 
 int CScreenStatusLeftWork::StepOpening()
@@ -335,9 +294,9 @@ int CScreenStatusLeftWork::StepOpening()
     const DWORD elapsed = static_cast<DWORD>(ExclFrameMs());
     const int framesRun = StepLinearCounterSkip(frameFade, ExclFrameMs());
     for (CTsuTLSquareRender* quad = gaugeFrames; quad != gaugeFrames + STATUS_GAUGE_COUNT; ++quad)
-        SetAlpha(*quad, RampValue(frameFade));
+        ExclSetAlpha(*quad, ExclRampValue(frameFade));
     for (CTsuTLSquareRender& label : labels)
-        SetAlpha(label, RampValue(frameFade));
+        ExclSetAlpha(label, ExclRampValue(frameFade));
     if (framesRun)
         return 1;
 
@@ -349,11 +308,11 @@ int CScreenStatusLeftWork::StepOpening()
     int iconsRun = 0;
     for (int i = 0; i < IconCount(); ++i) {
         iconsRun |= StepLinearCounterSkip(iconFade[i], ExclFrameMs());
-        SetAlpha(icons[i], RampValue(iconFade[i]));
+        ExclSetAlpha(icons[i], ExclRampValue(iconFade[i]));
     }
     const int tabsRun = StepMotionMs(tabFade, elapsed);
     for (CScreenNameJumpRender& tab : tabs)
-        SetAlpha(tab, static_cast<int>(tabFade.value * 255));
+        ExclSetAlpha(tab, static_cast<int>(tabFade.value * 255));
     if (iconsRun || tabsRun)
         return 1;
 
@@ -369,14 +328,14 @@ int CScreenStatusLeftWork::StepOpening()
         numbersRun |= StepMotionMs(numberMotion[i], elapsed);
         const float v = numberMotion[i].value;
         numbers[i].param.scaleX = numbers[i].param.scaleY = v;
-        numbers[i].param.colour = WithAlpha(0xFFFFFF, static_cast<int>(v * 255));
+        numbers[i].param.colour = ExclWithAlpha(0xFFFFFF, static_cast<int>(v * 255));
     }
     numbersRun |= numberMotion[STATUS_NUMBER_COUNT - 1].value < 1.0f;
     const float v = numberMotion[1].value;
     separator.param.scaleX = separator.param.scaleY = v;
-    separator.param.colour = WithAlpha(0xFFFFFF, static_cast<int>(v * 255));
+    separator.param.colour = ExclWithAlpha(0xFFFFFF, static_cast<int>(v * 255));
     const int slides = StepLinearCounterSkip(bannerSlide, ExclFrameMs());
-    banner.param.x = RampValue(bannerSlide) - kBannerWidth;
+    banner.param.x = ExclRampValue(bannerSlide) - kBannerWidth;
     return slides || numbersRun || !TCtrlStatusCharaLoad_IsReady(pictureTask);
 }
 
@@ -410,24 +369,24 @@ HRESULT CScreenStatusLeftWork::Idle()
 void CScreenStatusLeftWork::SetSheetAlpha(const int alpha)
 {
     for (CTsuNumberRender& number : numbers)
-        number.param.colour = WithAlpha(number.param.colour, alpha);
-    SetAlpha(statusPicture, alpha);
-    SetAlpha(separator, alpha);
+        number.param.colour = ExclWithAlpha(number.param.colour, alpha);
+    ExclSetAlpha(statusPicture, alpha);
+    ExclSetAlpha(separator, alpha);
     for (int i = 0; i < STATUS_GAUGE_COUNT; ++i) {
-        SetAlpha(gaugeFrames[i], alpha);
-        SetAlpha(gaugeFills[i], alpha);
+        ExclSetAlpha(gaugeFrames[i], alpha);
+        ExclSetAlpha(gaugeFills[i], alpha);
     }
     for (CTsuTLSquareRender& label : labels)
-        SetAlpha(label, alpha);
+        ExclSetAlpha(label, alpha);
 }
 
 void CScreenStatusLeftWork::SetChromeAlpha(const int alpha)
 {
     for (CScreenNameJumpRender& tab : tabs)
-        SetAlpha(tab, alpha);
-    SetAlpha(banner, alpha);
+        ExclSetAlpha(tab, alpha);
+    ExclSetAlpha(banner, alpha);
     for (CExclCharaIconRender& icon : icons)
-        SetAlpha(icon, alpha);
+        ExclSetAlpha(icon, alpha);
 }
 
 HRESULT CScreenStatusLeftWork::Transition()
@@ -479,7 +438,7 @@ HRESULT CScreenStatusLeftWork::Reload()
         return S_OK;
     TakePicture();
     RevealStep();
-    SetAlpha(statusPicture, 255);
+    ExclSetAlpha(statusPicture, 255);
     drawFunction = &CScreenStatusLeftWork::DrawFull;
     Next(&CScreenStatusLeftWork::Idle);
     return S_OK;
@@ -490,19 +449,19 @@ void CScreenStatusLeftWork::DrawSheet(const bool withPicture)
     for (CTsuNumberRender& number : numbers)
         DrawNumber(number);
     if (withPicture)
-        Draw(statusPicture);
-    Draw(banner);
-    Draw(separator);
+        ExclDrawQuad(statusPicture);
+    ExclDrawQuad(banner);
+    ExclDrawQuad(separator);
     for (int i = 0; i < IconCount(); ++i)
-        Draw(icons[i]);
+        ExclDrawQuad(icons[i]);
     for (CTsuTLSquareRender& frame : gaugeFrames)
-        Draw(frame);
+        ExclDrawQuad(frame);
     for (CTsuTLSquareRender& fill : gaugeFills)
-        Draw(fill);
+        ExclDrawQuad(fill);
     for (CScreenNameJumpRender& tab : tabs)
-        Draw(tab);
+        ExclDrawQuad(tab);
     for (CTsuTLSquareRender& label : labels)
-        Draw(label);
+        ExclDrawQuad(label);
 }
 
 HRESULT CScreenStatusLeftWork::DrawWithoutPicture()
@@ -589,7 +548,7 @@ HRESULT TMakeScreenStatusLeft(CTaskInfo** const slot, CExclScreenManager* const 
         return S_OK;
     };
     return MakeTask<CScreenStatusLeftWork>(SRC_LOC, slot, parent, "CScreenStatusLeftWork",
-                                           {.release = ReleaseWork,
+                                           {.release = ExclScreenRelease<CScreenStatusLeftWork>,
                                             .move = ExclScreenMove<CScreenStatusLeftWork>,
                                             .draw = ExclScreenDraw<CScreenStatusLeftWork>,
                                             .mvPrio = STATUS_LEFT_MV_PRIO,
@@ -601,19 +560,19 @@ HRESULT TMakeScreenStatusLeft(CTaskInfo** const slot, CExclScreenManager* const 
 
 int TCtrlStatusLeft_IsReady(CTaskInfo* const task)
 {
-    const CScreenStatusLeftWork* const work = WorkOf(task);
+    const CScreenStatusLeftWork* const work = ExclWorkOf<CScreenStatusLeftWork>(task);
     return work && work->ready && TCtrlStatusCharaLoad_IsReady(work->pictureTask) ? 1 : 0;
 }
 
 int TCtrlStatusLeft_IsEnded(CTaskInfo* const task)
 {
-    const CScreenStatusLeftWork* const work = WorkOf(task);
+    const CScreenStatusLeftWork* const work = ExclWorkOf<CScreenStatusLeftWork>(task);
     return !work || work->state == 2 ? 1 : 0;
 }
 
 HRESULT TCtrlStatusLeft_GetJumpTargets(CTaskInfo* const task, StatusJumpTargets* const targets)
 {
-    CScreenStatusLeftWork* const work = WorkOf(task);
+    CScreenStatusLeftWork* const work = ExclWorkOf<CScreenStatusLeftWork>(task);
     if (!work || !targets)
         return E_NO_TASK;
     *targets = StatusJumpTargets{EXCL_TAB_COUNT, EXCL_ICON_COUNT, work->icons, work->tabs};
@@ -622,35 +581,35 @@ HRESULT TCtrlStatusLeft_GetJumpTargets(CTaskInfo* const task, StatusJumpTargets*
 
 HRESULT TCtrlStatusLeft_HoverTab(CTaskInfo* const task, const int n)
 {
-    if (CScreenStatusLeftWork* const work = WorkOf(task))
+    if (CScreenStatusLeftWork* const work = ExclWorkOf<CScreenStatusLeftWork>(task))
         n < 0 ? work->ResetTabHover() : work->HoverTab(n);
     return S_OK;
 }
 
 HRESULT TCtrlStatusLeft_SelectTab(CTaskInfo* const task, const int n)
 {
-    if (CScreenStatusLeftWork* const work = WorkOf(task))
+    if (CScreenStatusLeftWork* const work = ExclWorkOf<CScreenStatusLeftWork>(task))
         work->SelectTab(n);
     return S_OK;
 }
 
 HRESULT TCtrlStatusLeft_HoverIcon(CTaskInfo* const task, const int n)
 {
-    if (CScreenStatusLeftWork* const work = WorkOf(task))
+    if (CScreenStatusLeftWork* const work = ExclWorkOf<CScreenStatusLeftWork>(task))
         n < 0 ? work->ClearIconHover() : work->HoverIcon(n);
     return S_OK;
 }
 
 HRESULT TCtrlStatusLeft_SetCurrentIcon(CTaskInfo* const task, const int n)
 {
-    if (CScreenStatusLeftWork* const work = WorkOf(task))
+    if (CScreenStatusLeftWork* const work = ExclWorkOf<CScreenStatusLeftWork>(task))
         work->SetCurrentIcon(n);
     return S_OK;
 }
 
 HRESULT TCtrlStatusLeft_StartTransition(CTaskInfo* const task, const int mode)
 {
-    CScreenStatusLeftWork* const work = WorkOf(task);
+    CScreenStatusLeftWork* const work = ExclWorkOf<CScreenStatusLeftWork>(task);
     if (!work)
         return 1;
     work->transitionMode = mode;
@@ -659,6 +618,6 @@ HRESULT TCtrlStatusLeft_StartTransition(CTaskInfo* const task, const int mode)
 
 HRESULT TCtrlStatusLeft_ChangeChara(CTaskInfo* const task)
 {
-    CScreenStatusLeftWork* const work = WorkOf(task);
+    CScreenStatusLeftWork* const work = ExclWorkOf<CScreenStatusLeftWork>(task);
     return work ? work->ChangeChara() : E_NO_TASK;
 }

@@ -8,6 +8,7 @@
 #include "Game/datachara/CharaScreenValues.h"
 #include "Game/scrpart/CharaPictureLayout.h"
 #include "Game/scrpart/ExclScreenGraph.h"
+#include "Game/scrpart/ExclScreenQuads.h"
 #include "Game/scrpart/ExclScreenTask.h"
 #include "Game/tsubomiutility/TsuInput.h"
 
@@ -42,38 +43,14 @@ D3DCOLOR Grey(const int alpha, const int grey)
     return (static_cast<D3DCOLOR>(std::clamp(alpha, 0, 255)) << 24) | (g << 16) | (g << 8) | g;
 }
 
-D3DCOLOR WithAlpha(const D3DCOLOR colour, const int alpha)
-{
-    return (colour & 0xFFFFFF) | (static_cast<D3DCOLOR>(std::clamp(alpha, 0, 255)) << 24);
-}
-
 int AlphaOf(const CTsuTLSquareRender& quad)
 {
     return static_cast<int>(quad.param.colour >> 24);
 }
 
-int RampValue(const SLGRamp& ramp)
-{
-    return ramp.value >> 16;
-}
-
 void SetRampValue(SLGRamp& ramp, const int value)
 {
     ramp = SLGRamp{0, 0, value << 16, static_cast<WORD>(value)};
-}
-
-void Place(CTsuTLSquareRender& quad, const POINT at)
-{
-    quad.param.x = at.x;
-    quad.param.y = at.y;
-}
-
-HRESULT Draw(CTsuTLSquareRender& quad)
-{
-    if (!quad.Texture())
-        return S_OK;
-    quad.ApplyColor();
-    return quad.RenderTransformed();
 }
 
 // The names of the character's pictures: by its key, or by the key's first three characters.
@@ -121,19 +98,6 @@ CTexture* LoadedPicture(const CZpakMulTextureLoader& loader, const DWORD content
 {
     const TsuLoadEntry* const entry = loader.FindEntry(EXCL_SCREEN_ARCHIVE, content);
     return entry && entry->done ? entry->slot.videoTexture : nullptr;
-}
-
-CStatusCharaLoad* WorkOf(CTaskInfo* const task)
-{
-    CStatusCharaLoad* work = nullptr;
-    return task && SUCCEEDED(GetTaskWorkAs(task, &work)) ? work : nullptr;
-}
-
-int* ReleaseWork(int* result, CTaskInfo* const task)
-{
-    if (CStatusCharaLoad* const work = WorkOf(task))
-        work->ReleaseAll();
-    return DeleteTaskWork(result, task);
 }
 
 }  // namespace
@@ -208,13 +172,13 @@ HRESULT CStatusCharaLoad::TakeFullPictures()
     for (CTsuTLSquareRender& copy : copies) {
         copy.SetTexture(fullSlot.videoTexture);
         copy.SetSrcRectValues(0, 0, fullSize.cx, fullSize.cy);
-        Place(copy, FullPosition());
+        ExclPlace(copy, FullPosition());
     }
     ShortKeyName(name, "g%s.png", *character);
     TakeLoaded(pictureLoader, name, gSlot, gSize);
     gPicture.SetTexture(gSlot.videoTexture);
     gPicture.SetSrcRectValues(0, 0, gSize.cx, std::min(gSize.cy, kGHeightLimit));
-    Place(gPicture, GPosition());
+    ExclPlace(gPicture, GPosition());
     return LoadFace();
 }
 
@@ -238,8 +202,8 @@ void CStatusCharaLoad::PlaceFaceBlock()
     const bool allRounder = character->HasAnyFlag(CHARA_FLAG_ALL_ROUNDER);
     frame.SetTexture(LoadedPicture(badgeLoader, EXCL_PICTURE_BADGES));
     frame.SetSrcRectValues(256, allRounder ? 256 : 0, 512, allRounder ? 512 : 256);
-    Place(frame, {kFaceX, kFaceY});
-    Place(face, {kFaceX, kFaceY});
+    ExclPlace(frame, {kFaceX, kFaceY});
+    ExclPlace(face, {kFaceX, kFaceY});
 
     const int row = allRounder ? kAllRounderRow : GetRoleSlot(*character);
     const bool rowShown = allRounder || row >= 0;
@@ -249,7 +213,7 @@ void CStatusCharaLoad::PlaceFaceBlock()
     badge.SetTexture(LoadedPicture(badgeLoader, EXCL_PICTURE_BADGES));
     badge.SetSrcRectValues(0, kBadgeHeight * row, 256, kBadgeHeight * (row + 1));
     badge.param.visible = rowShown && rowInTable;
-    Place(badge, {kBadgeX, kBadgeY});
+    ExclPlace(badge, {kBadgeX, kBadgeY});
 
     const int unit = character->GetUnitNumber();
     const bool markShown = character->HasAnyFlag(CHARA_FLAG_IN_UNIT) && unit > 0 && rowShown;
@@ -259,7 +223,7 @@ void CStatusCharaLoad::PlaceFaceBlock()
     mark.SetTexture(LoadedPicture(badgeLoader, EXCL_PICTURE_MARKS));
     mark.SetSrcRectValues(kMarkWidth * row, kMarkHeight * (unit - 1), kMarkWidth * (row + 1), kMarkHeight * unit);
     mark.param.visible = markShown && unitInTable && rowInTable;
-    Place(mark, {kMarkX, kMarkY});
+    ExclPlace(mark, {kMarkX, kMarkY});
 }
 
 void CStatusCharaLoad::LoadLowPictures()
@@ -278,8 +242,8 @@ void CStatusCharaLoad::LoadLowPictures()
         low.quad.SetTexture(low.slot.videoTexture);
         low.quad.SetSrcRectValues(0, 0, low.slot.pictureSize.cx, low.slot.pictureSize.cy);
         low.quad.param.scaleX = low.quad.param.scaleY = kLowScale;
-        low.quad.param.colour = WithAlpha(0xFFFFFF, 255);
-        Place(low.quad, low.at);
+        low.quad.param.colour = ExclWithAlpha(0xFFFFFF, 255);
+        ExclPlace(low.quad, low.at);
     }
 }
 
@@ -305,14 +269,14 @@ HRESULT CStatusCharaLoad::Setup()
 
 void CStatusCharaLoad::SetupOpening()
 {
-    face.param.colour = frame.param.colour = WithAlpha(0xFFFFFF, 0);
+    face.param.colour = frame.param.colour = ExclWithAlpha(0xFFFFFF, 0);
     for (int i = 0; i < 2; ++i) {
         StartLinearCounter(slide[i], kOpeningMs, kSlide, 0);
         StartLinearCounter(copyAlpha[i], kOpeningMs, 0, 255);
-        copies[i].param.colour = WithAlpha(0xFFFFFF, 0);
+        copies[i].param.colour = ExclWithAlpha(0xFFFFFF, 0);
     }
     StartLinearCounter(faceAlpha, kOpeningMs, 0, 255);
-    gPicture.param.colour = WithAlpha(kGGrey, 0);
+    gPicture.param.colour = ExclWithAlpha(kGGrey, 0);
     SetupInterpolator(gFade, kTransitionSeconds, 0, 1, 0);
 }
 
@@ -321,7 +285,7 @@ int CStatusCharaLoad::StepOpening()
     const DWORD elapsed = static_cast<DWORD>(ExclFrameMs());
     const int faceRuns = StepLinearCounterSkip(faceAlpha, ExclFrameMs());
     const int gRuns = StepMotionMs(gFade, elapsed);
-    gPicture.param.colour = WithAlpha(kGGrey, static_cast<int>(gFade.value * 255));
+    gPicture.param.colour = ExclWithAlpha(kGGrey, static_cast<int>(gFade.value * 255));
     if (gRuns)
         return 1;
     int running = faceRuns;
@@ -329,9 +293,9 @@ int CStatusCharaLoad::StepOpening()
     for (int i = 0; i < 2; ++i) {
         running |= StepLinearCounterSkip(slide[i], ExclFrameMs());
         running |= StepLinearCounterSkip(copyAlpha[i], ExclFrameMs());
-        const int offset = RampValue(slide[i]);
-        Place(copies[i], {i == 0 ? at.x + offset : at.x - offset, at.y});
-        copies[i].param.colour = WithAlpha(0xFFFFFF, RampValue(copyAlpha[i]));
+        const int offset = ExclRampValue(slide[i]);
+        ExclPlace(copies[i], {i == 0 ? at.x + offset : at.x - offset, at.y});
+        copies[i].param.colour = ExclWithAlpha(0xFFFFFF, ExclRampValue(copyAlpha[i]));
     }
     return running;
 }
@@ -379,7 +343,7 @@ void CStatusCharaLoad::StartTransition()
     savedFaceAlpha = FaceAlphaValue();
     savedGAlpha = AlphaOf(gPicture);
     for (CTsuTLSquareRender& copy : copies)
-        Place(copy, FullPosition());
+        ExclPlace(copy, FullPosition());
     ApplyTransition(0);
 }
 
@@ -404,7 +368,7 @@ void CStatusCharaLoad::ApplyTransition(const float v)
         gAlpha = static_cast<int>(savedGAlpha * (1 - v));
         break;
     case EXCL_TRANSITION_SHOW:
-        copy = WithAlpha(0xFFFFFF, up);
+        copy = ExclWithAlpha(0xFFFFFF, up);
         faceValue = gAlpha = up;
         break;
     case EXCL_TRANSITION_SHOW_DIMMED:
@@ -415,7 +379,7 @@ void CStatusCharaLoad::ApplyTransition(const float v)
         break;
     }
     SetRampValue(faceAlpha, faceValue);
-    gPicture.param.colour = WithAlpha(gPicture.param.colour, gAlpha);
+    gPicture.param.colour = ExclWithAlpha(gPicture.param.colour, gAlpha);
 }
 
 int CStatusCharaLoad::StepTransition()
@@ -467,7 +431,7 @@ void CStatusCharaLoad::SetupCrossfade()
     StartLinearCounter(crossfade, kCrossfadeMs, 0, 255);
     StartLinearCounter(revealFull, kCrossfadeMs, 0, static_cast<WORD>(fullSize.cy));
     StartLinearCounter(revealG, kCrossfadeMs, 0, static_cast<WORD>(std::min(gSize.cy, kGHeightLimit)));
-    copies[0].param.colour = WithAlpha(0xFFFFFF, 255);
+    copies[0].param.colour = ExclWithAlpha(0xFFFFFF, 255);
     copies[0].SetSrcRectValues(0, 0, fullSize.cx, 0);
     gPicture.SetSrcRectValues(0, 0, gSize.cx, 0);
 }
@@ -477,11 +441,11 @@ int CStatusCharaLoad::StepCrossfade()
     int running = StepLinearCounterSkip(crossfade, ExclFrameMs());
     running |= StepLinearCounterSkip(revealFull, ExclFrameMs());
     running |= StepLinearCounterSkip(revealG, ExclFrameMs());
-    const int lowAlpha = 255 - RampValue(crossfade);
-    lowFull.param.colour = WithAlpha(lowFull.param.colour, lowAlpha);
-    lowG.param.colour = WithAlpha(lowG.param.colour, lowAlpha);
-    copies[0].SetSrcRectValues(0, 0, fullSize.cx, RampValue(revealFull));
-    gPicture.SetSrcRectValues(0, 0, gSize.cx, RampValue(revealG));
+    const int lowAlpha = 255 - ExclRampValue(crossfade);
+    lowFull.param.colour = ExclWithAlpha(lowFull.param.colour, lowAlpha);
+    lowG.param.colour = ExclWithAlpha(lowG.param.colour, lowAlpha);
+    copies[0].SetSrcRectValues(0, 0, fullSize.cx, ExclRampValue(revealFull));
+    gPicture.SetSrcRectValues(0, 0, gSize.cx, ExclRampValue(revealG));
     return running;
 }
 
@@ -499,8 +463,8 @@ HRESULT CStatusCharaLoad::DrawFaceBlock()
 {
     const int alpha = FaceAlphaValue();
     for (CTsuTLSquareRender* const quad : {&face, &frame, &badge, &mark}) {
-        quad->param.colour = WithAlpha(quad->param.colour, alpha);
-        Draw(*quad);
+        quad->param.colour = ExclWithAlpha(quad->param.colour, alpha);
+        ExclDrawQuad(*quad);
     }
     return S_OK;
 }
@@ -509,9 +473,9 @@ HRESULT CStatusCharaLoad::DrawOpening()
 {
     if (!visible)
         return S_OK;
-    Draw(gPicture);
-    Draw(copies[0]);
-    Draw(copies[1]);
+    ExclDrawQuad(gPicture);
+    ExclDrawQuad(copies[0]);
+    ExclDrawQuad(copies[1]);
     return DrawFaceBlock();
 }
 
@@ -519,8 +483,8 @@ HRESULT CStatusCharaLoad::DrawNormal()
 {
     if (!visible)
         return S_OK;
-    Draw(gPicture);
-    Draw(copies[0]);
+    ExclDrawQuad(gPicture);
+    ExclDrawQuad(copies[0]);
     return DrawFaceBlock();
 }
 
@@ -528,8 +492,8 @@ HRESULT CStatusCharaLoad::DrawLow()
 {
     if (!visible)
         return S_OK;
-    Draw(lowG);
-    Draw(lowFull);
+    ExclDrawQuad(lowG);
+    ExclDrawQuad(lowFull);
     return DrawFaceBlock();
 }
 
@@ -537,10 +501,10 @@ HRESULT CStatusCharaLoad::DrawCrossfade()
 {
     if (!visible)
         return S_OK;
-    Draw(lowG);
-    Draw(lowFull);
-    Draw(gPicture);
-    Draw(copies[0]);
+    ExclDrawQuad(lowG);
+    ExclDrawQuad(lowFull);
+    ExclDrawQuad(gPicture);
+    ExclDrawQuad(copies[0]);
     return DrawFaceBlock();
 }
 
@@ -564,7 +528,7 @@ HRESULT TMakeStatusCharaLoad(CTaskInfo** const slot, CExclScreenManager* const m
         return S_OK;
     };
     return MakeTask<CStatusCharaLoad>(SRC_LOC, slot, parent, "CStatusCharaLoad",
-                                      {.release = ReleaseWork,
+                                      {.release = ExclScreenRelease<CStatusCharaLoad>,
                                        .move = ExclScreenMove<CStatusCharaLoad>,
                                        .draw = ExclScreenDraw<CStatusCharaLoad>,
                                        .mvPrio = STATUS_CHARA_MV_PRIO,
@@ -576,7 +540,7 @@ HRESULT TMakeStatusCharaLoad(CTaskInfo** const slot, CExclScreenManager* const m
 
 HRESULT TCtrlStatusCharaLoad_SetMode(CTaskInfo* const task, const int mode)
 {
-    CStatusCharaLoad* const work = WorkOf(task);
+    CStatusCharaLoad* const work = ExclWorkOf<CStatusCharaLoad>(task);
     if (!work)
         return E_NO_TASK;
     work->transitionMode = mode;
@@ -585,7 +549,7 @@ HRESULT TCtrlStatusCharaLoad_SetMode(CTaskInfo* const task, const int mode)
 
 HRESULT TCtrlStatusCharaLoad_SetChara(CTaskInfo* const task, IBaseCharaInfo* const character)
 {
-    CStatusCharaLoad* const work = WorkOf(task);
+    CStatusCharaLoad* const work = ExclWorkOf<CStatusCharaLoad>(task);
     if (!work || !character)
         return E_NO_TASK;
     work->character = character;
@@ -595,6 +559,6 @@ HRESULT TCtrlStatusCharaLoad_SetChara(CTaskInfo* const task, IBaseCharaInfo* con
 
 int TCtrlStatusCharaLoad_IsReady(CTaskInfo* const task)
 {
-    const CStatusCharaLoad* const work = WorkOf(task);
+    const CStatusCharaLoad* const work = ExclWorkOf<CStatusCharaLoad>(task);
     return work && work->opened && work->ready && !work->crossfading ? 1 : 0;
 }

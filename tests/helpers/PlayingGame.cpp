@@ -655,7 +655,7 @@ private:
     // bottom strip shows, then the status banner slides in over it; the right button closes it.
     bool CloseTheStatusScreen()
     {
-        constexpr RECT kStrip{10, 582, 340, 598};
+        constexpr RECT kStrip{250, 582, 340, 598};
         constexpr RECT kBanner{20, 556, 220, 570};
         const Colour strip{12, 20, 36};
         const Frame shown = AwaitFrame(10000, [&](const Frame& candidate) {
@@ -668,8 +668,18 @@ private:
             return false;
         }
         AwaitStill(shown, kBanner);
-        RightClick();
-        return true;
+        // The screen takes input once its own fade-in is over; until then a click is not heard.
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            RightClick();
+            const Frame left = AwaitFrame(1000, [&](const Frame& candidate) {
+                return !Near(MeanColour(candidate, kStrip), strip, 8.0);
+            });
+            if (!left.pixels.empty())
+                return true;
+        }
+        Check("the right button closes the status screen", false);
+        Keep("the status screen after the right button", m_lastSeen);
+        return false;
     }
 
     // Alt+Enter letterboxes the title over the display; a click where the

@@ -148,6 +148,17 @@ protected:
         }
         FAIL() << "the status screen never took input";
     }
+    // The screens opened with fast forward held, so that every opening has ended.
+    void OpenFast()
+    {
+        ASSERT_EQ(Open(), S_OK);
+        InjectKey(window.handle, VK_CONTROL, true);
+        OpenStatusScreen();
+        InjectKey(window.handle, VK_CONTROL, false);
+        Step();
+        SystemSoundRequest = -1;
+        ASSERT_NE(Pictures(), nullptr);
+    }
     void Press(BYTE key)
     {
         InjectKey(window.handle, key, true);

@@ -117,28 +117,15 @@ private:
     bool m_ready = false;
 };
 
-void RunFrames(benchmark::State& state, const bool withScreen)
-{
-    StatusLoop loop(withScreen);
-    if (!loop.Ready()) {
-        state.SkipWithError(loop.Failure());
-        return;
-    }
-    StatusLoop::Frame();
-    for (auto _ : state)
-        StatusLoop::Frame();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-
 void BM_StatusScreenFrame(benchmark::State& state)
 {
-    RunFrames(state, true);
+    RunLoopFrames<StatusLoop>(state, true);
 }
 BENCHMARK(BM_StatusScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StatusBareFrame(benchmark::State& state)
 {
-    RunFrames(state, false);
+    RunLoopFrames<StatusLoop>(state, false);
 }
 BENCHMARK(BM_StatusBareFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

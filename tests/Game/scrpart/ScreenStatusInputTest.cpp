@@ -10,16 +10,6 @@ namespace {
 
 class ScreenStatusInputTest : public ExclScreenTest {
 protected:
-    void OpenFast()
-    {
-        ASSERT_EQ(Open(), S_OK);
-        InjectKey(window.handle, VK_CONTROL, true);
-        OpenStatusScreen();
-        InjectKey(window.handle, VK_CONTROL, false);
-        Step();
-        SystemSoundRequest = -1;
-        ASSERT_NE(Input(), nullptr);
-    }
     CScreenStatusInputWork* Input() { return Screen<CScreenStatusInputWork>(); }
 };
 

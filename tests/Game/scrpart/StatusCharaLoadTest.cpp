@@ -11,16 +11,6 @@ namespace {
 
 class StatusCharaLoadTest : public ExclScreenTest {
 protected:
-    // The screens opened with fast forward held, so every opening has ended.
-    void OpenFast()
-    {
-        ASSERT_EQ(Open(), S_OK);
-        InjectKey(window.handle, VK_CONTROL, true);
-        OpenStatusScreen();
-        InjectKey(window.handle, VK_CONTROL, false);
-        Step();
-        ASSERT_NE(Pictures(), nullptr);
-    }
     void RunTransition(int mode)
     {
         ASSERT_EQ(TCtrlStatusCharaLoad_SetMode(Sheet()->pictureTask, mode), S_OK);
