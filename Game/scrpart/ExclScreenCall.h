@@ -22,10 +22,8 @@ constexpr LONG EXCL_STATUS_IDLE = 0;
 constexpr LONG EXCL_STATUS_REQUESTED = 1;
 constexpr LONG EXCL_STATUS_DONE = 2;
 
-// Mode words.
+// The mode word of learning a permanent will's skill; it also disables the status, profile and will tabs.
 constexpr LONG EXCL_MODE_LEARN_WILL = 13;
-constexpr LONG EXCL_MODE_NO_POOL = 0x20;
-constexpr LONG EXCL_MODE_BATTLE = 0x40;
 
 // The skill screen reports each slot made active: (data, type, slot).
 using ExclActiveSlotCallback = void (*)(void* data, int type, int slot);

@@ -90,14 +90,6 @@ HRESULT TMakeExclScreenStrip(CExclScreenManager* const manager)
 
 }  // namespace
 
-int* TExclScreenWork_EndWhenDone(int* result, CTaskInfo* const task)
-{
-    CExclScreenWork* work = nullptr;
-    if (SUCCEEDED(GetTaskWorkAs(task, &work)) && work->state == 5)
-        task->End();
-    return TaskAnswer(result, TaskContinue);
-}
-
 CExclScreenManager::~CExclScreenManager()
 {
     ReleaseResources();
@@ -293,9 +285,8 @@ void CExclScreenManager::ReleaseResources()
     graph.Release();
 }
 
-HRESULT CExclScreenManager::StartTransition(const int mode, const int flag)
+HRESULT CExclScreenManager::StartTransition(const int mode, const int)
 {
-    transitionMarked = flag;
     return sheetTask ? TCtrlStatusLeft_StartTransition(sheetTask, mode) : S_OK;
 }
 

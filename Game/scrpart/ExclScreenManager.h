@@ -54,7 +54,7 @@ public:
     HRESULT DrawStrip();
     void ReleaseResources();
 
-    // Forwarded to the status sheet pane when there is one.
+    // Forwarded to the status sheet pane when there is one; the flag is the screens' own.
     HRESULT StartTransition(int mode, int flag);
     HRESULT HoverTab(int n);
     HRESULT SelectTab(int n);
@@ -85,7 +85,6 @@ public:
     CTaskInfo* fadeTask = nullptr;
     CTaskInfo* stripTask = nullptr;
     int ended = 0;
-    int transitionMarked = 0;
 
 private:
     void Next(StateFunction next) { stateFunction = next; }

@@ -5,7 +5,6 @@
 #include "Common/TaskSystem/TaskWork.h"
 
 class CExclScreenManager;
-class CTaskInfo;
 
 class CExclScreenWork : public ITaskWork {
 public:
@@ -16,6 +15,3 @@ class CExclScreenTaskWork : public CExclScreenWork {
 public:
     CExclScreenManager* manager = nullptr;
 };
-
-// A state function for the screens' helper tasks: ends the task once its work's state word is 5.
-int* TExclScreenWork_EndWhenDone(int* result, CTaskInfo* task);

@@ -10,6 +10,7 @@
 #include "Game/tsubomiutility/TsuNumberRender.h"
 #include "Game/tsubomiutility/TsuTextRender.h"
 
+class CTaskInfo;
 class IBaseCharaInfo;
 
 constexpr DWORD STATUS_INPUT_MV_PRIO = 9003;

@@ -600,13 +600,6 @@ HRESULT TCtrlStatusLeft_HoverIcon(CTaskInfo* const task, const int n)
     return S_OK;
 }
 
-HRESULT TCtrlStatusLeft_SetCurrentIcon(CTaskInfo* const task, const int n)
-{
-    if (CScreenStatusLeftWork* const work = ExclWorkOf<CScreenStatusLeftWork>(task))
-        work->SetCurrentIcon(n);
-    return S_OK;
-}
-
 HRESULT TCtrlStatusLeft_StartTransition(CTaskInfo* const task, const int mode)
 {
     CScreenStatusLeftWork* const work = ExclWorkOf<CScreenStatusLeftWork>(task);

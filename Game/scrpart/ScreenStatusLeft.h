@@ -12,6 +12,7 @@
 #include "Game/tsubomiutility/TsuNumberRender.h"
 #include "Game/tsubomiutility/TsuTextureLoader.h"
 
+class CTaskInfo;
 class IBaseCharaInfo;
 
 constexpr DWORD STATUS_LEFT_MV_PRIO = 9003;
@@ -109,7 +110,6 @@ HRESULT TCtrlStatusLeft_GetJumpTargets(CTaskInfo* task, StatusJumpTargets* targe
 HRESULT TCtrlStatusLeft_HoverTab(CTaskInfo* task, int n);
 HRESULT TCtrlStatusLeft_SelectTab(CTaskInfo* task, int n);
 HRESULT TCtrlStatusLeft_HoverIcon(CTaskInfo* task, int n);
-HRESULT TCtrlStatusLeft_SetCurrentIcon(CTaskInfo* task, int n);
 // 1 when the pane has no work.
 HRESULT TCtrlStatusLeft_StartTransition(CTaskInfo* task, int mode);
 HRESULT TCtrlStatusLeft_ChangeChara(CTaskInfo* task);

@@ -11,6 +11,7 @@
 #include "Game/tsubomiutility/TsuSquareRender.h"
 #include "Game/tsubomiutility/TsuTextureLoader.h"
 
+class CTaskInfo;
 class IBaseCharaInfo;
 
 constexpr DWORD STATUS_CHARA_MV_PRIO = 9004;
