@@ -116,8 +116,9 @@ std::vector<BYTE> PartsSheet()
 {
     CSampleCanvas canvas("SG000 7", 512, 512);
     canvas.Fill({0, 0, 512, 512}, 0);
-    canvas.Fill({0, 0, 256, 32}, 0xC0203040).Frame({0, 0, 256, 32}, 1, 0xFF8090B0);
-    canvas.Fill({0, 32, 256, 32}, 0xC0203040).Frame({0, 32, 256, 32}, 1, 0xFF8090B0);
+    // Outlines only: the numbers drawn before the frames show through them.
+    canvas.Frame({0, 0, 256, 32}, 1, 0xFF8090B0);
+    canvas.Frame({0, 32, 256, 32}, 1, 0xFF8090B0);
     const DWORD fills[4] = {0xFF40D060, 0xFFE0C040, 0xFFE04040, 0xFF4090E0};
     for (int row = 0; row < 4; ++row)
         canvas.Fill({0, 68 + 7 * row, 230, 7}, fills[row]);
