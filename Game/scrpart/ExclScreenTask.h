@@ -30,8 +30,11 @@ template <class Work>
 int* ExclScreenDraw(int* result, CTaskInfo* const task)
 {
     Work* work = nullptr;
-    if (SUCCEEDED(GetTaskWorkAs(task, &work)) && work->drawFunction && SUCCEEDED(g_Graphics.BeginScreenScene())) {
-        (work->*work->drawFunction)();
+    if (FAILED(GetTaskWorkAs(task, &work)) || !work->drawFunction)
+        return TaskAnswer(result, TaskContinue);
+    const auto draw = work->drawFunction;
+    if (SUCCEEDED(g_Graphics.BeginScreenScene())) {
+        (work->*draw)();
         g_Graphics.EndScene();
     }
     return TaskAnswer(result, TaskContinue);
