@@ -20,8 +20,9 @@ int* ExclScreenMove(int* result, CTaskInfo* const task)
     Work* work = nullptr;
     if (FAILED(GetTaskWorkAs(task, &work)))
         return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    if (work->stateFunction)
-        if (const HRESULT hr = (work->*work->stateFunction)(); FAILED(hr))
+    Work& self = *work;
+    if (self.stateFunction)
+        if (const HRESULT hr = (self.*self.stateFunction)(); FAILED(hr))
             return TaskFail(result, SRC_LOC, hr);
     return TaskAnswer(result, TaskContinue);
 }
@@ -32,9 +33,9 @@ int* ExclScreenDraw(int* result, CTaskInfo* const task)
     Work* work = nullptr;
     if (FAILED(GetTaskWorkAs(task, &work)) || !work->drawFunction)
         return TaskAnswer(result, TaskContinue);
-    const auto draw = work->drawFunction;
+    Work& self = *work;
     if (SUCCEEDED(g_Graphics.BeginScreenScene())) {
-        (work->*draw)();
+        (self.*self.drawFunction)();
         g_Graphics.EndScene();
     }
     return TaskAnswer(result, TaskContinue);
