@@ -17,6 +17,8 @@
 #include "Game/AdvPart/ScriptHandlers/AdvTextStyleCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvTransitionCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvWindowCommands.h"
+#include "Game/GameLevelCommands.h"
+#include "Game/slgpart/slgscripthandlers/UmeCharaCreate.h"
 
 namespace {
 
@@ -51,6 +53,8 @@ constexpr Family kFamilies[] = {
     AdvPart::kTransitionCommands,
     AdvPart::kWindowCommands,
     AdvPart::kChoiceCommands,
+    kGameLevelCommands,
+    kCharaCreateCommands,
     kUnmadeCommands,
 };
 

@@ -20,6 +20,7 @@
 #include "fixtures/SoundPackWriter.h"
 #include "fixtures/VariableDefinitionWriter.h"
 #include "fixtures/ZpakWriter.h"
+#include "sample/SampleCharacters.h"
 #include "sample/SamplePictures.h"
 #include "sample/SampleSounds.h"
 #include "sample/SampleTitle.h"
@@ -180,7 +181,12 @@ std::vector<Recipe> Recipes(const fs::path& sources)
     recipes.push_back({"eudd.def", [source, fonts] { return Bytes(FillDigests(source("eudd.def"), fonts)); }});
     for (const EudcFontFile& font : fonts)
         recipes.push_back({font.fileName, [font] { return font.bytes; }});
-    recipes.push_back({"Info000.zpak", [] { return StartupInfo000().main.bytes; }});
+    recipes.push_back({"Info000.zpak", [] {
+                           std::vector<ZpakContent> tables = StartupInfo000Tables();
+                           for (ZpakContent& table : SampleCharacterTables())
+                               tables.push_back(std::move(table));
+                           return BuildInfo000(tables).main.bytes;
+                       }});
     recipes.push_back({"Info001.zpak", [] { return StartupInfo001().main.bytes; }});
     recipes.push_back({"skin.def", [source] { return Bytes(source("skin.def")); }});
     recipes.push_back({"wnd.arc", [] {
@@ -196,6 +202,7 @@ std::vector<Recipe> Recipes(const fs::path& sources)
                                .main.bytes;
                        }});
     recipes.push_back({"gd.arc", [] { return BuildZpak(ScreenContents()).main.bytes; }});
+    recipes.push_back({"SG000.zpak", [] { return SampleScreenArchive().main.bytes; }});
     recipes.push_back({"silent.bin", [] { return SoundPack({SilenceSamples(2.0)}); }});
     // The system sounds, which are also the sound effects' first pack: SE 6, the scene's, follows them.
     recipes.push_back({"k0000.bin", [] {

@@ -64,9 +64,6 @@ HRESULT MakeTaskFrom(const SourceLocation& where, CTaskInfo** slot, CTaskInfo* p
             return ReportError(where, E_FAIL);
         }
         break;
-    case TaskJoin::ChildUnchecked:
-        AddTask(parent, task);
-        break;
     case TaskJoin::PendingRoot:
         PushRootTask(task);
         break;

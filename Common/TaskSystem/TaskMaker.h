@@ -12,9 +12,8 @@
 
 // Where a made task goes.
 enum class TaskJoin {
-    Child,           // under the parent; a refusal releases the task and fails
-    ChildUnchecked,  // under the parent, whatever the controller answers
-    PendingRoot,     // the root from the end of the frame
+    Child,        // under the parent; a refusal releases the task and fails
+    PendingRoot,  // the root from the end of the frame
 };
 
 // How a failed set-up before the join (or a work that cannot be made) is logged.

@@ -3,7 +3,8 @@
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Game/AdvPart/AdvInterlude.h"
 #include "Common/TaskSystem/PendingRootTask.h"
-#include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
+#include "Game/datachara/BaseCharaInfo.h"
+#include "Game/datachara/PlayerCharacters.h"
 #include "Game/scrpart/ExclScreenManager.h"
 #include "Lib/app/Report.h"
 
@@ -12,7 +13,7 @@ namespace AdvPart {
 namespace {
 
 constexpr char kWorkName[] = "AdvPart::CTWork_AdvStatusInter";
-constexpr UINT kAnyKind = 0xFFFFFFFF;
+constexpr int kEveryId = -1;
 
 int* StatusInterWait(int* result, CTaskInfo* const task)
 {
@@ -46,9 +47,9 @@ HRESULT MakeStatusInter(CTaskInfo** const slot, const LONG kind, CExclScreenCall
     if (FAILED(hr))
         return hr;
     work->request.Init();
-    work->request.words[CExclScreenCall::WORD_KIND] = kind;
-    work->request.words[CExclScreenCall::WORD_PAGE] = 0;
-    work->request.words[CExclScreenCall::WORD_FIRST] = 0;
+    work->request.kind = kind;
+    work->request.mode = 0;
+    work->request.current = 0;
     *request = &work->request;
     return S_OK;
 }
@@ -67,17 +68,17 @@ using AdvPart::MakeStatusInter;
 HRESULT TMakeAdvStatusInter(CTaskInfo** const slot, const int characterId)
 {
     CExclScreenCall* request = nullptr;
-    HRESULT hr = MakeStatusInter(slot, EXCL_SCREEN_STATUS, &request);
-    if (FAILED(hr))
+    if (const HRESULT hr = MakeStatusInter(slot, EXCL_SCREEN_STATUS, &request); FAILED(hr))
         return hr;
-    for (CSLGCharacter* character = g_SLGUnitCtrl.Side(false).party.next; character; character = character->next) {
-        if (static_cast<int>(character->GetId()) == characterId) {
-            if (hr = request->PushCharaInfo(character); FAILED(hr))
-                return ReportErrorHResult(SRC_LOC, hr);
-            break;
-        }
-    }
-    return S_OK;
+    IBaseCharaInfo* found = nullptr;
+    ForEachPlayerCharacter([&](IBaseCharaInfo& character) {
+        if (!found && static_cast<int>(character.GetId()) == characterId)
+            found = &character;
+    });
+    if (!found)
+        return S_OK;
+    const HRESULT hr = request->PushCharaInfo(found);
+    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
 }
 
 HRESULT TMakeAdvPartyStatusInter(CTaskInfo** const slot)
@@ -86,11 +87,11 @@ HRESULT TMakeAdvPartyStatusInter(CTaskInfo** const slot)
     HRESULT hr = MakeStatusInter(slot, EXCL_SCREEN_PARTY_EDIT, &request);
     if (FAILED(hr))
         return hr;
-    for (CSLGCharacter* character = g_SLGUnitCtrl.Side(false).party.next; character; character = character->next) {
-        if (hr = request->PushCharaInfo(character); FAILED(hr))
-            return ReportErrorHResult(SRC_LOC, hr);
-    }
-    return S_OK;
+    ForEachPlayerCharacter([&](IBaseCharaInfo& character) {
+        if (SUCCEEDED(hr))
+            hr = request->PushCharaInfo(&character);
+    });
+    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
 }
 
 HRESULT TMakeAdvPermanentWillInter(const int number)
@@ -101,7 +102,7 @@ HRESULT TMakeAdvPermanentWillInter(const int number)
     const HRESULT hr = MakeStatusInter(nullptr, EXCL_SCREEN_STATUS, &request);
     if (FAILED(hr))
         return hr;
-    // The request opens the skill screen's permanent-will page when any character holds it.
-    request->PushCharaInfoByMask(number, AdvPart::kAnyKind);
+    // The request opens the skill screen's learning page when any character can still learn the will's skill.
+    request->PushCharaInfoByMask(number, AdvPart::kEveryId);
     return S_OK;
 }

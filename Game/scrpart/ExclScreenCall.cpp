@@ -1,40 +1,55 @@
 #include "Game/scrpart/ExclScreenCall.h"
 
-#include <algorithm>
-
-#include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
+#include "Game/datachara/BaseCharaInfo.h"
+#include "Game/datachara/PlayerCharacters.h"
+#include "Game/datachara/SkillInfo.h"
 #include "Lib/app/Report.h"
 
 namespace {
 
-constexpr UINT kWordDefault = 4;
-constexpr LONG kDefaultValue = 5;
-constexpr LONG kPermanentWillPage = 13;
+constexpr int kEveryId = -1;
+constexpr DWORD kMaskIds = 32;
 
-// Bit (id - 1) of the mask; a character number past the bits is taken only by the mask of every kind.
-bool IsKindInMask(const DWORD id, const UINT kindMask)
+bool IdInMask(const IBaseCharaInfo& character, const int mask)
 {
-    if (id >= 1 && id <= 32)
-        return (kindMask >> (id - 1)) & 1;
-    return kindMask == 0xFFFFFFFF;
-}
-
-bool HoldsPermanentWill(const CSLGCharacter& character, const int entry)
-{
-    const int* const wills = character.godBeast.learnedWills;
-    return std::find(wills, wills + GOD_BEAST_LEARNED_WILLS, entry) != wills + GOD_BEAST_LEARNED_WILLS;
+    if (mask == kEveryId)
+        return true;
+    const DWORD id = character.GetId();
+    return id >= 1 && id <= kMaskIds && (static_cast<DWORD>(mask) & (1u << (id - 1))) != 0;
 }
 
 }  // namespace
 
-void CExclScreenCall::Init()
+CExclScreenCall::CExclScreenCall()
 {
-    std::fill(std::begin(words), std::end(words), 0);
-    words[kWordDefault] = kDefaultValue;
-    characters.clear();
+    Init();
 }
 
-HRESULT CExclScreenCall::PushCharaInfo(CSLGCharacter* const character)
+CExclScreenCall::~CExclScreenCall()
+{
+    Reset();
+}
+
+void CExclScreenCall::Init()
+{
+    kind = 0;
+    mode = 0;
+    current = 0;
+    status = 0;
+    openKind = EXCL_SCREEN_CLOSE;
+    will = 0;
+    place = nullptr;
+    activeSlotCallback = nullptr;
+    activeSlotData = nullptr;
+    Clear();
+}
+
+void CExclScreenCall::Reset()
+{
+    Init();
+}
+
+HRESULT CExclScreenCall::PushCharaInfo(IBaseCharaInfo* const character)
 {
     if (!character)
         return ReportError(SRC_LOC, E_INVALIDARG);
@@ -42,21 +57,29 @@ HRESULT CExclScreenCall::PushCharaInfo(CSLGCharacter* const character)
     return S_OK;
 }
 
-int CExclScreenCall::PushCharaInfoByMask(const int entry, const UINT kindMask)
+IBaseCharaInfo* CExclScreenCall::GetCharaInfo(const int n) const
+{
+    if (characters.empty())
+        return nullptr;
+    if (n < 0)
+        return characters.front();
+    return static_cast<size_t>(n) < characters.size() ? characters[static_cast<size_t>(n)] : characters.back();
+}
+
+int CExclScreenCall::PushCharaInfoByMask(const int will, const int mask)
 {
     UINT added = 0;
-    for (CSLGCharacter* character = g_SLGUnitCtrl.Side(false).party.next; character && added < MASK_LIMIT;
-         character = character->next) {
-        if (HoldsPermanentWill(*character, entry) && IsKindInMask(character->GetId(), kindMask)) {
-            characters.push_back(character);
-            ++added;
-        }
-    }
+    ForEachPlayerCharacter([&](IBaseCharaInfo& character) {
+        if (added >= MASK_LIMIT || !IdInMask(character, mask) || TUtilityCanLearnSkill(&character, will) == 0)
+            return;
+        characters.push_back(&character);
+        ++added;
+    });
     if (added == 0)
         return 0;
-    words[WORD_KIND] = EXCL_SCREEN_SKILL;
-    words[WORD_PAGE] = kPermanentWillPage;
-    words[WORD_FIRST] = 0;
-    words[WORD_ENTRY] = entry;
+    kind = EXCL_SCREEN_SKILL;
+    mode = EXCL_MODE_LEARN_WILL;
+    current = 0;
+    this->will = will;
     return 1;
 }

@@ -1,37 +1,62 @@
 #pragma once
-// The request record of the character menu screens: nine request words and
-// the characters shown.
+// The request record of the character menu screens: which screen to open,
+// the hand-over words the screens switch by, and the characters shown.
 
 #include <vector>
 
 #include "Platform/Win32Types.h"
 
-class CSLGCharacter;
+class IBaseCharaInfo;
 
-// Screen kinds (word 1).
+// Screen kinds.
 constexpr LONG EXCL_SCREEN_STATUS = 0;
 constexpr LONG EXCL_SCREEN_SKILL = 1;
 constexpr LONG EXCL_SCREEN_PROFILE = 2;
 constexpr LONG EXCL_SCREEN_PERMANENT_WILL = 3;
 constexpr LONG EXCL_SCREEN_PARTY_EDIT = 4;
 constexpr LONG EXCL_SCREEN_SKILL_SWAP = -1;
+constexpr LONG EXCL_SCREEN_CLOSE = 5;
+
+// The hand-over between screens.
+constexpr LONG EXCL_STATUS_IDLE = 0;
+constexpr LONG EXCL_STATUS_REQUESTED = 1;
+constexpr LONG EXCL_STATUS_DONE = 2;
+
+// The mode word of learning a permanent will's skill; it also disables the status, profile and will tabs.
+constexpr LONG EXCL_MODE_LEARN_WILL = 13;
+
+// The skill screen reports each slot made active: (data, type, slot).
+using ExclActiveSlotCallback = void (*)(void* data, int type, int slot);
 
 class CExclScreenCall {
 public:
-    static constexpr UINT WORD_COUNT = 9;
-    static constexpr UINT WORD_KIND = 1;
-    static constexpr UINT WORD_PAGE = 2;
-    static constexpr UINT WORD_FIRST = 3;
-    static constexpr UINT WORD_ENTRY = 6;
-    // The most characters one entry selects.
+    // The most characters one mask selects.
     static constexpr UINT MASK_LIMIT = 14;
 
-    void Init();
-    HRESULT PushCharaInfo(CSLGCharacter* character);
-    // The roster's characters that hold the entry and whose kind bit is in the mask;
-    // 1 when any was added (the request then opens the skill screen's page of it), else 0.
-    int PushCharaInfoByMask(int entry, UINT kindMask);
+    CExclScreenCall();
+    virtual ~CExclScreenCall();
+    CExclScreenCall(const CExclScreenCall&) = default;
+    CExclScreenCall& operator=(const CExclScreenCall&) = default;
 
-    LONG words[WORD_COUNT] = {};
-    std::vector<CSLGCharacter*> characters;
+    void Init();
+    void Reset();
+    void Clear() { characters.clear(); }
+    HRESULT PushCharaInfo(IBaseCharaInfo* character);
+    // Past the end the last one; null for an empty list.
+    IBaseCharaInfo* GetCharaInfo(int n) const;
+    // The player's characters that can still learn the will's skill and whose
+    // id bit is in the mask (-1 every id): 1 and the skill screen's learning
+    // mode when any was added, else 0 with the request unchanged.
+    int PushCharaInfoByMask(int will, int mask);
+
+    LONG kind = 0;
+    LONG mode = 0;
+    LONG current = 0;
+    LONG status = 0;
+    LONG openKind = EXCL_SCREEN_CLOSE;
+    LONG will = 0;
+    void* place = nullptr;
+    ExclActiveSlotCallback activeSlotCallback = nullptr;
+    void* activeSlotData = nullptr;
+    std::vector<IBaseCharaInfo*> characters;
 };

@@ -2,6 +2,7 @@
 
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/Initial.h"
+#include "Common/TaskSystem/TaskInfo.h"
 #include "Game/sazamiutility/RenderScene.h"
 #include "Lib/app/Report.h"
 
@@ -36,4 +37,12 @@ HRESULT SLGDrawBloom(IDirect3DDevice9* device, CTexture* source, CTexture* work,
         return E_INVALIDARG;
     }
     return 1;
+}
+
+int SendParentTaskMessage(CTaskInfo* const task, const DWORD id, const LPARAM first, const LPARAM second)
+{
+    if (!task)
+        return 0;
+    SLGParentMessage message{task, id, first, second};
+    return task->NotifyParent(TASK_NOTIFY_REQUEST, reinterpret_cast<LPARAM>(&message));
 }

@@ -203,28 +203,15 @@ private:
     bool m_ready = false;
 };
 
-void RunFrames(benchmark::State& state, const bool withScene)
-{
-    SceneLoop loop(withScene);
-    if (!loop.Ready()) {
-        state.SkipWithError(loop.Failure());
-        return;
-    }
-    SceneLoop::Frame();
-    for (auto _ : state)
-        SceneLoop::Frame();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-
 void BM_SampleSceneFrame(benchmark::State& state)
 {
-    RunFrames(state, true);
+    RunLoopFrames<SceneLoop>(state, true);
 }
 BENCHMARK(BM_SampleSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BareFrame(benchmark::State& state)
 {
-    RunFrames(state, false);
+    RunLoopFrames<SceneLoop>(state, false);
 }
 BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -635,6 +635,8 @@ private:
         if (!AwaitMessage("the first choice shows its line", false, 5000))
             return;
         EndPage();
+        if (!CloseTheStatusScreen())
+            return;
         if (!AwaitBackground("the first choice leads to the second background", 2, 5000))
             return;
         OpensAndClosesByTheRightButton("the right button opens the adventure menu and closes it",
@@ -647,6 +649,37 @@ private:
         if (!ended)
             return Keep("the end", NextFrame());
         ClickExitInFullScreen();
+    }
+
+    // After the first choice's line the script opens the speaker's status screen: its
+    // bottom strip shows, then the status banner slides in over it; the right button closes it.
+    bool CloseTheStatusScreen()
+    {
+        constexpr RECT kStrip{250, 582, 340, 598};
+        constexpr RECT kBanner{20, 556, 220, 570};
+        const Colour strip{12, 20, 36};
+        const Frame shown = AwaitFrame(10000, [&](const Frame& candidate) {
+            return Near(MeanColour(candidate, kStrip), strip, 8.0) && !Near(MeanColour(candidate, kBanner), strip, 12.0);
+        });
+        Check("the speaker's status screen opens after the first choice's line", !shown.pixels.empty(),
+              "no frame with the screens' strip and the status banner");
+        if (shown.pixels.empty()) {
+            Keep("the status screen", m_lastSeen);
+            return false;
+        }
+        AwaitStill(shown, kBanner);
+        // The screen takes input once its own fade-in is over; until then a click is not heard.
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            RightClick();
+            const Frame left = AwaitFrame(1000, [&](const Frame& candidate) {
+                return !Near(MeanColour(candidate, kStrip), strip, 8.0);
+            });
+            if (!left.pixels.empty())
+                return true;
+        }
+        Check("the right button closes the status screen", false);
+        Keep("the status screen after the right button", m_lastSeen);
+        return false;
     }
 
     // Alt+Enter letterboxes the title over the display; a click where the

@@ -10,6 +10,7 @@
 
 #include "Lib/app/MD5.h"
 #include "Lib/app/Zpak.h"
+#include "Platform/Kernel/Kernel.h"
 #include "sample/SampleInstallation.h"
 #include "support/TempFolder.h"
 
@@ -62,7 +63,7 @@ TEST(SampleInstallationTest, TwoBuildsWriteTheSameFilesAndNothingElse)
     for (const auto& [name, digest] : digests)
         names += name + " ";
     EXPECT_EQ(names,
-              "HD/BM0000.bin HD/CDFiles.arc HD/Info000.zpak HD/Info001.zpak HD/bg0000.4ag HD/bu0000.4ag "
+              "HD/BM0000.bin HD/CDFiles.arc HD/Info000.zpak HD/Info001.zpak HD/SG000.zpak HD/bg0000.4ag HD/bu0000.4ag "
               "HD/cur/cur.def HD/cur/cur01.ani HD/cur/cur02.ani HD/cur/cur03.ani HD/eudc1.bin HD/eudc2.bin "
               "HD/eudd.def HD/gd.arc HD/k0000.bin HD/silent.bin HD/skin.def HD/wnd.arc ");
 }
@@ -76,6 +77,27 @@ TEST(SampleInstallationTest, TheWindowArchiveHoldsThePicturesOfEveryScreenTheSam
     for (const char* name : {"Window.4ag", "dialog.4ag", "MenuBase.png", "MenuItemAdv.png", "Dest.4ag",
                              "SystemTray.4ag", "Log.4ag", "Save.4ag", "Load.4ag"})
         EXPECT_EQ(ZpakContains(archive.c_str(), name), ZPAK_OK) << name;
+}
+
+TEST(SampleInstallationTest, TheScreensArchiveHoldsTheSharedPicturesAndEachCharactersOwn)
+{
+    TempFolder target;
+    ASSERT_EQ(BuildSampleInstallation(kSources, target.Path()), "");
+    const std::string archive = target.Game("HD/SG000.zpak");
+    for (const char* key : {"mira", "sora"})
+        for (const char* format : {"stn%s.png", "%s.png", "%slow.png", "fc%s.png"}) {
+            char name[32];
+            std::snprintf(name, sizeof name, format, key);
+            EXPECT_EQ(ZpakContains(archive.c_str(), name), ZPAK_OK) << name;
+        }
+    for (const char* name : {"gmir.png", "gmirlow.png", "gsor.png", "gsorlow.png"})
+        EXPECT_EQ(ZpakContains(archive.c_str(), name), ZPAK_OK) << name;
+    // The shared pictures by number, up to the unit marks.
+    HANDLE file = INVALID_HANDLE_VALUE;
+    ZpakContentInfo info{};
+    ASSERT_EQ(ZpakOpenByNumber(&file, archive.c_str(), 16, nullptr, &info), ZPAK_OK);
+    CloseHandle(file);
+    EXPECT_EQ(info.number, 16u);
 }
 
 TEST(SampleInstallationTest, AChangedSourceRewritesTheInstallation)

@@ -113,3 +113,19 @@ inline bool MakeBenchPicture(CSTexture& source, CVTexture& picture, UINT edge, U
     source.UnlockRect(0);
     return SUCCEEDED(picture.SetSourceTexture(&source)) && SUCCEEDED(picture.Update(true));
 }
+
+// A frame loop measured frame by frame: Loop(withScene) sets it up, Ready and
+// Failure tell whether it could, Loop::Frame runs and presents one frame.
+template <class Loop>
+void RunLoopFrames(benchmark::State& state, const bool withScene)
+{
+    Loop loop(withScene);
+    if (!loop.Ready()) {
+        state.SkipWithError(loop.Failure());
+        return;
+    }
+    Loop::Frame();
+    for (auto _ : state)
+        Loop::Frame();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}

@@ -13,6 +13,7 @@
 #include "Common/WindowControl/AdvWindowWork.h"
 #include "Common/WindowControl/WaitIcon.h"
 #include "Game/AdvPart/Adventure.h"
+#include "Game/scrpart/ExclScreenManager.h"
 #include "Game/slgpart/SLGMain.h"
 #include "support/GraphicsTestDevice.h"
 #include "support/TaskTreeTest.h"
@@ -47,6 +48,7 @@ TEST_F(RefusedJoinTest, EveryMakerAnswersARefusedJoin)
     window.textState = &text;
     const WaitIconParam icon{};
     CTaskInfo* const strategyParent = MakeLooseTask("parent", 0, 0);
+    CExclScreenCall screens;
 
     using Maker = std::function<HRESULT(CTaskInfo** slot)>;
     const struct {
@@ -63,6 +65,7 @@ TEST_F(RefusedJoinTest, EveryMakerAnswersARefusedJoin)
         {"adventure", [](CTaskInfo** slot) { return TMakeAdventure(slot, nullptr, 0, nullptr); }},
         {"wait icon", [&](CTaskInfo** slot) { return CreateWaitIcon(slot, nullptr, &icon); }},
         {"adventure window", [&](CTaskInfo** slot) { return CreateAdvWindow(slot, nullptr, &window); }},
+        {"character screens", [&](CTaskInfo** slot) { return TMakeExclScreen(slot, &screens, nullptr, nullptr); }},
     };
     g_TaskController.reset();
     for (const auto& maker : makers) {

@@ -106,17 +106,12 @@ TEST_F(TaskMakerTest, FailedSetUpAfterTheJoinEndsTheTask)
     EXPECT_EQ(MadeWork::s_deleted, 1);
 }
 
-TEST_F(TaskMakerTest, RefusedJoinFailsOnlyWhenChecked)
+TEST_F(TaskMakerTest, ARefusedJoinReleasesTheTaskAndFails)
 {
     g_TaskController.reset();
     EXPECT_EQ(Make({}), E_FAIL);
     EXPECT_EQ(slot, nullptr);
     EXPECT_EQ(MadeWork::s_deleted, 1);
-
-    EXPECT_EQ(Make({.join = TaskJoin::ChildUnchecked}), S_OK);
-    ASSERT_NE(slot, nullptr);
-    ReleaseTask(slot, SRC_LOC);
-    EXPECT_EQ(MadeWork::s_deleted, 2);
 }
 
 TEST_F(TaskMakerTest, PendingRootIsPushedNotAdded)

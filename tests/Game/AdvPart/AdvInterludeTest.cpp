@@ -11,7 +11,9 @@
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Game/slgpart/slgscripthandlers/UmeVirtualBattle.h"
 #include "Lib/app/GameResult.h"
+#include "fixtures/ExclScreenArchive.h"
 #include "support/AdventureTest.h"
+#include "support/GameDataGlobals.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ protected:
         for (CSLGCharacter*& character : characters)
             character = g_SLGUnitCtrl.AddChara(false, new CSLGCharacter, nullptr);
         base = g_TaskController->Root();
+        WriteScreenPictures(data);
     }
     void TearDown() override
     {
@@ -57,6 +60,13 @@ protected:
         EXPECT_EQ(GetTaskWorkAs(g_TaskController->Root(), &work), S_OK);
         return work;
     }
+    // The screens' pictures, and the face every character without a key asks for.
+    static void WriteScreenPictures(DataFolder& folder)
+    {
+        folder.WriteBytes("SG000.zpak", BuildExclScreenArchive(ExclTestSharedPictures(),
+                                                               {{"fc.png", FlatPicture(8, 8, 0xFFFFFFFF).Png()}})
+                                            .main.bytes);
+    }
     CBattle* BattleOf(CTWork_BattleOnAdv* interlude)
     {
         CBattle* battle = nullptr;
@@ -68,7 +78,7 @@ protected:
         CExclScreenManager* screen = nullptr;
         EXPECT_EQ(GetExclScreenWork(interlude->screenTask, &screen), S_OK);
         static const CExclScreenCall none;
-        return screen ? screen->request : none;
+        return screen && screen->request ? *screen->request : none;
     }
     void FinishInterlude()
     {
@@ -156,24 +166,28 @@ TEST_F(AdvInterludeTest, TheResultGoesToRvOnceTheBattleHasOne)
 
 TEST_F(AdvInterludeTest, TheScreensGetTheirKindAndTheirCharacters)
 {
-    // Characters 10 to 12 of the player's party list; a character number past the kind bits still counts
-    // for the permanent-will screen, which takes every kind.
+    GameDataGlobals globals;
+    WriteScreenPictures(globals.data);
+    SkillRow skill;
+    skill.globalId = 71;
+    skill.localId = 1;
+    skill.type = 3;
+    globals.SetSkills(2, {skill}, {{1, 1}});
     for (int i = 0; i < 3; ++i)
         characters[i]->id = 10 + i;
-    characters[2]->id = 40;
-    characters[0]->godBeast.learnedWills[0] = 5;
-    characters[2]->godBeast.learnedWills[3] = 4;
-    characters[2]->godBeast.learnedWills[4] = 5;
+    // Characters 0 and 2 can learn will 1's skill.
+    characters[0]->godBeast.id = 2;
+    characters[2]->godBeast.id = 2;
     struct Case {
         std::function<HRESULT()> make;
         LONG kind;
-        std::vector<CSLGCharacter*> shown;
+        std::vector<IBaseCharaInfo*> shown;
     };
     const Case cases[] = {
         {[] { return TMakeAdvStatusInter(nullptr, 11); }, EXCL_SCREEN_STATUS, {characters[1]}},
         {[] { return TMakeAdvPartyStatusInter(nullptr); }, EXCL_SCREEN_PARTY_EDIT,
          {characters[0], characters[1], characters[2]}},
-        {[] { return TMakeAdvPermanentWillInter(5); }, EXCL_SCREEN_SKILL, {characters[0], characters[2]}},
+        {[] { return TMakeAdvPermanentWillInter(1); }, EXCL_SCREEN_SKILL, {characters[0], characters[2]}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -182,7 +196,7 @@ TEST_F(AdvInterludeTest, TheScreensGetTheirKindAndTheirCharacters)
         ASSERT_NE(interlude, nullptr);
         EXPECT_EQ(interlude->screenTask->MvPrio(), EXCL_SCREEN_MV_PRIO);
         const CExclScreenCall& request = RequestOf(interlude);
-        EXPECT_EQ(request.words[CExclScreenCall::WORD_KIND], c.kind);
+        EXPECT_EQ(request.kind, c.kind);
         EXPECT_EQ(request.characters, c.shown);
         // The interlude lasts as long as its screens.
         Frame();
@@ -190,12 +204,13 @@ TEST_F(AdvInterludeTest, TheScreensGetTheirKindAndTheirCharacters)
         EndTask(interlude->screenTask);
         FinishInterlude();
     }
-    // The permanent will's page of the skill screen.
-    ASSERT_EQ(TMakeAdvPermanentWillInter(4), S_OK);
+    // A character whose row holds the skill already is left out; the request learns the will.
+    characters[0]->godBeast.slots[2][0].Bind(g_SkillArrays[1].GetRecord(0));
+    ASSERT_EQ(TMakeAdvPermanentWillInter(1), S_OK);
     const CExclScreenCall& request = RequestOf(Interlude<CTWork_AdvStatusInter>());
-    EXPECT_EQ(request.words[CExclScreenCall::WORD_PAGE], 13);
-    EXPECT_EQ(request.words[CExclScreenCall::WORD_ENTRY], 4);
-    EXPECT_EQ(request.characters, (std::vector<CSLGCharacter*>{characters[2]}));
+    EXPECT_EQ(request.mode, EXCL_MODE_LEARN_WILL);
+    EXPECT_EQ(request.will, 1);
+    EXPECT_EQ(request.characters, (std::vector<IBaseCharaInfo*>{characters[2]}));
 }
 
 TEST_F(AdvInterludeTest, MakersRefuseWhileARootIsPendingAndPermanentWillsStartAtOne)

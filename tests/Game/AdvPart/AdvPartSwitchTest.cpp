@@ -12,6 +12,7 @@
 #include "Game/slgpart/SLGMain.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Lib/app/GameResult.h"
+#include "fixtures/ExclScreenArchive.h"
 #include "support/AdventureTest.h"
 
 namespace {
@@ -314,6 +315,9 @@ TEST_F(AdvPartSwitchTest, CharacterScreensOverTheMapMakeItReleaseAndRestoreItsTe
     StartStrategy();
     CSLGCharacter* const hero = g_SLGUnitCtrl.AddChara(false, new CSLGCharacter, "hero");
     hero->id = 3;
+    data.WriteBytes("SG000.zpak",
+                    BuildExclScreenArchive(ExclTestSharedPictures(), {{"fc.png", FlatPicture(8, 8, 0xFFFFFFFF).Png()}})
+                        .main.bytes);
     CTWork_Adventure& work = *Adventure();
     ASSERT_EQ(work.RequestStatusInter(3), S_OK);
     EXPECT_EQ(work.InterludeKind(), ADV_INTERLUDE_STATUS);
@@ -329,7 +333,8 @@ TEST_F(AdvPartSwitchTest, CharacterScreensOverTheMapMakeItReleaseAndRestoreItsTe
     Frame();
     CExclScreenManager* screen = nullptr;
     ASSERT_EQ(GetExclScreenWork(inter->screenTask, &screen), S_OK);
-    EXPECT_EQ(screen->request.characters, (std::vector<CSLGCharacter*>{hero}));
+    ASSERT_NE(screen->request, nullptr);
+    EXPECT_EQ(screen->request->characters, (std::vector<IBaseCharaInfo*>{hero}));
 
     EndTask(inter->screenTask);
     for (int i = 0; i < 10 && g_TaskController->Root() == interlude; ++i)

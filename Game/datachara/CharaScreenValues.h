@@ -1,0 +1,28 @@
+#pragma once
+// What the character screens read of a character, by the names the screens
+// use, on the slots of the character value interface that hold them.
+
+#include "Game/datachara/BaseCharaInfo.h"
+#include "Game/datachara/GodBeastInfo.h"
+
+// Status flag bits the screens read.
+constexpr DWORD CHARA_FLAG_IN_UNIT = 0x1;
+constexpr DWORD CHARA_FLAG_ALL_ROUNDER = 0x2;
+
+// Row of the full-picture layout table and 1-based icon number.
+inline int GetPictureLayout(const IBaseCharaInfo& c) { return c.GetDisplayNumber(); }
+inline int GetCharaNumber(const IBaseCharaInfo& c) { return c.GetDisplayNumber(); }
+// Row of the g-picture layout table.
+inline int GetGodBeastCount(const IBaseCharaInfo& c) { return static_cast<int>(c.GetGodBeastId()); }
+inline int GetRoleSlot(const IBaseCharaInfo& c) { return c.GetRoleNumber(); }
+inline int GetSheetValue1(const IBaseCharaInfo& c) { return c.GetValue1(); }
+inline int GetSheetValue2(const IBaseCharaInfo& c) { return c.GetValue2(); }
+inline int GetSheetValue3(const IBaseCharaInfo& c) { return c.GetValue3(); }
+inline int GetReinforcerLevel(const IBaseCharaInfo& c) { return c.GetTrainingAbility(); }
+inline int GetConstructorLevel(const IBaseCharaInfo& c) { return c.GetConstructionAbility(); }
+// The god beast's profile pages: its first value; 0 without a god beast.
+inline int GetProfilePageCount(const IBaseCharaInfo& c)
+{
+    const CGodBeastInfo* const godBeast = c.GetGodBeastInfo();
+    return godBeast ? static_cast<int>(godBeast->values[0]) : 0;
+}

@@ -1,0 +1,87 @@
+#include "Game/scrpart/ExclScreenGraph.h"
+
+#include "Common/DirectGraphics/Texture.h"
+#include "Common/Utilitys/ArchiveContent.h"
+#include "Lib/app/File.h"
+#include "Lib/app/Report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+bool ExclPictureName(char (&name)[TSU_LOAD_PATH_SIZE], const LPCSTR format, const LPCSTR key, const size_t keyBytes)
+{
+    char bounded[17] = {};
+    std::memcpy(bounded, key, strnlen(key, std::min(keyBytes, sizeof bounded - 1)));
+    const int length = std::snprintf(name, sizeof name, format, bounded);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof name) {
+        ReportMessage(SRC_LOC, REPORT_WARNING, "picture name of \"%s\" does not fit", bounded);
+        name[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+bool ExclPictureExists(const LPCSTR name)
+{
+    CPartialFile file;
+    if (name[0] && SUCCEEDED(OpenArchiveContent(&file, EXCL_SCREEN_ARCHIVE, name, nullptr)))
+        return true;
+    ReportMessage(SRC_LOC, REPORT_WARNING, "picture \"%s\" cannot be loaded", name);
+    return false;
+}
+
+HRESULT ExclQueuePicture(CZpakMulTextureLoader& loader, const LPCSTR name)
+{
+    if (loader.FindEntryByName(EXCL_SCREEN_ARCHIVE, name) || !ExclPictureExists(name))
+        return S_OK;
+    const HRESULT hr = loader.AddEntryByName(EXCL_SCREEN_ARCHIVE, name, 0);
+    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
+}
+
+CExclScreenGraph::~CExclScreenGraph()
+{
+    Release();
+}
+
+HRESULT CExclScreenGraph::Load()
+{
+    struct Content {
+        DWORD number;
+        int copy;
+    };
+    constexpr Content kContents[] = {{0, 0}, {1, 0}, {2, 0}, {5, 1}, {6, 1}, {7, 1}};
+    for (const Content& content : kContents)
+        if (const HRESULT hr = loader.AddEntry(EXCL_SCREEN_ARCHIVE, content.number, content.copy); FAILED(hr))
+            return ReportErrorHResult(SRC_LOC, hr);
+    if (const HRESULT hr = loader.StartLoad(); FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    return S_OK;
+}
+
+int CExclScreenGraph::PollLoad()
+{
+    state = loader.PollLoad();
+    for (UINT n = 0; n < 3 && state == 1; ++n)
+        state = numbers[0][n].Loader().PollLoad();
+    return state;
+}
+
+void CExclScreenGraph::Release()
+{
+    for (auto& group : numbers)
+        for (CTsuNumTexResouce& resource : group)
+            resource.Release();
+    loader.Clear();
+    state = 0;
+}
+
+CTexture* CExclScreenGraph::Picture(const DWORD content) const
+{
+    const TsuLoadEntry* const entry = loader.FindEntry(EXCL_SCREEN_ARCHIVE, content);
+    if (!entry || !entry->done)
+        return nullptr;
+    if (entry->slot.videoTexture)
+        return entry->slot.videoTexture;
+    return entry->slot.systemTexture.get();
+}

@@ -1,0 +1,110 @@
+#include "Game/scrpart/ExclScreenUnbuilt.h"
+
+#include "Common/TaskSystem/TaskMaker.h"
+#include "Game/scrpart/ExclScreenManager.h"
+#include "Game/scrpart/ExclScreenTask.h"
+#include "Game/scrpart/StatusCharaLoad.h"
+
+namespace {
+
+constexpr DWORD kMvPrio = 9003;
+
+class CExclScreenUnbuilt : public CExclScreenTaskWork {
+public:
+    using StateFunction = HRESULT (CExclScreenUnbuilt::*)();
+
+    // Once the hand-over to this screen is done, ask for the way back.
+    HRESULT WaitHandOver()
+    {
+        if (manager->Status() != EXCL_STATUS_IDLE)
+            return S_OK;
+        manager->request->kind = back;
+        manager->Status() = EXCL_STATUS_REQUESTED;
+        if (back == EXCL_SCREEN_STATUS)
+            manager->SelectTab(EXCL_SCREEN_STATUS);
+        if (mode != EXCL_TRANSITION_NONE)
+            manager->StartTransition(mode, 1);
+        stateFunction = &CExclScreenUnbuilt::WaitManager;
+        return S_OK;
+    }
+    // The manager has moved on to the next screen (or to closing): this one is done.
+    HRESULT WaitManager()
+    {
+        if (manager->screenTask == task)
+            return S_OK;
+        manager->Status() = EXCL_STATUS_DONE;
+        stateFunction = nullptr;
+        task->End();
+        return S_OK;
+    }
+
+    StateFunction stateFunction = &CExclScreenUnbuilt::WaitHandOver;
+    CTaskInfo* task = nullptr;
+    LONG back = EXCL_SCREEN_CLOSE;
+    int mode = EXCL_TRANSITION_END;
+};
+
+// The transition that brings the sheet back after this kind.
+int ReturnMode(const LONG kind)
+{
+    switch (kind) {
+    case EXCL_SCREEN_SKILL:
+    case EXCL_SCREEN_PROFILE:
+        return EXCL_TRANSITION_BRIGHTEN;
+    case EXCL_SCREEN_PERMANENT_WILL:
+        return EXCL_TRANSITION_SHOW;
+    default:
+        return EXCL_TRANSITION_NONE;
+    }
+}
+
+HRESULT MakeUnbuilt(const char* name, CExclScreenManager* const manager, CTaskInfo* const parent, const LONG kind)
+{
+    if (!manager || !manager->request)
+        return ReportError(SRC_LOC, E_INVALIDARG);
+    SetPartLevel(0);
+    const auto setup = [manager, kind](CExclScreenUnbuilt& work, CTaskInfo* task) {
+        work.manager = manager;
+        work.task = task;
+        // Opened by a switch: the screen that asked for it still holds the status word.
+        const bool switched = manager->Status() == EXCL_STATUS_REQUESTED;
+        work.back = switched ? EXCL_SCREEN_STATUS : EXCL_SCREEN_CLOSE;
+        work.mode = switched ? ReturnMode(kind) : EXCL_TRANSITION_END;
+        manager->screenTask = task;
+        return S_OK;
+    };
+    return MakeTask<CExclScreenUnbuilt>(SRC_LOC, nullptr, parent, name,
+                                        {.name = name,
+                                         .move = ExclScreenMove<CExclScreenUnbuilt>,
+                                         .mvPrio = kMvPrio,
+                                         .show = true,
+                                         .setupReport = TaskSetupReport::Plain},
+                                        setup);
+}
+
+}  // namespace
+
+HRESULT TMakeSkillShow(CTaskInfo**, CExclScreenManager* const manager, CTaskInfo* const parent)
+{
+    return MakeUnbuilt("CSkillShow", manager, parent, EXCL_SCREEN_SKILL);
+}
+
+HRESULT TMakeTsuProfile(CTaskInfo**, CExclScreenManager* const manager, CTaskInfo* const parent)
+{
+    return MakeUnbuilt("CTsuProfile", manager, parent, EXCL_SCREEN_PROFILE);
+}
+
+HRESULT TMakeScrPermanentWill(CTaskInfo**, CExclScreenManager* const manager, CTaskInfo* const parent)
+{
+    return MakeUnbuilt("CScrPermanentWill", manager, parent, EXCL_SCREEN_PERMANENT_WILL);
+}
+
+HRESULT TMakeTsuPartyEdit(CTaskInfo**, CExclScreenManager* const manager, CTaskInfo* const parent)
+{
+    return MakeUnbuilt("CTsuPartyEdit", manager, parent, EXCL_SCREEN_PARTY_EDIT);
+}
+
+HRESULT TMakeScreenSkillSwap(CTaskInfo**, CExclScreenManager* const manager, CTaskInfo* const parent)
+{
+    return MakeUnbuilt("CScreenSkillSwap", manager, parent, EXCL_SCREEN_SKILL_SWAP);
+}

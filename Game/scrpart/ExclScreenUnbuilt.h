@@ -1,0 +1,15 @@
+#pragma once
+// The character menu screens that are not built yet. Each one hands the
+// request straight back: to the status screen when a screen switched to it,
+// else to the manager to close, so that a player choosing it is never stuck.
+
+#include "Platform/Win32Types.h"
+
+class CExclScreenManager;
+class CTaskInfo;
+
+HRESULT TMakeSkillShow(CTaskInfo** slot, CExclScreenManager* manager, CTaskInfo* parent);
+HRESULT TMakeTsuProfile(CTaskInfo** slot, CExclScreenManager* manager, CTaskInfo* parent);
+HRESULT TMakeScrPermanentWill(CTaskInfo** slot, CExclScreenManager* manager, CTaskInfo* parent);
+HRESULT TMakeTsuPartyEdit(CTaskInfo** slot, CExclScreenManager* manager, CTaskInfo* parent);
+HRESULT TMakeScreenSkillSwap(CTaskInfo** slot, CExclScreenManager* manager, CTaskInfo* parent);

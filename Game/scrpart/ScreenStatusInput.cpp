@@ -1,0 +1,430 @@
+#include "Game/scrpart/ScreenStatusInput.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Common/Initial.h"
+#include "Common/SoundControl/StaticSe.h"
+#include "Common/TaskSystem/TaskMaker.h"
+#include "Common/WindowControl/MessageDialogInter.h"
+#include "Game/datachara/CharaScreenValues.h"
+#include "Game/datachara/GameDataTable.h"
+#include "Game/scrpart/ExclScreenManager.h"
+#include "Game/scrpart/ExclScreenQuads.h"
+#include "Game/scrpart/ExclScreenTask.h"
+#include "Game/scrpart/StatusCharaLoad.h"
+#include "Lib/app/InputPlus.h"
+
+namespace {
+
+constexpr DWORD kLeftClick = 0x1;
+constexpr DWORD kRightClick = 0x2;
+constexpr DWORD kUp = 0x8;
+constexpr DWORD kDown = 0x10;
+constexpr DWORD kLeft = 0x20;
+constexpr DWORD kRight = 0x40;
+constexpr DWORD kDecide = 0x80;
+constexpr DWORD kCancel = 0x100;
+
+constexpr int kSoundChanged = 0;
+constexpr int kSoundDecided = 1;
+constexpr int kSoundRefused = 2;
+
+constexpr RECT kFrameSource{310, 217, 390, 243};
+constexpr POINT kFramePosition{510, 320};
+constexpr POINT kFirstLine{520, 350};
+constexpr POINT kSecondLine{520, 370};
+constexpr WORD kTextSize = 18;
+constexpr WORD kTextWeight = 400;
+constexpr int kLevelGap = 15;
+constexpr UINT kNumberSize = 20;
+constexpr UINT kNumberTable = 2;
+constexpr LONG kFadeMs = 200;
+constexpr LONG kLeaveMs = 400;
+constexpr UINT kWillMessage = 17;
+constexpr char kReinforcer[] = "リーンフォーサー Lv";
+constexpr char kConstructor[] = "コンストラクタ Lv";
+
+struct NextScreen {
+    int next;
+    LONG kind;
+    int mode;
+};
+constexpr NextScreen kNextScreens[] = {
+    {EXCL_SCREEN_STATUS, EXCL_SCREEN_STATUS, EXCL_TRANSITION_NONE},
+    {EXCL_SCREEN_SKILL, EXCL_SCREEN_SKILL, EXCL_TRANSITION_DIM},
+    {EXCL_SCREEN_PROFILE, EXCL_SCREEN_PROFILE, EXCL_TRANSITION_DIM},
+    {EXCL_SCREEN_PERMANENT_WILL, EXCL_SCREEN_PERMANENT_WILL, EXCL_TRANSITION_HIDE},
+    {EXCL_SCREEN_PARTY_EDIT, EXCL_SCREEN_PARTY_EDIT, EXCL_TRANSITION_END},
+    {EXCL_SCREEN_CLOSE, EXCL_SCREEN_CLOSE, EXCL_TRANSITION_END},
+};
+
+}  // namespace
+
+void CSwordAbilityRender::Draw()
+{
+    if (level <= 0)
+        return;
+    label.param.x = param.x;
+    label.param.y = param.y;
+    label.param.pivotX = param.pivotX;
+    label.param.pivotY = param.pivotY;
+    label.param.rotation = param.rotation;
+    label.param.scaleX = param.scaleX;
+    label.param.scaleY = param.scaleY;
+    label.param.colour = param.colour;
+    label.ApplyColor();
+    label.Draw();
+    int width = 0;
+    label.Measure(&width, nullptr);
+    number.param.x = param.x;
+    number.param.y = param.y;
+    number.param.pivotX = param.pivotX - width - kLevelGap;
+    number.param.pivotY = param.pivotY;
+    number.param.rotation = param.rotation;
+    number.param.scaleX = param.scaleX;
+    number.param.scaleY = param.scaleY;
+    number.param.colour = param.colour;
+    number.ApplyColor();
+    number.Layout();
+}
+
+CScreenStatusInputWork::~CScreenStatusInputWork()
+{
+    ReleaseAll();
+}
+
+int CScreenStatusInputWork::IconCount() const
+{
+    return std::min(static_cast<int>(manager->request->characters.size()), EXCL_ICON_COUNT);
+}
+
+HRESULT CScreenStatusInputWork::WaitSheet()
+{
+    if (!manager->IsSheetReady())
+        return S_OK;
+    Next(&CScreenStatusInputWork::Init);
+    return S_OK;
+}
+
+HRESULT CScreenStatusInputWork::Init()
+{
+    HRESULT hr = manager->GetJumpTargets(&targets);
+    CTexture* const parts = manager->graph.Picture(EXCL_PICTURE_PARTS);
+    frame.SetTexture(parts);
+    frame.SetSrcRect(kFrameSource);
+    frame.param.x = kFramePosition.x;
+    frame.param.y = kFramePosition.y;
+    if (CTexture* const glyphs = manager->graph.Picture(EXCL_PICTURE_NUMBERS); glyphs && SUCCEEDED(hr))
+        hr = levelSet.Setup(glyphs, kNumberSize, kNumberTable);
+    const char* const texts[2] = {kReinforcer, kConstructor};
+    for (int i = 0; i < 2 && SUCCEEDED(hr); ++i) {
+        lines[i].number.resource = &levelSet;
+        hr = lines[i].label.SetText(texts[i], kTextSize, kTextWeight);
+    }
+    if (FAILED(hr)) {
+        SetExitErrorHr(SRC_LOC, hr);
+        return hr;
+    }
+    SetSwordAbilities(nullptr);
+    StartLinearCounter(alpha, kFadeMs, 0, 255);
+    SetAlpha(0);
+    current = manager->request->current;
+    drawFunction = &CScreenStatusInputWork::Draw;
+    Next(&CScreenStatusInputWork::FadeIn);
+    return S_OK;
+}
+
+void CScreenStatusInputWork::SetAlpha(const int value)
+{
+    frame.param.colour = ExclWithAlpha(frame.param.colour, value);
+    for (CSwordAbilityRender& line : lines)
+        line.param.colour = ExclWithAlpha(line.param.colour, value);
+}
+
+void CScreenStatusInputWork::SetSwordAbilities(const IBaseCharaInfo* character)
+{
+    if (!character)
+        character = manager->request->GetCharaInfo(manager->request->current);
+    const int reinforcer = GetReinforcerLevel(*character);
+    const int constructor = GetConstructorLevel(*character);
+    frame.param.visible = reinforcer > 0 || constructor > 0;
+    lines[0].level = std::max(reinforcer, 0);
+    lines[1].level = std::max(constructor, 0);
+    const POINT second = lines[0].level > 0 ? kSecondLine : kFirstLine;
+    lines[0].param.x = kFirstLine.x;
+    lines[0].param.y = kFirstLine.y;
+    lines[1].param.x = second.x;
+    lines[1].param.y = second.y;
+    for (CSwordAbilityRender& line : lines)
+        if (line.level > 0)
+            line.number.SetNumber(line.level);
+}
+
+HRESULT CScreenStatusInputWork::FadeIn()
+{
+    const int running = StepLinearCounterSkip(alpha, ExclFrameMs());
+    SetAlpha(ExclRampValue(alpha));
+    if (running)
+        return S_OK;
+    if (manager->request->will <= 0) {
+        Next(&CScreenStatusInputWork::Input);
+        return S_OK;
+    }
+    if (const HRESULT hr = ShowWillMessage(); FAILED(hr))
+        return hr;
+    Next(&CScreenStatusInputWork::WaitMessage);
+    return S_OK;
+}
+
+HRESULT CScreenStatusInputWork::ShowWillMessage()
+{
+    const CPermanentWill* const record =
+        GetPermanentWillTable().GetRecord(static_cast<DWORD>(manager->request->will - 1));
+    char text[128];
+    std::snprintf(text, sizeof text, "パーマネントウイル <%s> を手に入れました。", record ? record->name : "");
+    const HRESULT hr = CreateMessageDialogInter(&dialogTask, &dialogResult, text, kWillMessage);
+    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
+}
+
+HRESULT CScreenStatusInputWork::WaitMessage()
+{
+    if (dialogTask)
+        return S_OK;
+    OnTab(EXCL_SCREEN_SKILL, true);
+    Next(&CScreenStatusInputWork::Input);
+    return S_OK;
+}
+
+HRESULT CScreenStatusInputWork::Input()
+{
+    if (next != NO_NEXT) {
+        Next(&CScreenStatusInputWork::Leave);
+        return S_OK;
+    }
+    bool decided = false;
+    const int index = StepInput(&decided);
+    if (index >= 0)
+        (this->*choices[group])(index, decided);
+    if (next != NO_NEXT)
+        Next(&CScreenStatusInputWork::Leave);
+    return S_OK;
+}
+
+int CScreenStatusInputWork::StepInput(bool* const decided)
+{
+    const DWORD pressed = g_InputPlus.GetActionPressed();
+    const int mode = UpdateMouseInputMode();
+    if (pressed & (kRightClick | kCancel)) {
+        RequestSystemSound(kSoundRefused);
+        group = GROUP_TABS;
+        *decided = true;
+        return current = EXCL_TAB_BACK;
+    }
+    if (mode == TSU_INPUT_MODE_MOUSE)
+        return current = PickByMouse(decided);
+    return current = (this->*navigation[group])(decided);
+}
+
+int CScreenStatusInputWork::PickByMouse(bool* const decided)
+{
+    manager->HoverTab(-1);
+    manager->HoverIcon(-1);
+    *decided = (g_InputPlus.GetActionPressed() & kLeftClick) != 0;
+    for (int i = 0; i < IconCount(); ++i)
+        if (targets.icons && targets.icons[i].HitTest()) {
+            group = GROUP_ICONS;
+            return i;
+        }
+    for (int i = 0; i < EXCL_TAB_COUNT; ++i)
+        if (targets.tabs && targets.tabs[i].HitTest()) {
+            group = GROUP_TABS;
+            return i;
+        }
+    *decided = false;
+    return -1;
+}
+
+int CScreenStatusInputWork::NavIcons(bool* const decided)
+{
+    const DWORD keys = g_InputPlus.GetActionRepeat();
+    const int last = IconCount() - 1;
+    int index = std::clamp(current, 0, std::max(last, 0));
+    if (keys & kRight)
+        index = std::min(index + 1, last);
+    if (keys & kLeft)
+        index = std::max(index - 1, 0);
+    if (keys & kDecide)
+        *decided = true;
+    if (keys & kDown) {
+        group = GROUP_TABS;
+        manager->HoverIcon(-1);
+        return 0;
+    }
+    return index;
+}
+
+int CScreenStatusInputWork::NextEnabledTab(const int index) const
+{
+    for (int i = index + 1; i < EXCL_TAB_COUNT; ++i)
+        if (targets.tabs[i].state != EXCL_TAB_DISABLED)
+            return i;
+    return index;
+}
+
+int CScreenStatusInputWork::PrevEnabledTab(const int index) const
+{
+    for (int i = index - 1; i >= 0; --i)
+        if (targets.tabs[i].state != EXCL_TAB_DISABLED)
+            return i;
+    return index;
+}
+
+int CScreenStatusInputWork::NavTabs(bool* const decided)
+{
+    const DWORD keys = g_InputPlus.GetActionRepeat();
+    int index = current;
+    if (keys & kRight)
+        index = NextEnabledTab(index);
+    if (keys & kLeft)
+        index = PrevEnabledTab(index);
+    if (keys & kDecide) {
+        index = std::clamp(index, 0, EXCL_TAB_COUNT - 1);
+        *decided = true;
+    }
+    if (keys & kUp) {
+        manager->HoverTab(-1);
+        group = GROUP_ICONS;
+        return 0;
+    }
+    return index;
+}
+
+void CScreenStatusInputWork::Hover(const int area, const int item)
+{
+    SetCursorTarget(cursor, area, item);
+    if (cursor.current != cursor.previous)
+        RequestSystemSound(kSoundChanged);
+}
+
+void CScreenStatusInputWork::OnIcon(const int index, const bool decided)
+{
+    if (!decided) {
+        manager->HoverIcon(index);
+        Hover(GROUP_ICONS, index);
+        return;
+    }
+    RequestSystemSound(kSoundDecided);
+    if (index == manager->request->current || index >= IconCount())
+        return;
+    manager->ChangeChara(index);
+    SetSwordAbilities(manager->request->GetCharaInfo(index));
+}
+
+void CScreenStatusInputWork::OnTab(const int index, const bool decided)
+{
+    if (!decided) {
+        manager->HoverTab(index);
+        Hover(GROUP_TABS, index);
+        return;
+    }
+    if (index == EXCL_SCREEN_STATUS)
+        return;
+    const IBaseCharaInfo* const character = manager->request->GetCharaInfo(manager->request->current);
+    if (index == EXCL_SCREEN_PERMANENT_WILL && GetProfilePageCount(*character) <= 0) {
+        RequestSystemSound(kSoundRefused);
+        return;
+    }
+    RequestSystemSound(kSoundDecided);
+    manager->SelectTab(index);
+    if (index != EXCL_TAB_BACK)
+        next = index;
+    else if (manager->request->openKind == EXCL_OPEN_KIND_HOLD)
+        state = STATUS_INPUT_BACK_HELD;
+    else
+        next = EXCL_TAB_BACK;
+}
+
+HRESULT CScreenStatusInputWork::Leave()
+{
+    CExclScreenCall& request = *manager->request;
+    if (next == EXCL_TAB_BACK)
+        next = request.openKind == EXCL_OPEN_KIND_HOLD ? EXCL_SCREEN_CLOSE : request.openKind;
+    StartLinearCounter(alpha, kLeaveMs, 255, 0);
+    for (const NextScreen& row : kNextScreens)
+        if (row.next == next) {
+            manager->Status() = EXCL_STATUS_REQUESTED;
+            request.kind = row.kind;
+            if (row.mode != EXCL_TRANSITION_NONE)
+                manager->StartTransition(row.mode, 1);
+        }
+    Next(&CScreenStatusInputWork::FadeOut);
+    return S_OK;
+}
+
+HRESULT CScreenStatusInputWork::FadeOut()
+{
+    const int running = StepLinearCounterSkip(alpha, ExclFrameMs());
+    SetAlpha(ExclRampValue(alpha));
+    if (!running)
+        Next(&CScreenStatusInputWork::WaitNext);
+    return S_OK;
+}
+
+bool CScreenStatusInputWork::IsNextReady()
+{
+    switch (next) {
+    case EXCL_SCREEN_SKILL:
+    case EXCL_SCREEN_PERMANENT_WILL:
+        return manager->IsSheetReady() != 0;
+    case EXCL_SCREEN_PARTY_EDIT:
+    case EXCL_SCREEN_CLOSE:
+        return manager->IsSheetEnded() != 0;
+    default:
+        return true;
+    }
+}
+
+HRESULT CScreenStatusInputWork::WaitNext()
+{
+    if (!IsNextReady())
+        return S_OK;
+    manager->Status() = EXCL_STATUS_DONE;
+    stateFunction = nullptr;
+    drawFunction = nullptr;
+    task->End();
+    return S_OK;
+}
+
+HRESULT CScreenStatusInputWork::Draw()
+{
+    if (frame.param.visible && frame.Texture()) {
+        frame.ApplyColor();
+        frame.RenderTransformed();
+    }
+    for (CSwordAbilityRender& line : lines)
+        line.Draw();
+    return S_OK;
+}
+
+HRESULT TMakeScreenStatusInput(CTaskInfo** const slot, CExclScreenManager* const manager, CTaskInfo* const parent)
+{
+    if (!manager || !manager->request)
+        return ReportError(SRC_LOC, E_INVALIDARG);
+    SetPartLevel(0);
+    const auto setup = [manager](CScreenStatusInputWork& work, CTaskInfo* task) {
+        work.manager = manager;
+        work.task = task;
+        manager->screenTask = task;
+        return S_OK;
+    };
+    return MakeTask<CScreenStatusInputWork>(SRC_LOC, slot, parent, "CScreenStatusInputWork",
+                                            {.release = ExclScreenRelease<CScreenStatusInputWork>,
+                                             .move = ExclScreenMove<CScreenStatusInputWork>,
+                                             .draw = ExclScreenDraw<CScreenStatusInputWork>,
+                                             .mvPrio = STATUS_INPUT_MV_PRIO,
+                                             .drPrio = STATUS_INPUT_DR_PRIO,
+                                             .show = true,
+                                             .setupReport = TaskSetupReport::Plain},
+                                            setup);
+}

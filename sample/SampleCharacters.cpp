@@ -1,0 +1,259 @@
+#include "sample/SampleCharacters.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Game/scrpart/CharaPictureLayout.h"
+#include "Game/tsubomiutility/TsuNumberRender.h"
+#include "fixtures/ExclScreenArchive.h"
+#include "fixtures/PixelFont.h"
+#include "sample/SampleCanvas.h"
+
+namespace {
+
+constexpr DWORD kInk = 0xFFF0F4FF;
+constexpr DWORD kShadow = 0xFF101828;
+constexpr int kGrowthLevels = 20;
+
+struct SampleCharacter {
+    CharaRow row;
+    GodBeastRow godBeast;
+    DWORD colour;
+};
+
+// The characters the sample's script brings in: number n is row n - 1; the key names their pictures.
+std::vector<SampleCharacter> Characters()
+{
+    SampleCharacter mira;
+    mira.row = {1, 0, "MIRA", 12, 240, {320, 280, 150, 200}, 40, 12, 7, 1, 3, 0, 0, 0, 0, {}, 0x2, 0, 0, {}, "mira"};
+    mira.godBeast = {1, 0, "ASTRA", 1, {2, 0, 0}};
+    mira.colour = 0xFF6088D0;
+    SampleCharacter sora;
+    sora.row = {2, 0, "SORA", 9, 180, {210, 240, 330, 260}, 55, 8, 11, 2, 5, 0, 0, 0, 0, {}, 0, 0, 0, {}, "sora"};
+    sora.godBeast = {2, 0, "BRISA", 2, {0, 0, 0}};
+    sora.colour = 0xFFD07858;
+    return {mira, sora};
+}
+
+std::string Upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](const char c) { return char(std::toupper(c)); });
+    return text;
+}
+
+// A standing figure filling the canvas, in the character's colour, with its name.
+CSampleCanvas Figure(const std::string& name, const int width, const int height, const DWORD colour,
+                     const std::string& label)
+{
+    CSampleCanvas canvas(name, width, height);
+    canvas.Fill({0, 0, width, height}, 0);
+    canvas.Ellipse({width / 3, 0, width / 3, width / 3}, 0xFFF0D0B0);
+    canvas.Ellipse({width / 6, width / 3, width * 2 / 3, height - width / 3}, colour);
+    if (!label.empty() && PixelTextWidth(label) + 4 <= width)
+        canvas.CentredText({0, height - 12, width, 10}, label, kInk);
+    return canvas;
+}
+
+// The digits of the pixel font stretched over each glyph's ink box; the
+// sign, suffix and symbol glyphs are bars and dots in theirs.
+std::vector<BYTE> NumberGlyphs(const UINT size)
+{
+    const auto table = TsuNumberGlyphTable(size);
+    CSampleCanvas canvas("SG000 numbers", TSU_NUMBER_GLYPHS * TSU_NUMBER_CELL, TSU_NUMBER_SETS * TSU_NUMBER_CELL);
+    canvas.Fill({0, 0, canvas.Width(), canvas.Height()}, 0);
+    constexpr int kDigitWidth = 5;
+    for (UINT set = 0; set < TSU_NUMBER_SETS; ++set)
+        for (UINT n = 0; n < TSU_NUMBER_GLYPHS; ++n) {
+            const TsuNumberGlyphRow& row = table[set][n];
+            const SampleRect ink{int(row.cell.left) + row.dx, int(row.cell.top) + row.dy, row.w, row.h};
+            if (n >= 10) {
+                canvas.Fill({ink.x, ink.y + ink.height / 2, ink.width, std::max(1, ink.height / 6)}, kInk);
+                continue;
+            }
+            ForEachTextDot(std::to_string(n), [&](const int column, const int line) {
+                const int left = ink.x + column * ink.width / kDigitWidth;
+                const int right = ink.x + (column + 1) * ink.width / kDigitWidth;
+                const int top = ink.y + line * ink.height / kPixelTextHeight;
+                const int bottom = ink.y + (line + 1) * ink.height / kPixelTextHeight;
+                canvas.Fill({left, top, std::max(right - left, 1), std::max(bottom - top, 1)}, kInk);
+            });
+        }
+    return canvas.Png();
+}
+
+std::vector<BYTE> Background()
+{
+    CSampleCanvas canvas("SG000 4", 802, 602);
+    canvas.VerticalGradient({0, 0, 802, 573}, 0xFF203858, 0xFF101C30);
+    canvas.Fill({0, 573, 802, 29}, 0xFF0C1424);
+    canvas.Fill({0, 573, 802, 1}, 0xFF5070A0);
+    return canvas.Png();
+}
+
+std::vector<BYTE> IconSheet()
+{
+    CSampleCanvas canvas("SG000 5", 15 * 33, 10 * 34);
+    canvas.Fill({0, 0, 15 * 33, 10 * 34}, 0);
+    for (int n = 1; n <= 150; ++n) {
+        const SampleRect cell{33 * ((n - 1) % 15), 34 * ((n - 1) / 15), 33, 34};
+        canvas.Fill(cell, 0xFF304060).Frame(cell, 1, 0xFFA0B0D0);
+        canvas.CentredText(cell, std::to_string(n), kInk);
+    }
+    return canvas.Png();
+}
+
+std::vector<BYTE> Banners()
+{
+    CSampleCanvas canvas("SG000 6", 242, 192);
+    const char* const titles[4] = {"PERMANENT WILL", "STATUS", "PROFILE", "SKILL"};
+    for (int row = 0; row < 4; ++row) {
+        const SampleRect band{0, 48 * row, 242, 48};
+        canvas.VerticalGradient(band, 0xE0305080, 0xE0102040).CentredText(band, titles[row], kInk);
+    }
+    return canvas.Png();
+}
+
+std::vector<BYTE> PartsSheet()
+{
+    CSampleCanvas canvas("SG000 7", 512, 512);
+    canvas.Fill({0, 0, 512, 512}, 0);
+    // Outlines only: the numbers drawn before the frames show through them.
+    canvas.Frame({0, 0, 256, 32}, 1, 0xFF8090B0);
+    canvas.Frame({0, 32, 256, 32}, 1, 0xFF8090B0);
+    const DWORD fills[4] = {0xFF40D060, 0xFFE0C040, 0xFFE04040, 0xFF4090E0};
+    for (int row = 0; row < 4; ++row)
+        canvas.Fill({0, 68 + 7 * row, 230, 7}, fills[row]);
+    struct Label {
+        SampleRect rect;
+        const char* text;
+    };
+    const Label labels[] = {{{0, 102, 139, 37}, "LEVEL"},    {{0, 140, 139, 38}, "HP"},
+                            {{0, 180, 135, 32}, "ATTACK"},   {{0, 213, 135, 27}, "DEFENCE"},
+                            {{141, 100, 135, 34}, "FORCE"},  {{142, 142, 137, 34}, "RESIST"},
+                            {{141, 177, 137, 34}, "IP"},     {{141, 213, 137, 27}, "VALUE"},
+                            {{284, 99, 139, 37}, "GROWTH"},  {{284, 139, 139, 37}, "MANA"},
+                            {{284, 175, 137, 34}, "RANK"}};
+    for (const Label& label : labels)
+        canvas.CentredText(label.rect, label.text, kInk);
+    canvas.Fill({310, 217, 80, 23}, 0xC0302030).Frame({310, 217, 80, 23}, 1, 0xFFB090D0);
+    const int edges[6] = {0, 81, 157, 244, 387, 465};
+    const char* const tabs[5] = {"STATUS", "SKILL", "PROFILE", "PERMANENT WILL", "BACK"};
+    const DWORD grounds[4] = {0xFF303038, 0xFF284870, 0xFF4878B8, 0xFFB08830};
+    const DWORD inks[4] = {0xFF707078, kInk, kInk, kShadow};
+    for (int tab = 0; tab < 5; ++tab)
+        for (int state = 0; state < 4; ++state) {
+            const SampleRect cell{edges[tab], 240 + 30 * state, edges[tab + 1] - edges[tab], 30};
+            canvas.Fill(cell, grounds[state]).Frame(cell, 1, 0xFF101010).CentredText(cell, tabs[tab], inks[state]);
+        }
+    return canvas.Png();
+}
+
+std::vector<BYTE> Badges()
+{
+    CSampleCanvas canvas("SG000 15", 512, 512);
+    canvas.Fill({0, 0, 512, 512}, 0);
+    const char* const roles[4] = {"ATTACKER", "GUARD", "SUPPORT", "ALL ROUNDER"};
+    for (int row = 0; row < 4; ++row) {
+        const SampleRect band{8, 121 * row + 40, 240, 40};
+        canvas.Fill(band, 0xD0283850).Frame(band, 2, 0xFFC0A040).CentredText(band, roles[row], kInk);
+    }
+    canvas.Frame({256, 0, 256, 256}, 6, 0xFF8090B0);
+    canvas.Frame({256, 256, 256, 256}, 6, 0xFFD0B040);
+    return canvas.Png();
+}
+
+std::vector<BYTE> UnitMarks()
+{
+    CSampleCanvas canvas("SG000 16", 4 * 36, 7 * 28);
+    const DWORD columns[4] = {0xFFC04040, 0xFF40A040, 0xFF4060C0, 0xFFC0A040};
+    for (int column = 0; column < 4; ++column)
+        for (int unit = 1; unit <= 7; ++unit) {
+            const SampleRect cell{36 * column, 28 * (unit - 1), 36, 28};
+            canvas.Fill(cell, columns[column]).Frame(cell, 1, kShadow).CentredText(cell, std::to_string(unit), kInk);
+        }
+    return canvas.Png();
+}
+
+std::vector<ExclNamedPicture> CharacterPictures(const SampleCharacter& character)
+{
+    const std::string key = character.row.key;
+    const std::string key3 = key.substr(0, 3);
+    const std::string name = Upper(key);
+    const POINT full = CharaPictureLayout(static_cast<int>(character.row.id));
+    const int fullWidth = std::min(320, 780 - int(full.x));
+    const int fullHeight = std::min(520, 560 - int(full.y));
+    const POINT g = GodBeastPictureLayout(static_cast<int>(character.godBeast.id));
+    const int gWidth = 260;
+    const int gHeight = std::min(500, 560 - int(g.y));
+    const DWORD beast = (character.colour & 0x00FFFFFF) | 0x90000000;
+
+    CSampleCanvas status("stn" + key, 240, 40);
+    status.Fill({0, 0, 240, 40}, 0xC0182840).Frame({0, 0, 240, 40}, 2, character.colour);
+    status.CentredText({0, 0, 240, 40}, name, kInk);
+    CSampleCanvas face("fc" + key, 200, 180);
+    face.Fill({0, 0, 200, 180}, 0xFF203048).Ellipse({40, 20, 120, 140}, 0xFFF0D0B0);
+    face.Ellipse({70, 60, 16, 16}, kShadow).Ellipse({114, 60, 16, 16}, kShadow);
+    face.CentredText({0, 166, 200, 10}, name, kInk);
+    return {
+        {"stn" + key + ".png", status.Png()},
+        {key + ".png", Figure(key, fullWidth, fullHeight, character.colour, name).Png()},
+        {"g" + key3 + ".png", Figure("g" + key3, gWidth, gHeight, beast, character.godBeast.name).Png()},
+        {key + "low.png", Figure(key + "low", fullWidth / 4, fullHeight / 4, character.colour, "").Png()},
+        {"g" + key3 + "low.png", Figure("g" + key3 + "low", gWidth / 4, gHeight / 4, beast, "").Png()},
+        {"fc" + key + ".png", face.Png()},
+    };
+}
+
+// Levels 1 to 20 in proportion, the character's own level giving its record's values.
+std::vector<GrowthRow> GrowthRows(const CharaRow& row)
+{
+    std::vector<GrowthRow> growth;
+    for (int level = 1; level <= kGrowthLevels; ++level) {
+        const auto scaled = [&](const int value) { return static_cast<DWORD>(value * level / row.level); };
+        GrowthRow at;
+        at.value = static_cast<DWORD>(level);
+        at.maxHP = scaled(row.hp);
+        for (int i = 0; i < 4; ++i)
+            at.stats[i] = scaled(row.stats[i]);
+        growth.push_back(at);
+    }
+    return growth;
+}
+
+}  // namespace
+
+std::vector<ZpakContent> SampleCharacterTables()
+{
+    std::vector<CharaRow> rows;
+    std::vector<GodBeastRow> godBeasts;
+    for (const SampleCharacter& character : Characters()) {
+        rows.push_back(character.row);
+        godBeasts.push_back(character.godBeast);
+    }
+    std::vector<ZpakContent> tables = {{"CharaInfo.bin", TableOf(rows).Content()},
+                                       {"GodBeast.bin", TableOf(godBeasts).Content()}};
+    for (const SampleCharacter& character : Characters())
+        tables.push_back({"Growth" + character.row.key + ".bin", TableOf(GrowthRows(character.row)).Content()});
+    return tables;
+}
+
+ZpakArchive SampleScreenArchive()
+{
+    ExclSharedPictures shared;
+    const std::vector<BYTE> unused = CSampleCanvas("SG000 unused", 1, 1).Png();
+    shared.fill(unused);
+    shared[0] = NumberGlyphs(16);
+    shared[1] = NumberGlyphs(20);
+    shared[2] = NumberGlyphs(24);
+    shared[4] = Background();
+    shared[5] = IconSheet();
+    shared[6] = Banners();
+    shared[7] = PartsSheet();
+    shared[15] = Badges();
+    shared[16] = UnitMarks();
+    std::vector<ExclNamedPicture> named;
+    for (const SampleCharacter& character : Characters())
+        for (ExclNamedPicture& picture : CharacterPictures(character))
+            named.push_back(std::move(picture));
+    return BuildExclScreenArchive(shared, named);
+}

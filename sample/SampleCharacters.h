@@ -1,0 +1,13 @@
+#pragma once
+// The sample's characters: their rows of "CharaInfo.bin" and "GodBeast.bin",
+// and "SG000.zpak" with the character screens' shared pictures and each
+// character's status, full, g, low and face pictures.
+
+#include <vector>
+
+#include "fixtures/GameDataWriter.h"
+#include "fixtures/ZpakWriter.h"
+
+// The tables of the characters and their god beasts, beside the start-up tables.
+std::vector<ZpakContent> SampleCharacterTables();
+ZpakArchive SampleScreenArchive();
