@@ -43,6 +43,7 @@
 #include "Lib/app/ThreadWorker.h"
 #include "Platform/DSound/DSoundTesting.h"
 #include "bench/Common/DirectGraphics/BenchGraphics.h"
+#include "bench/sample/SampleBenchLoop.h"
 #include "fixtures/Cd3Writer.h"
 #include "sample/SampleInstallation.h"
 #include "support/DataFolder.h"
@@ -79,26 +80,12 @@ std::vector<BYTE> MainScript()
 
 constexpr int kSettleFrames = 120;
 
-class SceneLoop {
+class SceneLoop : public SampleBenchLoop {
 public:
-    explicit SceneLoop(bool withScene) : m_graphics("SampleSceneBench", 800, 600)
+    explicit SceneLoop(bool withScene) : SampleBenchLoop("SampleSceneBench")
     {
-        if (!m_graphics.Ready())
-            return;
-        for (const SampleFile& file : MakeSampleInstallation(HOSHIZUE_SOURCE_DIR "/sample")) {
-            std::filesystem::create_directories(std::filesystem::path(m_data.Host(file.path)).parent_path());
-            m_data.WriteBytes(file.path, file.bytes);
-        }
-        SetMainThreadId(GetCurrentThreadId());
-        g_FrameTimer = FrameTimer{};
-        g_ThreadWorker.Start(nullptr, 0);
-        g_UIControl.InitRoot();
-        g_TaskController = std::make_unique<CTaskController>();
-        if (!g_TaskController->Init(&g_UIControl, &g_Graphics))
-            return;
-        g_TaskController->Root()->SetMoveFunc(IdleTaskFunction, nullptr);
-        m_failure = withScene ? Start() : nullptr;
-        m_ready = !m_failure;
+        if (Prepared())
+            Finish(withScene ? Start() : nullptr);
     }
     ~SceneLoop()
     {
@@ -119,16 +106,6 @@ public:
     }
     SceneLoop(const SceneLoop&) = delete;
     SceneLoop& operator=(const SceneLoop&) = delete;
-
-    bool Ready() const { return m_ready; }
-    const char* Failure() const { return m_failure ? m_failure : "no Direct3D device"; }
-
-    static void Frame()
-    {
-        g_FrameTimer.timeStep = 33;
-        g_TaskController->Run();
-        BenchGraphics::PresentAndWait();
-    }
 
 private:
     // The step that failed, or null.
@@ -196,11 +173,7 @@ private:
         return nullptr;
     }
 
-    BenchGraphics m_graphics;
-    DataFolder m_data;
     TempFolder m_saves;
-    const char* m_failure = nullptr;
-    bool m_ready = false;
 };
 
 void BM_SampleSceneFrame(benchmark::State& state)

@@ -23,6 +23,7 @@
 #include "Game/scrpart/ScreenStatusInput.h"
 #include "Lib/app/ThreadWorker.h"
 #include "bench/Common/DirectGraphics/BenchGraphics.h"
+#include "bench/sample/SampleBenchLoop.h"
 #include "sample/SampleInstallation.h"
 #include "support/DataFolder.h"
 
@@ -31,26 +32,12 @@ namespace {
 constexpr int kCharacters = 14;
 constexpr int kSettleFrames = 300;
 
-class StatusLoop {
+class StatusLoop : public SampleBenchLoop {
 public:
-    explicit StatusLoop(bool withScreen) : m_graphics("StatusScreenBench", 800, 600)
+    explicit StatusLoop(bool withScreen) : SampleBenchLoop("StatusScreenBench")
     {
-        if (!m_graphics.Ready())
-            return;
-        for (const SampleFile& file : MakeSampleInstallation(HOSHIZUE_SOURCE_DIR "/sample")) {
-            std::filesystem::create_directories(std::filesystem::path(m_data.Host(file.path)).parent_path());
-            m_data.WriteBytes(file.path, file.bytes);
-        }
-        SetMainThreadId(GetCurrentThreadId());
-        g_FrameTimer = FrameTimer{};
-        g_ThreadWorker.Start(nullptr, 0);
-        g_UIControl.InitRoot();
-        g_TaskController = std::make_unique<CTaskController>();
-        if (!g_TaskController->Init(&g_UIControl, &g_Graphics))
-            return;
-        g_TaskController->Root()->SetMoveFunc(IdleTaskFunction, nullptr);
-        m_failure = withScreen ? Start() : nullptr;
-        m_ready = !m_failure;
+        if (Prepared())
+            Finish(withScreen ? Start() : nullptr);
     }
     ~StatusLoop()
     {
@@ -61,16 +48,6 @@ public:
     }
     StatusLoop(const StatusLoop&) = delete;
     StatusLoop& operator=(const StatusLoop&) = delete;
-
-    bool Ready() const { return m_ready; }
-    const char* Failure() const { return m_failure ? m_failure : "no Direct3D device"; }
-
-    static void Frame()
-    {
-        g_FrameTimer.timeStep = 33;
-        g_TaskController->Run();
-        BenchGraphics::PresentAndWait();
-    }
 
 private:
     // The step that failed, or null.
@@ -109,14 +86,10 @@ private:
         return nullptr;
     }
 
-    BenchGraphics m_graphics;
-    DataFolder m_data;
     // Characters cannot be copied or moved: a deque keeps them in place.
     std::deque<CSLGCharacter> m_characters;
     CExclScreenCall m_request;
     CTaskInfo* m_manager = nullptr;
-    const char* m_failure = nullptr;
-    bool m_ready = false;
 };
 
 void BM_StatusScreenFrame(benchmark::State& state)
