@@ -17,6 +17,7 @@
 #include "Common/SaveControl/AutoSave.h"
 #include "Common/SaveControl/GlobalSave.h"
 #include "Common/SaveControl/LocalSave.h"
+#include "Common/SaveControl/SaveMode.h"
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/SaveControl/SystemInfFile.h"
 #include "Common/ScenarioControl/ScenarioVariables.h"
@@ -109,6 +110,7 @@ void ShutdownApplication(HWND window)
     ReleaseWindowSkins();
     ReleaseWaitIconTexture();
     ReleaseSaveLoadSkins();
+    ReleaseSaveScreenCapture();
     ReleaseTransManager();
     Sleep(kShutdownPause);
 

@@ -121,6 +121,8 @@ protected:
         KernelClearFaults();
         g_LocalSceneParam.SetCaption("", 0);
         ReleaseGlobalVariables();
+        // The capture and thumbnails are globals: left to the exit, they would outlive the device.
+        ReleaseSaveScreenCapture();
         DialogTaskTest::TearDown();
         ReleaseSaveLoadSkins();
         for (UINT n = 1; n <= 50; ++n)
