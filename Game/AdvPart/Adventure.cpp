@@ -238,7 +238,16 @@ HRESULT CTWork_Adventure::RestoreWindowText()
         hr = AdvWindowShow(m_windowTask, true);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
+    m_restoredPage.emplace(g_LocalSceneParam.GetScenarioName(), g_LocalSceneParam.GetScriptPos());
     return S_OK;
+}
+
+bool CTWork_Adventure::TakeRestoredPage()
+{
+    const bool resumed = m_restoredPage && m_restoredPage->first == g_LocalSceneParam.GetScenarioName() &&
+                         m_restoredPage->second == g_LocalSceneParam.GetScriptPos();
+    m_restoredPage.reset();
+    return resumed;
 }
 
 HRESULT CTWork_Adventure::RestartLastingEffects()

@@ -5,7 +5,9 @@
 // owner slot for each kind of sub-task the script starts. Its move function
 // is a chain of states.
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "Common/AdvObject/AdvImageBuffer.h"
 #include "Common/AdvObject/AdvObjectManager.h"
@@ -134,6 +136,8 @@ public:
     void EndSubTasks();
     // Shows the text state's current line again, whole, in a shown window.
     HRESULT RestoreWindowText();
+    // Whether the script's position is the message a restored page was saved at; asked once, by its first step.
+    bool TakeRestoredPage();
     // The lasting effects and the 3D object from their remembered records.
     HRESULT RestartLastingEffects();
     HRESULT RedrawWindowText();
@@ -282,6 +286,8 @@ private:
     bool m_strategyReady = false;
     AdvObject::CManager m_savedObjects;
     AdvSound::CSndManager m_savedSounds;
+    // The scenario and position of the message whose text a restored page already holds.
+    std::optional<std::pair<std::string, DWORD>> m_restoredPage;
     bool m_windowsHidden = false;
     bool m_windowWasVisible = false;
     bool m_trayWasVisible = false;

@@ -247,6 +247,26 @@ HRESULT DecideSkip(CTWork_Adventure* adventure, const bool read, bool* silenced)
     return adventure->SetFastTextStyle(false);
 }
 
+// The message's lines onto the page after its mark and into the window from `line` on.
+HRESULT AddToPage(CAdvTextInfoPack& pack, CTaskInfo* const window, const CUmeWork_Text& work,
+                  CTextRubyInfoBuffer& ruby, const WORD line, const bool startsPage)
+{
+    if (startsPage)
+        pack.SetPageFlags((work.flags & UME_TEXT_NAMED) ? ADV_TEXT_PAGE_NAMED : 0);
+    HRESULT hr = pack.PageText().ReplaceFromMark(work.text.GetRecordCount(), work.text.GetData() + kRecordLengthSize);
+    if (FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    const SAdvTextInfoSets sets{&pack.FontA(), &ruby, &pack.HyperlinkA(), &pack.Indent(), &pack.CharDefColor()};
+    const BYTE* const page = pack.PageText().GetData();
+    hr = AdvWindowSetText(window, static_cast<int>(work.textNumber), line, pack.LineInfo().lastLineBytes,
+                          (pack.PageFlags() & ADV_TEXT_PAGE_NAMED) != 0, pack.PageText().GetRecordCount(),
+                          page + kRecordLengthSize, sets, pack.RevealMode());
+    if (FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    pack.UpdateLineInfo();
+    return S_OK;
+}
+
 HRESULT DisplayStep(CTaskInfo* const task, CTWork_Scenario* const scenario, bool* const done)
 {
     CUmeWork_Text* work = nullptr;
@@ -264,13 +284,15 @@ HRESULT DisplayStep(CTaskInfo* const task, CTWork_Scenario* const scenario, bool
         return ReportError(SRC_LOC, E_FAIL);
     CTaskInfo* const window = adventure->GetCurrentWindowTask();
 
+    // A page restored from a slot already holds the message it resumes at, in the window too.
+    const bool restored = adventure->TakeRestoredPage();
     const bool heldText = pack->PageText().GetRecordCount() > 0;
     WORD line = 0;
     WORD column = 0;
     GetPageTextStart(*pack, &line, &column);
     if (work->flags & UME_TEXT_NAMED) {
         const char* const refusal =
-            !pack->IsNameAllowed() ? kNameModeRefused : heldText ? kNamePageRefused : nullptr;
+            !pack->IsNameAllowed() ? kNameModeRefused : heldText && !restored ? kNamePageRefused : nullptr;
         if (refusal) {
             DebugMessageBox(SRC_LOC, nullptr, MB_ICONERROR, "", refusal, g_LocalSceneParam.GetScenarioName(),
                             g_LocalSceneParam.GetRecord().positionCompanion);
@@ -285,7 +307,7 @@ HRESULT DisplayStep(CTaskInfo* const task, CTWork_Scenario* const scenario, bool
     pack->SetRuntimeFlags(pack->RuntimeFlags() | ADV_TEXT_PAGE_OPEN);
 
     const LONG speaker = pack->TextColor() != ADV_TEXT_DEFAULT ? pack->TextColor() : GetLineSpeaker(*work);
-    if (FAILED(hr = pack->CharDefColor().Add(line, column, static_cast<DWORD>(speaker))))
+    if (!restored && FAILED(hr = pack->CharDefColor().Add(line, column, static_cast<DWORD>(speaker))))
         return ReportErrorHResult(SRC_LOC, hr);
 
     // The line's rubies move onto the page; the window gets them with the ruby commands' ones.
@@ -293,7 +315,8 @@ HRESULT DisplayStep(CTaskInfo* const task, CTWork_Scenario* const scenario, bool
     hr = ruby.Assign(&work->ruby);
     if (SUCCEEDED(hr)) {
         ruby.Shift(line, column);
-        hr = pack->RubyB().AppendShifted(&ruby, 0, 0);
+        if (!restored)
+            hr = pack->RubyB().AppendShifted(&ruby, 0, 0);
     }
     if (SUCCEEDED(hr))
         hr = ruby.AppendShifted(&pack->RubyA(), 0, 0);
@@ -322,18 +345,8 @@ HRESULT DisplayStep(CTaskInfo* const task, CTWork_Scenario* const scenario, bool
     if (FAILED(hr = DecideSkip(adventure, read, &silenced)))
         return hr;
 
-    if (!heldText)
-        pack->SetPageFlags(named ? ADV_TEXT_PAGE_NAMED : 0);
-    if (FAILED(hr = pack->PageText().ReplaceFromMark(recordCount, records)))
-        return ReportErrorHResult(SRC_LOC, hr);
-    const SAdvTextInfoSets sets{&pack->FontA(), &ruby, &pack->HyperlinkA(), &pack->Indent(), &pack->CharDefColor()};
-    const BYTE* const page = pack->PageText().GetData();
-    hr = AdvWindowSetText(window, static_cast<int>(work->textNumber), line, pack->LineInfo().lastLineBytes,
-                          (pack->PageFlags() & ADV_TEXT_PAGE_NAMED) != 0, pack->PageText().GetRecordCount(),
-                          page + kRecordLengthSize, sets, pack->RevealMode());
-    if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    pack->UpdateLineInfo();
+    if (!restored && FAILED(hr = AddToPage(*pack, window, *work, ruby, line, !heldText)))
+        return hr;
     if (FAILED(hr = AdvWindowShow(window, true)))
         return ReportErrorHResult(SRC_LOC, hr);
 

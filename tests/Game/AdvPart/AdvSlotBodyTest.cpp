@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -283,7 +284,78 @@ TEST_F(AdvSlotBodyTest, AResealedSlotLoadsTheValuesChangedInItsBlocks)
     EXPECT_EQ(state.bgColour, 0x12345678u);
 }
 
-class AdvSlotBodyMessageTest : public message_test::MessageScriptTest {};
+class AdvSlotBodyMessageTest : public message_test::MessageScriptTest {
+protected:
+    // The characters of each line laid out in the message window.
+    std::vector<int> WindowLines()
+    {
+        const CTextField& field = Window().MessageText().Field();
+        std::vector<int> lines;
+        for (UINT line = 0; line < field.GetLineCount(); ++line)
+            lines.push_back(field.GetLineCharCount(line));
+        return lines;
+    }
+    void EndGame()
+    {
+        ReleaseTaskWork(Root());
+        for (int i = 0; i < 3; ++i)
+            Frame();
+    }
+    std::vector<BYTE> PageBytes() const
+    {
+        return {pack.PageText().GetData(), pack.PageText().GetData() + pack.PageText().GetUsedBytes()};
+    }
+};
+
+// Loaded by the running adventure or by a new run of the game from the title, the window
+// holds the page once, as it did when saved, and keeps it so while the page waits again.
+TEST_F(AdvSlotBodyMessageTest, ALoadedPageIsShownOnceHoweverTheSlotIsLoaded)
+{
+    g_SystemInf.SetTextSpeed(0);
+    Cd3Script script;
+    script.Command(message_test::AddMessage(script, {false, 1, 0, {"first line", "second line"}, {}}));
+    script.Command(message_test::Stop());
+    struct Case {
+        const char* name;
+        std::function<void()> load;
+    };
+    const Case cases[] = {
+        {"restart",
+         [&] {
+             TaskRequest restart{AdventureTask(), ADV_PART_RESTART, reinterpret_cast<void*>(UINT_PTR{kSlot})};
+             AdventureTask()->NotifyParent(TASK_NOTIFY_REQUEST, reinterpret_cast<LPARAM>(&restart));
+             Frame();
+             for (int i = 0; i < 200 && State() != RunningState; ++i)
+                 Frame();
+         }},
+        {"title",
+         [&] {
+             EndGame();
+             pack = CAdvTextInfoPack();
+             ClearTextHistory();
+             g_StartSlot = kSlot;
+             StartNewGame(200);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Play(script);
+        ASSERT_LT(FramesToPageEnd(), 200);
+        const std::vector<int> lines = WindowLines();
+        ASSERT_EQ(lines.size(), 2u);
+        const std::vector<BYTE> page = PageBytes();
+        ASSERT_EQ(SaveLocalSaveBlank(kSlot), S_OK);
+        c.load();
+        ASSERT_EQ(State(), RunningState);
+        EXPECT_EQ(PageBytes(), page);
+        EXPECT_EQ(WindowLines(), lines);
+        EXPECT_LT(FramesToPageEnd(), 200);
+        EXPECT_EQ(PageBytes(), page);
+        EXPECT_EQ(WindowLines(), lines);
+        EndGame();
+        g_StartSlot = 0;
+    }
+}
 
 TEST_F(AdvSlotBodyMessageTest, ASlotSavedAtAMessageShowsTheSamePageAndWaitsAtItAgain)
 {
