@@ -4,7 +4,7 @@
 Every non-ASCII character inside a string or character literal of a C++ file
 becomes the octal escapes of its CP932 bytes, converted by iconv as GCC's own
 conversion does, so the program holds the same bytes as the GCC build. Other
-files are copied as they are.
+files are copied as they are; a file the source no longer has is removed from the copy.
 
 usage: escape-cp932.py <source root> <destination>
 """
@@ -67,9 +67,25 @@ def escape(text):
     return ''.join(out)
 
 
-def main(source, destination):
-    for folder, subfolders, files in os.walk(source):
+def walk(root):
+    """(folder, file names) of the tree, build folders and the checkout's own skipped."""
+    for folder, subfolders, files in os.walk(root):
         subfolders[:] = [d for d in subfolders if d not in SKIP and not d.startswith('build')]
+        yield folder, files
+
+
+def prune(source, destination):
+    """Removes the copies whose source is gone, so a deleted file is not built from a stale copy."""
+    for folder, files in walk(destination):
+        for name in files:
+            copy = os.path.join(folder, name)
+            if not os.path.exists(os.path.join(source, os.path.relpath(copy, destination))):
+                os.remove(copy)
+
+
+def main(source, destination):
+    prune(source, destination)
+    for folder, files in walk(source):
         target = os.path.join(destination, os.path.relpath(folder, source))
         os.makedirs(target, exist_ok=True)
         for name in files:
