@@ -502,6 +502,27 @@ TEST_P(ReadOnlySlotTest, DisablesExecuteInTheSaveScreenAndDeleteInBoth)
     EXPECT_EQ(Screen()->Button(SAVE_BUTTON_DELETE)->Style() & GsUIF::STYLE_HIDDEN, 0u);
 }
 
+// The second screen on the same device draws its own picture, not a black one.
+TEST_F(SaveScreenTest, TheLoadScreenAfterTheSaveScreenOnOneDeviceShowsItsFaces)
+{
+    WriteSlot({1, 0x808080, 0x808080});
+    MakeReadOnly(1);
+    WriteSlot({2, 0x808080, 0x808080});
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "save" : "load");
+        Open(save);
+        Click(0);
+        ASSERT_EQ(Screen()->SelectedRow(), 0);
+        EXPECT_TRUE(Shows(486, 542, 66, 30, 0x484C54));
+        EXPECT_EQ(Shows(572, 542, 54, 30, 0x484C54), save);
+        Click(1);
+        EXPECT_EQ(Screen()->Button(SAVE_BUTTON_DELETE)->Style() & GsUIF::STYLE_HIDDEN, 0u);
+        Press(kCancel);
+        Press(kCancel);
+        UntilClosed();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, ReadOnlySlotTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& mode) { return mode.param ? "Save" : "Load"; });
 
