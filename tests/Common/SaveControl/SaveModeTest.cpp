@@ -12,6 +12,7 @@
 #include "Common/AppFolders.h"
 #include "Common/GameConstString.h"
 #include "Common/Initial.h"
+#include "Common/InitialTask.h"
 #include "Common/DirectGraphics/Surface.h"
 #include "Common/MouseWheel.h"
 #include "Common/SaveControl/GlobalSave.h"
@@ -100,6 +101,9 @@ protected:
     void SetUp() override
     {
         DialogTaskTest::SetUp();
+        // The background's blur works on start-up's screen copy; with the image effect on, as a new game has it.
+        ASSERT_EQ(CreateScreenWorkTexture(), S_OK);
+        g_SystemInf.SetImageEffectEnabled(true);
         ASSERT_TRUE(SetAppFolder(AppFolder::Save, saves.Game("").c_str()));
         WriteSaveLoadSkins(data);
         ASSERT_EQ(CreateGlobalVariables(GLOBAL_SCENARIO_VARIABLE_COUNT), S_OK);
@@ -123,6 +127,7 @@ protected:
         ReleaseGlobalVariables();
         // The capture and thumbnails are globals: left to the exit, they would outlive the device.
         ReleaseSaveScreenCapture();
+        ReleaseScreenWorkTexture();
         DialogTaskTest::TearDown();
         ReleaseSaveLoadSkins();
         for (UINT n = 1; n <= 50; ++n)

@@ -10,11 +10,14 @@ class SystemInfTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        live = g_SystemInf.GetRecord();
         SetDefaultSystemSettings(&settings);
         SetDefaultSystemSettings(&g_SystemInf);
     }
+    void TearDown() override { g_SystemInf.SetRecord(live); }
 
     CSystemInf settings;
+    SystemInfRecord live{};
 };
 
 TEST_F(SystemInfTest, ClampsOfTheSetters)

@@ -589,7 +589,8 @@ TEST(WindowTest, CursorsAndSynthesisedKeys)
     ASSERT_NE(arrow, nullptr);
     EXPECT_EQ(LoadCursorA(nullptr, IDC_ARROW), arrow);
     EXPECT_NE(LoadCursorA(nullptr, IDC_APPSTARTING), nullptr);
-    EXPECT_EQ(LoadCursorA(reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCEA(133)), nullptr);
+    // An id the program registers no cursor under (start-up registers its own, and other tests run it).
+    EXPECT_EQ(LoadCursorA(reinterpret_cast<HINSTANCE>(1), MAKEINTRESOURCEA(999)), nullptr);
     SetCursor(arrow);
     EXPECT_EQ(SetCursor(nullptr), arrow);
     EXPECT_EQ(ShowCursor(FALSE), -1);
