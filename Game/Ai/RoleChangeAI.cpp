@@ -7,17 +7,13 @@
 #include "Game/datachara/GodBeastInfo.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/Report.h"
+#include "Lib/app/SaturatedInt.h"
 
 namespace {
 
 constexpr DWORD kVanishFlag = 0x10;
 constexpr DWORD kAntiVanishFlag = 0x08;
 constexpr DWORD kTurnNone = 100;
-
-bool IsRole(int role)
-{
-    return role >= 0 && role < ROLE_CHANGE_ROLES;
-}
 
 bool IsAllRounder(const RoleChangeSide& side)
 {
@@ -28,13 +24,12 @@ const IBaseCharaInfo* MemberCharacter(const CRoleChangeRequest& request, int mem
 {
     if (IsAllRounder(request.sideA))
         return request.sideA.slots[0];
-    return IsRole(member) ? request.sideA.slots[member] : nullptr;
+    return IsRoleChangeRole(member) ? request.sideA.slots[member] : nullptr;
 }
 
 int Percentage(const IBaseCharaInfo& character)
 {
-    const long long rate = static_cast<long long>(character.GetHP()) * 100 / character.GetMaxHP();
-    return static_cast<int>(std::clamp<long long>(rate, INT_MIN, INT_MAX));
+    return SaturatedInt(static_cast<long long>(character.GetHP()) * 100 / character.GetMaxHP());
 }
 
 bool IsValidSide(const RoleChangeSide& side)
@@ -145,7 +140,7 @@ namespace {
 
 HRESULT KeepOwnMember(CRoleChangeWork* work, int role, const CRoleChangeRequest*)
 {
-    const int member = IsRole(role) ? work->currentMembers[role] : -1;
+    const int member = IsRoleChangeRole(role) ? work->currentMembers[role] : -1;
     if (member == -1 || !work->IsMemberFree(member))
         return S_OK;
     return AssignReported(work, role, member, -1);
@@ -262,7 +257,7 @@ HRESULT Requirement(CRoleChangeWork* work, int role, DWORD parameter, CRoleChang
 {
     if (checkOnly)
         return S_OK;
-    if (!IsRole(role))
+    if (!IsRoleChangeRole(role))
         return ReportError(SRC_LOC, E_INVALIDARG);
     return Body(work, role, parameter, request);
 }
@@ -334,7 +329,7 @@ HRESULT FillOpenRoles(CRoleChangeWork* work, const CRoleChangeRequest* request)
     for (const int role : work->roleOrder) {
         if (work->CountUnassigned() == 0)
             break;
-        if (!IsRole(role) || work->newMembers[role] != -1)
+        if (!IsRoleChangeRole(role) || work->newMembers[role] != -1)
             continue;
         const int member = work->NextFreeMember(role);
         if (member < 0)
@@ -366,7 +361,7 @@ HRESULT HandOver(const CRoleChangeWork& work, CRoleChangeRequest* request)
         }
     }
     for (int role = 0; role < ROLE_CHANGE_ROLES; ++role)
-        if (IsRole(work.newMembers[role]))
+        if (IsRoleChangeRole(work.newMembers[role]))
             request->sideA.slots[role] = kept[work.newMembers[role]];
     return S_OK;
 }
@@ -514,9 +509,9 @@ HRESULT AssignFirstUsable(RoleChangeColumnTest test, CRoleChangeWork* work, int 
     if (IsAllRounder(request->sideA))
         return AssignAllRounderRole(request, role, work);
     const int second = work->NextRole(role);
-    const int roles[ROLE_CHANGE_ROLES] = {role, second, IsRole(second) ? work->NextRole(second) : -1};
+    const int roles[ROLE_CHANGE_ROLES] = {role, second, IsRoleChangeRole(second) ? work->NextRole(second) : -1};
     for (const int held : roles) {
-        const int member = IsRole(held) ? work->currentMembers[held] : -1;
+        const int member = IsRoleChangeRole(held) ? work->currentMembers[held] : -1;
         if (member == -1 || !work->IsMemberFree(member))
             continue;
         const IBaseCharaInfo* const character = MemberCharacter(*request, member);

@@ -5,11 +5,6 @@
 
 namespace {
 
-bool IsRole(int role)
-{
-    return role >= 0 && role < ROLE_CHANGE_ROLES;
-}
-
 HRESULT ReportCallFailure(const SourceLocation& where, HRESULT hr, LPCSTR caller, LPCSTR callee)
 {
     return ReportHResult(hr, where, REPORT_ERROR, "%s - %s の実行に失敗しました。", caller, callee);
@@ -53,14 +48,14 @@ int CRoleChangeWork::NextRole(int role) const
 
 int CRoleChangeWork::NextFreeMember(int role) const
 {
-    if (!IsRole(role))
+    if (!IsRoleChangeRole(role))
         return ReportError(SRC_LOC, E_INVALIDARG);
     const int index = OrderIndex(role);
     if (index < 0)
         return -1;
     for (int step = 0; step < ROLE_CHANGE_ROLES; ++step) {
         const int held = roleOrder[(index + step) % ROLE_CHANGE_ROLES];
-        const int member = IsRole(held) ? currentMembers[held] : -1;
+        const int member = IsRoleChangeRole(held) ? currentMembers[held] : -1;
         if (member != -1 && IsMemberFree(member))
             return member;
     }
@@ -69,7 +64,7 @@ int CRoleChangeWork::NextFreeMember(int role) const
 
 HRESULT CRoleChangeWork::Assign(int role, int member, int column)
 {
-    if (!IsRole(role))
+    if (!IsRoleChangeRole(role))
         return ReportError(SRC_LOC, E_INVALIDARG);
     bool current = false;
     for (const int held : currentMembers)

@@ -17,6 +17,11 @@ class IBaseCharaInfo;
 constexpr int ROLE_CHANGE_ROLES = 3;
 constexpr DWORD ROLE_CHANGE_ROUTINE_LIMIT = 1000;
 
+constexpr bool IsRoleChangeRole(int role)
+{
+    return role >= 0 && role < ROLE_CHANGE_ROLES;
+}
+
 struct RoleChangeSide {
     // One character fills all three roles.
     BYTE allRounder = 0;

@@ -1,10 +1,10 @@
 #include "Game/battlepart/Turnflow/BattleStatus.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "Game/datachara/TableRecords.h"
 #include "Game/datachara/tsubomiCharaInfo.h"
+#include "Lib/app/SaturatedInt.h"
 
 namespace {
 
@@ -17,11 +17,6 @@ constexpr int kEquipmentFirstValue = 2;
 int AddHeld(int value, int delta, int limit)
 {
     return std::clamp(value + delta, 0, limit);
-}
-
-int HoldInt(long long value)
-{
-    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
 int StatOf(const CCharaInfo& character, int i)
@@ -177,7 +172,7 @@ int CBattleStatus::Boosted(const CSkillInfo& skill, long long amount, bool boost
 {
     if (boost && skill.colour >= 1 && skill.colour <= BATTLE_COLOUR_COUNT)
         amount += amount * m_colours[skill.colour - 1] / 100;
-    return HoldInt(amount / 10);
+    return SaturatedInt(amount / 10);
 }
 
 int CBattleStatus::MaterialAttack(const CSkillInfo& skill, bool boost) const
@@ -212,7 +207,7 @@ int CBattleStatus::ForceDefence(const CSkillInfo& skill, bool boost) const
 
 int CBattleStatus::Percent(const CSkillInfo& skill, int x)
 {
-    return HoldInt((static_cast<long long>(x) * skill.forcePower + 50) / 100);
+    return SaturatedInt((static_cast<long long>(x) * skill.forcePower + 50) / 100);
 }
 
 int CBattleStatus::StatBonus(int i) const
