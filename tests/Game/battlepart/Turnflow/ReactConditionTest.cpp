@@ -107,6 +107,8 @@ protected:
         reaction.boot1 = 0;
         reaction.opponent.target = 0x1007;
         skill = &cast.Give(2, 2, 0, reaction);
+        cast.Give(0, 0, 0, RoleSkill(1));
+        cast.Give(1, 1, 0, RoleSkill(2));
         own = cast.Side(0, true);
         other = cast.Side(3, false);
         candidate().AddMana(5);
@@ -144,8 +146,12 @@ TEST_F(CanReactTest, EachRequirementRefuses)
     EXPECT_FALSE(React());  // nobody to hit
     for (int i = 3; i < 6; ++i)
         cast.charas[i].hp = 100;
+    skill->boot1 = 1;  // a trigger on the own side only
+    EXPECT_FALSE(React(other.slots[0]));
+    skill->boot2 = 1;  // a trigger with a type 1 skill only
+    EXPECT_FALSE(React(own.slots[1]));
     EXPECT_EQ(candidate().State(), FLOW_STATE_READY);
-    EXPECT_TRUE(React());
+    EXPECT_TRUE(React(own.slots[0]));
 }
 
 TEST_F(CanReactTest, DamageHPMustLeaveHitPoints)
