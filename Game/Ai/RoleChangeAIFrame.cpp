@@ -78,17 +78,14 @@ HRESULT CRoleChangeWork::Assign(int role, int member, int column)
     return S_OK;
 }
 
-HRESULT CRoleChangeAIRoutine::Add(const CRoleChangeAIEntry& entry)
+bool CoversEveryRole(const CRoleChangeAIEntry& entry)
 {
-    if (m_entries.size() >= ROLE_CHANGE_ROUTINE_LIMIT)
-        return ReportError(SRC_LOC, E_FAIL);
-    m_entries.push_back(entry);
-    return S_OK;
+    int seen = 0;
+    for (const RoleChangeRequirement& requirement : entry.requirements)
+        if (IsRoleChangeRole(requirement.role))
+            seen |= 1 << requirement.role;
+    return seen == (1 << ROLE_CHANGE_ROLES) - 1;
 }
-
-CRoleChangeAIFrame::CRoleChangeAIFrame() = default;
-
-CRoleChangeAIFrame::~CRoleChangeAIFrame() = default;
 
 HRESULT CRoleChangeAIFrame::SetProc(const RoleChangePracticeProc* practices, DWORD practiceCount,
                                     const RoleChangeRequirementProc* requirements, DWORD requirementCount,
@@ -104,38 +101,15 @@ HRESULT CRoleChangeAIFrame::SetProc(const RoleChangePracticeProc* practices, DWO
     return S_OK;
 }
 
-void CRoleChangeAIFrame::Clear()
-{
-    m_routines.clear();
-    m_archiveName = "???";
-    m_contentName = "???";
-}
-
-HRESULT CRoleChangeAIFrame::AddRecord(const RoleChangeAIRecord& record)
-{
-    if (record.routineId == 0)
-        return ReportError(SRC_LOC, E_INVALIDARG);
-    std::unique_ptr<CRoleChangeAIRoutine>& routine = m_routines[record.routineId];
-    if (!routine)
-        routine = std::make_unique<CRoleChangeAIRoutine>();
-    return routine->Add(record.entry);
-}
-
-const CRoleChangeAIRoutine* CRoleChangeAIFrame::HasRoutine(DWORD routineId) const
-{
-    const auto found = m_routines.find(static_cast<WORD>(routineId));
-    return found != m_routines.end() ? found->second.get() : nullptr;
-}
-
 HRESULT CRoleChangeAIFrame::Run(int routineId, CRoleChangeRequest* request)
 {
     if (!m_apply)
         return ReportError(SRC_LOC, E_OBJECT_MISSING);
-    const DWORD id = static_cast<DWORD>(routineId) & 0xFFFF;
+    const WORD id = static_cast<WORD>(routineId);
     const CRoleChangeAIRoutine* const routine = HasRoutine(id);
     if (!routine)
         return ReportError(SRC_LOC, E_NOT_FOUND);
-    RoleChangeAIContext context{m_archiveName.c_str(), m_contentName.c_str(), id, 0, nullptr};
+    RoleChangeAIContext context{GetArchiveName(), GetContentName(), id, 0, nullptr};
     for (const CRoleChangeAIEntry& entry : routine->Entries()) {
         context.entry = &entry;
         const HRESULT hr = Evaluate(entry, request, context);

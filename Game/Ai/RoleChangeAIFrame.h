@@ -5,17 +5,11 @@
 // that propose a member; the first entry whose practice holds is applied and
 // the roles it leaves open are filled from the current arrangement.
 
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "Platform/Win32Types.h"
+#include "Game/Ai/AIRoutineFile.h"
 
 class IBaseCharaInfo;
 
 constexpr int ROLE_CHANGE_ROLES = 3;
-constexpr DWORD ROLE_CHANGE_ROUTINE_LIMIT = 1000;
 
 constexpr bool IsRoleChangeRole(int role)
 {
@@ -63,10 +57,27 @@ struct CRoleChangeAIEntry {
     RoleChangeRequirement requirements[ROLE_CHANGE_ROLES];
 };
 
-// One record of the routine file.
-struct RoleChangeAIRecord {
-    WORD routineId = 0;
-    CRoleChangeAIEntry entry;
+// Each record names the three roles once; the order is theirs.
+bool CoversEveryRole(const CRoleChangeAIEntry& entry);
+
+// One record of "rcai.bin": the routine id, then the entry's fields.
+struct SRoleChangeAIRecord {
+    static constexpr char kTag[5] = "RCAI";
+    static constexpr DWORD kSize = 34;
+    template <class Io>
+    static void Fields(Io& io, CRoleChangeAIEntry& entry)
+    {
+        io(entry.practice);
+        io(entry.practiceParameter);
+        for (RoleChangeRequirement& requirement : entry.requirements) {
+            io(requirement.role);
+            io(requirement.procedure);
+            io(requirement.parameter);
+        }
+        // A record that leaves a role out could never be filled: the file is damaged.
+        if (!CoversEveryRole(entry))
+            throw E_DAMAGED_DATA;
+    }
 };
 
 // The choices of one entry evaluation; every value starts at -1.
@@ -112,48 +123,35 @@ using RoleChangeRequirementProc = HRESULT (*)(CRoleChangeWork* work, int role, D
 using RoleChangeApplyProc = HRESULT (*)(CRoleChangeWork* work, CRoleChangeRequest* request,
                                         const RoleChangeAIContext* context);
 
-class CRoleChangeAIRoutine {
-public:
-    virtual ~CRoleChangeAIRoutine() = default;
-    // E_FAIL past the limit.
-    HRESULT Add(const CRoleChangeAIEntry& entry);
-    const std::vector<CRoleChangeAIEntry>& Entries() const { return m_entries; }
+class CRoleChangeAIRoutine : public TAIRoutine<CRoleChangeAIEntry> {};
 
-private:
-    std::vector<CRoleChangeAIEntry> m_entries;
-};
-
-class CRoleChangeAIFrame {
+class CRoleChangeAIFrame : public TAIRoutineSet<CRoleChangeAIRoutine> {
 public:
-    CRoleChangeAIFrame();
-    virtual ~CRoleChangeAIFrame();
+    CRoleChangeAIFrame() { Clear(); }
+    ~CRoleChangeAIFrame() override = default;
     CRoleChangeAIFrame(const CRoleChangeAIFrame&) = delete;
     CRoleChangeAIFrame& operator=(const CRoleChangeAIFrame&) = delete;
 
     HRESULT SetProc(const RoleChangePracticeProc* practices, DWORD practiceCount,
                     const RoleChangeRequirementProc* requirements, DWORD requirementCount, RoleChangeApplyProc apply);
     // Any failure leaves the frame empty and named "???".
-    HRESULT Load(LPCSTR archiveName, LPCSTR contentName);
-    void Clear();
-    // The record joins its routine's entries; the loader adds each record it reads.
-    HRESULT AddRecord(const RoleChangeAIRecord& record);
-    const CRoleChangeAIRoutine* HasRoutine(DWORD routineId) const;
+    HRESULT Load(LPCSTR archiveName, LPCSTR contentName)
+    {
+        return TAIRoutineSet::Load<SRoleChangeAIRecord>(archiveName, contentName);
+    }
     HRESULT Run(int routineId, CRoleChangeRequest* request);
-
-    const std::string& ArchiveName() const { return m_archiveName; }
-    const std::string& ContentName() const { return m_contentName; }
 
 private:
     // 0 applied, 1 the practice does not hold, negative an error.
     HRESULT Evaluate(const CRoleChangeAIEntry& entry, CRoleChangeRequest* request,
                      const RoleChangeAIContext& context) const;
 
-    std::map<WORD, std::unique_ptr<CRoleChangeAIRoutine>> m_routines;
-    std::string m_archiveName = "???";
-    std::string m_contentName = "???";
     const RoleChangePracticeProc* m_practices = nullptr;
     DWORD m_practiceCount = 0;
     const RoleChangeRequirementProc* m_requirements = nullptr;
     DWORD m_requirementCount = 0;
     RoleChangeApplyProc m_apply = nullptr;
 };
+
+// Reads "rcai.bin" into a frame.
+using CRoleChangeAILoader = TAIRoutineLoader<SRoleChangeAIRecord, TAIRoutineSet<CRoleChangeAIRoutine>>;

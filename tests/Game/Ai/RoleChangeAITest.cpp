@@ -22,16 +22,26 @@ CSkillInfo Skill(int cost, int material = 0, int force = 0, DWORD flags = 0)
     return skill;
 }
 
-RoleChangeAIRecord Record(WORD practice, DWORD parameter, const Members& procedures, const Members& roles = {0, 1, 2},
-                          WORD routine = 1)
+struct Record {
+    WORD routineId = 0;
+    CRoleChangeAIEntry entry;
+};
+
+Record MakeRecord(WORD practice, DWORD parameter, const Members& procedures, const Members& roles = {0, 1, 2},
+                  WORD routine = 1)
 {
-    RoleChangeAIRecord record;
+    Record record;
     record.routineId = routine;
     record.entry.practice = practice;
     record.entry.practiceParameter = parameter;
     for (int i = 0; i < 3; ++i)
         record.entry.requirements[i] = {static_cast<WORD>(roles[i]), static_cast<WORD>(procedures[i]), 0};
     return record;
+}
+
+HRESULT Add(CRoleChangeAIFrame& frame, const Record& record)
+{
+    return frame.AddEntry(record.routineId, record.entry);
 }
 
 // Side A of characters 0, 1, 2 and side B of 3, 4, 5, all standing with 10 mana.
@@ -93,8 +103,8 @@ protected:
 
 TEST_F(RoleChangeAITest, ARoutineWhosePracticesFailChangesNothing)
 {
-    ai.AddRecord(Record(7, 5, {2, 2, 2}));  // turn 5 only
-    ai.AddRecord(Record(10, 0, {2, 2, 2}));  // a turn limit only
+    Add(ai, MakeRecord(7, 5, {2, 2, 2}));  // turn 5 only
+    Add(ai, MakeRecord(10, 0, {2, 2, 2}));  // a turn limit only
     EXPECT_EQ(ai.Execute(&request), S_OK);
     EXPECT_TRUE(roles.empty());
     EXPECT_EQ(Arrangement(), (Members{0, 1, 2}));
@@ -102,7 +112,7 @@ TEST_F(RoleChangeAITest, ARoutineWhosePracticesFailChangesNothing)
 
 TEST_F(RoleChangeAITest, RequirementsThatChooseNobodyKeepEveryRole)
 {
-    ai.AddRecord(Record(0, 0, {7, 7, 7}));  // hit points at most 0
+    Add(ai, MakeRecord(0, 0, {7, 7, 7}));  // hit points at most 0
     EXPECT_EQ(ai.Execute(&request), S_OK);
     ASSERT_EQ(roles.size(), 1u);
     EXPECT_EQ(roles[0], (Members{0, 1, 2}));
@@ -118,7 +128,7 @@ TEST_F(RoleChangeAITest, AMemberChosenEarlierIsNotFreeForLaterRoles)
         for (int row = 0; row < 3; ++row)
             cast.Give(i, row, 0, Skill(0));
     Rebind();
-    ai.AddRecord(Record(0, 0, {2, 2, 1}, {0, 2, 1}));  // role 1 keeps its own member when free
+    Add(ai, MakeRecord(0, 0, {2, 2, 1}, {0, 2, 1}));  // role 1 keeps its own member when free
     EXPECT_EQ(ai.Execute(&request), S_OK);
     ASSERT_EQ(roles.size(), 1u);
     EXPECT_EQ(roles[0], (Members{2, 0, 1}));  // role 1's own member was taken: it gets the next free one
@@ -132,9 +142,9 @@ TEST_F(RoleChangeAITest, TheFirstEntryThatHoldsIsTheOnlyOneApplied)
         cast.Give(i, 0, 0, Skill(0));
     cast.charas[0].hp = 80;
     Rebind();
-    ai.AddRecord(Record(8, 3, {2, 1, 1}));  // from turn 3
-    ai.AddRecord(Record(0, 0, {1, 1, 1}));
-    ai.AddRecord(Record(0, 0, {2, 1, 1}, {0, 1, 2}, 2));
+    Add(ai, MakeRecord(8, 3, {2, 1, 1}));  // from turn 3
+    Add(ai, MakeRecord(0, 0, {1, 1, 1}));
+    Add(ai, MakeRecord(0, 0, {2, 1, 1}, {0, 1, 2}, 2));
     request.turnCounter = 2;
     EXPECT_EQ(ai.Execute(&request), S_OK);
     EXPECT_EQ(roles.back(), (Members{0, 1, 2}));
@@ -153,7 +163,7 @@ TEST_F(RoleChangeAITest, SkillChoiceHandsTheColumnsOver)
         }
     cast.Give(1, 1, 1, Skill(10));
     Rebind();
-    ai.AddRecord(Record(0, 0, {7, 7, 7}));  // nobody: every role is filled with a chosen column
+    Add(ai, MakeRecord(0, 0, {7, 7, 7}));  // nobody: every role is filled with a chosen column
     request.skillChoice = 1;
     EXPECT_EQ(ai.Execute(&request), S_OK);
     EXPECT_EQ(roles.back(), (Members{0, 1, 2}));
@@ -180,7 +190,7 @@ TEST_F(RoleChangeAITest, SkillChoiceHandsTheColumnsOver)
 
 TEST_F(RoleChangeAITest, RequestsAreChecked)
 {
-    ai.AddRecord(Record(0, 0, {1, 1, 1}));
+    Add(ai, MakeRecord(0, 0, {1, 1, 1}));
     EXPECT_EQ(ai.Execute(nullptr), E_INVALIDARG);
 
     const std::function<void(CRoleChangeRequest&)> faults[] = {
@@ -216,18 +226,18 @@ TEST_F(RoleChangeAITest, AnErrorEndsTheRunAndKeepsTheArrangement)
 {
     const struct {
         const char* name;
-        RoleChangeAIRecord record;
+        Record record;
         HRESULT hr;
     } cases[] = {
-        {"requirement 14", Record(0, 0, {1, 14, 1}), E_NOTIMPL},
-        {"requirement 32", Record(0, 0, {32, 1, 1}), E_NOTIMPL},
-        {"a practice past the table", Record(12, 0, {1, 1, 1}), E_FAIL},
-        {"a requirement past the table", Record(0, 0, {1, 33, 1}), E_FAIL},
+        {"requirement 14", MakeRecord(0, 0, {1, 14, 1}), E_NOTIMPL},
+        {"requirement 32", MakeRecord(0, 0, {32, 1, 1}), E_NOTIMPL},
+        {"a practice past the table", MakeRecord(12, 0, {1, 1, 1}), E_FAIL},
+        {"a requirement past the table", MakeRecord(0, 0, {1, 33, 1}), E_FAIL},
     };
     for (const auto& c : cases) {
         CRoleChangeAI fresh;
-        fresh.AddRecord(c.record);
-        fresh.AddRecord(Record(0, 0, {1, 1, 1}));  // never reached
+        Add(fresh, c.record);
+        Add(fresh, MakeRecord(0, 0, {1, 1, 1}));  // never reached
         EXPECT_EQ(fresh.Execute(&request), c.hr) << c.name;
         EXPECT_TRUE(roles.empty()) << c.name;
         EXPECT_EQ(Arrangement(), (Members{0, 1, 2})) << c.name;
@@ -237,7 +247,7 @@ TEST_F(RoleChangeAITest, AnErrorEndsTheRunAndKeepsTheArrangement)
 TEST_F(RoleChangeAITest, ATwoCharacterSideWithoutTheAllRounderFlagIsNeverRearranged)
 {
     request.sideA.slots[2] = nullptr;
-    ai.AddRecord(Record(0, 0, {1, 1, 1}));
+    Add(ai, MakeRecord(0, 0, {1, 1, 1}));
     const size_t errors = reports.Count("error");
     EXPECT_EQ(ai.Execute(&request), E_FAIL);
     EXPECT_GT(reports.Count("error"), errors);
@@ -282,10 +292,7 @@ TEST(RoleChangeFrameTest, SetProcNeedsAPracticeTableForItsCount)
     CRoleChangeAIFrame frame;
     EXPECT_EQ(frame.SetProc(nullptr, 1, nullptr, 0, nullptr), E_INVALIDARG);
     EXPECT_EQ(frame.SetProc(nullptr, 0, nullptr, 5, RoleChangeAIApplyProc), S_OK);
-    EXPECT_EQ(frame.AddRecord(Record(0, 0, {1, 1, 1}, {0, 1, 2}, 0)), E_INVALIDARG);
-    for (DWORD i = 0; i < ROLE_CHANGE_ROUTINE_LIMIT; ++i)
-        ASSERT_EQ(frame.AddRecord(Record(0, 0, {1, 1, 1})), S_OK);
-    EXPECT_EQ(frame.AddRecord(Record(0, 0, {1, 1, 1})), E_FAIL);
+    ASSERT_EQ(Add(frame, MakeRecord(0, 0, {1, 1, 1})), S_OK);
     CRoleChangeRequest request;
     EXPECT_EQ(frame.Run(1, &request), E_FAIL);  // practice 0 lies past an empty table
 }
