@@ -8,6 +8,9 @@ namespace {
 
 constexpr int kSkillTypeSilenceable = 3;
 
+// What an unbound battle character answers with.
+const CCharaInfo kNoCharacter;
+
 }  // namespace
 
 HRESULT CFlowChar0::SetOrihalcon(int position, int number)
@@ -18,9 +21,8 @@ HRESULT CFlowChar0::SetOrihalcon(int position, int number)
 
 const CCharaInfo& CFlowChar0::Source() const
 {
-    static const CCharaInfo none;
     const CCharaInfo* const character = Target();
-    return character ? *character : none;
+    return character ? *character : kNoCharacter;
 }
 
 CFlowChar::CFlowChar()
