@@ -134,7 +134,7 @@ HRESULT CRoleChangeAIFrame::Evaluate(const CRoleChangeAIEntry& entry, CRoleChang
         return ReportError(SRC_LOC, E_FAIL);
     HRESULT hr = m_practices[entry.practice](&work, entry.practiceParameter, request, 0, &context);
     if (FAILED(hr))
-        return ReportCallFailure(SRC_LOC, hr, "CRoleChangeAIFrame::Evaluate", "practice");
+        return ReportCallFailure(SRC_LOC, hr, "CRoleChangeAIFrame::Evaluate", "RoleChangePracticeProc()");
     if (hr == S_FALSE)
         return S_FALSE;
 
@@ -151,7 +151,7 @@ HRESULT CRoleChangeAIFrame::Evaluate(const CRoleChangeAIEntry& entry, CRoleChang
         hr = m_requirements[requirement.procedure](&work, requirement.role, requirement.parameter, request, 0,
                                                    &context);
         if (FAILED(hr))
-            return ReportCallFailure(SRC_LOC, hr, "CRoleChangeAIFrame::Evaluate", "requirement");
+            return ReportCallFailure(SRC_LOC, hr, "CRoleChangeAIFrame::Evaluate", "RoleChangeRequirementProc()");
     }
     hr = m_apply(&work, request, &context);
     if (FAILED(hr))

@@ -17,6 +17,16 @@ inline CSkillInfo RoleSkill(int type, int cost = 0)
     return skill;
 }
 
+// A type 2 skill with the values the role-change AI compares.
+inline CSkillInfo ValuedSkill(int cost, int material = 0, int force = 0, DWORD flags = 0)
+{
+    CSkillInfo skill = RoleSkill(2, cost);
+    skill.materialPower = material;
+    skill.forcePower = force;
+    skill.flags = flags;
+    return skill;
+}
+
 class BattleCast {
 public:
     static constexpr int kCount = 8;

@@ -13,15 +13,6 @@ namespace {
 
 using Members = std::array<int, 3>;
 
-CSkillInfo Skill(int cost, int material = 0, int force = 0, DWORD flags = 0)
-{
-    CSkillInfo skill = RoleSkill(2, cost);
-    skill.materialPower = material;
-    skill.forcePower = force;
-    skill.flags = flags;
-    return skill;
-}
-
 struct Record {
     WORD routineId = 0;
     CRoleChangeAIEntry entry;
@@ -126,7 +117,7 @@ TEST_F(RoleChangeAITest, AMemberChosenEarlierIsNotFreeForLaterRoles)
     cast.charas[2].hp = 90;
     for (int i = 0; i < 3; ++i)
         for (int row = 0; row < 3; ++row)
-            cast.Give(i, row, 0, Skill(0));
+            cast.Give(i, row, 0, ValuedSkill(0));
     Rebind();
     Add(ai, MakeRecord(0, 0, {2, 2, 1}, {0, 2, 1}));  // role 1 keeps its own member when free
     EXPECT_EQ(ai.Execute(&request), S_OK);
@@ -139,7 +130,7 @@ TEST_F(RoleChangeAITest, AMemberChosenEarlierIsNotFreeForLaterRoles)
 TEST_F(RoleChangeAITest, TheFirstEntryThatHoldsIsTheOnlyOneApplied)
 {
     for (int i = 0; i < 3; ++i)
-        cast.Give(i, 0, 0, Skill(0));
+        cast.Give(i, 0, 0, ValuedSkill(0));
     cast.charas[0].hp = 80;
     Rebind();
     Add(ai, MakeRecord(8, 3, {2, 1, 1}));  // from turn 3
@@ -157,11 +148,11 @@ TEST_F(RoleChangeAITest, SkillChoiceHandsTheColumnsOver)
 {
     for (int i = 0; i < 3; ++i)
         for (int row = 0; row < 3; ++row) {
-            cast.Give(i, row, 0, Skill(0));
-            cast.Give(i, row, 2, Skill(20));  // more than the 10 mana
+            cast.Give(i, row, 0, ValuedSkill(0));
+            cast.Give(i, row, 2, ValuedSkill(20));  // more than the 10 mana
             cast.charas[i].godBeast.selectedColumns[row] = 2;
         }
-    cast.Give(1, 1, 1, Skill(10));
+    cast.Give(1, 1, 1, ValuedSkill(10));
     Rebind();
     Add(ai, MakeRecord(0, 0, {7, 7, 7}));  // nobody: every role is filled with a chosen column
     request.skillChoice = 1;

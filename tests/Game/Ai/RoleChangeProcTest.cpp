@@ -12,15 +12,6 @@ namespace {
 constexpr DWORD kVanish = 0x10;
 constexpr DWORD kAntiVanish = 0x08;
 
-CSkillInfo Skill(int cost, int material, int force, DWORD flags = 0)
-{
-    CSkillInfo skill = RoleSkill(2, cost);
-    skill.materialPower = material;
-    skill.forcePower = force;
-    skill.flags = flags;
-    return skill;
-}
-
 // Side A: member 0 at 60 of 100, member 1 at 90, member 2 at 30, each with 10
 // mana. Row 1 holds: member 0 columns 0 (cost 3, material 100, force 50) and
 // 1 (8, 300, 20), column 0 selected; member 1 column 0 (5, 200, 80);
@@ -32,11 +23,11 @@ struct Scene {
         cast.Chara(0, 60);
         cast.Chara(1, 90);
         cast.Chara(2, 30);
-        cast.Give(0, 1, 1, Skill(8, 300, 20));
-        cast.Give(0, 1, 0, Skill(3, 100, 50));
-        cast.Give(1, 1, 0, Skill(5, 200, 80));
-        cast.Give(2, 1, 2, Skill(12, 900, 0));
-        cast.Give(2, 1, 1, Skill(1, 50, 90));
+        cast.Give(0, 1, 1, ValuedSkill(8, 300, 20));
+        cast.Give(0, 1, 0, ValuedSkill(3, 100, 50));
+        cast.Give(1, 1, 0, ValuedSkill(5, 200, 80));
+        cast.Give(2, 1, 2, ValuedSkill(12, 900, 0));
+        cast.Give(2, 1, 1, ValuedSkill(1, 50, 90));
     }
     void Bind()
     {
@@ -143,14 +134,14 @@ TEST_F(RoleChangeProcTest, RequirementsForRole1)
         {"0: a candidate's column comes from the row it holds now", 0, 0, 0,
          [](BattleCast& c) {
              c.charas[1].hp = 0;
-             c.Give(2, 2, 2, Skill(0, 0, 0));
+             c.Give(2, 2, 2, ValuedSkill(0, 0, 0));
          },
          2, 2},
         {"1: its own member, no column", 1, 0, 1, nullptr, 1, -1},
         {"2: highest hit points", 2, 0, 0, nullptr, 1, 0},
         {"2: the lower role number keeps a tie", 2, 0, 0, [](BattleCast& c) { c.charas[0].hp = 90; }, 0, 0},
         {"2: a selected skill that cannot be paid is passed over", 2, 0, 0,
-         [](BattleCast& c) { c.Give(1, 1, 2, Skill(11, 0, 0)); }, 0, 0},
+         [](BattleCast& c) { c.Give(1, 1, 2, ValuedSkill(11, 0, 0)); }, 0, 0},
         {"2: nor one without uses", 2, 0, 0, [](BattleCast& c) { c.charas[1].godBeast.slots[1][0].uses = 0; }, 0, 0},
         {"2: nor a member without a maximum", 2, 0, 0, [](BattleCast& c) { c.charas[1].maxHP = 0; }, 0, 0},
         {"3: lowest hit points", 3, 0, 0, nullptr, 2, 1},
@@ -176,7 +167,7 @@ TEST_F(RoleChangeProcTest, RequirementsForRole1)
          [](BattleCast& c) { c.skills[2].flags = kVanish; }, 1, 0},
         {"28: nobody with an anti-vanish skill", 28, 0, 0, nullptr, -1, -1},
         {"28: found in the member's own row", 28, 0, 0,
-         [](BattleCast& c) { c.Give(0, 0, 1, Skill(0, 0, 0, kAntiVanish)); }, 0, 1},
+         [](BattleCast& c) { c.Give(0, 0, 1, ValuedSkill(0, 0, 0, kAntiVanish)); }, 0, 1},
     };
     for (const auto& c : cases) {
         Scene& s = Fresh();
