@@ -342,28 +342,39 @@ HRESULT FillOpenRoles(CRoleChangeWork* work, const CRoleChangeRequest* request)
     return work->CountUnassigned() == 0 ? S_OK : ReportError(SRC_LOC, E_FAIL);
 }
 
+HRESULT CallBack(const CRoleChangeWork& work, const CRoleChangeRequest& request)
+{
+    if (!request.roleCallback)
+        return S_OK;
+    HRESULT hr = request.roleCallback(work.newMembers[0], work.newMembers[1], work.newMembers[2], request.roleContext);
+    if (FAILED(hr))
+        return ReportHResult(hr, SRC_LOC, REPORT_ERROR, "error");
+    for (int role = 0; request.skillChoice && role < ROLE_CHANGE_ROLES; ++role) {
+        if (work.newMembers[role] == -1 || work.skillColumns[role] == -1)
+            continue;
+        hr = request.skillCallback(work.newMembers[role], work.skillColumns[role], request.skillContext);
+        if (FAILED(hr))
+            return ReportHResult(hr, SRC_LOC, REPORT_ERROR, "error");
+    }
+    return S_OK;
+}
+
+// Side A's slots are empty while the callbacks run and hold the new
+// arrangement afterwards; a failing callback leaves them as they were.
 HRESULT HandOver(const CRoleChangeWork& work, CRoleChangeRequest* request)
 {
     IBaseCharaInfo* kept[ROLE_CHANGE_ROLES];
     std::copy(std::begin(request->sideA.slots), std::end(request->sideA.slots), kept);
     std::fill(std::begin(request->sideA.slots), std::end(request->sideA.slots), nullptr);
-    if (request->roleCallback) {
-        HRESULT hr = request->roleCallback(work.newMembers[0], work.newMembers[1], work.newMembers[2],
-                                           request->roleContext);
+    const HRESULT hr = CallBack(work, *request);
+    for (int role = 0; role < ROLE_CHANGE_ROLES; ++role) {
+        const int member = work.newMembers[role];
         if (FAILED(hr))
-            return ReportHResult(hr, SRC_LOC, REPORT_ERROR, "error");
-        for (int role = 0; request->skillChoice && role < ROLE_CHANGE_ROLES; ++role) {
-            if (work.newMembers[role] == -1 || work.skillColumns[role] == -1)
-                continue;
-            hr = request->skillCallback(work.newMembers[role], work.skillColumns[role], request->skillContext);
-            if (FAILED(hr))
-                return ReportHResult(hr, SRC_LOC, REPORT_ERROR, "error");
-        }
+            request->sideA.slots[role] = kept[role];
+        else if (IsRoleChangeRole(member))
+            request->sideA.slots[role] = kept[member];
     }
-    for (int role = 0; role < ROLE_CHANGE_ROLES; ++role)
-        if (IsRoleChangeRole(work.newMembers[role]))
-            request->sideA.slots[role] = kept[work.newMembers[role]];
-    return S_OK;
+    return hr;
 }
 
 }  // namespace

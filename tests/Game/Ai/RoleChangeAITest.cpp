@@ -235,6 +235,21 @@ TEST_F(RoleChangeAITest, AnErrorEndsTheRunAndKeepsTheArrangement)
     }
 }
 
+TEST_F(RoleChangeAITest, AFailingCallbackLeavesTheRequestsSideAsItWas)
+{
+    cast.charas[2].hp = 95;
+    for (int i = 0; i < 3; ++i)
+        cast.Give(i, 0, 0, ValuedSkill(0));
+    Rebind();
+    Add(ai, MakeRecord(0, 0, {3, 1, 1}));  // role 0 takes the member with the fewest hit points
+    request.roleCallback = [](int, int, int, void*) { return E_ACCESSDENIED; };
+    EXPECT_EQ(ai.Execute(&request), E_ACCESSDENIED);
+    EXPECT_EQ(Arrangement(), (Members{0, 1, 2}));
+    request.roleCallback = nullptr;  // without a callback only the request changes
+    EXPECT_EQ(ai.Execute(&request), S_OK);
+    EXPECT_EQ(Arrangement(), (Members{2, 1, 0}));
+}
+
 TEST_F(RoleChangeAITest, ATwoCharacterSideWithoutTheAllRounderFlagIsNeverRearranged)
 {
     request.sideA.slots[2] = nullptr;
