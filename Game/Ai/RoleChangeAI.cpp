@@ -27,9 +27,27 @@ const IBaseCharaInfo* MemberCharacter(const CRoleChangeRequest& request, int mem
     return IsRoleChangeRole(member) ? request.sideA.slots[member] : nullptr;
 }
 
+int PercentOf(int hp, int maxHP)
+{
+    return SaturatedInt(static_cast<long long>(hp) * 100 / maxHP);
+}
+
+// A member the procedures have made sure has a maximum.
 int Percentage(const IBaseCharaInfo& character)
 {
-    return SaturatedInt(static_cast<long long>(character.GetHP()) * 100 / character.GetMaxHP());
+    return PercentOf(character.GetHP(), character.GetMaxHP());
+}
+
+// False for no character or a maximum of 0, which has no percentage.
+bool RateOf(const IBaseCharaInfo* character, int* rate)
+{
+    if (!character)
+        return false;
+    const int maxHP = character->GetMaxHP();
+    if (maxHP == 0)
+        return false;
+    *rate = PercentOf(character->GetHP(), maxHP);
+    return true;
 }
 
 bool IsValidSide(const RoleChangeSide& side)
@@ -431,12 +449,14 @@ HRESULT FillCurrentMembers(const CRoleChangeRequest* request, CRoleChangeWork* w
 
 int GetMaxHPRate(const RoleChangeSide& side)
 {
-    if (IsAllRounder(side))
-        return side.slots[0]->GetMaxHP() != 0 ? Percentage(*side.slots[0]) : 0;
     int rate = 0;
+    if (IsAllRounder(side)) {
+        RateOf(side.slots[0], &rate);
+        return rate;
+    }
     for (const IBaseCharaInfo* const character : side.slots)
-        if (character && character->GetMaxHP() != 0)
-            rate = std::max(rate, Percentage(*character));
+        if (int own = 0; RateOf(character, &own))
+            rate = std::max(rate, own);
     return rate;
 }
 
@@ -446,8 +466,8 @@ int GetMinHPRate(const RoleChangeSide& side)
         return GetMaxHPRate(side);
     int rate = INT_MAX;
     for (const IBaseCharaInfo* const character : side.slots)
-        if (character && character->GetMaxHP() != 0)
-            rate = std::min(rate, Percentage(*character));
+        if (int own = 0; RateOf(character, &own))
+            rate = std::min(rate, own);
     return rate;
 }
 
