@@ -2,12 +2,12 @@
 // of CTestESOPlay.
 
 #include <algorithm>
-#include <climits>
 #include <string>
 
 #include "Game/battlepart/EsoCamera.h"
 #include "Game/battlepart/EsoPlay.h"
 #include "Lib/app/Report.h"
+#include "Lib/app/SaturatedInt.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ int BlendModeOf(INT bits)
 
 int DoubleOf(INT value)
 {
-    return static_cast<int>(std::clamp(2LL * value, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
+    return SaturatedInt(2LL * value);
 }
 
 D3DXVECTOR3 VectorAt(const EsoCommand& command, UINT word)
