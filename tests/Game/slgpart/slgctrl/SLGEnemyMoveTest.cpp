@@ -83,15 +83,7 @@ protected:
         ASSERT_EQ(mcrSLGLeaveUnit(unit), S_OK);
         ASSERT_EQ(SetUnitPlace(unit, &place, 2), S_OK);
     }
-    static CSLGCharacter* Member(CSLGUnit* unit, UINT slot, int hp, int maxHp, int level = 1)
-    {
-        CSLGCharacter* const chara = g_SLGUnitCtrl.AddChara(unit->IsEnemy(), new CSLGCharacter, nullptr);
-        chara->SetHP(hp);
-        chara->SetMaxHP(maxHp);
-        chara->SetLevel(level);
-        EXPECT_EQ(unit->SetChara(chara, slot), S_OK);
-        return chara;
-    }
+    static void Leveled(CSLGUnit* unit, UINT slot, int level) { CharaIn(unit, slot, 1, 1)->SetLevel(level); }
 
     CSLGUnit* enemy = nullptr;
 };
@@ -162,8 +154,8 @@ TEST_F(SLGEnemyMoveTest, PracticeProcedures)
     const auto practice = [this](DWORD number, DWORD param) {
         return g_MapMoveAIPracticeProcs[number](param, enemy, 0, nullptr);
     };
-    CSLGCharacter* const a = Member(enemy, 0, 40, 100);
-    CSLGCharacter* const b = Member(enemy, 1, 25, 50);
+    CSLGCharacter* const a = CharaIn(enemy, 0, 40, 100);
+    CSLGCharacter* const b = CharaIn(enemy, 1, 25, 50);
     const struct {
         const char* what;
         int hpA, hpB;
@@ -239,14 +231,14 @@ TEST_F(SLGEnemyMoveTest, PlayerUnitDestinations)
     g_SLGCtrl.SetActiveUnit(nullptr);
 
     // The lowest sum of levels, the lower number on ties.
-    Member(GetPartyUnit(1), 0, 1, 1, 9);
-    Member(GetPartyUnit(2), 0, 1, 1, 4);
-    Member(GetPartyUnit(2), 1, 1, 1, 3);
-    Member(GetPartyUnit(3), 0, 1, 1, 5);
+    Leveled(GetPartyUnit(1), 0, 9);
+    Leveled(GetPartyUnit(2), 0, 4);
+    Leveled(GetPartyUnit(2), 1, 3);
+    Leveled(GetPartyUnit(3), 0, 5);
     EXPECT_EQ(destination(kLowLevel, 0, &place), S_OK);
     EXPECT_EQ(place, &Place(1));
-    Member(GetPartyUnit(3), 1, 1, 1, 2);
-    Member(GetPartyUnit(1), 1, 1, 1, 8);
+    Leveled(GetPartyUnit(3), 1, 2);
+    Leveled(GetPartyUnit(1), 1, 8);
     EXPECT_EQ(destination(kLowLevel, 0, &place), S_OK);
     EXPECT_EQ(place, &Place(3));
     EXPECT_EQ(enemy->reservedPlace, &Place(3));

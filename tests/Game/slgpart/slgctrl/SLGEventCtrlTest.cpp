@@ -84,11 +84,8 @@ protected:
     }
     static CSLGCharacter* AddChara(CSLGUnit* unit, UINT slot, const char* name, DWORD id, int hp, int maxHp)
     {
-        CSLGCharacter* const chara = g_SLGUnitCtrl.AddChara(unit->IsEnemy(), new CSLGCharacter, name);
+        CSLGCharacter* const chara = CharaIn(unit, slot, hp, maxHp, name);
         chara->SetId(id);
-        chara->SetHP(hp);
-        chara->SetMaxHP(maxHp);
-        EXPECT_EQ(unit->SetChara(chara, slot), S_OK);
         return chara;
     }
     static HRESULT Register(DWORD trigger, DWORD condition, const SSLGEventFactor& compare,

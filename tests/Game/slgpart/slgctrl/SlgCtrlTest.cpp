@@ -15,17 +15,7 @@
 
 namespace {
 
-class SlgCtrlTest : public StrategyMapTest {
-protected:
-    // Characters with hit points in the unit's slots.
-    static CSLGCharacter* Chara(DWORD id, int hp)
-    {
-        CSLGCharacter* const chara = g_SLGUnitCtrl.AddChara(false, new CSLGCharacter, nullptr);
-        chara->SetId(id);
-        chara->SetHP(hp);
-        return chara;
-    }
-};
+using SlgCtrlTest = StrategyMapTest;
 
 struct TransferCase {
     const char* what;
@@ -153,8 +143,8 @@ TEST_F(SlgCtrlTest, ActingUnitKeepsASnapshotOfItsHitPoints)
     g_SLGCtrl.SetActiveUnit(nullptr);
 
     CSLGUnit* const unit = UnitOn(nullptr, false);
-    ASSERT_EQ(unit->SetChara(Chara(3, 40), 0), S_OK);
-    ASSERT_EQ(unit->SetChara(Chara(9, 15), 2), S_OK);
+    CharaIn(unit, 0, 40, 100)->SetId(3);
+    CharaIn(unit, 2, 15, 100)->SetId(9);
     g_SLGCtrl.SetActiveUnit(unit);
     EXPECT_EQ(GetPartyUnit(7), unit);
     EXPECT_NE(unit->flags & SLG_UNIT_ACTING, 0u);
