@@ -215,6 +215,9 @@ void CSLGCtrl::SetActiveUnit(CSLGUnit* const unit)
         std::fill(std::begin(m_snapshot), std::end(m_snapshot), SLGHPSnapshot{});
         return;
     }
+    // Only one unit is marked as acting at a time.
+    if (m_activeUnit && m_activeUnit != unit)
+        m_activeUnit->flags &= ~SLG_UNIT_ACTING;
     m_activeUnit = unit;
     unit->flags |= SLG_UNIT_ACTING;
     for (UINT slot = 0; slot < SLG_SNAPSHOT_SLOTS; ++slot) {

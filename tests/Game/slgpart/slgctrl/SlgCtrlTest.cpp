@@ -160,8 +160,12 @@ TEST_F(SlgCtrlTest, ActingUnitKeepsASnapshotOfItsHitPoints)
     EXPECT_EQ(unit->GetChara(0)->GetHP(), 40);
     EXPECT_EQ(unit->GetChara(2)->GetHP(), 15);
 
-    g_SLGCtrl.SetActiveUnit(nullptr);
+    CSLGUnit* const next = UnitOn(nullptr, false);
+    g_SLGCtrl.SetActiveUnit(next);
     EXPECT_EQ(unit->flags & SLG_UNIT_ACTING, 0u);
+    EXPECT_EQ(g_SLGCtrl.GetSnapshot(0).chara, -1);
+    g_SLGCtrl.SetActiveUnit(nullptr);
+    EXPECT_EQ(next->flags & SLG_UNIT_ACTING, 0u);
     EXPECT_EQ(GetPartyUnit(7), nullptr);
     EXPECT_EQ(g_SLGCtrl.GetSnapshot(0).chara, 0);
     EXPECT_EQ(g_SLGCtrl.GetSnapshot(1).hp, 0);
