@@ -31,7 +31,7 @@
 #include "Game/LogoPart/LogoPart.h"
 #include "Game/datachara/GameDataTable.h"
 #include "Game/slgpart/BloomTexture.h"
-#include "Game/slgpart/SLGSaveDefault.h"
+#include "Game/slgpart/slgctrl/SlgCtrl.h"
 #include "Lib/app/GameResult.h"
 
 CVTexture* g_ScreenWorkTexture = nullptr;

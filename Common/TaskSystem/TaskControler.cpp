@@ -10,6 +10,7 @@
 #include "Common/UserInterface/UIFControl.h"
 #include "Common/Utilitys/DebugOutput.h"
 #include "Common/main.h"
+#include "Lib/app/AddressText.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/InputPlus.h"
 #include "Lib/app/Report.h"
@@ -28,12 +29,6 @@ constexpr LONG SCREEN_HEIGHT = 600;
 CTaskInfo* TaskOf(const CChain* node)
 {
     return CTaskInfo::FromNode(node);
-}
-
-// Log lines print addresses in 32 bits.
-DWORD AddressText(const void* address)
-{
-    return static_cast<DWORD>(reinterpret_cast<uintptr_t>(address));
 }
 
 void RemoveDrawNodes(CTaskInfo* task)

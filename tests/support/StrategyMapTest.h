@@ -63,6 +63,16 @@ protected:
         return unit;
     }
 
+    // A character of the unit's side with those hit points, in the unit's slot.
+    static CSLGCharacter* CharaIn(CSLGUnit* unit, UINT slot, int hp, int maxHp, LPCSTR name = nullptr)
+    {
+        CSLGCharacter* const chara = g_SLGUnitCtrl.AddChara(unit->IsEnemy(), new CSLGCharacter, name);
+        chara->SetHP(hp);
+        chara->SetMaxHP(maxHp);
+        EXPECT_EQ(unit->SetChara(chara, slot), S_OK);
+        return chara;
+    }
+
     GameDataGlobals globals;
     ReportRecorder reports;
 };

@@ -7,11 +7,11 @@
 
 #include "Game/battlepart/DebugMessageBoxTitled.h"
 #include "Game/datachara/GameDataTable.h"
+#include "Game/slgpart/slgctrl/SlgCtrl.h"
 #include "Lib/app/Report.h"
 #include "Platform/Text/Text.h"
 
 CSLGUnitCtrl g_SLGUnitCtrl;
-CSLGUnit* g_SLGGuestUnit = nullptr;
 
 namespace {
 
@@ -489,7 +489,7 @@ HRESULT mcrSLGMakePlayerUnit()
 
 CSLGUnit* GetPartyUnit(const int number)
 {
-    return number == SLG_GUEST_UNIT_NUMBER ? g_SLGGuestUnit : g_SLGUnitCtrl.GetPlayerUnit(number);
+    return number == SLG_ACTING_UNIT_NUMBER ? g_SLGCtrl.GetActiveUnit() : g_SLGUnitCtrl.GetPlayerUnit(number);
 }
 
 CSLGUnit* FindEnemyUnit(const DWORD number)

@@ -11,8 +11,8 @@
 class CPartyInfo;
 
 constexpr int SLG_PLAYER_UNIT_COUNT = 6;
-// The unit number of the unit held apart from the six.
-constexpr int SLG_GUEST_UNIT_NUMBER = 7;
+// The unit number that stands for the control object's acting unit.
+constexpr int SLG_ACTING_UNIT_NUMBER = 7;
 constexpr HRESULT SLG_E_INVALID_PARTY = static_cast<HRESULT>(0x8007000D);
 
 struct CSLGSide {
@@ -86,11 +86,8 @@ private:
 };
 
 extern CSLGUnitCtrl g_SLGUnitCtrl;
-// The unit held apart from the six until the acting unit of the control object stands in for it.
-extern CSLGUnit* g_SLGGuestUnit;
-
 HRESULT mcrSLGMakePlayerUnit();
-// Player units 1 to 6, then 7 the unit held apart; null for any other number.
+// Player units 1 to 6, then 7 the acting unit; null for any other number.
 CSLGUnit* GetPartyUnit(int number);
 // The adventure battle's unit B: the enemy unit with that unit number, or null.
 CSLGUnit* FindEnemyUnit(DWORD number);

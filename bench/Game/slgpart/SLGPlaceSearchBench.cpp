@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Game/slgpart/slgctrl/SLGPlaceCtrl.h"
+#include "fixtures/MapSearchReference.h"
 #include "fixtures/MapWriter.h"
 
 namespace {
@@ -80,44 +81,6 @@ int PlaceSearch(const int start, const int target, const BOOL byCost)
     return first ? static_cast<int>(first - places) : -1;
 }
 
-// Through the first step each place was reached by.
-int FirstStepOf(const std::vector<int>& cameFrom, const int start, int at)
-{
-    while (at >= 0 && cameFrom[static_cast<size_t>(at)] != start)
-        at = cameFrom[static_cast<size_t>(at)];
-    return at;
-}
-
-std::vector<int> Neighbours(const CSLGPlace* places, const int at)
-{
-    std::vector<int> next;
-    for (const CSLGPlace* link : places[at].links)
-        if (link)
-            next.push_back(static_cast<int>(link - places));
-    return next;
-}
-
-int BreadthFirst(const int start, const int target)
-{
-    const CSLGPlace* const places = g_SLGPlaceCtrl.GetPlaceArray();
-    std::vector<int> cameFrom(static_cast<size_t>(g_SLGPlaceCtrl.GetPlaceCount()), -2);
-    std::queue<int> open;
-    open.push(start);
-    cameFrom[static_cast<size_t>(start)] = -1;
-    while (!open.empty()) {
-        const int at = open.front();
-        open.pop();
-        if (at == target)
-            return FirstStepOf(cameFrom, start, at);
-        for (const int next : Neighbours(places, at))
-            if (cameFrom[static_cast<size_t>(next)] == -2) {
-                cameFrom[static_cast<size_t>(next)] = at;
-                open.push(next);
-            }
-    }
-    return -1;
-}
-
 // The cost of a route is the move cost of the places between its ends, as the map search counts it.
 int Dijkstra(const int start, const int target)
 {
@@ -137,7 +100,7 @@ int Dijkstra(const int start, const int target)
         if (at == target)
             return FirstStepOf(cameFrom, start, at);
         const long onward = reached + (at == start ? 0 : places[at].GetMoveCost());
-        for (const int next : Neighbours(places, at)) {
+        for (const int next : PlaceNeighbours(at)) {
             long& known = cost[static_cast<size_t>(next)];
             if (known < 0 || onward < known) {
                 known = onward;
@@ -156,7 +119,7 @@ void BM_PlaceSearch_ByPlaces(benchmark::State& state)
 
 void BM_BreadthFirst_ByPlaces(benchmark::State& state)
 {
-    RunQueries(state, static_cast<int>(state.range(0)), BreadthFirst);
+    RunQueries(state, static_cast<int>(state.range(0)), BreadthFirstStep);
 }
 
 void BM_PlaceSearch_ByCost(benchmark::State& state)

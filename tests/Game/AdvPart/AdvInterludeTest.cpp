@@ -9,6 +9,7 @@
 #include "Game/battlepart/Battle.h"
 #include "Game/scrpart/ExclScreenManager.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
+#include "Game/slgpart/slgctrl/SlgCtrl.h"
 #include "Game/slgpart/slgscripthandlers/UmeVirtualBattle.h"
 #include "Lib/app/GameResult.h"
 #include "fixtures/ExclScreenArchive.h"
@@ -29,7 +30,7 @@ protected:
         for (int i = 0; i < SLG_PLAYER_UNIT_COUNT; ++i)
             party[i] = GetPartyUnit(i + 1);
         guest = MakeUnit(false);
-        g_SLGGuestUnit = guest;
+        g_SLGCtrl.SetActiveUnit(guest);
         for (CSLGUnit*& enemy : enemies)
             enemy = MakeUnit(true);
         for (CSLGCharacter*& character : characters)
@@ -39,7 +40,7 @@ protected:
     }
     void TearDown() override
     {
-        g_SLGGuestUnit = nullptr;
+        g_SLGCtrl.SetActiveUnit(nullptr);
         g_SLGUnitCtrl.Clear();
         AdventureTest::TearDown();
     }
