@@ -19,9 +19,12 @@ constexpr DWORD EXCL_PICTURE_MARKS = 16;
 // keyBytes of it; false (logged) when the name does not fit.
 bool ExclPictureName(char (&name)[TSU_LOAD_PATH_SIZE], LPCSTR format, LPCSTR key, size_t keyBytes);
 // Whether the archive holds the picture; a missing one is logged by name.
-bool ExclPictureExists(LPCSTR name);
+bool ExclPictureExists(LPCSTR name, LPCSTR archive = EXCL_SCREEN_ARCHIVE);
 // The picture by name on the loader unless it is there or missing; a failing add is answered.
-HRESULT ExclQueuePicture(CZpakMulTextureLoader& loader, LPCSTR name);
+HRESULT ExclQueuePicture(CZpakMulTextureLoader& loader, LPCSTR name, LPCSTR archive = EXCL_SCREEN_ARCHIVE,
+                         int copyFlag = 0);
+// The same by content number: a missing content is logged and left out, so the others still load.
+HRESULT ExclQueueContent(CZpakMulTextureLoader& loader, DWORD content, int copyFlag);
 
 class CExclScreenGraph {
 public:

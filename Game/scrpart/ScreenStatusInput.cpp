@@ -264,30 +264,14 @@ int CScreenStatusInputWork::NavIcons(bool* const decided)
     return index;
 }
 
-int CScreenStatusInputWork::NextEnabledTab(const int index) const
-{
-    for (int i = index + 1; i < EXCL_TAB_COUNT; ++i)
-        if (targets.tabs[i].state != EXCL_TAB_DISABLED)
-            return i;
-    return index;
-}
-
-int CScreenStatusInputWork::PrevEnabledTab(const int index) const
-{
-    for (int i = index - 1; i >= 0; --i)
-        if (targets.tabs[i].state != EXCL_TAB_DISABLED)
-            return i;
-    return index;
-}
-
 int CScreenStatusInputWork::NavTabs(bool* const decided)
 {
     const DWORD keys = g_InputPlus.GetActionRepeat();
     int index = current;
     if (keys & kRight)
-        index = NextEnabledTab(index);
+        index = StepEnabledTab(targets.tabs, index, 1);
     if (keys & kLeft)
-        index = PrevEnabledTab(index);
+        index = StepEnabledTab(targets.tabs, index, -1);
     if (keys & kDecide) {
         index = std::clamp(index, 0, EXCL_TAB_COUNT - 1);
         *decided = true;
