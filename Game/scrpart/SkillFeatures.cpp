@@ -109,10 +109,8 @@ bool MakeSkillPageName(char (&name)[TSU_LOAD_PATH_SIZE], const LPCSTR key, const
 {
     name[0] = '\0';
     // Three digits each: a larger number would name another skill's page.
-    if (descriptionId < 0 || descriptionId > kLargestPageNumber || page < 1 || page > kLargestPageNumber) {
-        ReportMessage(SRC_LOC, REPORT_WARNING, "skill page %d of description %d has no name", page, descriptionId);
+    if (descriptionId < 0 || descriptionId > kLargestPageNumber || page < 1 || page > kLargestPageNumber)
         return false;
-    }
     char bounded[kKeyBytes + 1] = {};
     std::memcpy(bounded, key, strnlen(key, kKeyBytes));
     std::snprintf(name, sizeof name, "skprof%s-%03d-%03d.png", bounded, descriptionId, page);

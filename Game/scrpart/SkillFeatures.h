@@ -29,7 +29,7 @@ int SkillTargetRow(int target);
 int GetSkillDurationKind(int duration);
 // The number style of material (bit 0) or force (bit 1): 2 shows the suffix glyph.
 int SkillPowerStyle(const CSkillInfo& skill, int bit);
-// "skprof%s-%003d-%003d.png"; false (logged, the name empty) when it does not fit.
+// "skprof%s-%003d-%003d.png"; false (the name empty) when a number does not fit its three digits.
 bool MakeSkillPageName(char (&name)[TSU_LOAD_PATH_SIZE], LPCSTR key, int descriptionId, int page);
 // The skill's name, read from its fixed field only.
 void CopySkillName(char (&name)[sizeof CSkillInfo::name + 1], const CSkillInfo& skill);

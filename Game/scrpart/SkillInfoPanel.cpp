@@ -11,6 +11,7 @@
 #include "Game/scrpart/ExclScreenTask.h"
 #include "Game/tsubomiutility/TsuInput.h"
 #include "Lib/app/InputPlus.h"
+#include "Lib/app/Report.h"
 
 namespace {
 
@@ -174,8 +175,11 @@ HRESULT CSkillInfoPanel::QueuePictures(const CSkillInfo& skill)
     const int count = std::max(skill.descriptionPages, 0);
     for (int page = 1; page <= count; ++page) {
         char pageName[TSU_LOAD_PATH_SIZE];
-        if (!MakeSkillPageName(pageName, m_pageKey, skill.descriptionId, page))
+        if (!MakeSkillPageName(pageName, m_pageKey, skill.descriptionId, page)) {
+            ReportMessage(SRC_LOC, REPORT_WARNING, "skill page %d of description %d has no name", page,
+                          skill.descriptionId);
             break;
+        }
         if (const HRESULT hr = ExclQueuePicture(loader, pageName, SKILL_PAGE_ARCHIVE, 1); FAILED(hr))
             return hr;
     }
@@ -188,8 +192,11 @@ HRESULT CSkillInfoPanel::SetSkill(const IBaseCharaInfo* const owner, const GodBe
 {
     character = owner;
     entry = shown && shown->skill ? shown : nullptr;
-    for (CTsuTLSquareRender& page : pages)
+    for (CTsuTLSquareRender& page : pages) {
+        page.SetTexture(nullptr);
         page.param.visible = 0;
+    }
+    ability.SetTexture(nullptr);
     if (!entry)
         return S_OK;
     const CSkillInfo& skill = *entry->skill;
