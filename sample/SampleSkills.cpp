@@ -41,7 +41,7 @@ SkillRow Row(const DWORD id, const std::string& name, const int type, const int 
 std::vector<SampleSkill> Skills(const int godBeast)
 {
     if (godBeast == 1) {
-        SampleSkill lance{Row(1, "STAR LANCE", 1, 1), {"A LANCE OF STARLIGHT|PIERCES ONE FOE."}};
+        SampleSkill lance{Row(1, "STAR LANCE", 1, 1), {"A LANCE OF STARLIGHT|PIERCES ONE FOE"}};
         lance.row.materialPower = 120;
         lance.row.forcePower = 80;
         lance.row.flags = 0x800 | 0x40;
@@ -49,7 +49,7 @@ std::vector<SampleSkill> Skills(const int godBeast)
         lance.row.opponent.target = 0x1;
         lance.row.opponent.duration = 3;
         SampleSkill veil{Row(2, "COMET VEIL", 1, 2),
-                         {"A VEIL OF ICE|GUARDS THE PARTY.", "IT HOLDS UNTIL|THE BATTLE ENDS."}};
+                         {"A VEIL OF ICE|GUARDS THE PARTY", "IT HOLDS UNTIL|THE BATTLE ENDS"}};
         veil.row.forcePower = 150;
         veil.row.flags = 0x4000 | 0x2;
         veil.row.timing = 3;
@@ -57,14 +57,14 @@ std::vector<SampleSkill> Skills(const int godBeast)
         veil.row.limited = 1;
         veil.row.opponent.target = 0x2003;
         veil.row.opponent.duration = 100;
-        SampleSkill mend{Row(3, "NIGHT MEND", 2, 4), {"THE NIGHT HEALS|ONE ALLY."}};
+        SampleSkill mend{Row(3, "NIGHT MEND", 2, 4), {"THE NIGHT HEALS|ONE ALLY"}};
         mend.row.flags = 0x8000 | 0x800;
         mend.row.counterPercent = 20;
         mend.row.timing = 5;
         mend.row.opponent.target = 0x4000;
         mend.row.opponent.duration = -2;
         SampleSkill dawn{Row(4, "DAWN BREAK", 3, 3),
-                         {"THE FIRST LIGHT|BANISHES A FOE.", "IT CANNOT BE|TURNED ASIDE."}};
+                         {"THE FIRST LIGHT|BANISHES A FOE", "IT CANNOT BE|TURNED ASIDE"}};
         dawn.row.materialPower = 300;
         dawn.row.flags = 0x20 | 0x10 | 0x8;
         dawn.row.timing = 1;
@@ -72,14 +72,14 @@ std::vector<SampleSkill> Skills(const int godBeast)
         dawn.row.opponent.target = 0x1004;
         return {lance, veil, mend, dawn};
     }
-    SampleSkill gale{Row(1, "GALE EDGE", 1, 2), {"A BLADE OF WIND|CUTS EVERY FOE."}};
+    SampleSkill gale{Row(1, "GALE EDGE", 1, 2), {"A BLADE OF WIND|CUTS EVERY FOE"}};
     gale.row.materialPower = 90;
     gale.row.forcePower = 60;
     gale.row.flags = 0x800 | 0x80;
     gale.row.ability = 5;
     gale.row.opponent.target = 0x3003;
     gale.row.opponent.duration = 2;
-    SampleSkill ward{Row(2, "TIDE WARD", 2, 5), {"THE TIDE TURNS|A SPELL BACK.", "ONCE A BATTLE."}};
+    SampleSkill ward{Row(2, "TIDE WARD", 2, 5), {"THE TIDE TURNS|A SPELL BACK", "ONCE A BATTLE"}};
     ward.row.flags = 0x800000;
     ward.row.timing = 4;
     ward.row.opponent.target = 0x5000;
@@ -140,11 +140,11 @@ std::vector<BYTE> Card()
     const Caption captions[] = {{20, 108, "LV"},        {200, 108, "TARGET LV"}, {20, 142, "MATERIAL"},
                                 {200, 142, "FORCE"},     {20, 178, "USES"},       {200, 178, "COLOUR"},
                                 {20, 208, "COST"},       {20, 238, "TARGET"},     {20, 272, "ABILITY"},
-                                {20, 302, "TIME"},       {140, 70, ""},           {20, 70, "TIMING"}};
+                                {20, 302, "TIME"},       {20, 70, "TIMING"}};
     for (const Caption& caption : captions)
         canvas.Text(caption.x, caption.y, caption.text, kInk);
     canvas.Text(144, 178, "/", kInk);
-    const char* const arrows[2] = {"<", ">"};
+    const char* const arrows[2] = {"PREV", "NEXT"};
     const int buttonTops[2][3] = {{19, 55, 37}, {91, 127, 109}};
     const DWORD grounds[3] = {0xFF304870, 0xFF5080C0, 0xFFC09030};
     for (int button = 0; button < 2; ++button)

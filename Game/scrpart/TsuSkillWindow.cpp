@@ -1,5 +1,7 @@
 #include "Game/scrpart/TsuSkillWindow.h"
 
+#include "Common/DirectGraphics/DirectGraphics.h"
+#include "Common/DirectGraphics/Texture.h"
 #include "Game/datachara/GodBeastInfo.h"
 #include "Game/tsubomiutility/TsuDrawQuad.h"
 
@@ -84,9 +86,9 @@ void CTsuSkillWindow::Setup(CTsuNumTexResouce* const digitSet, CTexture* const b
     target.SetTexture(labelPicture);
     for (CTsuTLSquareRender& icon : icons)
         icon.SetTexture(iconPicture);
-    for (int n = 0; n < 3; ++n) {
+    for (int n = 0; n < 2; ++n) {
         frame[n].SetTexture(barPicture);
-        frame[n].SetSrcRect(kFrameRects[n]);
+        frame[n].SetSrcRect(kFrameRects[2 * n]);
     }
 }
 
@@ -222,22 +224,14 @@ void CTsuSkillWindow::DrawHighlight()
                       kHighlight, TsuQuadTransform{}, TsuDefaultDrawState, nullptr);
         return;
     }
-    const float middleWidth = static_cast<float>(width - kFrameCapsWidth);
-    const float pieceWidth = static_cast<float>(kFrameRects[1].right - kFrameRects[1].left);
-    const float pieceHeight = static_cast<float>(kFrameRects[1].bottom - kFrameRects[1].top);
-    const float stretchX = scaleX * middleWidth / pieceWidth;
-    const float stretchY = scaleY * kFrameHeight / pieceHeight;
     DrawQuad(frame[0], topLeft, kHighlight);
-    frame[1].param.x = topLeft.x + kFrameMiddleAt;
-    frame[1].param.y = topLeft.y;
-    frame[1].param.pivotX = frame[1].param.pivotY = 0;
-    frame[1].param.rotation = 0;
-    frame[1].param.scaleX = stretchX;
-    frame[1].param.scaleY = stretchY;
-    frame[1].param.colour = kHighlight;
-    frame[1].ApplyColor();
-    frame[1].RenderTransformed();
-    DrawQuad(frame[2], POINT{topLeft.x + width - kFrameRightCap, topLeft.y}, kHighlight);
+    // The middle piece is stretched by its size, not by a scale, so it meets both caps.
+    if (backgroundPicture)
+        TsuDrawTLQuadColor(g_Graphics.GetDevice(), nullptr, static_cast<float>(topLeft.x + kFrameMiddleAt),
+                           static_cast<float>(topLeft.y), static_cast<float>(width - kFrameCapsWidth),
+                           static_cast<float>(kFrameHeight), backgroundPicture->GetTexture(), &kFrameRects[1],
+                           nullptr, TsuQuadTransform{}, kHighlight, TsuDefaultDrawState, nullptr);
+    DrawQuad(frame[1], POINT{topLeft.x + width - kFrameRightCap, topLeft.y}, kHighlight);
 }
 
 void CTsuSkillWindow::Draw()

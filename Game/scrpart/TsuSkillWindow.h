@@ -59,7 +59,8 @@ public:
     CTsuTLSquareRender target;
     CTsuTLSquareRender icons[SKILL_FEATURE_SLOTS];
     int iconCount = 0;
-    CTsuTLSquareRender frame[3];
+    // The hover frame's caps.
+    CTsuTLSquareRender frame[2];
     int godBeastAttribute = 1;
 
 private:

@@ -142,10 +142,34 @@ protected:
         Step();
         SystemSoundRequest = -1;
     }
+    // The screen's question answered with its button, and the frames until the dialog has gone.
+    void AnswerQuery(bool yes)
+    {
+        CTaskInfo* const query = Show()->queryTask;
+        ASSERT_NE(query, nullptr);
+        CTWork_QueryDialog* dialog = nullptr;
+        for (int i = 0; i < 30 && !(dialog && dialog->State() == 4); ++i) {
+            Step();
+            dialog = ChildWork<CTWork_QueryDialog>(query);
+        }
+        ASSERT_NE(dialog, nullptr);
+        const GsUIF::CItem* const item = dialog->GetButton(yes ? CTWork_QueryDialog::kYes : CTWork_QueryDialog::kNo).item;
+        const int x = item->ScreenX() + 20;
+        const int y = item->ScreenY() + 5;
+        InjectMouseMove(window.handle, x, y);
+        Step();
+        InjectMouseButton(window.handle, VK_LBUTTON, true, x, y);
+        Step();
+        InjectMouseButton(window.handle, VK_LBUTTON, false, x, y);
+        for (int i = 0; i < 30 && Show()->queryTask; ++i)
+            Step();
+        ASSERT_EQ(Show()->queryTask, nullptr);
+        SetMouseInputMode(TSU_INPUT_MODE_KEYS);
+    }
     // Frames until the state is reached, at most `limit`.
     bool StepUntil(CSkillShowWork::StateFunction state, int limit = 100)
     {
-        for (int i = 0; i < limit && Show() && Show()->stateFunction != state; ++i)
+        for (int i = 0; i < limit && !(Show() && Show()->stateFunction == state); ++i)
             Step();
         return Show() && Show()->stateFunction == state;
     }

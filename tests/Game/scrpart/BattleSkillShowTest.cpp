@@ -74,6 +74,7 @@ TEST_F(BattleSkillShowTest, ItSpinsInAndAOnePageCardIgnoresTurnsButCloses)
         EXPECT_EQ(Panel()->card.currentPage, 1);
         EXPECT_FALSE(Panel()->pageTurning);
     }
+    SystemSoundRequest = -1;
     Press(VK_ESCAPE);
     EXPECT_EQ(SystemSoundRequest, 2);
     ASSERT_TRUE(StepUntil(&CBattleSkillShowWork::Disappear, 3));

@@ -66,6 +66,7 @@ protected:
         const int x = kAt.x + offset.x;
         const int y = kAt.y + offset.y;
         InjectMouseMove(window.handle, x, y);
+        InputFrame();
         InjectMouseButton(window.handle, VK_LBUTTON, true, x, y);
         InputFrame();
         InjectMouseButton(window.handle, VK_LBUTTON, false, x, y);
@@ -192,10 +193,8 @@ TEST_F(SkillInfoPanelTest, FeatureIconsByType)
         const Picture drawn = Drawn();
         for (size_t slot = 0; slot < 4; ++slot) {
             const Box box = On(kSlots[slot], 20, 20);
-            if (slot < c.icons.size())
-                EXPECT_GT(CountNear(drawn, box, ExclFeatureIconColour(c.icons[slot])), 300) << slot;
-            else
-                EXPECT_GT(CountNear(drawn, box, EXCL_CARD_COLOUR), 300) << slot << " stays empty";
+            const DWORD expected = slot < c.icons.size() ? ExclFeatureIconColour(c.icons[slot]) : EXCL_CARD_COLOUR;
+            EXPECT_GT(CountNear(drawn, box, expected), 300) << "slot " << slot;
         }
     }
 }

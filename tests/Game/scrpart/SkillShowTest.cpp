@@ -122,6 +122,7 @@ TEST_F(SkillShowTest, ChoosingASlotInBrowseMode)
         CSkillShowWork& show = *Show();
         for (int i = 0; i < c.chosen; ++i)
             Press(VK_DOWN);
+        SystemSoundRequest = -1;
         InjectKey(window.handle, VK_RETURN, true);
         Step();
         InjectKey(window.handle, VK_RETURN, false);
@@ -165,6 +166,7 @@ TEST_F(SkillShowTest, TheCardOpensPagesAndClosesBackToTheList)
     InjectKey(window.handle, VK_RIGHT, false);
     EXPECT_EQ(show.card.currentPage, 2);
     ASSERT_TRUE(StepUntil(&CSkillShowWork::CardInput));
+    SystemSoundRequest = -1;
     Press(VK_ESCAPE);
     EXPECT_EQ(SystemSoundRequest, 2);
     ASSERT_TRUE(StepUntil(&CSkillShowWork::Main));
@@ -223,6 +225,7 @@ TEST_F(SkillShowTest, TabsRefusingAndLeaving)
     for (int i = 0; i < 3; ++i)
         Press(VK_RIGHT);
     ASSERT_EQ(show.cursor, EXCL_SCREEN_PERMANENT_WILL);
+    SystemSoundRequest = -1;
     Press(VK_RETURN);
     EXPECT_EQ(SystemSoundRequest, 2) << "a god beast without permanent wills";
     EXPECT_EQ(show.exitAction, CSkillShowWork::NO_EXIT);
@@ -250,7 +253,7 @@ TEST_F(SkillShowTest, BackWithTheHeldOpenKindOnlySetsTheStateWord)
     EXPECT_EQ(request.status, EXCL_STATUS_IDLE);
 }
 
-class SkillLearningTest : public SkillShowTest {
+class SkillScreenLearningTest : public SkillShowTest {
 protected:
     // God beast 1 grants, for will 1, a limited skill of the first type.
     void SetUp() override
@@ -280,6 +283,7 @@ protected:
         godBeast.slots[0][0].Bind(g_SkillArrays[0].GetRecord(1));
         godBeast.slots[0][1].Bind(g_SkillArrays[0].GetRecord(2));
         LoadDialogSkins();
+        ASSERT_TRUE(control.InitRoot()) << "the questions' dialogs";
         WriteArchive();
         request.will = 1;
         request.mode = EXCL_MODE_LEARN_WILL;
@@ -294,7 +298,7 @@ protected:
     CGodBeastInfo& GodBeast() { return characters[0].godBeast; }
 };
 
-TEST_F(SkillLearningTest, OtherLimitsAndOtherTypesAreGreyAndEmptySlotsUsable)
+TEST_F(SkillScreenLearningTest, OtherLimitsAndOtherTypesAreGreyAndEmptySlotsUsable)
 {
     OpenLearning();
     const CSkillShowWork& show = *Show();
@@ -310,7 +314,7 @@ TEST_F(SkillLearningTest, OtherLimitsAndOtherTypesAreGreyAndEmptySlotsUsable)
     EXPECT_FLOAT_EQ(show.learningCard.param.scaleX, 1.0f);
 }
 
-TEST_F(SkillLearningTest, TheLearnButtonLearnsIntoTheEmptySlotThenTheScreenLeaves)
+TEST_F(SkillScreenLearningTest, TheLearnButtonLearnsIntoTheEmptySlotThenTheScreenLeaves)
 {
     OpenLearning();
     CSkillShowWork& show = *Show();
@@ -333,7 +337,7 @@ TEST_F(SkillLearningTest, TheLearnButtonLearnsIntoTheEmptySlotThenTheScreenLeave
     EXPECT_EQ(Sheet()->tabs[EXCL_TAB_BACK].state, EXCL_TAB_SELECTED);
 }
 
-TEST_F(SkillLearningTest, AnEmptySlotAsksThenLearns)
+TEST_F(SkillScreenLearningTest, AnEmptySlotAsksThenLearns)
 {
     OpenLearning();
     CSkillShowWork& show = *Show();
@@ -342,14 +346,12 @@ TEST_F(SkillLearningTest, AnEmptySlotAsksThenLearns)
     Press(VK_RETURN);
     ASSERT_EQ(show.stateFunction, &CSkillShowWork::WaitQuery);
     EXPECT_EQ(show.query, CSkillShowWork::Query::Learn);
-    ASSERT_NE(show.queryTask, nullptr);
-    EndTask(show.queryTask);
-    show.queryAnswer = 1;
+    AnswerQuery(true);
     ASSERT_TRUE(StepUntil(&CSkillShowWork::LearnedWait));
     EXPECT_EQ(GodBeast().slots[0][2].skill, g_SkillArrays[0].GetRecord(0));
 }
 
-TEST_F(SkillLearningTest, CancelAlwaysAsksAndNoKeepsTheScreen)
+TEST_F(SkillScreenLearningTest, CancelAlwaysAsksAndNoKeepsTheScreen)
 {
     OpenLearning();
     CSkillShowWork& show = *Show();
@@ -365,24 +367,21 @@ TEST_F(SkillLearningTest, CancelAlwaysAsksAndNoKeepsTheScreen)
         Step();
         ASSERT_EQ(show.stateFunction, &CSkillShowWork::WaitQuery);
         EXPECT_EQ(show.query, CSkillShowWork::Query::Leave);
-        EndTask(show.queryTask);
-        show.queryAnswer = 0;
+        AnswerQuery(false);
         Steps(3);
         EXPECT_EQ(show.stateFunction, &CSkillShowWork::Main) << "no keeps the screen";
         EXPECT_EQ(show.exitAction, CSkillShowWork::NO_EXIT);
-        SetMouseInputMode(TSU_INPUT_MODE_KEYS);
     }
     Press(VK_ESCAPE);
     Step();
     ASSERT_EQ(show.query, CSkillShowWork::Query::Leave);
-    EndTask(show.queryTask);
-    show.queryAnswer = 1;
+    AnswerQuery(true);
     ASSERT_TRUE(StepUntil(&CSkillShowWork::ExitFade, 5));
     EXPECT_EQ(request.kind, EXCL_SCREEN_CLOSE);
     EXPECT_EQ(GodBeast().slots[0][2].skill, nullptr) << "nothing learned";
 }
 
-TEST_F(SkillLearningTest, AWillWithoutASkillLeavesTheScreenBrowsing)
+TEST_F(SkillScreenLearningTest, AWillWithoutASkillLeavesTheScreenBrowsing)
 {
     ReportRecorder reports;
     request.will = 7;

@@ -142,14 +142,19 @@ TEST_F(TsuSkillWindowTest, HoveringDrawsTheFrameOrTheWhiteRectangle)
     }
 
     ASSERT_EQ(row.SetContent(&characters[0], &entry, 1, true), S_OK);
-    Drawn();
+    const Picture active = Drawn();
     const POINT topLeft{kAnchor.x - 36, kAnchor.y - 4};
     EXPECT_EQ(TopLeftOf(row.frame[0]).x, topLeft.x);
     EXPECT_EQ(SizeOf(row.frame[0]).cx, 48);
-    EXPECT_EQ(TopLeftOf(row.frame[1]).x, topLeft.x + 48);
-    EXPECT_EQ(SizeOf(row.frame[1]).cx, 366 - 80);
-    EXPECT_EQ(SizeOf(row.frame[1]).cy, 53);
-    EXPECT_EQ(TopLeftOf(row.frame[2]).x, topLeft.x + 366 - 32);
+    EXPECT_EQ(TopLeftOf(row.frame[1]).x, topLeft.x + 366 - 32);
+    EXPECT_EQ(SizeOf(row.frame[1]).cx, 32);
+    // The middle piece covers the bar between the caps, over its full height.
+    const DWORD activeBar = ExclBarColour(1, true);
+    for (const POINT at : {POINT{topLeft.x + 49, topLeft.y + 1}, POINT{topLeft.x + 200, topLeft.y + 51},
+                           POINT{topLeft.x + 366 - 33, topLeft.y + 26}}) {
+        const DWORD pixel = active.At(at.x, at.y);
+        EXPECT_NEAR(int((pixel >> 8) & 0xFF), (int((activeBar >> 8) & 0xFF) + 0xF0) / 2, 3) << at.x << "," << at.y;
+    }
     EXPECT_EQ(row.frame[0].Vertices()[0].diffuse, 0x80FFFFFFu);
 }
 
