@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr DWORD kRightClick = 0x2;
-constexpr DWORD kCancel = 0x100;
-constexpr int kSoundRefused = 2;
 constexpr DWORD kPictureCard = 9;
 constexpr DWORD kPictureLabels = 10;
 constexpr UINT kDigitSizes[3] = {16, 20, 24};
@@ -37,28 +34,10 @@ void CBattleSkillShowWork::ReleaseAll()
         set.Release();
 }
 
-CTexture* CBattleSkillShowWork::Picture(const DWORD content) const
-{
-    const TsuLoadEntry* const found = loader.FindEntry(EXCL_SCREEN_ARCHIVE, content);
-    if (!found || !found->done)
-        return nullptr;
-    return found->slot.videoTexture ? static_cast<CTexture*>(found->slot.videoTexture)
-                                    : found->slot.systemTexture.get();
-}
-
 HRESULT CBattleSkillShowWork::Load()
 {
-    struct Content {
-        DWORD number;
-        int copy;
-    };
-    constexpr Content kContents[] = {{kPictureCard, 1}, {kPictureLabels, 1}, {0, 0}, {1, 0}, {2, 0}};
-    for (const Content& content : kContents)
-        if (const HRESULT hr = ExclQueueContent(loader, content.number, content.copy); FAILED(hr)) {
-            SetExitErrorHr(SRC_LOC, hr);
-            return hr;
-        }
-    if (const HRESULT hr = loader.StartLoad(); FAILED(hr)) {
+    constexpr ExclContent kContents[] = {{kPictureCard, 1}, {kPictureLabels, 1}, {0, 0}, {1, 0}, {2, 0}};
+    if (const HRESULT hr = ExclStartContents(loader, kContents); FAILED(hr)) {
         SetExitErrorHr(SRC_LOC, hr);
         return hr;
     }
@@ -71,10 +50,11 @@ HRESULT CBattleSkillShowWork::WaitPictures()
     if (loader.PollLoad() != 1)
         return S_OK;
     for (DWORD n = 0; n < 3; ++n)
-        if (CTexture* const glyphs = Picture(n))
+        if (CTexture* const glyphs = ExclLoadedPicture(loader, n))
             if (const HRESULT hr = digits[n].Setup(glyphs, kDigitSizes[n], kDigitSet); FAILED(hr))
                 return ReportErrorHResult(SRC_LOC, hr);
-    card.Setup(Picture(kPictureCard), Picture(kPictureLabels), &digits[2], &digits[1], &digits[0]);
+    card.Setup(ExclLoadedPicture(loader, kPictureCard), ExclLoadedPicture(loader, kPictureLabels), &digits[2],
+               &digits[1], &digits[0]);
     if (const HRESULT hr = card.SetSkill(character, entry); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     Next(&CBattleSkillShowWork::WaitPages);
@@ -117,9 +97,9 @@ HRESULT CBattleSkillShowWork::Idle()
         Next(&CBattleSkillShowWork::PageTurn);
         return PageTurn();
     }
-    if (g_InputPlus.GetActionRepeat() & (kCancel | kRightClick)) {
+    if (g_InputPlus.GetActionRepeat() & (TSU_ACTION_CANCEL | TSU_ACTION_RIGHT_CLICK)) {
         card.ResetButtons();
-        RequestSystemSound(kSoundRefused);
+        RequestSystemSound(TSU_SOUND_REFUSED);
         Next(&CBattleSkillShowWork::Close);
         return S_OK;
     }

@@ -50,7 +50,6 @@ public:
 
 private:
     void Next(StateFunction next) { stateFunction = next; }
-    CTexture* Picture(DWORD content) const;
     // 1 while the card still turns.
     int StepMotion();
 };

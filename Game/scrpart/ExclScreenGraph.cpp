@@ -52,6 +52,24 @@ HRESULT ExclQueueContent(CZpakMulTextureLoader& loader, const DWORD content, con
     return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
 }
 
+HRESULT ExclStartContents(CZpakMulTextureLoader& loader, const std::span<const ExclContent> contents)
+{
+    for (const ExclContent& content : contents)
+        if (const HRESULT hr = ExclQueueContent(loader, content.number, content.copyFlag); FAILED(hr))
+            return hr;
+    return loader.StartLoad();
+}
+
+CTexture* ExclLoadedPicture(const CZpakMulTextureLoader& loader, const DWORD content)
+{
+    const TsuLoadEntry* const entry = loader.FindEntry(EXCL_SCREEN_ARCHIVE, content);
+    if (!entry || !entry->done)
+        return nullptr;
+    if (entry->slot.videoTexture)
+        return entry->slot.videoTexture;
+    return entry->slot.systemTexture.get();
+}
+
 CExclScreenGraph::~CExclScreenGraph()
 {
     Release();
@@ -91,10 +109,5 @@ void CExclScreenGraph::Release()
 
 CTexture* CExclScreenGraph::Picture(const DWORD content) const
 {
-    const TsuLoadEntry* const entry = loader.FindEntry(EXCL_SCREEN_ARCHIVE, content);
-    if (!entry || !entry->done)
-        return nullptr;
-    if (entry->slot.videoTexture)
-        return entry->slot.videoTexture;
-    return entry->slot.systemTexture.get();
+    return ExclLoadedPicture(loader, content);
 }

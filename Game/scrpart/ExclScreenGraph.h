@@ -3,6 +3,8 @@
 // the number pictures 0 to 2 (system textures the screens cut glyphs from),
 // the icon sheet 5, the banners 6 and the parts sheet 7.
 
+#include <span>
+
 #include "Game/tsubomiutility/TsuNumberRender.h"
 #include "Game/tsubomiutility/TsuTextureLoader.h"
 
@@ -25,6 +27,15 @@ HRESULT ExclQueuePicture(CZpakMulTextureLoader& loader, LPCSTR name, LPCSTR arch
                          int copyFlag = 0);
 // The same by content number: a missing content is logged and left out, so the others still load.
 HRESULT ExclQueueContent(CZpakMulTextureLoader& loader, DWORD content, int copyFlag);
+
+struct ExclContent {
+    DWORD number;
+    int copyFlag;
+};
+// Every content queued as above, then the loader started.
+HRESULT ExclStartContents(CZpakMulTextureLoader& loader, std::span<const ExclContent> contents);
+// The loaded content's drawable copy, else its system texture; null when it did not load.
+CTexture* ExclLoadedPicture(const CZpakMulTextureLoader& loader, DWORD content);
 
 class CExclScreenGraph {
 public:

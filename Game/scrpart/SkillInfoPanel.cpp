@@ -8,6 +8,7 @@
 #include "Game/datachara/BaseCharaInfo.h"
 #include "Game/datachara/GodBeastInfo.h"
 #include "Game/scrpart/ExclScreenGraph.h"
+#include "Game/scrpart/ExclScreenQuads.h"
 #include "Game/scrpart/ExclScreenTask.h"
 #include "Game/tsubomiutility/TsuInput.h"
 #include "Lib/app/InputPlus.h"
@@ -47,11 +48,6 @@ constexpr LONG kPageTurnMs = 600;
 constexpr DWORD kFlagTargetLevel = 0x800 | 0x10;
 constexpr int kMaterialBit = 0;
 constexpr int kForceBit = 1;
-constexpr DWORD kLeftClick = 0x1;
-constexpr DWORD kSelectLeft = 0x20;
-constexpr DWORD kSelectRight = 0x40;
-constexpr int kSoundChanged = 0;
-constexpr int kSoundDecided = 1;
 
 RECT TargetRow(const int n)
 {
@@ -306,8 +302,7 @@ void CSkillInfoPanel::PressButton(const int n)
 
 void CSkillInfoPanel::PlaceQuad(CTsuTLSquareRender& quad, const POINT offset) const
 {
-    quad.param.x = param.x + param.pivotX;
-    quad.param.y = param.y + param.pivotY;
+    ExclPlace(quad, Origin());
     quad.param.pivotX = param.pivotX - offset.x;
     quad.param.pivotY = param.pivotY - offset.y;
     quad.param.pivotIsOrigin = 1;
@@ -324,17 +319,15 @@ void CSkillInfoPanel::DrawQuad(CTsuTLSquareRender& quad, const POINT offset) con
     quad.RenderTransformed();
 }
 
+POINT CSkillInfoPanel::Origin() const
+{
+    return POINT{param.x + param.pivotX, param.y + param.pivotY};
+}
+
 void CSkillInfoPanel::DrawNumber(CTsuNumberRender& number, const POINT offset) const
 {
-    number.param.x = param.x + param.pivotX;
-    number.param.y = param.y + param.pivotY;
-    number.param.pivotX = param.pivotX - offset.x;
-    number.param.pivotY = param.pivotY - offset.y;
-    number.param.rotation = param.rotation;
-    number.param.scaleX = param.scaleX;
-    number.param.scaleY = param.scaleY;
-    number.param.colour = param.colour;
-    number.ApplyColor();
+    ExclPlaceRender(number, Origin(), POINT{param.x + offset.x, param.y + offset.y}, param.rotation, param.scaleX,
+                    param.scaleY, param.colour);
     number.Layout();
 }
 
@@ -374,15 +367,8 @@ void CSkillInfoPanel::Draw()
         DrawNumber(duration, POINT{kLabelAt[DURATION].x + kDurationNumberGap, kLabelAt[DURATION].y});
     if (entry->skill->ability > 1 && ability.Texture())
         DrawQuad(ability, kAbilityAt);
-    name.param.x = param.x + param.pivotX;
-    name.param.y = param.y + param.pivotY;
-    name.param.pivotX = param.pivotX - kNameAt.x;
-    name.param.pivotY = param.pivotY - kNameAt.y;
-    name.param.rotation = param.rotation;
-    name.param.scaleX = param.scaleX;
-    name.param.scaleY = param.scaleY;
-    name.param.colour = param.colour;
-    name.ApplyColor();
+    ExclPlaceRender(name, Origin(), POINT{param.x + kNameAt.x, param.y + kNameAt.y}, param.rotation, param.scaleX,
+                    param.scaleY, param.colour);
     name.Draw();
     DrawPages();
     for (int n = 0; n < SKILL_FEATURE_SLOTS; ++n)
@@ -415,7 +401,7 @@ void SkillCardTurn(CSkillInfoPanel& card, const int button)
 {
     card.PressButton(button);
     card.TurnPage(button == SKILL_PAGE_NEXT ? 1 : -1);
-    RequestSystemSound(kSoundDecided);
+    RequestSystemSound(TSU_SOUND_DECIDED);
 }
 
 SkillPageInput SkillCardPageInput(CSkillInfoPanel& card, TsuCursorTarget& cursor, const int area)
@@ -424,7 +410,7 @@ SkillPageInput SkillCardPageInput(CSkillInfoPanel& card, TsuCursorTarget& cursor
     const DWORD keys = g_InputPlus.GetActionRepeat();
     if (UpdateMouseInputMode() == TSU_INPUT_MODE_KEYS) {
         for (const int button : {SKILL_PAGE_PREVIOUS, SKILL_PAGE_NEXT}) {
-            const DWORD key = button == SKILL_PAGE_NEXT ? kSelectRight : kSelectLeft;
+            const DWORD key = button == SKILL_PAGE_NEXT ? TSU_ACTION_RIGHT : TSU_ACTION_LEFT;
             if (card.PageCount() > 1 && (keys & key) && card.CanTurn(button)) {
                 SkillCardTurn(card, button);
                 return SkillPageInput::Turned;
@@ -435,14 +421,14 @@ SkillPageInput SkillCardPageInput(CSkillInfoPanel& card, TsuCursorTarget& cursor
     for (const int button : {SKILL_PAGE_PREVIOUS, SKILL_PAGE_NEXT}) {
         if (!card.ButtonUnderCursor(button))
             continue;
-        if ((keys & kLeftClick) && card.CanTurn(button)) {
+        if ((keys & TSU_ACTION_LEFT_CLICK) && card.CanTurn(button)) {
             SkillCardTurn(card, button);
             return SkillPageInput::Turned;
         }
         card.HoverButton(button);
         SetCursorTarget(cursor, area, button);
         if (cursor.current != cursor.previous)
-            RequestSystemSound(kSoundChanged);
+            RequestSystemSound(TSU_SOUND_CHANGED);
         return SkillPageInput::Hovered;
     }
     return SkillPageInput::None;

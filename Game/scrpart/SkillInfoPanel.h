@@ -90,6 +90,8 @@ private:
     void SetIcons(const CSkillInfo& skill);
     HRESULT QueuePictures(const CSkillInfo& skill);
     bool ShowsTargetLevel() const;
+    // The card's pivot on the screen.
+    POINT Origin() const;
     // The element drawn about the card's pivot with the card's turn, scale and colour.
     void PlaceQuad(CTsuTLSquareRender& quad, POINT offset) const;
     void DrawQuad(CTsuTLSquareRender& quad, POINT offset) const;

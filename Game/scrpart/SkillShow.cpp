@@ -102,12 +102,8 @@ void CSkillShowWork::ReleaseAll()
 
 HRESULT CSkillShowWork::Load()
 {
-    for (const DWORD content : {kPictureChoices, kPictureBars, kPictureCard, kPictureLabels})
-        if (const HRESULT hr = ExclQueueContent(loader, content, 1); FAILED(hr)) {
-            SetExitErrorHr(SRC_LOC, hr);
-            return hr;
-        }
-    if (const HRESULT hr = loader.StartLoad(); FAILED(hr)) {
+    constexpr ExclContent kContents[] = {{kPictureChoices, 1}, {kPictureBars, 1}, {kPictureCard, 1}, {kPictureLabels, 1}};
+    if (const HRESULT hr = ExclStartContents(loader, kContents); FAILED(hr)) {
         SetExitErrorHr(SRC_LOC, hr);
         return hr;
     }
@@ -159,10 +155,7 @@ HRESULT CSkillShowWork::SetUpScreen()
         if (CTexture* const glyphs = manager->graph.Picture(static_cast<DWORD>(n)))
             if (const HRESULT hr = digits[n].Setup(glyphs, kDigitSizes[n], kDigitSet); FAILED(hr))
                 return ReportErrorHResult(SRC_LOC, hr);
-    const auto picture = [this](const DWORD content) -> CTexture* {
-        const TsuLoadEntry* const entry = loader.FindEntry(EXCL_SCREEN_ARCHIVE, content);
-        return entry && entry->done ? entry->slot.videoTexture : nullptr;
-    };
+    const auto picture = [this](const DWORD content) { return ExclLoadedPicture(loader, content); };
     for (int n = 0; n < SKILL_SHOW_WINDOWS; ++n) {
         windows[n].Setup(&digits[0], picture(kPictureBars), picture(kPictureLabels), picture(kPictureCard));
         windows[n].x = kStartX;

@@ -17,19 +17,6 @@
 
 namespace {
 
-constexpr DWORD kLeftClick = 0x1;
-constexpr DWORD kRightClick = 0x2;
-constexpr DWORD kUp = 0x8;
-constexpr DWORD kDown = 0x10;
-constexpr DWORD kLeft = 0x20;
-constexpr DWORD kRight = 0x40;
-constexpr DWORD kDecide = 0x80;
-constexpr DWORD kCancel = 0x100;
-
-constexpr int kSoundChanged = 0;
-constexpr int kSoundDecided = 1;
-constexpr int kSoundRefused = 2;
-
 constexpr DWORD kQueryOptions = 33;
 constexpr UINT kQueryAlways = 17;
 constexpr char kYes[] = "はい";
@@ -99,8 +86,8 @@ HRESULT CSkillShowWork::MainInput()
 {
     const DWORD keys = g_InputPlus.GetActionRepeat();
     const int mode = UpdateMouseInputMode();
-    if (keys & (kCancel | kRightClick)) {
-        RequestSystemSound(kSoundRefused);
+    if (keys & (TSU_ACTION_CANCEL | TSU_ACTION_RIGHT_CLICK)) {
+        RequestSystemSound(TSU_SOUND_REFUSED);
         if (IsLearning()) {
             leaveRequest = true;
             return S_OK;
@@ -143,7 +130,7 @@ int CSkillShowWork::PickByMouse(bool* const decided)
             windows[n].SetState(SKILL_WINDOW_NORMAL);
     manager->HoverIcon(-1);
     manager->HoverTab(-1);
-    *decided = (g_InputPlus.GetActionRepeat() & kLeftClick) != 0;
+    *decided = (g_InputPlus.GetActionRepeat() & TSU_ACTION_LEFT_CLICK) != 0;
     for (int n = 0; n < SKILL_SHOW_WINDOWS; ++n)
         if (IsUsable(n) && windows[n].IsUnderCursor()) {
             group = GROUP_SLOTS;
@@ -168,7 +155,7 @@ int CSkillShowWork::PickByMouse(bool* const decided)
 int CSkillShowWork::NavSlots(bool* const decided)
 {
     const DWORD keys = g_InputPlus.GetActionRepeat();
-    if (keys & kDown) {
+    if (keys & TSU_ACTION_DOWN) {
         for (int n = cursor + 1; n < SKILL_SHOW_WINDOWS; ++n)
             if (IsUsable(n))
                 return n;
@@ -178,11 +165,11 @@ int CSkillShowWork::NavSlots(bool* const decided)
         group = GROUP_ICONS;
         return 0;
     }
-    if (keys & kUp)
+    if (keys & TSU_ACTION_UP)
         for (int n = cursor - 1; n >= 0; --n)
             if (IsUsable(n))
                 return n;
-    *decided = (keys & kDecide) != 0;
+    *decided = (keys & TSU_ACTION_DECIDE) != 0;
     return cursor;
 }
 
@@ -190,12 +177,12 @@ int CSkillShowWork::NavIcons(bool* const decided)
 {
     const DWORD keys = g_InputPlus.GetActionRepeat();
     const int last = std::min(static_cast<int>(manager->request->characters.size()), EXCL_ICON_COUNT) - 1;
-    if (keys & kDown) {
+    if (keys & TSU_ACTION_DOWN) {
         manager->HoverIcon(-1);
         group = GROUP_TABS;
         return 0;
     }
-    if (keys & kUp)
+    if (keys & TSU_ACTION_UP)
         for (int n = SKILL_SHOW_WINDOWS - 1; n >= 0; --n)
             if (IsUsable(n)) {
                 manager->HoverIcon(-1);
@@ -203,28 +190,28 @@ int CSkillShowWork::NavIcons(bool* const decided)
                 return n;
             }
     int index = std::clamp(cursor, 0, std::max(last, 0));
-    if (keys & kRight)
+    if (keys & TSU_ACTION_RIGHT)
         index = std::min(index + 1, std::max(last, 0));
-    if (keys & kLeft)
+    if (keys & TSU_ACTION_LEFT)
         index = std::max(index - 1, 0);
-    *decided = (keys & kDecide) != 0;
+    *decided = (keys & TSU_ACTION_DECIDE) != 0;
     return index;
 }
 
 int CSkillShowWork::NavTabs(bool* const decided)
 {
     const DWORD keys = g_InputPlus.GetActionRepeat();
-    if (keys & kUp) {
+    if (keys & TSU_ACTION_UP) {
         manager->HoverTab(-1);
         group = GROUP_ICONS;
         return 0;
     }
     int index = std::clamp(cursor, 0, EXCL_TAB_COUNT - 1);
-    if (targets.tabs && (keys & kRight))
+    if (targets.tabs && (keys & TSU_ACTION_RIGHT))
         index = StepEnabledTab(targets.tabs, index, 1);
-    if (targets.tabs && (keys & kLeft))
+    if (targets.tabs && (keys & TSU_ACTION_LEFT))
         index = StepEnabledTab(targets.tabs, index, -1);
-    *decided = (keys & kDecide) != 0;
+    *decided = (keys & TSU_ACTION_DECIDE) != 0;
     return index;
 }
 
@@ -241,7 +228,7 @@ void CSkillShowWork::Hover(const int item)
     }
     SetCursorTarget(cursorTarget, group, item);
     if (cursorTarget.current != cursorTarget.previous)
-        RequestSystemSound(kSoundChanged);
+        RequestSystemSound(TSU_SOUND_CHANGED);
 }
 
 void CSkillShowWork::ChooseSlot(const int n)
@@ -252,7 +239,7 @@ void CSkillShowWork::ChooseSlot(const int n)
     for (int i = 0; i < SKILL_SHOW_WINDOWS; ++i)
         if (IsUsable(i))
             windows[i].SetState(i == n ? SKILL_WINDOW_SELECTED : SKILL_WINDOW_NORMAL);
-    RequestSystemSound(kSoundDecided);
+    RequestSystemSound(TSU_SOUND_DECIDED);
     if (IsLearning()) {
         if (windows[n].entry)
             cardOpen = 0;
@@ -268,7 +255,7 @@ void CSkillShowWork::ChooseSlot(const int n)
 
 HRESULT CSkillShowWork::ChooseIcon(const int n)
 {
-    RequestSystemSound(kSoundDecided);
+    RequestSystemSound(TSU_SOUND_DECIDED);
     if (n == manager->request->current)
         return S_OK;
     manager->ChangeChara(n);
@@ -283,10 +270,10 @@ void CSkillShowWork::ChooseTab(const int n)
     if (n == EXCL_SCREEN_SKILL)
         return;
     if (n == EXCL_SCREEN_PERMANENT_WILL && GetProfilePageCount(*Character()) <= 0) {
-        RequestSystemSound(kSoundRefused);
+        RequestSystemSound(TSU_SOUND_REFUSED);
         return;
     }
-    RequestSystemSound(kSoundDecided);
+    RequestSystemSound(TSU_SOUND_DECIDED);
     manager->SelectTab(n);
     if (n != EXCL_TAB_BACK) {
         exitAction = n;
@@ -308,8 +295,8 @@ void CSkillShowWork::LeaveLikeBack()
 void CSkillShowWork::BrowseCardInput()
 {
     const DWORD keys = g_InputPlus.GetActionRepeat();
-    if (keys & (kCancel | kRightClick)) {
-        RequestSystemSound(kSoundRefused);
+    if (keys & (TSU_ACTION_CANCEL | TSU_ACTION_RIGHT_CLICK)) {
+        RequestSystemSound(TSU_SOUND_REFUSED);
         selected = selectedType = selectedSlot = -1;
         for (int n = 0; n < SKILL_SHOW_WINDOWS; ++n)
             if (IsUsable(n))
@@ -323,7 +310,7 @@ void CSkillShowWork::BrowseCardInput()
         turningCard = &card;
         return;
     }
-    if (page == SkillPageInput::Hovered || !(keys & (kDecide | kLeftClick)))
+    if (page == SkillPageInput::Hovered || !(keys & (TSU_ACTION_DECIDE | TSU_ACTION_LEFT_CLICK)))
         return;
     SetActiveSlot(selectedType, selectedSlot);
     CloseCard();
@@ -351,7 +338,7 @@ bool CSkillShowWork::PageInput(CSkillInfoPanel& panel, const int button, const b
 
 void CSkillShowWork::KeysOnChoices(const DWORD keys)
 {
-    if (keys & (kUp | kDown))
+    if (keys & (TSU_ACTION_UP | TSU_ACTION_DOWN))
         learnCursor = learnCursor == CHOICE_LEARN ? CHOICE_CANCEL : CHOICE_LEARN;
     const auto enter = [this](const int focus, const CSkillInfoPanel& panel) {
         if (panel.PageCount() <= 1)
@@ -359,11 +346,11 @@ void CSkillShowWork::KeysOnChoices(const DWORD keys)
         learnGroup = focus;
         learnCursor = panel.CanTurn(SKILL_PAGE_NEXT) ? SKILL_PAGE_NEXT : SKILL_PAGE_PREVIOUS;
     };
-    if (keys & kRight)
+    if (keys & TSU_ACTION_RIGHT)
         enter(GROUP_CARD1, card);
-    else if (keys & kLeft)
+    else if (keys & TSU_ACTION_LEFT)
         enter(GROUP_CARD2, learningCard);
-    else if (keys & kDecide)
+    else if (keys & TSU_ACTION_DECIDE)
         ChooseChoice(learnCursor);
 }
 
@@ -375,25 +362,25 @@ void CSkillShowWork::KeysOnCard(const DWORD keys, const int focus, CSkillInfoPan
         learnGroup = GROUP_CHOICES;
         learnCursor = CHOICE_LEARN;
     };
-    if (keys & kUp) {
+    if (keys & TSU_ACTION_UP) {
         toChoices();
         return;
     }
-    if (keys & kRight) {
+    if (keys & TSU_ACTION_RIGHT) {
         if (learnCursor == SKILL_PAGE_PREVIOUS && panel.CanTurn(SKILL_PAGE_NEXT))
             learnCursor = SKILL_PAGE_NEXT;
         else if (focus == GROUP_CARD2)
             toChoices();
         return;
     }
-    if (keys & kLeft) {
+    if (keys & TSU_ACTION_LEFT) {
         if (learnCursor == SKILL_PAGE_NEXT && panel.CanTurn(SKILL_PAGE_PREVIOUS))
             learnCursor = SKILL_PAGE_PREVIOUS;
         else if (focus == GROUP_CARD1 && learnCursor == SKILL_PAGE_PREVIOUS)
             toChoices();
         return;
     }
-    if ((keys & kDecide) && panel.CanTurn(learnCursor))
+    if ((keys & TSU_ACTION_DECIDE) && panel.CanTurn(learnCursor))
         PageInput(panel, learnCursor, true);
 }
 
@@ -401,8 +388,8 @@ void CSkillShowWork::LearningCardInput()
 {
     const DWORD keys = g_InputPlus.GetActionRepeat();
     const int mode = UpdateMouseInputMode();
-    if (keys & (kCancel | kRightClick)) {
-        RequestSystemSound(kSoundRefused);
+    if (keys & (TSU_ACTION_CANCEL | TSU_ACTION_RIGHT_CLICK)) {
+        RequestSystemSound(TSU_SOUND_REFUSED);
         CloseCard();
         return;
     }
@@ -412,7 +399,7 @@ void CSkillShowWork::LearningCardInput()
         choice.state = SKILL_BUTTON_NORMAL;
     CSkillInfoPanel* const panels[2] = {&card, &learningCard};
     if (mode == TSU_INPUT_MODE_MOUSE) {
-        if (!MouseOnLearningCard((keys & kLeftClick) != 0))
+        if (!MouseOnLearningCard((keys & TSU_ACTION_LEFT_CLICK) != 0))
             return;
     } else if (learnGroup == GROUP_CHOICES) {
         KeysOnChoices(keys);
@@ -429,7 +416,7 @@ void CSkillShowWork::LearningCardInput()
         panels[learnGroup]->HoverButton(learnCursor);
     SetCursorTarget(cursorTarget, learnGroup, learnCursor);
     if (cursorTarget.current != cursorTarget.previous)
-        RequestSystemSound(kSoundChanged);
+        RequestSystemSound(TSU_SOUND_CHANGED);
 }
 
 bool CSkillShowWork::MouseOnLearningCard(const bool clicked)
@@ -459,7 +446,7 @@ bool CSkillShowWork::MouseOnLearningCard(const bool clicked)
 void CSkillShowWork::ChooseChoice(const int n)
 {
     choices[n].state = SKILL_BUTTON_PRESSED;
-    RequestSystemSound(kSoundDecided);
+    RequestSystemSound(TSU_SOUND_DECIDED);
     if (n == CHOICE_CANCEL) {
         CloseCard();
         return;
@@ -520,7 +507,7 @@ void CSkillShowWork::Answer()
             exitAction = NO_EXIT;
             break;
         }
-        RequestSystemSound(kSoundDecided);
+        RequestSystemSound(TSU_SOUND_DECIDED);
         manager->SelectTab(EXCL_TAB_BACK);
         LeaveLikeBack();
         break;
@@ -638,9 +625,9 @@ HRESULT CSkillShowWork::LearnPromptOut()
 
 HRESULT CSkillShowWork::LearnedWait()
 {
-    if (!(g_InputPlus.GetActionPressed() & (kDecide | kLeftClick)))
+    if (!(g_InputPlus.GetActionPressed() & (TSU_ACTION_DECIDE | TSU_ACTION_LEFT_CLICK)))
         return S_OK;
-    RequestSystemSound(kSoundDecided);
+    RequestSystemSound(TSU_SOUND_DECIDED);
     manager->SelectTab(EXCL_TAB_BACK);
     LeaveLikeBack();
     if (exitAction != NO_EXIT)

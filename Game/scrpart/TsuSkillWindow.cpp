@@ -3,6 +3,7 @@
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/DirectGraphics/Texture.h"
 #include "Game/datachara/GodBeastInfo.h"
+#include "Game/scrpart/ExclScreenQuads.h"
 #include "Game/tsubomiutility/TsuDrawQuad.h"
 
 namespace {
@@ -184,29 +185,10 @@ void CTsuSkillWindow::DrawContents(const D3DCOLOR tint)
 {
     const POINT at = Add(TopLeft(), ContentShift());
     for (int n = 0; n < NUMBER_COUNT; ++n) {
-        CTsuNumberRender& number = numbers[n];
-        const POINT end = Add(at, kNumberAt[n]);
-        number.param.x = x;
-        number.param.y = y;
-        number.param.pivotX = x - end.x;
-        number.param.pivotY = y - end.y;
-        number.param.rotation = rotation;
-        number.param.scaleX = scaleX;
-        number.param.scaleY = scaleY;
-        number.param.colour = tint;
-        number.ApplyColor();
-        number.Layout();
+        ExclPlaceRender(numbers[n], POINT{x, y}, Add(at, kNumberAt[n]), rotation, scaleX, scaleY, tint);
+        numbers[n].Layout();
     }
-    const POINT nameAt = Add(at, kNameAt);
-    name.param.x = x;
-    name.param.y = y;
-    name.param.pivotX = x - nameAt.x;
-    name.param.pivotY = y - nameAt.y;
-    name.param.rotation = rotation;
-    name.param.scaleX = scaleX;
-    name.param.scaleY = scaleY;
-    name.param.colour = tint;
-    name.ApplyColor();
+    ExclPlaceRender(name, POINT{x, y}, Add(at, kNameAt), rotation, scaleX, scaleY, tint);
     name.Draw();
     DrawQuad(target, Add(at, kTargetAt), tint);
     const POINT iconsAt = active ? kIconsActive : kIconsInactive;

@@ -57,6 +57,16 @@ inline std::vector<ZpakContent> Pages(const std::string& key, int descriptionId,
     return pages;
 }
 
+// Pixels within the tolerance of the colour inside the box.
+inline int CountNear(const screen_test::Picture& picture, const screen_test::Box& box, DWORD colour)
+{
+    int count = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            count += screen_test::Picture::Differs(picture.At(x, y), colour, 12) ? 0 : 1;
+    return count;
+}
+
 }  // namespace skill_test
 
 class SkillScreenTest : public ExclScreenTest {

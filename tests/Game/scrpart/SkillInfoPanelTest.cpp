@@ -9,19 +9,10 @@ namespace {
 
 using screen_test::Box;
 using screen_test::Picture;
+using skill_test::CountNear;
 
 constexpr POINT kAt{100, 40};
 constexpr DWORD kInk = 0xFFF0F0F0;
-
-// Pixels within the tolerance of the colour inside the box.
-int CountNear(const Picture& picture, const Box& box, const DWORD colour)
-{
-    int count = 0;
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x)
-            count += Picture::Differs(picture.At(x, y), colour, 12) ? 0 : 1;
-    return count;
-}
 
 // A box at a card offset.
 Box On(const POINT offset, const int width, const int height)
@@ -162,8 +153,9 @@ TEST_F(SkillInfoPanelTest, DurationRowAndNumber)
         const Picture drawn = Drawn();
         EXPECT_GT(CountNear(drawn, On({140, 299}, 36, 25), ExclDurationColour(c.row)), 36 * 25 * 9 / 10);
         EXPECT_EQ(CountNear(drawn, On({104, 299}, 26, 25), kInk) > 0, c.number) << "the number ends at 102 + 28";
-        if (c.number)
+        if (c.number) {
             EXPECT_EQ(panel.duration.value, 7);
+        }
     }
 }
 

@@ -13,37 +13,33 @@ using screen_test::Picture;
 
 constexpr POINT kAnchor{420, 200};
 
-// The top-left corner a quad was last drawn at (its vertices stand half a pixel up and left).
+// Where a quad was last drawn (its vertices stand half a pixel up and left).
+Box BoundsOf(const CTsuTLSquareRender& quad)
+{
+    Box box{800, 600, 0, 0};
+    for (UINT i = 0; i < TSU_STRIP_VERTICES; ++i) {
+        const int x = static_cast<int>(quad.Vertices()[i].x + 0.5f);
+        const int y = static_cast<int>(quad.Vertices()[i].y + 0.5f);
+        box = Box{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+    }
+    return box;
+}
+
 POINT TopLeftOf(const CTsuTLSquareRender& quad)
 {
-    float x = quad.Vertices()[0].x;
-    float y = quad.Vertices()[0].y;
-    for (UINT i = 1; i < TSU_STRIP_VERTICES; ++i) {
-        x = std::min(x, quad.Vertices()[i].x);
-        y = std::min(y, quad.Vertices()[i].y);
-    }
-    return POINT{static_cast<LONG>(x + 0.5f), static_cast<LONG>(y + 0.5f)};
+    const Box box = BoundsOf(quad);
+    return POINT{box.left, box.top};
 }
 
 SIZE SizeOf(const CTsuTLSquareRender& quad)
 {
-    float right = quad.Vertices()[0].x;
-    float bottom = quad.Vertices()[0].y;
-    for (UINT i = 1; i < TSU_STRIP_VERTICES; ++i) {
-        right = std::max(right, quad.Vertices()[i].x);
-        bottom = std::max(bottom, quad.Vertices()[i].y);
-    }
-    const POINT topLeft = TopLeftOf(quad);
-    return SIZE{static_cast<LONG>(right + 0.5f) - topLeft.x, static_cast<LONG>(bottom + 0.5f) - topLeft.y};
+    const Box box = BoundsOf(quad);
+    return SIZE{box.right - box.left, box.bottom - box.top};
 }
 
 int CountOff(const Picture& picture, const Box& box, const DWORD colour)
 {
-    int count = 0;
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x)
-            count += Picture::Differs(picture.At(x, y), colour, 12) ? 1 : 0;
-    return count;
+    return (box.right - box.left) * (box.bottom - box.top) - skill_test::CountNear(picture, box, colour);
 }
 
 class TsuSkillWindowTest : public SkillScreenTest {
