@@ -52,6 +52,21 @@ TEST_F(SkillShowTest, ACharacterWithoutAGodBeastShowsEmptyRowsAndOpensNoCard)
     EXPECT_EQ(show.stateFunction, &CSkillShowWork::Main);
 }
 
+TEST_F(SkillShowTest, DamagedOrMissingScreenPicturesLeaveTheirQuadsEmpty)
+{
+    ReportRecorder reports;
+    MakeCharacters(1);
+    GiveSkills(0, {0});
+    ExclSharedPictures shared = ExclTestSharedPictures();
+    shared[8] = {0x89, 'P', 'N', 'G', 1, 2, 3};
+    std::vector<ExclNamedPicture> named = excl_test::CharacterPictures("k0");
+    BuildExclScreenArchive(shared, named).main.Write(data.Host("SG000.zpak"));
+    OpenSkillScreen();
+    EXPECT_EQ(Show()->windows[0].background.Texture(), nullptr) << "the bars' picture did not load";
+    EXPECT_NE(Show()->windows[0].target.Texture(), nullptr);
+    EXPECT_EQ(reports.Count("load error"), 1u);
+}
+
 TEST_F(SkillShowTest, TheRowsSlideInByTheirTimesOrAtOnceWithFastForward)
 {
     MakeCharacters(1);
