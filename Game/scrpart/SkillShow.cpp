@@ -67,12 +67,6 @@ int AlphaOf(const SceneInterpolator& motion)
 
 }  // namespace
 
-CSkillShowWork::CSkillShowWork()
-{
-    prompt.param = SquareRenderParam{};
-    choiceBox.param = SquareRenderParam{};
-}
-
 CSkillShowWork::~CSkillShowWork()
 {
     ReleaseAll();
@@ -136,7 +130,7 @@ HRESULT CSkillShowWork::FillWindows()
         const int slot = n % GOD_BEAST_SKILL_COLUMNS;
         const GodBeastSkillSlot* const entry = godBeast ? &godBeast->slots[type][slot] : nullptr;
         const bool active = godBeast && godBeast->selectedColumns[type] == slot;
-        if (const HRESULT hr = windows[n].SetContent(Character(), entry, attribute, active); FAILED(hr))
+        if (const HRESULT hr = windows[n].SetContent(entry, attribute, active); FAILED(hr))
             return hr;
     }
     return S_OK;

@@ -44,7 +44,7 @@ public:
 
     enum class Query { None, Learn, Overwrite, Leave };
 
-    CSkillShowWork();
+    CSkillShowWork() = default;
     ~CSkillShowWork() override;
     CSkillShowWork(const CSkillShowWork&) = delete;
     CSkillShowWork& operator=(const CSkillShowWork&) = delete;
@@ -117,7 +117,6 @@ public:
     CSkillInfoPanel* turningCard = nullptr;
     bool learnRequest = false;
     bool leaveRequest = false;
-    bool overwriteRequest = false;
     CTaskInfo* queryTask = nullptr;
     DWORD queryAnswer = 0;
     BYTE queryClick = 0;

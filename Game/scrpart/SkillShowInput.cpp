@@ -461,7 +461,6 @@ void CSkillShowWork::ChooseChoice(const int n)
             return;
         }
     }
-    overwriteRequest = true;
     Ask(Query::Overwrite, kAskOverwrite);
 }
 
@@ -497,7 +496,6 @@ void CSkillShowWork::Answer()
         learnNow = yes;
         break;
     case Query::Overwrite:
-        overwriteRequest = false;
         learnNow = yes;
         CloseCard();
         break;

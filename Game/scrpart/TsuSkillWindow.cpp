@@ -66,20 +66,17 @@ void CTsuSkillWindow::InitFields()
     entry = nullptr;
     state = SKILL_WINDOW_NORMAL;
     backgroundPicture = nullptr;
-    digits = nullptr;
     x = y = 0;
     rotation = 0;
     scaleX = scaleY = 1.0f;
     colour = 0xFFFFFFFF;
     active = false;
-    character = nullptr;
     iconCount = 0;
 }
 
 void CTsuSkillWindow::Setup(CTsuNumTexResouce* const digitSet, CTexture* const barPicture,
                             CTexture* const labelPicture, CTexture* const iconPicture)
 {
-    digits = digitSet;
     backgroundPicture = barPicture;
     background.SetTexture(barPicture);
     for (CTsuNumberRender& number : numbers)
@@ -93,10 +90,8 @@ void CTsuSkillWindow::Setup(CTsuNumTexResouce* const digitSet, CTexture* const b
     }
 }
 
-HRESULT CTsuSkillWindow::SetContent(const IBaseCharaInfo* const owner, const GodBeastSkillSlot* const shown,
-                                    const int attribute, const bool isActive)
+HRESULT CTsuSkillWindow::SetContent(const GodBeastSkillSlot* const shown, const int attribute, const bool isActive)
 {
-    character = owner;
     entry = shown && shown->skill ? shown : nullptr;
     godBeastAttribute = attribute;
     iconCount = 0;

@@ -8,7 +8,6 @@
 #include "Game/tsubomiutility/TsuTextRender.h"
 
 class CTexture;
-class IBaseCharaInfo;
 struct GodBeastSkillSlot;
 
 constexpr int SKILL_WINDOW_NORMAL = 0;
@@ -30,8 +29,7 @@ public:
     void InitFields();
     void Setup(CTsuNumTexResouce* digits, CTexture* backgroundPicture, CTexture* labelPicture, CTexture* iconPicture);
     // The empty slot's bar takes the god beast's attribute.
-    HRESULT SetContent(const IBaseCharaInfo* owner, const GodBeastSkillSlot* shown, int godBeastAttribute,
-                       bool isActive);
+    HRESULT SetContent(const GodBeastSkillSlot* shown, int godBeastAttribute, bool isActive);
     void SetActive(bool isActive);
     void SetState(int value) { state = value; }
     int IsUnderCursor();
@@ -46,7 +44,6 @@ public:
     const GodBeastSkillSlot* entry = nullptr;
     int state = SKILL_WINDOW_NORMAL;
     CTexture* backgroundPicture = nullptr;
-    CTsuNumTexResouce* digits = nullptr;
     int x = 0;
     int y = 0;
     float rotation = 0;  // degrees
@@ -55,7 +52,6 @@ public:
     D3DCOLOR colour = 0xFFFFFFFF;
     bool active = false;
     CTsuTextRender name;
-    const IBaseCharaInfo* character = nullptr;
     CTsuTLSquareRender target;
     CTsuTLSquareRender icons[SKILL_FEATURE_SLOTS];
     int iconCount = 0;

@@ -75,7 +75,7 @@ protected:
 
 TEST_F(TsuSkillWindowTest, AnEmptySlotIsOnlyItsBarInTheGodBeastsColour)
 {
-    ASSERT_EQ(row.SetContent(&characters[0], nullptr, 4, false), S_OK);
+    ASSERT_EQ(row.SetContent(nullptr, 4, false), S_OK);
     const Picture drawn = Drawn();
     const Box bar{kAnchor.x, kAnchor.y, kAnchor.x + 341, kAnchor.y + 44};
     EXPECT_EQ(CountOff(drawn, bar, ExclBarColour(4, false)), 0) << "the bar alone";
@@ -84,7 +84,7 @@ TEST_F(TsuSkillWindowTest, AnEmptySlotIsOnlyItsBarInTheGodBeastsColour)
 
 TEST_F(TsuSkillWindowTest, TheActiveRowIsTheLargerBarWithItsContentsMoved)
 {
-    ASSERT_EQ(row.SetContent(&characters[0], &entry, 1, false), S_OK);
+    ASSERT_EQ(row.SetContent(&entry, 1, false), S_OK);
     Drawn();
     EXPECT_EQ(TopLeftOf(row.background).x, kAnchor.x);
     EXPECT_EQ(SizeOf(row.background).cx, 341);
@@ -113,7 +113,7 @@ TEST_F(TsuSkillWindowTest, TheActiveRowIsTheLargerBarWithItsContentsMoved)
 
 TEST_F(TsuSkillWindowTest, ADisabledRowIsGreyAndKeepsItsAlpha)
 {
-    ASSERT_EQ(row.SetContent(&characters[0], &entry, 1, false), S_OK);
+    ASSERT_EQ(row.SetContent(&entry, 1, false), S_OK);
     row.colour = 0x80FFFFFF;
     row.SetState(SKILL_WINDOW_DISABLED);
     Drawn();
@@ -127,7 +127,7 @@ TEST_F(TsuSkillWindowTest, ADisabledRowIsGreyAndKeepsItsAlpha)
 
 TEST_F(TsuSkillWindowTest, HoveringDrawsTheFrameOrTheWhiteRectangle)
 {
-    ASSERT_EQ(row.SetContent(&characters[0], nullptr, 2, false), S_OK);
+    ASSERT_EQ(row.SetContent(nullptr, 2, false), S_OK);
     row.SetState(SKILL_WINDOW_HOVERED);
     const Picture inactive = Drawn();
     const DWORD bar = ExclBarColour(2, false);
@@ -137,7 +137,7 @@ TEST_F(TsuSkillWindowTest, HoveringDrawsTheFrameOrTheWhiteRectangle)
         EXPECT_NEAR(int((lit >> shift) & 0xFF), expected, 3) << "half white over the bar, shift " << shift;
     }
 
-    ASSERT_EQ(row.SetContent(&characters[0], &entry, 1, true), S_OK);
+    ASSERT_EQ(row.SetContent(&entry, 1, true), S_OK);
     const Picture active = Drawn();
     const POINT topLeft{kAnchor.x - 36, kAnchor.y - 4};
     EXPECT_EQ(TopLeftOf(row.frame[0]).x, topLeft.x);
