@@ -142,7 +142,7 @@ POINT CTsuSkillWindow::ContentShift() const
     return active ? kActiveContents : POINT{0, 0};
 }
 
-void CTsuSkillWindow::DrawQuad(CTsuTLSquareRender& quad, const POINT at, const D3DCOLOR tint)
+void CTsuSkillWindow::Place(CTsuTLSquareRender& quad, const POINT at) const
 {
     quad.param.x = x;
     quad.param.y = y;
@@ -152,27 +152,19 @@ void CTsuSkillWindow::DrawQuad(CTsuTLSquareRender& quad, const POINT at, const D
     quad.SetRotation(rotation);
     quad.param.scaleX = scaleX;
     quad.param.scaleY = scaleY;
+}
+
+void CTsuSkillWindow::DrawQuad(CTsuTLSquareRender& quad, const POINT at, const D3DCOLOR tint)
+{
+    Place(quad, at);
     quad.param.colour = tint;
     quad.ApplyColor();
     quad.RenderTransformed();
 }
 
-void CTsuSkillWindow::PlaceBackground()
-{
-    const POINT topLeft = TopLeft();
-    background.param.x = x;
-    background.param.y = y;
-    background.param.pivotX = x - topLeft.x;
-    background.param.pivotY = y - topLeft.y;
-    background.param.pivotIsOrigin = 1;
-    background.SetRotation(rotation);
-    background.param.scaleX = scaleX;
-    background.param.scaleY = scaleY;
-}
-
 int CTsuSkillWindow::IsUnderCursor()
 {
-    PlaceBackground();
+    Place(background, TopLeft());
     return background.HitTestCursor();
 }
 
@@ -215,7 +207,7 @@ void CTsuSkillWindow::Draw()
 {
     // Greyed for this draw only, the alpha kept.
     const D3DCOLOR tint = state == SKILL_WINDOW_DISABLED ? (colour & 0xFF000000) | kGrey : colour;
-    PlaceBackground();
+    Place(background, TopLeft());
     background.param.colour = tint;
     background.ApplyColor();
     background.RenderTransformed();

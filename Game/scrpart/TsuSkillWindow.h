@@ -62,7 +62,8 @@ public:
 private:
     POINT TopLeft() const;
     POINT ContentShift() const;
-    void PlaceBackground();
+    // The quad turned and scaled about the anchor, standing at `at` unturned.
+    void Place(CTsuTLSquareRender& quad, POINT at) const;
     void DrawQuad(CTsuTLSquareRender& quad, POINT at, D3DCOLOR tint);
     void DrawContents(D3DCOLOR tint);
     void DrawHighlight();

@@ -95,6 +95,13 @@ protected:
             ASSERT_EQ(digits[n].Setup(pictures[3 + n].systemTexture.get(), kSizes[n], 2), S_OK);
         }
     }
+    // One character, the screens' archive and the card's pictures.
+    void PrepareCardPictures()
+    {
+        MakeCharacters(1);
+        WriteArchive();
+        LoadCardPictures();
+    }
     CTexture* CardPicture() { return pictures[0].videoTexture; }
     CTexture* LabelPicture() { return pictures[1].videoTexture; }
     CTexture* BarPicture() { return pictures[2].videoTexture; }

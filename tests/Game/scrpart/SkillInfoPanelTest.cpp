@@ -25,9 +25,7 @@ protected:
     void SetUp() override
     {
         SkillScreenTest::SetUp();
-        MakeCharacters(1);
-        WriteArchive();
-        LoadCardPictures();
+        PrepareCardPictures();
         panel.Setup(CardPicture(), LabelPicture(), &digits[2], &digits[1], &digits[0]);
     }
     void TearDown() override

@@ -47,9 +47,7 @@ protected:
     void SetUp() override
     {
         SkillScreenTest::SetUp();
-        MakeCharacters(1);
-        WriteArchive();
-        LoadCardPictures();
+        PrepareCardPictures();
         row.Setup(&digits[0], BarPicture(), LabelPicture(), CardPicture());
         row.x = kAnchor.x;
         row.y = kAnchor.y;
