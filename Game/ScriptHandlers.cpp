@@ -19,6 +19,7 @@
 #include "Game/AdvPart/ScriptHandlers/AdvWindowCommands.h"
 #include "Game/GameLevelCommands.h"
 #include "Game/slgpart/slgscripthandlers/UmeCharaCreate.h"
+#include "Game/slgpart/slgscripthandlers/UmePermanentWill.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ constexpr Family kFamilies[] = {
     AdvPart::kChoiceCommands,
     kGameLevelCommands,
     kCharaCreateCommands,
+    kPermanentWillCommands,
     kUnmadeCommands,
 };
 

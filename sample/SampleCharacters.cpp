@@ -8,6 +8,7 @@
 #include "fixtures/ExclScreenArchive.h"
 #include "fixtures/PixelFont.h"
 #include "sample/SampleCanvas.h"
+#include "sample/SampleSkills.h"
 
 namespace {
 
@@ -127,10 +128,11 @@ std::vector<BYTE> PartsSheet()
         SampleRect rect;
         const char* text;
     };
-    const Label labels[] = {{{0, 102, 139, 37}, "LEVEL"},    {{0, 140, 139, 38}, "HP"},
-                            {{0, 180, 135, 32}, "ATTACK"},   {{0, 213, 135, 27}, "DEFENCE"},
-                            {{141, 100, 135, 34}, "FORCE"},  {{142, 142, 137, 34}, "RESIST"},
-                            {{141, 177, 137, 34}, "IP"},     {{141, 213, 137, 27}, "VALUE"},
+    // Each label stands just above its number: the first one heads the sheet.
+    const Label labels[] = {{{0, 102, 139, 37}, "STATUS"},   {{0, 140, 139, 38}, "LEVEL"},
+                            {{0, 180, 135, 32}, "HP"},       {{0, 213, 135, 27}, "ATTACK"},
+                            {{141, 100, 135, 34}, "DEFENCE"}, {{142, 142, 137, 34}, "FORCE"},
+                            {{141, 177, 137, 34}, "RESIST"}, {{141, 213, 137, 27}, "VALUE"},
                             {{284, 99, 139, 37}, "GROWTH"},  {{284, 139, 139, 37}, "MANA"},
                             {{284, 175, 137, 34}, "RANK"}};
     for (const Label& label : labels)
@@ -251,6 +253,7 @@ ZpakArchive SampleScreenArchive()
     shared[7] = PartsSheet();
     shared[15] = Badges();
     shared[16] = UnitMarks();
+    AddSampleSkillPictures(shared);
     std::vector<ExclNamedPicture> named;
     for (const SampleCharacter& character : Characters())
         for (ExclNamedPicture& picture : CharacterPictures(character))

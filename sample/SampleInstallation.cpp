@@ -22,6 +22,7 @@
 #include "fixtures/ZpakWriter.h"
 #include "sample/SampleCharacters.h"
 #include "sample/SamplePictures.h"
+#include "sample/SampleSkills.h"
 #include "sample/SampleSounds.h"
 #include "sample/SampleTitle.h"
 #include "sample/SampleWaitLogo.h"
@@ -187,7 +188,7 @@ std::vector<Recipe> Recipes(const fs::path& sources)
                                tables.push_back(std::move(table));
                            return BuildInfo000(tables).main.bytes;
                        }});
-    recipes.push_back({"Info001.zpak", [] { return StartupInfo001().main.bytes; }});
+    recipes.push_back({"Info001.zpak", [] { return SampleSkillData().main.bytes; }});
     recipes.push_back({"skin.def", [source] { return Bytes(source("skin.def")); }});
     recipes.push_back({"wnd.arc", [] {
                            return BuildZpak({{"Window.4ag", Gaf({SkinPicture()}, "Window.4ag")},
@@ -203,6 +204,7 @@ std::vector<Recipe> Recipes(const fs::path& sources)
                        }});
     recipes.push_back({"gd.arc", [] { return BuildZpak(ScreenContents()).main.bytes; }});
     recipes.push_back({"SG000.zpak", [] { return SampleScreenArchive().main.bytes; }});
+    recipes.push_back({"SG001.zpak", [] { return SampleSkillPages().main.bytes; }});
     recipes.push_back({"silent.bin", [] { return SoundPack({SilenceSamples(2.0)}); }});
     // The system sounds, which are also the sound effects' first pack: SE 6, the scene's, follows them.
     recipes.push_back({"k0000.bin", [] {

@@ -26,3 +26,5 @@ inline int GetProfilePageCount(const IBaseCharaInfo& c)
     const CGodBeastInfo* const godBeast = c.GetGodBeastInfo();
     return godBeast ? static_cast<int>(godBeast->values[0]) : 0;
 }
+// The colour of the god beast, 1 white to 5 black: its number word.
+inline int GetGodBeastAttribute(const CGodBeastInfo& g) { return static_cast<int>(g.number); }

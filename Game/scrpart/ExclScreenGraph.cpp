@@ -22,21 +22,52 @@ bool ExclPictureName(char (&name)[TSU_LOAD_PATH_SIZE], const LPCSTR format, cons
     return true;
 }
 
-bool ExclPictureExists(const LPCSTR name)
+bool ExclPictureExists(const LPCSTR name, const LPCSTR archive)
 {
     CPartialFile file;
-    if (name[0] && SUCCEEDED(OpenArchiveContent(&file, EXCL_SCREEN_ARCHIVE, name, nullptr)))
+    if (name[0] && SUCCEEDED(OpenArchiveContent(&file, archive, name, nullptr)))
         return true;
-    ReportMessage(SRC_LOC, REPORT_WARNING, "picture \"%s\" cannot be loaded", name);
+    ReportMessage(SRC_LOC, REPORT_WARNING, "picture \"%s\" of %s cannot be loaded", name, archive);
     return false;
 }
 
-HRESULT ExclQueuePicture(CZpakMulTextureLoader& loader, const LPCSTR name)
+HRESULT ExclQueuePicture(CZpakMulTextureLoader& loader, const LPCSTR name, const LPCSTR archive, const int copyFlag)
 {
-    if (loader.FindEntryByName(EXCL_SCREEN_ARCHIVE, name) || !ExclPictureExists(name))
+    if (loader.FindEntryByName(archive, name) || !ExclPictureExists(name, archive))
         return S_OK;
-    const HRESULT hr = loader.AddEntryByName(EXCL_SCREEN_ARCHIVE, name, 0);
+    const HRESULT hr = loader.AddEntryByName(archive, name, copyFlag);
     return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
+}
+
+HRESULT ExclQueueContent(CZpakMulTextureLoader& loader, const DWORD content, const int copyFlag)
+{
+    if (loader.FindEntry(EXCL_SCREEN_ARCHIVE, content))
+        return S_OK;
+    CPartialFile file;
+    if (FAILED(OpenArchiveContentByIndex(&file, EXCL_SCREEN_ARCHIVE, content, nullptr))) {
+        ReportMessage(SRC_LOC, REPORT_WARNING, "picture %u of %s cannot be loaded", content, EXCL_SCREEN_ARCHIVE);
+        return S_OK;
+    }
+    const HRESULT hr = loader.AddEntry(EXCL_SCREEN_ARCHIVE, content, copyFlag);
+    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
+}
+
+HRESULT ExclStartContents(CZpakMulTextureLoader& loader, const std::span<const ExclContent> contents)
+{
+    for (const ExclContent& content : contents)
+        if (const HRESULT hr = ExclQueueContent(loader, content.number, content.copyFlag); FAILED(hr))
+            return hr;
+    return loader.StartLoad();
+}
+
+CTexture* ExclLoadedPicture(const CZpakMulTextureLoader& loader, const DWORD content)
+{
+    const TsuLoadEntry* const entry = loader.FindEntry(EXCL_SCREEN_ARCHIVE, content);
+    if (!entry || !entry->done)
+        return nullptr;
+    if (entry->slot.videoTexture)
+        return entry->slot.videoTexture;
+    return entry->slot.systemTexture.get();
 }
 
 CExclScreenGraph::~CExclScreenGraph()
@@ -78,10 +109,5 @@ void CExclScreenGraph::Release()
 
 CTexture* CExclScreenGraph::Picture(const DWORD content) const
 {
-    const TsuLoadEntry* const entry = loader.FindEntry(EXCL_SCREEN_ARCHIVE, content);
-    if (!entry || !entry->done)
-        return nullptr;
-    if (entry->slot.videoTexture)
-        return entry->slot.videoTexture;
-    return entry->slot.systemTexture.get();
+    return ExclLoadedPicture(loader, content);
 }

@@ -11,6 +11,7 @@
 #include "Game/scrpart/ExclScreenUnbuilt.h"
 #include "Game/scrpart/ScreenStatusInput.h"
 #include "Game/scrpart/ScreenStatusLeft.h"
+#include "Game/scrpart/SkillShow.h"
 #include "Game/slgpart/SLGUtils.h"
 #include "Game/tsubomiutility/TsuDrawQuad.h"
 #include "Game/tsubomiutility/TsuInput.h"

@@ -29,6 +29,23 @@ inline void ExclPlace(CTsuTLSquareRender& quad, const POINT at)
     quad.param.y = at.y;
 }
 
+// A number or text render (its rotation in degrees) turned, scaled and
+// coloured about the origin, so that unturned and unscaled it stands at `at`.
+template <class Render>
+void ExclPlaceRender(Render& render, const POINT origin, const POINT at, const float degrees, const float scaleX,
+                     const float scaleY, const D3DCOLOR colour)
+{
+    render.param.x = origin.x;
+    render.param.y = origin.y;
+    render.param.pivotX = origin.x - at.x;
+    render.param.pivotY = origin.y - at.y;
+    render.param.rotation = degrees;
+    render.param.scaleX = scaleX;
+    render.param.scaleY = scaleY;
+    render.param.colour = colour;
+    render.ApplyColor();
+}
+
 inline HRESULT ExclDrawQuad(CTsuTLSquareRender& quad)
 {
     if (!quad.Texture())

@@ -48,7 +48,6 @@ public:
 int ReturnMode(const LONG kind)
 {
     switch (kind) {
-    case EXCL_SCREEN_SKILL:
     case EXCL_SCREEN_PROFILE:
         return EXCL_TRANSITION_BRIGHTEN;
     case EXCL_SCREEN_PERMANENT_WILL:
@@ -83,11 +82,6 @@ HRESULT MakeUnbuilt(const char* name, CExclScreenManager* const manager, CTaskIn
 }
 
 }  // namespace
-
-HRESULT TMakeSkillShow(CTaskInfo**, CExclScreenManager* const manager, CTaskInfo* const parent)
-{
-    return MakeUnbuilt("CSkillShow", manager, parent, EXCL_SCREEN_SKILL);
-}
 
 HRESULT TMakeTsuProfile(CTaskInfo**, CExclScreenManager* const manager, CTaskInfo* const parent)
 {

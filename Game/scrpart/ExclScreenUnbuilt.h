@@ -8,7 +8,6 @@
 class CExclScreenManager;
 class CTaskInfo;
 
-HRESULT TMakeSkillShow(CTaskInfo** slot, CExclScreenManager* manager, CTaskInfo* parent);
 HRESULT TMakeTsuProfile(CTaskInfo** slot, CExclScreenManager* manager, CTaskInfo* parent);
 HRESULT TMakeScrPermanentWill(CTaskInfo** slot, CExclScreenManager* manager, CTaskInfo* parent);
 HRESULT TMakeTsuPartyEdit(CTaskInfo** slot, CExclScreenManager* manager, CTaskInfo* parent);

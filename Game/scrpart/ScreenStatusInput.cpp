@@ -17,19 +17,6 @@
 
 namespace {
 
-constexpr DWORD kLeftClick = 0x1;
-constexpr DWORD kRightClick = 0x2;
-constexpr DWORD kUp = 0x8;
-constexpr DWORD kDown = 0x10;
-constexpr DWORD kLeft = 0x20;
-constexpr DWORD kRight = 0x40;
-constexpr DWORD kDecide = 0x80;
-constexpr DWORD kCancel = 0x100;
-
-constexpr int kSoundChanged = 0;
-constexpr int kSoundDecided = 1;
-constexpr int kSoundRefused = 2;
-
 constexpr RECT kFrameSource{310, 217, 390, 243};
 constexpr POINT kFramePosition{510, 320};
 constexpr POINT kFirstLine{520, 350};
@@ -215,8 +202,8 @@ int CScreenStatusInputWork::StepInput(bool* const decided)
 {
     const DWORD pressed = g_InputPlus.GetActionPressed();
     const int mode = UpdateMouseInputMode();
-    if (pressed & (kRightClick | kCancel)) {
-        RequestSystemSound(kSoundRefused);
+    if (pressed & (TSU_ACTION_RIGHT_CLICK | TSU_ACTION_CANCEL)) {
+        RequestSystemSound(TSU_SOUND_REFUSED);
         group = GROUP_TABS;
         *decided = true;
         return current = EXCL_TAB_BACK;
@@ -230,7 +217,7 @@ int CScreenStatusInputWork::PickByMouse(bool* const decided)
 {
     manager->HoverTab(-1);
     manager->HoverIcon(-1);
-    *decided = (g_InputPlus.GetActionPressed() & kLeftClick) != 0;
+    *decided = (g_InputPlus.GetActionPressed() & TSU_ACTION_LEFT_CLICK) != 0;
     for (int i = 0; i < IconCount(); ++i)
         if (targets.icons && targets.icons[i].HitTest()) {
             group = GROUP_ICONS;
@@ -250,13 +237,13 @@ int CScreenStatusInputWork::NavIcons(bool* const decided)
     const DWORD keys = g_InputPlus.GetActionRepeat();
     const int last = IconCount() - 1;
     int index = std::clamp(current, 0, std::max(last, 0));
-    if (keys & kRight)
+    if (keys & TSU_ACTION_RIGHT)
         index = std::min(index + 1, last);
-    if (keys & kLeft)
+    if (keys & TSU_ACTION_LEFT)
         index = std::max(index - 1, 0);
-    if (keys & kDecide)
+    if (keys & TSU_ACTION_DECIDE)
         *decided = true;
-    if (keys & kDown) {
+    if (keys & TSU_ACTION_DOWN) {
         group = GROUP_TABS;
         manager->HoverIcon(-1);
         return 0;
@@ -264,35 +251,19 @@ int CScreenStatusInputWork::NavIcons(bool* const decided)
     return index;
 }
 
-int CScreenStatusInputWork::NextEnabledTab(const int index) const
-{
-    for (int i = index + 1; i < EXCL_TAB_COUNT; ++i)
-        if (targets.tabs[i].state != EXCL_TAB_DISABLED)
-            return i;
-    return index;
-}
-
-int CScreenStatusInputWork::PrevEnabledTab(const int index) const
-{
-    for (int i = index - 1; i >= 0; --i)
-        if (targets.tabs[i].state != EXCL_TAB_DISABLED)
-            return i;
-    return index;
-}
-
 int CScreenStatusInputWork::NavTabs(bool* const decided)
 {
     const DWORD keys = g_InputPlus.GetActionRepeat();
     int index = current;
-    if (keys & kRight)
-        index = NextEnabledTab(index);
-    if (keys & kLeft)
-        index = PrevEnabledTab(index);
-    if (keys & kDecide) {
+    if (keys & TSU_ACTION_RIGHT)
+        index = StepEnabledTab(targets.tabs, index, 1);
+    if (keys & TSU_ACTION_LEFT)
+        index = StepEnabledTab(targets.tabs, index, -1);
+    if (keys & TSU_ACTION_DECIDE) {
         index = std::clamp(index, 0, EXCL_TAB_COUNT - 1);
         *decided = true;
     }
-    if (keys & kUp) {
+    if (keys & TSU_ACTION_UP) {
         manager->HoverTab(-1);
         group = GROUP_ICONS;
         return 0;
@@ -304,7 +275,7 @@ void CScreenStatusInputWork::Hover(const int area, const int item)
 {
     SetCursorTarget(cursor, area, item);
     if (cursor.current != cursor.previous)
-        RequestSystemSound(kSoundChanged);
+        RequestSystemSound(TSU_SOUND_CHANGED);
 }
 
 void CScreenStatusInputWork::OnIcon(const int index, const bool decided)
@@ -314,7 +285,7 @@ void CScreenStatusInputWork::OnIcon(const int index, const bool decided)
         Hover(GROUP_ICONS, index);
         return;
     }
-    RequestSystemSound(kSoundDecided);
+    RequestSystemSound(TSU_SOUND_DECIDED);
     if (index == manager->request->current || index >= IconCount())
         return;
     manager->ChangeChara(index);
@@ -332,10 +303,10 @@ void CScreenStatusInputWork::OnTab(const int index, const bool decided)
         return;
     const IBaseCharaInfo* const character = manager->request->GetCharaInfo(manager->request->current);
     if (index == EXCL_SCREEN_PERMANENT_WILL && GetProfilePageCount(*character) <= 0) {
-        RequestSystemSound(kSoundRefused);
+        RequestSystemSound(TSU_SOUND_REFUSED);
         return;
     }
-    RequestSystemSound(kSoundDecided);
+    RequestSystemSound(TSU_SOUND_DECIDED);
     manager->SelectTab(index);
     if (index != EXCL_TAB_BACK)
         next = index;

@@ -69,8 +69,6 @@ public:
     void SetSwordAbilities(const IBaseCharaInfo* character);
     HRESULT ShowWillMessage();
     bool IsNextReady();
-    int PrevEnabledTab(int index) const;
-    int NextEnabledTab(int index) const;
     int IconCount() const;
     void ReleaseAll() { levelSet.Release(); }
 

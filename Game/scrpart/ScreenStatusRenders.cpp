@@ -60,3 +60,11 @@ void CScreenNameJumpRender::SetState(const int tabState)
     const LONG top = kTabTop + kTabRowHeight * state;
     SetSrcRectValues(columns.left, top, columns.right, top + kTabRowHeight);
 }
+
+int StepEnabledTab(const CScreenNameJumpRender* const tabs, const int index, const int step)
+{
+    for (int i = index + step; i >= 0 && i < EXCL_TAB_COUNT; i += step)
+        if (tabs[i].state != EXCL_TAB_DISABLED)
+            return i;
+    return index;
+}

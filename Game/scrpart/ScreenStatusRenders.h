@@ -44,6 +44,9 @@ public:
     int state = EXCL_TAB_NORMAL;
 };
 
+// The nearest tab past index in the step's direction (1 or -1) that is not disabled; index when there is none.
+int StepEnabledTab(const CScreenNameJumpRender* tabs, int index, int step);
+
 struct StatusJumpTargets {
     int tabCount = EXCL_TAB_COUNT;
     int iconCapacity = EXCL_ICON_COUNT;

@@ -9,6 +9,19 @@ struct SceneInterpolator;
 struct SLGRamp;
 
 constexpr DWORD TSU_INPUT_FAST_FORWARD = 0x1000;
+// The actions the screens read of the frame's input words.
+constexpr DWORD TSU_ACTION_LEFT_CLICK = 0x1;
+constexpr DWORD TSU_ACTION_RIGHT_CLICK = 0x2;
+constexpr DWORD TSU_ACTION_UP = 0x8;
+constexpr DWORD TSU_ACTION_DOWN = 0x10;
+constexpr DWORD TSU_ACTION_LEFT = 0x20;
+constexpr DWORD TSU_ACTION_RIGHT = 0x40;
+constexpr DWORD TSU_ACTION_DECIDE = 0x80;
+constexpr DWORD TSU_ACTION_CANCEL = 0x100;
+// The system sounds: the item under the cursor changed, a decision, a cancel or a refusal.
+constexpr int TSU_SOUND_CHANGED = 0;
+constexpr int TSU_SOUND_DECIDED = 1;
+constexpr int TSU_SOUND_REFUSED = 2;
 // Whether the screens follow the mouse (1) or key and pad navigation (0).
 constexpr int TSU_INPUT_MODE_KEYS = 0;
 constexpr int TSU_INPUT_MODE_MOUSE = 1;

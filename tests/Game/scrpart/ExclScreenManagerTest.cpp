@@ -129,7 +129,7 @@ TEST_F(ExclScreenManagerTest, UnbuiltScreensHandTheRequestBack)
 {
     MakeCharacters(1);
     WriteArchive();
-    request.kind = EXCL_SCREEN_SKILL;
+    request.kind = EXCL_SCREEN_PROFILE;
     ASSERT_EQ(Open(), S_OK);
     // Opened first, it asks the manager to close.
     for (int i = 0; i < 120 && IsTaskActive(managerTask); ++i)

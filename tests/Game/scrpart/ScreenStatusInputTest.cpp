@@ -4,6 +4,8 @@
 
 #include "support/ExclScreenTest.h"
 #include "Game/datachara/GameDataTable.h"
+#include "Game/scrpart/ExclScreenTask.h"
+#include "Game/scrpart/SkillShow.h"
 #include "fixtures/GameDataWriter.h"
 
 namespace {
@@ -161,12 +163,9 @@ TEST_F(ScreenStatusInputTest, ANewWillIsAnnouncedThenTheSkillScreenOpens)
     ASSERT_EQ(Input()->stateFunction, &CScreenStatusInputWork::WaitMessage);
     ASSERT_NE(Input()->dialogTask, nullptr);
     EndTask(Input()->dialogTask);
-    for (int i = 0; i < 30 && !(Manager() && Manager()->screenTask &&
-                                std::string(Manager()->screenTask->NameText()) == "CSkillShow");
-         ++i)
+    for (int i = 0; i < 30 && !(Manager() && ExclWorkOf<CSkillShowWork>(Manager()->screenTask)); ++i)
         Step();
-    ASSERT_NE(Manager()->screenTask, nullptr);
-    EXPECT_EQ(std::string(Manager()->screenTask->NameText()), "CSkillShow");
+    EXPECT_NE(ExclWorkOf<CSkillShowWork>(Manager()->screenTask), nullptr);
 }
 
 }  // namespace
