@@ -18,8 +18,7 @@ constexpr DWORD kRadioOptions = 18;
 // Common to every scroll bar: the track and the thumb, by state.
 constexpr ConfigPicture kTrack{-4, 3, 505, 26, 241, 23};
 constexpr ConfigPicture kDisabledTrack{-4, 3, 505, 1, 241, 23};
-constexpr ConfigPictureRow kThumb = {
-    {-2, 2, 654, 871, 11, 27}, {-2, 2, 667, 871, 11, 27}, {-2, 2, 680, 871, 11, 27}, {-2, 2, 641, 871, 11, 27}};
+constexpr ConfigPictureRow kThumb = StatePictures(-2, 2, 11, 27, {{654, 871}, {667, 871}, {680, 871}, {641, 871}});
 
 // The hot pieces the scroll-bar form reports.
 constexpr int kRightEnd = 0;
@@ -173,8 +172,8 @@ HRESULT CConfigModePgae::CreateSwitch(ConfigControl* record, const GsUIF::ItemDe
                                       const ConfigSwitchForm& form)
 {
     record->kind = CONFIG_SWITCH;
-    record->pictures = form.button;
-    record->checks = form.check;
+    record->pictures = form.button.data();
+    record->checks = form.check.data();
     record->hasCheck = form.hasCheck;
     record->item = m_control->CreateItem(m_root, "Button", &desc, nullptr);
     return record->item ? S_OK : ReportError(SRC_LOC, E_FAIL);

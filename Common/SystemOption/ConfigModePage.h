@@ -4,6 +4,7 @@
 // screen holds one page at a time and talks to it only through the virtual
 // operations here; each control's record rides on its item's user word.
 
+#include <array>
 #include <vector>
 
 #include "Common/UserInterface/UIFScrollBar.h"
@@ -48,7 +49,17 @@ struct ConfigPicture {
     LONG width;
     LONG height;
 };
-using ConfigPictureRow = ConfigPicture[CONFIG_STATE_COUNT];
+using ConfigPictureRow = std::array<ConfigPicture, CONFIG_STATE_COUNT>;
+
+// The same offset and size in every state, each state from its own source point.
+constexpr ConfigPictureRow StatePictures(LONG x, LONG y, LONG width, LONG height,
+                                         const POINT (&sources)[CONFIG_STATE_COUNT])
+{
+    ConfigPictureRow row{};
+    for (UINT state = 0; state < CONFIG_STATE_COUNT; ++state)
+        row[state] = ConfigPicture{x, y, sources[state].x, sources[state].y, width, height};
+    return row;
+}
 
 struct ConfigSwitchForm {
     bool hasCheck;

@@ -86,6 +86,16 @@ void CTWork_ConfigMode::UpdateSkip(bool anyInput)
     m_skip = m_skip || IsSkipRequested(anyInput);
 }
 
+bool CTWork_ConfigMode::Advance(DWORD milliseconds, DWORD length)
+{
+    m_time += milliseconds;
+    UpdateSkip(true);
+    const bool done = m_time >= length || m_skip;
+    if (done)
+        m_time = length;
+    return done;
+}
+
 void CTWork_ConfigMode::PlacePage(LONG x, UINT alpha)
 {
     m_page->SetPosition(x, 0);
@@ -106,11 +116,7 @@ HRESULT CTWork_ConfigMode::StepSetup(DWORD)
 
 HRESULT CTWork_ConfigMode::StepOpen(DWORD milliseconds)
 {
-    m_time += milliseconds;
-    UpdateSkip(true);
-    const bool done = m_time >= kOpenTime || m_skip;
-    if (done)
-        m_time = kOpenTime;
+    const bool done = Advance(milliseconds, kOpenTime);
     const LONG t = static_cast<LONG>(m_time);
     m_alpha = m_time * 255 / kOpenTime;
     m_topOffset = t * kBarSlide / static_cast<LONG>(kOpenTime) - kBarSlide;
@@ -188,11 +194,7 @@ HRESULT CTWork_ConfigMode::StepChangeLeft(DWORD)
 
 HRESULT CTWork_ConfigMode::LeavePage(DWORD milliseconds, LONG direction, UINT next)
 {
-    m_time += milliseconds;
-    UpdateSkip(true);
-    const bool done = m_time >= kSlideTime || m_skip;
-    if (done)
-        m_time = kSlideTime;
+    const bool done = Advance(milliseconds, kSlideTime);
     PlacePage(direction * Curve(kSlide, m_time, kSlideTime, 0.8), 255 - m_time * 255 / kSlideTime);
     return done ? SetStep(next) : S_OK;
 }
@@ -223,11 +225,7 @@ HRESULT CTWork_ConfigMode::StepSwitchPage(DWORD)
 
 HRESULT CTWork_ConfigMode::EnterPage(DWORD milliseconds, LONG direction, UINT next)
 {
-    m_time += milliseconds;
-    UpdateSkip(true);
-    const bool done = m_time >= kSlideTime || m_skip;
-    if (done)
-        m_time = kSlideTime;
+    const bool done = Advance(milliseconds, kSlideTime);
     PlacePage(direction * (kSlide - Curve(kSlide, m_time, kSlideTime, 0.3)), m_time * 255 / kSlideTime);
     return done ? SetStep(next) : S_OK;
 }
@@ -275,11 +273,7 @@ HRESULT CTWork_ConfigMode::StepCloseStart(DWORD)
 
 HRESULT CTWork_ConfigMode::StepClose(DWORD milliseconds)
 {
-    m_time += milliseconds;
-    UpdateSkip(true);
-    const bool done = m_time >= kOpenTime || m_skip;
-    if (done)
-        m_time = kOpenTime;
+    const bool done = Advance(milliseconds, kOpenTime);
     const LONG t = static_cast<LONG>(m_time);
     m_alpha = 255 - m_time * 255 / kOpenTime;
     m_topOffset = -t * kBarSlide / static_cast<LONG>(kOpenTime);
@@ -356,57 +350,54 @@ HRESULT CTWork_ConfigMode::BackToInput()
     return SetStep(5);
 }
 
-HRESULT CTWork_ConfigMode::StepApplyQuestion(DWORD)
+HRESULT CTWork_ConfigMode::AskIfChanged(const char* text, UINT query, UINT next)
 {
     m_root->Show(false);
     m_answer = 1;
     if (m_changed)
-        if (const HRESULT hr = AskQuestion(kApplyQuestion, kApplyQuery); FAILED(hr))
+        if (const HRESULT hr = AskQuestion(text, query); FAILED(hr))
             return hr;
-    return SetStep(25);
+    return SetStep(next);
+}
+
+// The live confirmation switch of the question and the live window mode stay
+// as they are whatever the settings that become live hold.
+HRESULT CTWork_ConfigMode::CloseAfterAnswer(UINT query, bool apply)
+{
+    bool yes = false;
+    if (!TakeAnswer(&yes))
+        return S_OK;
+    if (!yes)
+        return BackToInput();
+    const bool confirm = g_SystemInf.IsConfirmEnabled(query);
+    const bool windowed = g_SystemInf.IsWindowed();
+    m_edited.SetWindowed(windowed);
+    if (!(apply ? ApplySystemSettings(&m_edited, nullptr) : RestoreSystemSettings(&m_opening)))
+        return ReportError(SRC_LOC, E_FAIL);
+    g_SystemInf.SetConfirmEnabled(query, confirm);
+    g_SystemInf.SetWindowed(windowed);
+    EndConfigMode();
+    return SetStep(17);
+}
+
+HRESULT CTWork_ConfigMode::StepApplyQuestion(DWORD)
+{
+    return AskIfChanged(kApplyQuestion, kApplyQuery, 25);
 }
 
 HRESULT CTWork_ConfigMode::StepApply(DWORD)
 {
-    bool yes = false;
-    if (!TakeAnswer(&yes))
-        return S_OK;
-    if (!yes)
-        return BackToInput();
-    const bool confirm = g_SystemInf.IsConfirmEnabled(kApplyQuery);
-    m_edited.SetWindowed(g_SystemInf.IsWindowed());
-    if (!ApplySystemSettings(&m_edited, nullptr))
-        return ReportError(SRC_LOC, E_FAIL);
-    g_SystemInf.SetConfirmEnabled(kApplyQuery, confirm);
-    EndConfigMode();
-    return SetStep(17);
+    return CloseAfterAnswer(kApplyQuery, true);
 }
 
 HRESULT CTWork_ConfigMode::StepDiscardQuestion(DWORD)
 {
-    m_root->Show(false);
-    m_answer = 1;
-    if (m_changed)
-        if (const HRESULT hr = AskQuestion(kDiscardQuestion, kDiscardQuery); FAILED(hr))
-            return hr;
-    return SetStep(27);
+    return AskIfChanged(kDiscardQuestion, kDiscardQuery, 27);
 }
 
 HRESULT CTWork_ConfigMode::StepDiscard(DWORD)
 {
-    bool yes = false;
-    if (!TakeAnswer(&yes))
-        return S_OK;
-    if (!yes)
-        return BackToInput();
-    const bool confirm = g_SystemInf.IsConfirmEnabled(kDiscardQuery);
-    const bool windowed = g_SystemInf.IsWindowed();
-    if (!RestoreSystemSettings(&m_opening))
-        return ReportError(SRC_LOC, E_FAIL);
-    g_SystemInf.SetConfirmEnabled(kDiscardQuery, confirm);
-    g_SystemInf.SetWindowed(windowed);
-    EndConfigMode();
-    return SetStep(17);
+    return CloseAfterAnswer(kDiscardQuery, false);
 }
 
 HRESULT CTWork_ConfigMode::StepResetQuestion(DWORD)

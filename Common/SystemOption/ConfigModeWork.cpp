@@ -67,15 +67,13 @@ const ScreenControlRow kScreenRows[CONFIG_SCREEN_CONTROLS] = {
 
 // The pictures of the screen's own controls, built once from the rows.
 struct ScreenPictures {
-    ConfigPicture rows[CONFIG_SCREEN_CONTROLS][CONFIG_STATE_COUNT];
+    ConfigPictureRow rows[CONFIG_SCREEN_CONTROLS];
     ScreenPictures()
     {
-        for (UINT c = 0; c < CONFIG_SCREEN_CONTROLS; ++c)
-            for (UINT s = 0; s < CONFIG_STATE_COUNT; ++s) {
-                const ScreenControlRow& row = kScreenRows[c];
-                rows[c][s] = ConfigPicture{0, 0, row.sources[s].x, row.sources[s].y, row.pictureSize.cx,
-                                           row.pictureSize.cy};
-            }
+        for (UINT c = 0; c < CONFIG_SCREEN_CONTROLS; ++c) {
+            const ScreenControlRow& row = kScreenRows[c];
+            rows[c] = StatePictures(0, 0, row.pictureSize.cx, row.pictureSize.cy, row.sources);
+        }
     }
 };
 const ScreenPictures kScreenPictures;
@@ -83,37 +81,36 @@ const ScreenPictures kScreenPictures;
 using PageFactory = HRESULT (*)(CConfigModePgae** page);
 constexpr PageFactory kPageFactories[CONFIG_PAGE_COUNT] = {CreateConfigPageBasic, CreateConfigPageVoice};
 
-// The stretched panel: the sheet's 800 x 348 bottom and a 2-pixel row above it.
-PolyWindowSkin PanelSkin(CTexture* texture)
+// A skin of the sheet with every part left out, for the caller to fill.
+PolyWindowSkin EmptySkin(const LONG (&sizes)[POLY_SOURCE_SIZE_COUNT], CTexture* texture)
 {
     PolyWindowSkin skin{};
-    const LONG sizes[POLY_SOURCE_SIZE_COUNT] = {800, 0, 0, 348, 0, 2};
     std::copy(std::begin(sizes), std::end(sizes), skin.sourceSizes);
     for (PolyWindowPart& part : skin.parts)
         part = PolyWindowPart{0, 0, POLY_PART_LEAVE_OUT};
-    skin.parts[POLY_BOTTOM_LEFT] = PolyWindowPart{1, 461, POLY_H_FIXED | POLY_V_FIXED};
-    skin.parts[POLY_LEFT] = PolyWindowPart{1, 461, POLY_H_STRETCH | POLY_V_STRETCH};
     skin.minSize = SIZE{-1, -1};
     skin.maxSize = SIZE{-1, -1};
     skin.texture = texture;
     return skin;
 }
 
+// The stretched panel: the sheet's 800 x 348 bottom and a 2-pixel row above it.
+PolyWindowSkin PanelSkin(CTexture* texture)
+{
+    PolyWindowSkin skin = EmptySkin({800, 0, 0, 348, 0, 2}, texture);
+    skin.parts[POLY_BOTTOM_LEFT] = PolyWindowPart{1, 461, POLY_H_FIXED | POLY_V_FIXED};
+    skin.parts[POLY_LEFT] = PolyWindowPart{1, 461, POLY_H_STRETCH | POLY_V_STRETCH};
+    return skin;
+}
+
 PolyWindowSkin FocusSkin(CTexture* texture)
 {
-    PolyWindowSkin skin{};
-    const LONG sizes[POLY_SOURCE_SIZE_COUNT] = {23, 15, 34, 0, 2, 0};
-    std::copy(std::begin(sizes), std::end(sizes), skin.sourceSizes);
-    for (PolyWindowPart& part : skin.parts)
-        part = PolyWindowPart{0, 0, POLY_PART_LEAVE_OUT};
     constexpr DWORD kStretch = POLY_H_STRETCH | POLY_V_STRETCH;
+    PolyWindowSkin skin = EmptySkin({23, 15, 34, 0, 2, 0}, texture);
     skin.parts[POLY_TOP_LEFT] = PolyWindowPart{854, 534, kStretch};
     skin.parts[POLY_TOP_RIGHT] = PolyWindowPart{855, 570, kStretch};
     skin.parts[POLY_TOP] = PolyWindowPart{870, 534, kStretch};
-    skin.minSize = SIZE{-1, -1};
-    skin.maxSize = SIZE{-1, -1};
     skin.insets = RECT{-10, 0, -6, 0};
-    skin.texture = texture;
     return skin;
 }
 
@@ -335,7 +332,7 @@ HRESULT CTWork_ConfigMode::CreateItems()
         ConfigControl& record = m_screenControls[c];
         record = ConfigControl{};
         record.kind = CONFIG_PLAIN_BUTTON;
-        record.pictures = kScreenPictures.rows[c];
+        record.pictures = kScreenPictures.rows[c].data();
         record.help = row.help;
         const GsUIF::ItemDesc desc{row.id,  kControlStyle,  row.x, row.y, row.width, row.height,
                                    {back, forth, back, forth}, reinterpret_cast<UINT_PTR>(&record), 0};
@@ -503,21 +500,27 @@ DWORD CTWork_ConfigMode::OnItemEvent(CItem* item, UINT event, void* parameter)
         OnRadioNotify(record, notify);
         break;
     default:
-        OnButtonNotify(record, notify.code, notify.flag);
+        OnButtonNotify(record, notify.code);
         break;
     }
     return 0;
 }
 
-void CTWork_ConfigMode::OnButtonNotify(ConfigControl* record, DWORD code, BYTE)
+bool CTWork_ConfigMode::OnFocusNotify(ConfigControl* record, DWORD code)
 {
+    if (code != GsUIF::NT_FOCUS_BY_POINTER && code != GsUIF::NT_FOCUS_OTHERWISE)
+        return false;
+    record->state = CONFIG_FOCUSED;
+    m_mouse = code == GsUIF::NT_FOCUS_BY_POINTER;
+    RequestSystemSound(SOUND_CURSOR);
+    return true;
+}
+
+void CTWork_ConfigMode::OnButtonNotify(ConfigControl* record, DWORD code)
+{
+    if (OnFocusNotify(record, code))
+        return;
     switch (code) {
-    case GsUIF::NT_FOCUS_BY_POINTER:
-    case GsUIF::NT_FOCUS_OTHERWISE:
-        record->state = CONFIG_FOCUSED;
-        m_mouse = code == GsUIF::NT_FOCUS_BY_POINTER;
-        RequestSystemSound(SOUND_CURSOR);
-        break;
     case GsUIF::NT_PRESSED:
         record->state = CONFIG_PRESSED;
         break;
@@ -536,93 +539,63 @@ void CTWork_ConfigMode::OnButtonNotify(ConfigControl* record, DWORD code, BYTE)
     }
 }
 
-void CTWork_ConfigMode::OnScrollBarNotify(ConfigControl* record, const GsUIF::ItemNotifyInfo& notify)
+bool CTWork_ConfigMode::OnPartNotify(ConfigControl* record, const GsUIF::ItemNotifyInfo& notify,
+                                     const PartCodes& codes)
 {
+    const DWORD code = notify.code;
     const int part = static_cast<int>(notify.value);
-    switch (notify.code) {
-    case GsUIF::NT_FOCUS_BY_POINTER:
-    case GsUIF::NT_FOCUS_OTHERWISE:
-        record->state = CONFIG_FOCUSED;
-        m_mouse = notify.code == GsUIF::NT_FOCUS_BY_POINTER;
-        RequestSystemSound(SOUND_CURSOR);
-        break;
-    case GsUIF::NT_LEFT_WHILE_PRESSED:
-    case GsUIF::NT_PART_LEFT:
+    if (OnFocusNotify(record, code))
+        return true;
+    if (code == GsUIF::NT_LEFT_WHILE_PRESSED || code == codes.left) {
         record->state = CONFIG_NORMAL;
-        break;
-    case GsUIF::NT_FOCUS_LOST:
-    case GsUIF::NT_PART_INACTIVE:
+    } else if (code == GsUIF::NT_FOCUS_LOST || code == codes.inactive) {
         record->state = CONFIG_NORMAL;
         record->hot = -1;
-        break;
-    case GsUIF::NT_PART_ACTIVE:
+    } else if (code == codes.over) {
         record->state = CONFIG_FOCUSED;
         m_mouse = notify.flag;
         if (part != record->hot) {
             record->hot = part;
             RequestSystemSound(SOUND_CURSOR);
         }
-        break;
-    case GsUIF::NT_PART_PRESSED:
+    } else if (code == codes.pressed) {
         record->state = CONFIG_PRESSED;
         record->hot = part;
         m_mouse = notify.flag;
-        RequestSystemSound(SOUND_DECIDE);
-        break;
-    case GsUIF::NT_POSITION_CHANGED:
-        if (IsConfigPageId(record->item->Id()) && m_page)
-            m_page->OnScroll(record->item->Id(), GetControlScrollValue(record));
-        break;
-    default:
-        break;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void CTWork_ConfigMode::OnScrollBarNotify(ConfigControl* record, const GsUIF::ItemNotifyInfo& notify)
+{
+    static constexpr PartCodes kCodes{GsUIF::NT_PART_ACTIVE, GsUIF::NT_PART_PRESSED, GsUIF::NT_PART_LEFT,
+                                      GsUIF::NT_PART_INACTIVE};
+    const WORD id = record->item->Id();
+    if (OnPartNotify(record, notify, kCodes)) {
+        if (notify.code == GsUIF::NT_PART_PRESSED)
+            RequestSystemSound(SOUND_DECIDE);
+    } else if (notify.code == GsUIF::NT_POSITION_CHANGED && IsConfigPageId(id) && m_page) {
+        m_page->OnScroll(id, GetControlScrollValue(record));
     }
 }
 
 void CTWork_ConfigMode::OnRadioNotify(ConfigControl* record, const GsUIF::ItemNotifyInfo& notify)
 {
-    const int option = static_cast<int>(notify.value);
-    switch (notify.code) {
-    case GsUIF::NT_FOCUS_BY_POINTER:
-    case GsUIF::NT_FOCUS_OTHERWISE:
-        record->state = CONFIG_FOCUSED;
-        m_mouse = notify.code == GsUIF::NT_FOCUS_BY_POINTER;
-        RequestSystemSound(SOUND_CURSOR);
-        break;
-    case GsUIF::NT_PRESSED:
+    static constexpr PartCodes kCodes{GsUIF::NT_OPTION_HIGHLIGHTED, GsUIF::NT_OPTION_PRESSED, GsUIF::NT_OPTION_LEFT,
+                                      GsUIF::NT_OPTION_UNHIGHLIGHTED};
+    const WORD id = record->item->Id();
+    if (OnPartNotify(record, notify, kCodes))
+        return;
+    if (notify.code == GsUIF::NT_PRESSED) {
         record->state = CONFIG_PRESSED;
-        break;
-    case GsUIF::NT_LEFT_WHILE_PRESSED:
-    case GsUIF::NT_OPTION_LEFT:
-        record->state = CONFIG_NORMAL;
-        break;
-    case GsUIF::NT_FOCUS_LOST:
-    case GsUIF::NT_OPTION_UNHIGHLIGHTED:
-        record->state = CONFIG_NORMAL;
-        record->hot = -1;
-        break;
-    case GsUIF::NT_OPTION_HIGHLIGHTED:
-        record->state = CONFIG_FOCUSED;
-        m_mouse = notify.flag;
-        if (option != record->hot) {
-            record->hot = option;
-            RequestSystemSound(SOUND_CURSOR);
-        }
-        break;
-    case GsUIF::NT_OPTION_PRESSED:
-        record->state = CONFIG_PRESSED;
-        record->hot = option;
-        m_mouse = notify.flag;
-        break;
-    case GsUIF::NT_OPTION_CLICKED:
-    case GsUIF::NT_OPTION_DECIDED:
+    } else if (notify.code == GsUIF::NT_OPTION_CLICKED || notify.code == GsUIF::NT_OPTION_DECIDED) {
         record->state = CONFIG_FOCUSED;
         m_mouse = notify.code == GsUIF::NT_OPTION_CLICKED;
         RequestSystemSound(SOUND_DECIDE);
-        if (IsConfigPageId(record->item->Id()) && m_page)
-            m_page->OnRadio(record->item->Id(), option);
-        break;
-    default:
-        break;
+        if (IsConfigPageId(id) && m_page)
+            m_page->OnRadio(id, static_cast<int>(notify.value));
     }
 }
 

@@ -63,7 +63,7 @@ public:
     // After a reset or the detailed sheet: the page and the live previews follow the edited settings.
     HRESULT ApplyPreview();
     void OnDecide(const GsUIF::CItem* item);
-    void OnButtonNotify(ConfigControl* record, DWORD code, BYTE flag);
+    void OnButtonNotify(ConfigControl* record, DWORD code);
     void OnScrollBarNotify(ConfigControl* record, const GsUIF::ItemNotifyInfo& notify);
     void OnRadioNotify(ConfigControl* record, const GsUIF::ItemNotifyInfo& notify);
 
@@ -97,6 +97,18 @@ public:
     const ConfigControl* ScreenControl(UINT id) const;
 
 private:
+    // The notification codes of a form whose parts (or options) the pointer walks over.
+    struct PartCodes {
+        DWORD over;
+        DWORD pressed;
+        DWORD left;
+        DWORD inactive;
+    };
+
+    // Focus gained by the pointer or the keys; true when the code was one of those.
+    bool OnFocusNotify(ConfigControl* record, DWORD code);
+    // What scroll bars and radios share; true when it handled the code.
+    bool OnPartNotify(ConfigControl* record, const GsUIF::ItemNotifyInfo& notify, const PartCodes& codes);
     HRESULT Setup();
     HRESULT LoadSkin();
     HRESULT SetUpFrames();
@@ -109,6 +121,8 @@ private:
     void RestoreFocus();
     bool IsSkipRequested(bool anyInput) const;
     void UpdateSkip(bool anyInput);
+    // Time on towards the length; true (at the length) once it is reached or the animation is skipped.
+    bool Advance(DWORD milliseconds, DWORD length);
     void PlacePage(LONG x, UINT alpha);
     HRESULT AskQuestion(const char* text, UINT query);
     HRESULT BackToInput();
@@ -154,6 +168,10 @@ private:
     HRESULT EnterPage(DWORD milliseconds, LONG direction, UINT next);
     // Once the question has gone: true with the answer when there was one.
     bool TakeAnswer(bool* yes) const;
+    // The question only after a change; yes without one.
+    HRESULT AskIfChanged(const char* text, UINT query, UINT next);
+    // On yes the edited settings applied, or the opening ones restored, and the screen closes.
+    HRESULT CloseAfterAnswer(UINT query, bool apply);
 
     CTaskInfo* m_task = nullptr;
     CTaskInfo* m_question = nullptr;

@@ -26,41 +26,33 @@ constexpr WORD kLastVolume = 22;
 constexpr UINT kSoundTypes = 4;
 constexpr UINT kControls = 13;
 
-constexpr ConfigPicture Row(LONG x, LONG y, LONG sx, LONG sy, LONG w, LONG h)
+// An option of the screen-mode radio: the chosen rows repeat the others.
+constexpr ConfigRadioOption ModeOption(SHORT x, SHORT width, LONG sourceX, const LONG (&sourceY)[CONFIG_STATE_COUNT])
 {
-    return ConfigPicture{x, y, sx, sy, w, h};
+    ConfigRadioOption option{x, 0, width, 32, {}};
+    for (UINT row = 0; row < 2 * CONFIG_STATE_COUNT; ++row)
+        option.pictures[row] = ConfigPicture{0, -1, sourceX, sourceY[row % CONFIG_STATE_COUNT], width, 32};
+    return option;
 }
 
-constexpr ConfigRadioOption kModeOptions[2] = {
-    {0, 0, 109, 32,
-     {Row(0, -1, 394, 35, 109, 32), Row(0, -1, 394, 103, 109, 32), Row(0, -1, 394, 69, 109, 32),
-      Row(0, -1, 394, 1, 109, 32), Row(0, -1, 394, 35, 109, 32), Row(0, -1, 394, 103, 109, 32),
-      Row(0, -1, 394, 69, 109, 32), Row(0, -1, 394, 1, 109, 32)}},
-    {179, 0, 144, 32,
-     {Row(0, -1, 248, 35, 144, 32), Row(0, -1, 248, 69, 144, 32), Row(0, -1, 248, 103, 144, 32),
-      Row(0, -1, 248, 1, 144, 32), Row(0, -1, 248, 35, 144, 32), Row(0, -1, 248, 69, 144, 32),
-      Row(0, -1, 248, 103, 144, 32), Row(0, -1, 248, 1, 144, 32)}},
-};
+constexpr LONG kWindowRows[CONFIG_STATE_COUNT] = {35, 103, 69, 1};
+constexpr LONG kFullScreenRows[CONFIG_STATE_COUNT] = {35, 69, 103, 1};
+constexpr ConfigRadioOption kModeOptions[2] = {ModeOption(0, 109, 394, kWindowRows),
+                                               ModeOption(179, 144, 248, kFullScreenRows)};
 constexpr ConfigRadioForm kModeRadio{2, kModeOptions};
 
 constexpr ConfigScrollForm kOpacityBar{
     {{0, 0, 57, 31}, {290, 0, 64, 30}, {57, 0, 233, 31}},
-    {Row(4, 0, 803, 690, 55, 30), Row(4, 0, 803, 722, 55, 30), Row(4, 0, 803, 754, 55, 30),
-     Row(4, 0, 803, 658, 55, 30)},
-    {Row(0, 0, 621, 197, 50, 30), Row(0, 0, 673, 197, 50, 30), Row(0, 0, 725, 197, 50, 30),
-     Row(0, 0, 569, 197, 50, 30)}};
+    StatePictures(4, 0, 55, 30, {{803, 690}, {803, 722}, {803, 754}, {803, 658}}),
+    StatePictures(0, 0, 50, 30, {{621, 197}, {673, 197}, {725, 197}, {569, 197}})};
 constexpr ConfigScrollForm kSpeedBar{
     {{0, 0, 57, 29}, {290, 0, 52, 29}, {57, 0, 233, 31}},
-    {Row(4, 0, 419, 197, 48, 29), Row(4, 0, 469, 197, 48, 29), Row(4, 0, 519, 197, 48, 29),
-     Row(4, 0, 369, 197, 48, 29)},
-    {Row(0, 0, 803, 565, 49, 29), Row(0, 0, 803, 596, 49, 29), Row(0, 0, 803, 627, 49, 29),
-     Row(0, 0, 803, 534, 49, 29)}};
+    StatePictures(4, 0, 48, 29, {{419, 197}, {469, 197}, {519, 197}, {369, 197}}),
+    StatePictures(0, 0, 49, 29, {{803, 565}, {803, 596}, {803, 627}, {803, 534}})};
 constexpr ConfigScrollForm kWaitBar{
     {{0, 0, 57, 26}, {290, 0, 51, 29}, {57, 0, 233, 31}},
-    {Row(4, 0, 320, 228, 47, 29), Row(4, 0, 320, 259, 47, 29), Row(4, 0, 320, 290, 47, 29),
-     Row(4, 0, 320, 197, 47, 29)},
-    {Row(0, 2, 316, 137, 48, 26), Row(0, 2, 366, 137, 48, 26), Row(0, 2, 416, 137, 48, 26),
-     Row(0, 2, 266, 137, 48, 26)}};
+    StatePictures(4, 0, 47, 29, {{320, 228}, {320, 259}, {320, 290}, {320, 197}}),
+    StatePictures(0, 2, 48, 26, {{316, 137}, {366, 137}, {416, 137}, {266, 137}})};
 
 constexpr ConfigControlDesc Radio(LONG x, LONG y, LONG w, LONG h, const ConfigRadioForm* form, const char* help)
 {
@@ -105,15 +97,7 @@ const RangeRow kRanges[] = {
     {20, {0, 255, 1, 10}},            {22, {0, 255, 1, 10}},
 };
 
-struct Label {
-    LONG x;
-    LONG y;
-    LONG sourceX;
-    LONG sourceY;
-    LONG width;
-    LONG height;
-};
-const Label kLabels[] = {
+const ConfigPicture kLabels[] = {
     {0, 92, 1, 2, 245, 9},       {0, 129, 1, 2, 245, 9},     {0, 320, 1, 2, 245, 9},
     {103, 450, 73, 167, 106, 27}, {101, 411, 1, 167, 71, 28}, {64, 296, 1, 137, 92, 26},
     {101, 336, 97, 137, 73, 26},  {102, 375, 172, 137, 46, 25}, {262, 259, 144, 102, 90, 28},
@@ -255,7 +239,7 @@ HRESULT CConfigModePgae_Basic::DrawSelectionMarker()
 HRESULT CConfigModePgae_Basic::Draw()
 {
     HRESULT hr = BeginBatch();
-    for (const Label& label : kLabels)
+    for (const ConfigPicture& label : kLabels)
         if (SUCCEEDED(hr))
             hr = AddPicture(label.x, label.y, label.sourceX, label.sourceY, label.width, label.height);
     if (SUCCEEDED(hr))
@@ -270,18 +254,13 @@ HRESULT CConfigModePgae_Basic::Draw()
 }  // namespace
 
 const ConfigSwitchForm g_ConfigSoundSwitch{
-    true,
-    {Row(0, 1, 256, 165, 73, 28), Row(0, 1, 331, 165, 73, 28), Row(0, 1, 406, 165, 73, 28),
-     Row(0, 1, 181, 165, 73, 28)},
-    {Row(0, 6, 560, 871, 25, 15), Row(0, 6, 587, 871, 25, 15), Row(0, 6, 614, 871, 25, 15),
-     Row(0, 6, 533, 871, 25, 15)}};
+    true, StatePictures(0, 1, 73, 28, {{256, 165}, {331, 165}, {406, 165}, {181, 165}}),
+    StatePictures(0, 6, 25, 15, {{560, 871}, {587, 871}, {614, 871}, {533, 871}})};
 
 const ConfigScrollForm g_ConfigVolumeBar{
     {{0, 0, 33, 27}, {266, 0, 28, 27}, {33, 0, 233, 31}},
-    {Row(2, 0, 265, 226, 26, 27), Row(2, 0, 265, 255, 26, 27), Row(2, 0, 265, 284, 26, 27),
-     Row(2, 0, 265, 197, 26, 27)},
-    {Row(0, 0, 293, 226, 25, 27), Row(0, 0, 293, 255, 25, 27), Row(0, 0, 293, 284, 25, 27),
-     Row(0, 0, 293, 197, 25, 27)}};
+    StatePictures(2, 0, 26, 27, {{265, 226}, {265, 255}, {265, 284}, {265, 197}}),
+    StatePictures(0, 0, 25, 27, {{293, 226}, {293, 255}, {293, 284}, {293, 197}})};
 
 HRESULT CreateConfigPageBasic(CConfigModePgae** page)
 {
