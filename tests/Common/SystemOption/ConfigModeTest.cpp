@@ -538,16 +538,27 @@ TEST_F(ConfigScreenTest, OnADesktopBelowSixteenBitsTheScreenModeIsDisabled)
 TEST_F(ConfigScreenTest, TheScreenModeSwitchIsAskedForOnlyForTheOtherMode)
 {
     g_MainWindow = window.handle;
-    g_SystemInf.SetWindowed(true);
+    g_SystemInf.SetWindowed(false);
     Open();
-    for (const int option : {0, 1}) {
+    // After a reset the radio shows the default window mode while the game runs full screen.
+    Click(CONFIG_BUTTON_RESET);
+    ASSERT_NE(Question(), nullptr);
+    Answer(true);
+    UntilStep(5);
+    const GsUIF::CItem* const mode = Item(10);
+    EXPECT_EQ(GsUIF::GetRadioSelection(mode), 0);
+    // Full screen (the live mode) asks for nothing; the window does.
+    for (const LONG x : {mode->ScreenX() + 250, mode->ScreenX() + 50}) {
         window.messages.clear();
-        Screen()->Page()->OnRadio(10, option);
+        const LONG y = mode->ScreenY() + 16;
+        Step(0, x, y);
+        Step(kLeftClick, x, y);
+        Step(0, x, y);
         window.Pump();
         int switches = 0;
         for (const RecordingWindow::Message& message : window.messages)
             switches += message.message == WM_APP_SWITCH_SCREEN_MODE;
-        EXPECT_EQ(switches, option == 1 ? 1 : 0) << option;
+        EXPECT_EQ(switches, x < mode->ScreenX() + 100 ? 1 : 0) << x;
     }
 }
 
