@@ -69,7 +69,6 @@ public:
 
     // What the pages edit and read.
     CSystemInf& Edited() { return m_edited; }
-    const CSystemInf& Opening() const { return m_opening; }
     void MarkChanged() { m_changed = true; }
     void SetOpacityPreview(LONG value);
     CGsSprite& Sprites() { return m_sprites; }
@@ -79,7 +78,6 @@ public:
     UINT StepIndex() const { return m_step; }
     UINT PageIndex() const { return m_pageIndex; }
     CConfigModePgae* Page() const { return m_page.get(); }
-    bool IsChanged() const { return m_changed; }
     UINT Alpha() const { return m_alpha; }
     UINT OpacityPreview() const { return m_opacityPreview; }
     LONG TopBarOffset() const { return m_topOffset; }
@@ -87,11 +85,8 @@ public:
     bool IsMouse() const { return m_mouse != 0; }
     const CPolyWindow& FocusFrame() const { return m_focusFrame; }
     const CPolyWindow& Panel() const { return m_panel; }
-    const CTextField& HelpField() const { return m_help; }
     const char* HelpText() const { return m_helpText; }
     GsUIF::CItem* RootItem() const { return m_root; }
-    // The control that had the focus last, kept while the screen itself takes the focus away; -1 for none.
-    int FocusedId() const { return m_focusedId; }
     CTaskInfo* QuestionTask() const { return m_question; }
     // The tabs at 0 and 1, the buttons 1010..1013 at 2..5; null for another id.
     const ConfigControl* ScreenControl(UINT id) const;
@@ -204,6 +199,7 @@ private:
     ConfigControl m_screenControls[CONFIG_SCREEN_CONTROLS];
     UINT m_pageIndex = CONFIG_TAB_BASIC;
     std::unique_ptr<CConfigModePgae> m_page;
+    // The control that had the focus last, kept while the screen itself takes the focus away; -1 for none.
     int m_focusedId = -1;
     bool m_keepFocused = false;
     RECT m_marker{};
