@@ -187,8 +187,8 @@ HRESULT TMakeConfigMode(CTaskInfo** slot, CTaskInfo* parent, DWORD mvPrio, DWORD
 CTWork_ConfigMode::~CTWork_ConfigMode()
 {
     m_page.reset();
-    if (GsUIF::CControl* const control = Control(); control && m_root && control->IsInTree(m_root))
-        control->DestroyItem(m_root);
+    if (m_control && m_root && m_control->IsInTree(m_root))
+        m_control->DestroyItem(m_root);
     EndTaskDetach(m_question);
     if (m_skinVideo)
         g_Graphics.ReleaseTexture(m_skinVideo);
@@ -196,11 +196,6 @@ CTWork_ConfigMode::~CTWork_ConfigMode()
     m_help.Release();
     m_helpPages.Release();
     m_smooth.Release();
-}
-
-GsUIF::CControl* CTWork_ConfigMode::Control() const
-{
-    return g_TaskController ? g_TaskController->UIControl() : nullptr;
 }
 
 HRESULT CTWork_ConfigMode::Init(CTaskInfo* task, const BYTE* mouse)
@@ -311,7 +306,9 @@ HRESULT CTWork_ConfigMode::SetUpHelp()
 
 HRESULT CTWork_ConfigMode::CreateItems()
 {
-    GsUIF::CControl* const control = Control();
+    // Kept: the controller may be gone before this work is released, the control is not.
+    m_control = g_TaskController ? g_TaskController->UIControl() : nullptr;
+    GsUIF::CControl* const control = m_control;
     if (!control)
         return ReportError(SRC_LOC, E_OBJECT_MISSING);
     const DWORD stay = GsUIF::NAV_STAY;
@@ -372,7 +369,7 @@ HRESULT CTWork_ConfigMode::SwitchPage()
     HRESULT hr = kPageFactories[m_pageIndex](&made);
     m_page.reset(made);
     if (SUCCEEDED(hr))
-        hr = m_page->CreateItems(Control(), m_root, this);
+        hr = m_page->CreateItems(m_control, m_root, this);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     const WORD first = m_page->GetFirstItem();
@@ -438,8 +435,8 @@ HRESULT CTWork_ConfigMode::ApplyPreview()
 void CTWork_ConfigMode::ClearFocus()
 {
     m_keepFocused = true;
-    if (GsUIF::CControl* const control = Control())
-        control->SetFocus(nullptr, false);
+    if (m_control)
+        m_control->SetFocus(nullptr, false);
     m_keepFocused = false;
 }
 
@@ -450,8 +447,8 @@ void CTWork_ConfigMode::RestoreFocus()
     const ConfigControl* const record =
         IsConfigPageId(static_cast<UINT>(m_focusedId)) ? m_page->Control(static_cast<UINT>(m_focusedId))
                                                        : ScreenControl(static_cast<UINT>(m_focusedId));
-    if (record && Control())
-        Control()->SetFocus(record->item, false);
+    if (record && m_control)
+        m_control->SetFocus(record->item, false);
 }
 
 void CTWork_ConfigMode::OnShutdown()

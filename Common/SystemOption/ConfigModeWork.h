@@ -110,7 +110,6 @@ private:
     HRESULT SetUpHelp();
     HRESULT CreateItems();
     ConfigControl* ScreenControl(UINT id);
-    GsUIF::CControl* Control() const;
     // Takes the focus away while keeping which control had it.
     void ClearFocus();
     void RestoreFocus();
@@ -195,6 +194,7 @@ private:
     CTextFieldCharTextureBuffer m_helpPages;
     const char* m_helpText = nullptr;
     CSmooth m_smooth;
+    GsUIF::CControl* m_control = nullptr;
     GsUIF::CItem* m_root = nullptr;
     ConfigControl m_screenControls[CONFIG_SCREEN_CONTROLS];
     UINT m_pageIndex = CONFIG_TAB_BASIC;
