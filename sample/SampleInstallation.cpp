@@ -199,7 +199,8 @@ std::vector<Recipe> Recipes(const fs::path& sources)
                                              {"MenuItemAdv.png", AdventureMenuPicture().Png()},
                                              {"Log.4ag", WriteLogPicture()},
                                              {"Save.4ag", Gaf({SaveLoadPicture(true)}, "Save.4ag")},
-                                             {"Load.4ag", Gaf({SaveLoadPicture(false)}, "Load.4ag")}})
+                                             {"Load.4ag", Gaf({SaveLoadPicture(false)}, "Load.4ag")},
+                                             {"Config.4ag", Gaf({ConfigScreenPicture()}, "Config.4ag")}})
                                .main.bytes;
                        }});
     recipes.push_back({"gd.arc", [] { return BuildZpak(ScreenContents()).main.bytes; }});

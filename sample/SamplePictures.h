@@ -27,3 +27,7 @@ CSampleCanvas CursorPicture(int n);
 // "Save.4ag" and "Load.4ag": the save/load screen's sheet, each part at the
 // rectangle the screen cuts, each button state in its own colour.
 CSampleCanvas SaveLoadPicture(bool save);
+// "Config.4ag": the configuration screen's sheet, its panel, bars, tabs,
+// buttons, labels, controls and speakers at the rectangles the screen and its
+// pages cut, each state in its own colour.
+CSampleCanvas ConfigScreenPicture();

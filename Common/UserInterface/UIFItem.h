@@ -206,6 +206,9 @@ public:
     DWORD Notify(DWORD code, UINT_PTR value, BYTE flag);
 
     void SetNavigationUp(DWORD word) { m_desc.navigation[NAV_UP] = word; }
+    void SetNavigationDown(DWORD word) { m_desc.navigation[NAV_DOWN] = word; }
+    void SetNavigationLeft(DWORD word) { m_desc.navigation[NAV_LEFT] = word; }
+    void SetNavigationRight(DWORD word) { m_desc.navigation[NAV_RIGHT] = word; }
 
     // The next item to focus from the origin by a navigation code; null for none.
     static CItem* FindNextFocus(CItem* origin, DWORD code);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Common/GameRes/GameRes.h"
+#include "Common/UserInterface/UIFControl.h"
 #include "Common/UserInterface/UIFFormProc.h"
 #include "Lib/app/Report.h"
 
@@ -31,6 +32,16 @@ public:
     virtual ~CRadioButtonForm() = default;
 
     DWORD Procedure(UINT event, void* parameter);
+
+    UINT OptionCount() const { return static_cast<UINT>(m_rects.size()); }
+    int Chosen() const { return m_chosen; }
+    bool Choose(int option)
+    {
+        if (option < 0 || option >= Count())
+            return false;
+        m_chosen = option;
+        return true;
+    }
 
 private:
     void SetState(UINT state)
@@ -275,6 +286,36 @@ DWORD RadioProc(CItem* item, UINT event, void* parameter, void* userData)
             ReportError(SRC_LOC, E_OUTOFMEMORY);
         return created;
     });
+}
+
+namespace {
+
+// The form of a radio item; null for another item.
+CRadioButtonForm* RadioForm(const CItem* item)
+{
+    return item && item->Form() == FindForm(FormNames[FORM_RADIO]) ? static_cast<CRadioButtonForm*>(item->UserData()) : nullptr;
+}
+
+}  // namespace
+
+UINT GetRadioOptionCount(const CItem* item)
+{
+    const CRadioButtonForm* const form = RadioForm(item);
+    return form ? form->OptionCount() : 0;
+}
+
+int GetRadioSelection(const CItem* item)
+{
+    const CRadioButtonForm* const form = RadioForm(item);
+    return form ? form->Chosen() : kNone;
+}
+
+bool SetRadioSelection(CItem* item, int option)
+{
+    CRadioButtonForm* const form = RadioForm(item);
+    if (!form || !form->Choose(option))
+        return ReportError(SRC_LOC, false);
+    return true;
 }
 
 }  // namespace GsUIF

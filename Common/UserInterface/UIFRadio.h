@@ -30,4 +30,11 @@ struct RadioCreateInfo {
 
 DWORD RadioProc(CItem* item, UINT event, void* parameter, void* userData);
 
+// The option count of a radio item; 0 for another item.
+UINT GetRadioOptionCount(const CItem* item);
+// The chosen option, -1 while none is.
+int GetRadioSelection(const CItem* item);
+// An option not below the count is refused ("error").
+bool SetRadioSelection(CItem* item, int option);
+
 }  // namespace GsUIF

@@ -94,6 +94,7 @@ public:
 
     POINT GetPosition() const { return m_position; }
     SIZE GetSize() const { return m_size; }
+    BYTE GetAlpha() const { return m_alpha; }
     LONG GetNaturalWidth() const { return m_naturalWidth; }
     LONG GetNaturalHeight() const { return m_naturalHeight; }
     UINT GetVertexCount() const { return m_vertexCount; }

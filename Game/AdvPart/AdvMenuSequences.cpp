@@ -9,7 +9,7 @@
 #include "Common/EffectControl/Transition/Fade.h"
 #include "Common/MainWindow.h"
 #include "Common/SaveControl/AutoSave.h"
-#include "Common/SaveControl/ConfigMode.h"
+#include "Common/SystemOption/ConfigMode.h"
 #include "Common/SaveControl/LocalSave.h"
 #include "Common/SaveControl/SaveMode.h"
 #include "Common/SaveControl/SystemInf.h"

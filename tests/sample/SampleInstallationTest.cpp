@@ -74,9 +74,10 @@ TEST(SampleInstallationTest, TheWindowArchiveHoldsThePicturesOfEveryScreenTheSam
     TempFolder target;
     ASSERT_EQ(BuildSampleInstallation(kSources, target.Path()), "");
     const std::string archive = target.Game("HD/wnd.arc");
-    // The message window, the dialogs, the adventure menu, the choices, the tray, the back log and the save/load screen.
+    // The message window, the dialogs, the adventure menu, the choices, the tray, the back log, the
+    // save/load screen and the configuration screen.
     for (const char* name : {"Window.4ag", "dialog.4ag", "MenuBase.png", "MenuItemAdv.png", "Dest.4ag",
-                             "SystemTray.4ag", "Log.4ag", "Save.4ag", "Load.4ag"})
+                             "SystemTray.4ag", "Log.4ag", "Save.4ag", "Load.4ag", "Config.4ag"})
         EXPECT_EQ(ZpakContains(archive.c_str(), name), ZPAK_OK) << name;
 }
 

@@ -4,10 +4,12 @@
 
 #include <functional>
 
+#include "Common/InitialTask.h"
 #include "Common/MainWindow.h"
 #include "Common/Menu/MenuBase.h"
 #include "Common/Menu/MenuWork.h"
-#include "Common/SaveControl/ConfigMode.h"
+#include "Common/SystemOption/ConfigMode.h"
+#include "Common/SystemOption/ConfigModeWork.h"
 #include "Common/SaveControl/SaveMode.h"
 #include "Common/SystemOption/SaveLoadSkins.h"
 #include "Common/WindowControl/DialogBase.h"
@@ -17,6 +19,7 @@
 #include "fixtures/DialogPictures.h"
 #include "fixtures/LogPicture.h"
 #include "support/AdventureScriptTest.h"
+#include "support/ConfigSkinFile.h"
 #include "support/ReportRecorder.h"
 #include "support/SaveLoadSkinFiles.h"
 #include "support/SaveScreenDriver.h"
@@ -55,6 +58,7 @@ protected:
         ASSERT_EQ(InitQueryDialogSkin(), S_OK);
         ASSERT_EQ(UploadDialogTextures(), S_OK);
         ASSERT_EQ(GsMenu::LoadMenuBase(), S_OK);
+        ASSERT_EQ(CreateScreenWorkTexture(), S_OK);
         const UINT sizes[] = {512};
         ASSERT_EQ(pages.Create(&g_Graphics, 1, sizes), S_OK);
         g_probe = {};
@@ -68,8 +72,8 @@ protected:
     }
     void TearDown() override
     {
-        SetConfigScreenAnswer({});
         ReleaseSaveLoadSkins();
+        ReleaseScreenWorkTexture();
         g_ForcedFullScreen = false;
         g_MainWindow = nullptr;
         AdventureScriptTest::TearDown();
@@ -83,6 +87,7 @@ protected:
         data.WriteBytes("wnd/dialog.4ag", WriteDialogPictures());
         data.WriteBytes("wnd/Log.4ag", WriteLogPicture());
         WriteSaveLoadSkins(data);
+        WriteConfigSkin(data);
         StorePicture("Dest.4ag", MakeTestPng(6, 8, 256, 256, 7));
         data.WriteBytes("wnd/MenuBase.png", EncodePng(MakeTestPng(2, 8, 256, 256, 5)));
     }
@@ -108,8 +113,8 @@ protected:
         }
         return states;
     }
-    // A save/load screen that has just come up: what it is, how it was opened, and
-    // whether the save screen has the capture its thumbnails are made from.
+    // A save/load or configuration screen that has just come up: what it is, how it
+    // was opened, and whether the save screen has the capture its thumbnails are made from.
     void NoteSaveScreen()
     {
         const CTWork_SaveLoadInter* const screen = SaveScreen();
@@ -122,6 +127,10 @@ protected:
             opened.push_back(seen);
         }
         onSaveScreen = screen != nullptr;
+        const CTWork_ConfigMode* const config = ChildWork<CTWork_ConfigMode>(Root());
+        if (config && !onConfigScreen)
+            opened.push_back(config->IsMouse() ? "config by mouse" : "config");
+        onConfigScreen = config != nullptr;
     }
     // Opens the adventure menu by its key and chooses the command.
     void Choose(DWORD command)
@@ -164,11 +173,11 @@ protected:
     CTextFieldCharTextureBuffer pages;
     std::vector<std::string> opened;
     bool onSaveScreen = false;
+    bool onConfigScreen = false;
 };
 
 TEST_F(AdvSystemMenuTest, EachTrayCommandRunsItsSequenceAndTheWaitingStepRunsAgain)
 {
-    SetConfigScreenAnswer([&](bool byMouse) { opened.push_back(byMouse ? "config by mouse" : "config"); });
     struct Case {
         const char* name;
         DWORD keys;
