@@ -3,6 +3,7 @@
 #include "Common/GameRes/GameRes.h"
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/SaveControl/SystemInfFields.h"
+#include "support/SavedGlobal.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ protected:
     }
 
     CSystemInf settings;
+    const SavedGlobal<CSystemInf> savedSettings{g_SystemInf};
 };
 
 TEST_F(SystemInfTest, ClampsOfTheSetters)
