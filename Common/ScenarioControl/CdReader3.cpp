@@ -8,7 +8,6 @@
 #include "Lib/app/GameResult.h"
 #include "Lib/app/LittleEndian.h"
 #include "Lib/app/Report.h"
-#include "Platform/Kernel/Kernel.h"
 #include "Platform/Text/Text.h"
 
 namespace {
@@ -88,16 +87,6 @@ int CompareCdLabel(const BYTE* a, DWORD aLength, const BYTE* b, DWORD bLength)
     return aLength < bLength ? -1 : 1;
 }
 
-HRESULT CCdReader3Factor::Read(HANDLE file)
-{
-    Clear();
-    const HRESULT hr = ReadContents(file);
-    CloseHandle(file);
-    if (FAILED(hr))
-        Clear();
-    return hr;
-}
-
 HRESULT CCdReader3Factor::ReadContents(HANDLE file)
 {
     WORD crc = 0;
@@ -135,14 +124,14 @@ HRESULT CCdReader3Factor::ReadContents(HANDLE file)
             return Damaged(SRC_LOC);
 
     try {
-        m_contents.assign(static_cast<size_t>(total), 0);
+        Contents().assign(static_cast<size_t>(total), 0);
         for (DWORD t = 0; t < CD_TABLE_COUNT; ++t)
             m_entries[t].reserve(counts[t]);
     } catch (const std::bad_alloc&) {
         return ReportError(SRC_LOC, E_OUTOFMEMORY);
     }
 
-    BYTE* at = m_contents.data();
+    BYTE* at = Contents().data();
     for (DWORD t = 0; t < CD_TABLE_COUNT; ++t) {
         if (sizes[t] > 0 && !ReadFileCrc(file, at, sizes[t], nullptr))
             return ReadFailure(SRC_LOC);
@@ -170,16 +159,9 @@ HRESULT CCdReader3Factor::ReadContents(HANDLE file)
     return S_OK;
 }
 
-HRESULT CCdReader3Factor::Write(HANDLE)
-{
-    Clear();
-    return E_NOTIMPL;
-}
-
 void CCdReader3Factor::Clear()
 {
-    m_contents.clear();
-    m_contents.shrink_to_fit();
+    CWholeFileReader::Clear();
     for (std::vector<const BYTE*>& entries : m_entries)
         entries.clear();
     m_code = nullptr;

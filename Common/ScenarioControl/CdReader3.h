@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Lib/app/LittleEndian.h"
+#include "Lib/app/WholeFileReader.h"
 #include "Platform/Win32Types.h"
 
 namespace Cd3Format {
@@ -62,21 +63,10 @@ struct CdRecord {
 // Negative, 0 or positive.
 int CompareCdLabel(const BYTE* a, DWORD aLength, const BYTE* b, DWORD bLength);
 
-class CCdReader3Factor {
+class CCdReader3Factor : public CWholeFileReader {
 public:
-    CCdReader3Factor() = default;
-    virtual ~CCdReader3Factor() = default;
-    CCdReader3Factor(const CCdReader3Factor&) = delete;
-    CCdReader3Factor& operator=(const CCdReader3Factor&) = delete;
+    void Clear() override;
 
-    // Reads and checks a whole file from the handle's position, then closes the
-    // handle. Every failure leaves the reader cleared.
-    virtual HRESULT Read(HANDLE file);
-    // Not supported: clears and answers E_NOTIMPL.
-    virtual HRESULT Write(HANDLE file);
-    virtual void Clear();
-
-    bool IsLoaded() const { return !m_contents.empty(); }
     const BYTE* const* Entries(CdLabelTable table) const { return m_entries[table].data(); }
     DWORD EntryCount(CdLabelTable table) const { return static_cast<DWORD>(m_entries[table].size()); }
     const BYTE* Code() const { return m_code; }
@@ -85,10 +75,9 @@ public:
     DWORD DataSize() const { return m_dataSize; }
 
 private:
-    HRESULT ReadContents(HANDLE file);
-
     // Tables, code and data, with names and lengths of the tables unmasked.
-    std::vector<BYTE> m_contents;
+    HRESULT ReadContents(HANDLE file) override;
+
     std::vector<const BYTE*> m_entries[CD_TABLE_COUNT];
     const BYTE* m_code = nullptr;
     const BYTE* m_data = nullptr;

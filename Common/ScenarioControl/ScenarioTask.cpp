@@ -7,6 +7,7 @@
 #include "Common/SaveControl/LocalSceneParam.h"
 #include "Common/ScenarioControl/ScenarioVariable.h"
 #include "Common/TaskSystem/TaskInfo.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Common/Utilitys/DebugOutput.h"
 #include "Lib/app/CRC.h"
@@ -17,8 +18,6 @@
 #include "Platform/Window/MessageBox.h"
 
 namespace {
-
-const CTaskWorkAlloc<CTWork_Scenario> kScenarioWorkAlloc;
 
 const char* WindowTitle()
 {
@@ -169,27 +168,20 @@ HRESULT CreateScenarioTask(CTaskInfo** slot, CTaskInfo* parent, DWORD mvPrio, CS
 {
     if (!slot || !table || count == 0)
         return ReportError(SRC_LOC, E_INVALIDARG);
-    CTaskInfo* const task = CreateTaskInfo(SRC_LOC, slot, "");
-    ITaskWork* const made =
-        task ? CreateTaskWork(task, DeleteTaskWork, &kScenarioWorkAlloc, "CTWork_Scenario") : nullptr;
-    if (!made) {
-        if (task)
-            ReleaseTask(task, SRC_LOC);
-        return ReportError(SRC_LOC, E_FAIL);
-    }
-    task->SetMoveFunc(ScenarioRunState, nullptr);
-    task->SetDrawFunc(nullptr, nullptr);
-    task->SetMvPrio(mvPrio);
-    AddTask(parent, task);
-    CTWork_Scenario* const work = static_cast<CTWork_Scenario*>(made);
-    const HRESULT hr = work->Init(global, local, split);
-    if (FAILED(hr)) {
-        task->End();
-        return hr;
-    }
-    work->SetCommandTable(table, count);
-    work->SetOwner(owner);
-    return S_OK;
+    const auto init = [=](CTWork_Scenario& work, CTaskInfo*) {
+        const HRESULT hr = work.Init(global, local, split);
+        if (FAILED(hr))
+            return hr;
+        work.SetCommandTable(table, count);
+        work.SetOwner(owner);
+        return S_OK;
+    };
+    // Init reports its own refusal.
+    return MakeTask<CTWork_Scenario>(SRC_LOC, slot, parent, "CTWork_Scenario",
+                                     {.move = ScenarioRunState,
+                                      .mvPrio = mvPrio,
+                                      .setupReport = TaskSetupReport::Silent},
+                                     init);
 }
 
 HRESULT GetScenarioTaskWork(CTaskInfo* task, CTWork_Scenario** work)

@@ -22,6 +22,7 @@
 #include "Platform/Window/MessageBox.h"
 #include "Common/Utilitys/WorkerUtility.h"
 #include "Common/WindowControl/SystemTray.h"
+#include "Common/WindowControl/WindowButtonEvents.h"
 #include "Lib/app/File.h"
 #include "Lib/app/InputPlus.h"
 #include "Lib/app/Report.h"
@@ -47,11 +48,10 @@ constexpr DWORD kNoJob = 0xFFFFFFFF;
 constexpr DWORD kNoLink = 0xFFFFFFFF;
 constexpr DWORD kTextChangeMask = 0x3C;
 constexpr DWORD kLoadPriority = 1000;
-constexpr DWORD kSelectActions[] = {0x8, 0x10, 0x20, 0x40};  // up, down, left, right
 constexpr DWORD kStatusColours[] = {0xFFFFFF, 0x80FFFF, 0x32FFFF, 0x7F7F7F};
 constexpr UINT kStatusOffsets = 8;
 
-enum SystemSound : int { SOUND_FOCUS = 0, SOUND_DECIDE = 1, SOUND_CANCEL = 2 };
+enum SystemSound : int { SOUND_FOCUS = 0, SOUND_DECIDE = 1 };
 
 enum State : UINT {
     ST_IDLE,
@@ -516,22 +516,19 @@ DWORD CTWork_Dest::OnEvent(CItem* item, const UINT event, void* parameter)
 {
     if (event == GsUIF::EV_NOTIFY) {
         const auto* const notify = static_cast<const GsUIF::ItemNotifyInfo*>(parameter);
-        if (notify->code == GsUIF::NT_CANCEL) {
-            RequestSystemSound(SOUND_CANCEL);
+        if (TakeCancelNotify(*notify))
             return 1;
-        }
         OnNotify(*notify);
         return 0;
     }
     if (event == GsUIF::EV_NAV_QUERY) {
         auto* const query = static_cast<GsUIF::ItemNavQuery*>(parameter);
-        const UINT direction = (query->direction >> 8) & 0xF;
-        if (query->target || direction >= std::size(kSelectActions))
+        const DWORD key = LeavingSelectKey(*query);
+        if (key == 0)
             return 0;
-        DestNavigationRequest request{m_task, kSelectActions[direction], 0, nullptr};
+        DestNavigationRequest request{m_task, key, 0, nullptr};
         m_task->NotifyParent(TASK_NOTIFY_REQUEST, reinterpret_cast<LPARAM>(&request));
-        if (request.item)
-            query->target = request.item;
+        query->target = request.item;
         return 0;
     }
     return GsUIF::DefItemProc(item, event, parameter, nullptr);

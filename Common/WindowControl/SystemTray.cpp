@@ -1,7 +1,6 @@
 #include "Common/WindowControl/SystemTray.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/DirectGraphics/Texture.h"
@@ -20,6 +19,7 @@
 #include "Common/Utilitys/4agUtility.h"
 #include "Common/Utilitys/ArchiveContent.h"
 #include "Common/Utilitys/Utility.h"
+#include "Common/WindowControl/WindowButtonEvents.h"
 #include "Lib/app/File.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/InputPlus.h"
@@ -41,13 +41,11 @@ constexpr DWORD kHideTime = 200;
 constexpr UINT kFull = 256;
 constexpr UINT kInvisible = 255;
 
-constexpr DWORD kSelectActions[] = {INPUT_SELECT_UP, INPUT_SELECT_DOWN, INPUT_SELECT_LEFT, INPUT_SELECT_RIGHT};
-
 enum TrayButton : UINT { BT_AUTO, BT_SKIP, BT_HISTORY, BT_SAVE, BT_LOAD, BT_SETTINGS, BT_HIDE_WINDOW, BT_PIN };
 constexpr UINT kCursorOrder[TRAY_BUTTON_COUNT] = {BT_AUTO, BT_SKIP,     BT_HISTORY, BT_SAVE,
                                                   BT_LOAD, BT_SETTINGS, BT_PIN,     BT_HIDE_WINDOW};
 
-enum SystemSound : int { SOUND_FOCUS = 0, SOUND_CANCEL = 2 };
+enum SystemSound : int { SOUND_FOCUS = 0 };
 
 struct ButtonLayout {
     RECT hit;  // x, y, width, height relative to the tray
@@ -510,10 +508,8 @@ DWORD CTWork_SystemTray::OnEvent(CItem* item, const UINT event, void* parameter)
     switch (event) {
     case GsUIF::EV_NOTIFY: {
         const auto* const notify = static_cast<const GsUIF::ItemNotifyInfo*>(parameter);
-        if (notify->code == GsUIF::NT_CANCEL) {
-            RequestSystemSound(SOUND_CANCEL);
+        if (TakeCancelNotify(*notify))
             return 1;
-        }
         OnNotify(*notify);
         return 0;
     }
@@ -524,10 +520,10 @@ DWORD CTWork_SystemTray::OnEvent(CItem* item, const UINT event, void* parameter)
     }
     case GsUIF::EV_NAV_QUERY: {
         auto* const query = static_cast<GsUIF::ItemNavQuery*>(parameter);
-        const UINT direction = (query->direction >> 8) & 0xF;
-        if (query->target || direction >= std::size(kSelectActions))
+        const DWORD key = LeavingSelectKey(*query);
+        if (key == 0)
             return 0;
-        SystemTrayRequest request{m_task, TRAY_NAVIGATION, kSelectActions[direction], nullptr};
+        SystemTrayRequest request{m_task, TRAY_NAVIGATION, key, nullptr};
         m_task->NotifyParent(TASK_NOTIFY_REQUEST, reinterpret_cast<LPARAM>(&request));
         query->target = request.item;
         return 0;

@@ -8,7 +8,6 @@
 #include "Lib/app/GameResult.h"
 #include "Lib/app/LittleEndian.h"
 #include "Lib/app/Report.h"
-#include "Platform/Kernel/Kernel.h"
 
 using namespace CdRecordFormat;
 
@@ -18,16 +17,9 @@ constexpr DWORD kCrcSize = 2;
 
 }  // namespace
 
-HRESULT CCdRecordReader::Write(HANDLE)
-{
-    Clear();
-    return E_NOTIMPL;
-}
-
 void CCdRecordReader::Clear()
 {
-    m_contents.clear();
-    m_contents.shrink_to_fit();
+    CWholeFileReader::Clear();
     m_records = nullptr;
     m_data = nullptr;
     m_recordCursor = nullptr;
@@ -66,16 +58,6 @@ bool CCdRecordReader::ReadData(void* buffer, DWORD count)
     return true;
 }
 
-HRESULT CCdRecordReader::Read(HANDLE file)
-{
-    Clear();
-    const HRESULT hr = ReadContents(file);
-    CloseHandle(file);
-    if (FAILED(hr))
-        Clear();
-    return hr;
-}
-
 HRESULT CCdRecordReader::ReadBlocks(HANDLE file, DWORD tableSize, DWORD recordSize, DWORD dataSize)
 {
     const DWORD sizes[] = {tableSize, recordSize, dataSize};
@@ -91,11 +73,11 @@ HRESULT CCdRecordReader::ReadBlocks(HANDLE file, DWORD tableSize, DWORD recordSi
         return ReportError(SRC_LOC, E_DAMAGED_DATA);
     try {
         // One byte more keeps the block's address valid when every size is 0.
-        m_contents.assign(static_cast<size_t>(total) + 1, 0);
+        Contents().assign(static_cast<size_t>(total) + 1, 0);
     } catch (const std::bad_alloc&) {
         return ReportError(SRC_LOC, E_OUTOFMEMORY);
     }
-    BYTE* at = m_contents.data();
+    BYTE* at = Contents().data();
     for (const DWORD size : sizes) {
         WORD crc = 0;
         if (size > 0 && !ReadFileCrc(file, at, size, &crc))
@@ -105,7 +87,7 @@ HRESULT CCdRecordReader::ReadBlocks(HANDLE file, DWORD tableSize, DWORD recordSi
             return hr;
         at += size;
     }
-    m_records = m_contents.data() + tableSize;
+    m_records = Contents().data() + tableSize;
     m_recordSize = recordSize;
     m_data = m_records + recordSize;
     m_dataSize = dataSize;

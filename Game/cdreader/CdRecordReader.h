@@ -3,9 +3,7 @@
 // block holding the file's table, record block and data block, a cursor over
 // the 8-byte records and a cursor into the data.
 
-#include <vector>
-
-#include "Platform/Win32Types.h"
+#include "Lib/app/WholeFileReader.h"
 
 namespace CdRecordFormat {
 constexpr DWORD kRecordSize = 8;
@@ -13,21 +11,10 @@ constexpr DWORD kRecordSize = 8;
 constexpr ULONGLONG kMaxContentSize = 0x10000000;
 }  // namespace CdRecordFormat
 
-class CCdRecordReader {
+class CCdRecordReader : public CWholeFileReader {
 public:
-    CCdRecordReader() = default;
-    virtual ~CCdRecordReader() = default;
-    CCdRecordReader(const CCdRecordReader&) = delete;
-    CCdRecordReader& operator=(const CCdRecordReader&) = delete;
+    void Clear() override;
 
-    // Reads and checks a whole file from the handle's position, then closes the
-    // handle; every failure leaves the reader cleared.
-    virtual HRESULT Read(HANDLE file);
-    // Not supported: clears and answers E_NOTIMPL.
-    virtual HRESULT Write(HANDLE file);
-    virtual void Clear();
-
-    bool IsLoaded() const { return !m_contents.empty(); }
     const BYTE* Records() const { return m_records; }
     DWORD RecordSize() const { return m_recordSize; }
     const BYTE* Data() const { return m_data; }
@@ -49,16 +36,13 @@ public:
     friend int CdReaderNextRecord(CCdRecordReader* reader);
 
 protected:
-    // The format's header and blocks.
-    virtual HRESULT ReadContents(HANDLE file) = 0;
     // The three blocks after a header (the table or index, the records, the
     // data), each with its CRC, after their sizes were checked against the
     // bytes left in the file. The table lies at the start of the contents.
     HRESULT ReadBlocks(HANDLE file, DWORD tableSize, DWORD recordSize, DWORD dataSize);
-    const BYTE* Table() const { return m_contents.data(); }
+    const BYTE* Table() const { return Contents().data(); }
 
 private:
-    std::vector<BYTE> m_contents;
     const BYTE* m_records = nullptr;
     const BYTE* m_data = nullptr;
     const BYTE* m_recordCursor = nullptr;

@@ -193,14 +193,17 @@ HRESULT GetHandleBytesSince(HANDLE handle, ULONGLONG start, DWORD* count)
     return S_OK;
 }
 
+HRESULT GetHandleSizeAndPosition(HANDLE handle, ULONGLONG* size, ULONGLONG* position)
+{
+    const HRESULT hr = GetHandleFileSize(handle, size);
+    return FAILED(hr) ? hr : GetHandleFilePosition(handle, position);
+}
+
 HRESULT GetHandleBytesLeft(HANDLE handle, ULONGLONG* left)
 {
     ULONGLONG size = 0;
     ULONGLONG position = 0;
-    HRESULT hr = GetHandleFileSize(handle, &size);
-    if (SUCCEEDED(hr))
-        hr = GetHandleFilePosition(handle, &position);
-    if (FAILED(hr))
+    if (const HRESULT hr = GetHandleSizeAndPosition(handle, &size, &position); FAILED(hr))
         return hr;
     *left = position <= size ? size - position : 0;
     return S_OK;
@@ -319,9 +322,7 @@ HRESULT CPartialFile::Open(HANDLE handle, LONG length)
         return ReportError(SRC_LOC, E_INVALIDARG);
     ULONGLONG size = 0;
     ULONGLONG position = 0;
-    HRESULT hr = GetHandleFileSize(handle, &size);
-    if (SUCCEEDED(hr))
-        hr = GetHandleFilePosition(handle, &position);
+    HRESULT hr = GetHandleSizeAndPosition(handle, &size, &position);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     if (position > size || size - position < static_cast<ULONGLONG>(length))

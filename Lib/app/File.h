@@ -92,6 +92,7 @@ private:
 HRESULT OpenFileHandle(HANDLE* handle, LPCSTR path, bool read, bool write, bool truncate);
 HRESULT GetHandleFileSize(HANDLE handle, ULONGLONG* size);
 HRESULT GetHandleFilePosition(HANDLE handle, ULONGLONG* position);
+HRESULT GetHandleSizeAndPosition(HANDLE handle, ULONGLONG* size, ULONGLONG* position);
 HRESULT SetHandleFilePosition(HANDLE handle, ULONGLONG position);
 // The bytes from `start` to the handle's position, for the byte counts of save
 // blocks; nothing is asked of the handle when count is null.

@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "Common/SaveControl/GlobalSave.h"
+#include "Common/SaveControl/KeyAssignInfo.h"
+#include "Common/SaveControl/SystemInf.h"
 #include "Common/SaveFilePrompt.h"
 #include "Lib/app/GameResult.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/SavedGlobal.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -31,6 +34,8 @@ protected:
     }
     void TearDown() override { ReleaseGlobalVariables(); }
     TempFolder save;
+    const SavedGlobal<CSystemInf> settings{g_SystemInf};
+    const SavedGlobal<CKeyAssignInfo> keys{g_KeyAssignInfo};
 };
 
 TEST_F(SaveFilePromptTest, MissingFileIsMadeWithoutAQuestionAndAnIntactOneIsRead)

@@ -37,7 +37,6 @@ protected:
         g_AdvObjectManager.Release();
         buffer.Release();
         g_ThreadWorker.Stop();
-        g_SystemInf = CSystemInf{};
         ScriptCommandTest::TearDown();
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A test of the dialogs under the real task controller: a device, the game's
 // fonts (the dialogs' face is the IPA Mincho face behind "ＭＳ 明朝"), the
-// dialog pictures loaded and uploaded, settings kept and restored, and frames
+// dialog pictures loaded and uploaded, settings fresh and restored, and frames
 // run as the main loop runs them with the actions from a scripted pad and the
 // pointer where the test puts it.
 
@@ -34,7 +34,8 @@ protected:
     void SetUp() override
     {
         TaskTreeTest::SetUp();
-        settings = g_SystemInf.GetRecord();
+        // The settings of a fresh process, whatever an earlier test left; the tree gives them back.
+        g_SystemInf = CSystemInf{};
         ASSERT_TRUE(control.InitRoot());
         ASSERT_EQ(device.Create(), D3D_OK);
         // The controller draws on the device, clears it and copies the frames asked for.
@@ -65,7 +66,6 @@ protected:
         ReleaseEudc();
         g_InputPlus.ClearAssignments();
         g_InputPlus.SetClock(timeGetTime);
-        g_SystemInf.SetRecord(settings);
         pad.held.fill(0);
     }
 
@@ -114,5 +114,4 @@ protected:
     GraphicsTestDevice device{GraphicsTestOptions{}, &g_Graphics};
     // The input layer keeps the pad after the test, so it outlives every fixture.
     static inline uif_test::ScriptedPad pad;
-    SystemInfRecord settings{};
 };

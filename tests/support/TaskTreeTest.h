@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Common/Initial.h"
+#include "Common/SaveControl/SystemInf.h"
+#include "Common/SoundControl/StaticSe.h"
 #include "Common/TaskSystem/TaskControler.h"
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Common/UserInterface/UIFControl.h"
@@ -18,6 +20,7 @@
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Window/MessageBox.h"
 #include "support/ReportRecorder.h"
+#include "support/SavedGlobal.h"
 
 // The work of a recording task: what its functions do besides recording.
 class RecordingWork : public ITaskWork {
@@ -145,6 +148,11 @@ private:
         RecordingWork* const work = task->Work() ? dynamic_cast<RecordingWork*>(task->Work()) : nullptr;
         return work && work->onNotify ? work->onNotify(task, message, parameter) : 0;
     }
+
+    // What the tests of a tree change and later tests of the process read.
+    const SavedGlobal<CSystemInf> m_settings{g_SystemInf};
+    const SavedGlobal<FrameTimer> m_frameTimer{g_FrameTimer};
+    const SavedGlobal<int> m_soundRequest{SystemSoundRequest};
 
     static inline TaskTreeTest* s_current = nullptr;
 };

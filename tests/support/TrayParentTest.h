@@ -72,6 +72,8 @@ protected:
         g_InputPlus.SetPad(0, &g_pad);
         for (size_t i = 0; i < kActions.size(); ++i)
             g_InputPlus.AssignKeyCode(kActions[i], 1, static_cast<BYTE>(PAD_FIRST_BUTTON + i));
+        // The settings of a fresh process, whatever an earlier test left.
+        g_SystemInf = CSystemInf{};
         g_SystemInf.SetAutoSelectDefault(false);
         g_SystemInf.SetSystemTrayAutoHide(false);
         g_SystemInf.SetWheelOpensHistory(true);
@@ -80,6 +82,7 @@ protected:
         g_SystemInf.SetInterfaceAnimation(true);
         AutoModeFlag = 0;
         SkipModeFlag = 0;
+        SetSkipRequested(false);
 
         adventure = MakeTask("adventure", 1, 1);
         Work(adventure)->onMove = [this](CTaskInfo*) {
@@ -105,9 +108,9 @@ protected:
         g_InputPlus.ClearAssignments();
         g_InputPlus.SetClock(timeGetTime);
         g_pad.held.fill(0);
-        g_SystemInf = savedSettings;
         AutoModeFlag = 0;
         SkipModeFlag = 0;
+        SetSkipRequested(false);
     }
 
     // A picture container as the loose file of a content of "wnd.arc".
@@ -195,8 +198,6 @@ private:
         }
         return 0;
     }
-
-    const CSystemInf savedSettings = g_SystemInf;
 };
 
 }  // namespace tray_test

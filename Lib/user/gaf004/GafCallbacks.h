@@ -35,6 +35,20 @@ struct GafSource {
         *this = {newRead, newRestart, newContext};
         return GAF_OK;
     }
+
+    // A decode needs the callbacks set; their absence is reported at `where`.
+    GafResult Ready(const SourceLocation& where) const
+    {
+        return read ? GAF_OK : ReportError(where, GAF_E_NO_CALLBACKS);
+    }
+
+    // A per-pixel decode needs the callbacks and a consumer.
+    GafResult ReadyForPixels(const SourceLocation& where, GafPixelConsumer consumer) const
+    {
+        if (const GafResult result = Ready(where))
+            return result;
+        return consumer ? GAF_OK : ReportError(where, GAF_E_ARGUMENT);
+    }
 };
 
 constexpr UINT GAF_STATE_IDLE = 0;

@@ -245,8 +245,8 @@ GafResult CJpegLoader::SetCallbacks(GafJpegReadCallback read, GafRestartCallback
 
 GafResult CJpegLoader::ReadHeader()
 {
-    if (!m_source.read)
-        return ReportError(SRC_LOC, GAF_E_NO_CALLBACKS);
+    if (const GafResult result = m_source.Ready(SRC_LOC))
+        return result;
     Session session{};
     PrepareSession(session, m_source);
     HeaderValues values{};
@@ -261,10 +261,8 @@ GafResult CJpegLoader::ReadHeader()
 
 GafResult CJpegLoader::DecodePixels(GafPixelConsumer consumer, void* context)
 {
-    if (!m_source.read)
-        return ReportError(SRC_LOC, GAF_E_NO_CALLBACKS);
-    if (!consumer)
-        return ReportError(SRC_LOC, GAF_E_ARGUMENT);
+    if (const GafResult result = m_source.ReadyForPixels(SRC_LOC, consumer))
+        return result;
     Session session{};
     PrepareSession(session, m_source);
     const GafResult result = RunPixels(session, PixelJob{consumer, context});
@@ -274,8 +272,8 @@ GafResult CJpegLoader::DecodePixels(GafPixelConsumer consumer, void* context)
 
 GafResult CJpegLoader::DecodeRows(GafRowDestination* destinations, UINT count, GafCancelPoll cancel, void* context)
 {
-    if (!m_source.read)
-        return ReportError(SRC_LOC, GAF_E_NO_CALLBACKS);
+    if (const GafResult result = m_source.Ready(SRC_LOC))
+        return result;
     if (!destinations && count)
         return ReportError(SRC_LOC, GAF_E_ARGUMENT);
     if (const GafResult result = PrepareGafRowDestinations(destinations, count, GafRowSource::Jpeg))

@@ -366,8 +366,8 @@ GafResult CPngLoader::SetCallbacks(GafPngReadCallback read, GafRestartCallback r
 
 GafResult CPngLoader::ReadHeader()
 {
-    if (!m_source.read)
-        return ReportError(SRC_LOC, GAF_E_NO_CALLBACKS);
+    if (const GafResult result = m_source.Ready(SRC_LOC))
+        return result;
     m_header = {};
     Session session{};
     GafResult result = OpenSession(session, m_source);
@@ -379,10 +379,8 @@ GafResult CPngLoader::ReadHeader()
 
 GafResult CPngLoader::DecodePixels(GafPixelConsumer consumer, void* context)
 {
-    if (!m_source.read)
-        return ReportError(SRC_LOC, GAF_E_NO_CALLBACKS);
-    if (!consumer)
-        return ReportError(SRC_LOC, GAF_E_ARGUMENT);
+    if (const GafResult result = m_source.ReadyForPixels(SRC_LOC, consumer))
+        return result;
     Session session{};
     GafResult result = OpenSession(session, m_source);
     if (result == GAF_OK)
@@ -393,8 +391,8 @@ GafResult CPngLoader::DecodePixels(GafPixelConsumer consumer, void* context)
 
 GafResult CPngLoader::DecodeRows(GafRowDestination* destinations, UINT count, GafCancelPoll cancel, void* context)
 {
-    if (!m_source.read)
-        return ReportError(SRC_LOC, GAF_E_NO_CALLBACKS);
+    if (const GafResult result = m_source.Ready(SRC_LOC))
+        return result;
     if (!destinations || !count)
         return ReportError(SRC_LOC, GAF_E_ARGUMENT);
     if (const GafResult result = PrepareGafRowDestinations(destinations, count, GafRowSource::Png))

@@ -132,6 +132,17 @@ public:
 
     IDirect3DSurface9* BackBuffer() const { return m_backBuffer; }
 
+    // Stage 0: the texture times the diffuse colour, in colour and in alpha.
+    void ModulateTextureByDiffuse() const
+    {
+        m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        m_device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        m_device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        m_device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    }
+
 private:
     HWND m_window = nullptr;
     IDirect3D9* m_direct3d = nullptr;

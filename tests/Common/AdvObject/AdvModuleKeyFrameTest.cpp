@@ -30,11 +30,6 @@ protected:
         object = manager.CreateObject(11, 0, 0, "moving");
         ASSERT_NE(object, nullptr);
     }
-    void TearDown() override
-    {
-        g_SystemInf = CSystemInf{};
-        AdvObjectTest::TearDown();
-    }
 
     // Attaches and starts a motion over the keys.
     CModule_Animation_KeyFrameMotion* Attach(DWORD options, std::vector<SKeyFrameMotionKey> keys, DWORD id = 1)

@@ -19,10 +19,10 @@ class AdvObjectMotionScriptTest : public AdvObjectScriptTest {
 protected:
     void TearDown() override
     {
-        // A click's press stays sampled until the next frame: the next test would start with it.
+        // A frame sampled without the keys, so that a click does not reach the next test.
         g_InputPlus.ClearAssignments();
+        g_InputPlus.Update(false, false, 33);
         g_InputPlus.EndFrame();
-        g_InputPlus.Update(false, false, 0);
         AdvObjectScriptTest::TearDown();
     }
     // Bust-up 1 at (0, 0) and the commands, then a stop.

@@ -3,6 +3,7 @@
 #include "Common/GameRes/GameRes.h"
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/SaveControl/SystemInfFields.h"
+#include "support/SavedGlobal.h"
 
 namespace {
 
@@ -10,14 +11,12 @@ class SystemInfTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        live = g_SystemInf.GetRecord();
         SetDefaultSystemSettings(&settings);
         SetDefaultSystemSettings(&g_SystemInf);
     }
-    void TearDown() override { g_SystemInf.SetRecord(live); }
 
     CSystemInf settings;
-    SystemInfRecord live{};
+    const SavedGlobal<CSystemInf> savedSettings{g_SystemInf};
 };
 
 TEST_F(SystemInfTest, ClampsOfTheSetters)

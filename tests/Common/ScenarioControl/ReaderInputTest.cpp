@@ -15,6 +15,7 @@
 #include "Platform/Window/Message.h"
 #include "Platform/Window/VirtualKeys.h"
 #include "support/ReportRecorder.h"
+#include "support/SavedGlobal.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ protected:
     }
 
     ReportRecorder reports;
+    const SavedGlobal<CSystemInf> settings{g_SystemInf};
 };
 
 TEST_F(ReaderInputTest, InputFramesFromTheTable)

@@ -30,11 +30,6 @@ protected:
         // One white pixel on black.
         Paint([](LONG x, LONG y) { return x == 400 && y == 300 ? 0xFFFFFFu : 0u; });
     }
-    void TearDown() override
-    {
-        g_SystemInf = saved;
-        ScreenEffectPixelTest::TearDown();
-    }
     // The grey levels of a 5 x 5 square about (400, 300) after one frame.
     std::vector<int> Square()
     {
@@ -46,7 +41,6 @@ protected:
                 levels.push_back(static_cast<int>(At(screen, x, y) & 0xFF));
         return levels;
     }
-    const CSystemInf saved = g_SystemInf;
 };
 
 // A copy drawn over the level with the alpha, as the Normal blend does.

@@ -89,15 +89,7 @@ TEST(VibrateB, FixedPointStepsWalkThePath)
     EXPECT_EQ(slow.Rotation(), 676);  // past the middle of the step: not negated
 }
 
-class VibrateTest : public ScreenEffectPixelTest {
-protected:
-    void TearDown() override
-    {
-        g_SystemInf = saved;
-        ScreenEffectPixelTest::TearDown();
-    }
-    const CSystemInf saved = g_SystemInf;
-};
+class VibrateTest : public ScreenEffectPixelTest {};
 
 TEST_F(VibrateTest, EndingAnEndlessVibrationFinishesItsStepAndFadesEachAmount)
 {
