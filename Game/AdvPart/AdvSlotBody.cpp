@@ -15,7 +15,7 @@
 #include "Common/TextControl/AdvTextInfoPack.h"
 #include "Game/AdvPart/AdvWedObject.h"
 #include "Game/AdvPart/Adventure.h"
-#include "Game/slgpart/SGLSave.h"
+#include "Game/slgpart/slgctrl/SLGSave.h"
 #include "Lib/app/File.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/Report.h"

@@ -25,7 +25,7 @@ constexpr const char* kPlayerUnitNames[SLG_PLAYER_UNIT_COUNT] = {"第１部隊",
 HRESULT ReportFullPlace(const CSLGPlace& place)
 {
     return ReportHResult(E_FAIL, SRC_LOC, REPORT_ERROR, "%s - 拠点が満員です。 [Place Name : %s (%d/%d)]",
-                         kMakeEnemyUnit, place.data ? place.data->name : place.name, place.GetEnemyUnitCount(),
+                         kMakeEnemyUnit, place.GetName(), place.GetEnemyUnitCount(),
                          SLG_PLACE_UNITS);
 }
 
