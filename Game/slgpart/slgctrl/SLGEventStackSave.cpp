@@ -109,9 +109,8 @@ HRESULT CSLGEventStackSave::WriteFactor(IRWFile* const file, const Tags& tags, c
         if (FAILED(record.Write(tags.event, file)))
             return ReportHResult(E_FAIL, SRC_LOC, REPORT_ERROR, "%s - イベントファクタＡパートの出力に失敗。[%d/%d]",
                                  kWriteFactor, position, count);
-        if (FAILED(WriteFactorParam(file, tags, *event)))
-            return ReportHResult(E_FAIL, SRC_LOC, REPORT_ERROR, "%s - イベントファクタＢパートの出力に失敗。[%d/%d]",
-                                 kWriteFactor, position, count);
+        if (const HRESULT hr = WriteFactorParam(file, tags, *event); FAILED(hr))
+            return hr;
     }
     return S_OK;
 }
@@ -162,9 +161,8 @@ HRESULT CSLGEventStackSave::ReadFactor(IRFile* const file, const Tags& tags, con
         SSLGEventFactor compare;
         TakeFactor(record, kCompare, &compare);
         SSLGEventFactor elements[SLG_EVENT_ELEMENT_LIMIT];
-        if (FAILED(ReadFactorParam(file, tags, static_cast<int>(elementCount), elements)))
-            return ReportHResult(E_FAIL, SRC_LOC, REPORT_ERROR, "%s - イベントファクタＢパートの読み込みに失敗。[%d/%d]",
-                                 kReadFactor, position, static_cast<int>(count));
+        if (const HRESULT hr = ReadFactorParam(file, tags, static_cast<int>(elementCount), elements); FAILED(hr))
+            return hr;
         const std::string nameA = record.Text(kNameA, SLG_SAVE_NAME_FIELD);
         const std::string nameB = record.Text(kNameB, SLG_SAVE_NAME_FIELD);
         if (const HRESULT hr = PushEventStack(record.Dword(kTrigger), record.Dword(kCondition), compare,

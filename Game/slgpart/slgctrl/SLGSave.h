@@ -66,7 +66,7 @@ struct CSLGUnitSave {
     static HRESULT ReadUnitData(IRFile* file, bool enemy);
 };
 
-// Characters into their units by unit number, then every placed unit stationed on its place.
+// Characters into their units by unit number, then every unit on a place of the open map stationed there.
 HRESULT SetupUnitOfLoadData();
 
 struct CSLGEventStackSave {

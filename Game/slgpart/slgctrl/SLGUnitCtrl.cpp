@@ -125,6 +125,14 @@ HRESULT CSLGUnitCtrl::MakePlayerUnits()
     return S_OK;
 }
 
+void CSLGUnitCtrl::RelinkPlayerUnits()
+{
+    std::fill(std::begin(m_playerUnits), std::end(m_playerUnits), nullptr);
+    CSLGUnit* unit = m_player.units.sideNext;
+    for (int i = 0; i < SLG_PLAYER_UNIT_COUNT && unit; ++i, unit = unit->sideNext)
+        m_playerUnits[i] = unit;
+}
+
 HRESULT CSLGUnitCtrl::MakeUnit(LPCSTR name, const bool enemy, CSLGPlace* const place, CSLGPlace* const destination,
                                const DWORD moveRoutine, const int ip, const int owner, CSLGCharacter* const chara0,
                                CSLGCharacter* const chara1, CSLGCharacter* const chara2, const DWORD extraFlags,

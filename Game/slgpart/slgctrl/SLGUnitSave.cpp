@@ -155,8 +155,6 @@ HRESULT CSLGUnitSave::ReadUnitData(IRFile* const file, const bool enemy)
             return ReportHResult(E_OUTOFMEMORY, SRC_LOC, REPORT_ERROR, "%s - ユニット情報のメモリの確保に失敗しました。",
                                  kReadData);
         SetUpLoadedUnit(*unit, CSLGSaveRecord(std::move(bytes)), enemy);
-        if (unit->place)
-            g_SLGUnitCtrl.MapListHead().AppendToMapList(unit.get());
         side.units.AppendToSideList(unit.release());
     }
     return S_OK;
@@ -182,10 +180,12 @@ HRESULT SetupUnitOfLoadData()
                 return hr;
         }
     }
+    g_SLGUnitCtrl.RelinkPlayerUnits();
     const CSLGUnit* const acting = g_SLGCtrl.GetActiveUnit();
     for (const bool enemy : {false, true})
         for (CSLGUnit* unit = g_SLGUnitCtrl.Side(enemy).units.sideNext; unit; unit = unit->sideNext) {
-            if (!unit->place || (unit == acting && unit->place == g_SLGCtrl.activePlace))
+            // Places of a map that is not open have no room lists to join.
+            if (!unit->place || !unit->place->data || (unit == acting && unit->place == g_SLGCtrl.activePlace))
                 continue;
             if (const HRESULT hr = SetUnitPlace(unit, unit->place, 2); FAILED(hr))
                 return hr;
