@@ -92,14 +92,23 @@ void RunStrategySave(const BYTE* data, size_t size)
 std::vector<std::vector<BYTE>> StrategySaveSeeds()
 {
     StrategySaveFields save;
-    SlgMapFields map{"map01.wed", {SlgPlaceFields{"P0"}, SlgPlaceFields{"P1"}}};
+    SlgMapFields map{"map01.wed", std::vector<SlgPlaceFields>(2)};
+    map.places[0].name = "P0";
+    map.places[1].name = "P1";
     map.places[1].protection[0] = "P0";
     save.maps.push_back(map);
-    CharaSave form;
-    form.unitNumber = 1;
-    form.roleNumber = 0;
-    save.playerParty.push_back({"hero", 0, 0, 0, 0, form});
-    save.playerUnits.push_back({1, "u1", {}, 10, 0, "map01.wed", "P1", "P0"});
+    SlgCharaFields chara;
+    chara.name = "hero";
+    chara.save.unitNumber = 1;
+    chara.save.roleNumber = 0;
+    save.playerParty.push_back(chara);
+    SlgUnitFields unit;
+    unit.number = 1;
+    unit.name = "u1";
+    unit.map = "map01.wed";
+    unit.place = "P1";
+    unit.previousPlace = "P0";
+    save.playerUnits.push_back(unit);
     save.events[1].push_back({0x10001, 8, {0x2, 2, "u1"}, -1, {{0x100, 2, "P0"}}, "ev", "a"});
     save.tutorials.push_back({"t", "label", "key"});
     std::vector<std::vector<BYTE>> seeds = {StrategySaveBytes(save)};

@@ -174,7 +174,7 @@ TEST_F(AdvSlotBodyTest, ASlotSavedAndLoadedBringsTheGameBackAtTheSameCommand)
     SSLGEventFactor compare;
     compare.kind = SLG_FACTOR_NUMBER;
     compare.value = 40;
-    ASSERT_EQ(SLGEventStackRegistory(SLG_EVENT_IT | SLG_CHECK_IT_TOTAL, SLG_COMPARE_EQUAL, compare, 0, nullptr,
+    ASSERT_EQ(SLGEventStackRegistory(SLG_EVENT_IT | SLG_CHECK_IT_TOTAL, SLG_COMBINE_ALWAYS | SLG_COMPARE_EQUAL, compare, 0, nullptr,
                                      "label", "it"),
               S_OK);
     g_SLGCtrl.SetIT(3, 38);
@@ -293,7 +293,8 @@ TEST_F(AdvSlotBodyTest, AResealedSlotLoadsTheValuesChangedInItsBlocks)
     const size_t value = text.find("SVAR") + 14;
     // The display object's x after its tag, id and attributes.
     const size_t x = text.find("OBJC", text.find("AdvM")) + 12;
-    const size_t object = whole.size() - kDigestSize - WED_OBJECT_STATE_SIZE;
+    // The last block before the strategy model.
+    const size_t object = text.find("SLGC", x) - WED_OBJECT_STATE_SIZE;
     ASSERT_EQ(text.substr(object, 4), "AdWO");
     StoreLe32(&changed[callValue], 6);
     StoreLe32(&changed[value], 11);

@@ -165,6 +165,8 @@ protected:
     {
         CSLGCharacter* const chara = CharaIn(unit, slot, hp, 100, name);
         chara->SetId(id);
+        if (unit->IsEnemy())
+            chara->slgFlags |= SLG_CHARA_ENEMY;
         chara->SetExtra0(static_cast<int>(id) * 3);
         chara->ipShare = static_cast<int>(id) + 5;
         return chara;
@@ -190,8 +192,9 @@ protected:
             Chara(unit, 0, ("hero" + std::to_string(n)).c_str(), static_cast<DWORD>(n), 50 + n);
             unit->SetIP(100 * n);
             unit->moveRoutine = static_cast<DWORD>(n);
-            if (n < 6)
+            if (n < 6) {
                 ASSERT_EQ(SetUnitPlace(unit, &Place(n % 4), 2), S_OK);
+            }
         }
         CSLGUnit* const first = g_SLGUnitCtrl.GetPlayerUnit(1);
         Chara(first, 2, "second", 20, 40);
@@ -241,16 +244,16 @@ protected:
 
         const SSLGEventFactor number = Factor(SLG_FACTOR_NUMBER, 30);
         const SSLGEventFactor elements[] = {Factor(SLG_FACTOR_PLACE_NAME, 2, "P1"), Factor(SLG_FACTOR_NUMBER, 4)};
-        ASSERT_EQ(SLGEventStackRegistory(SLG_EVENT_IT | SLG_CHECK_IT_TOTAL, SLG_COMPARE_EQUAL, number, 0, nullptr,
+        ASSERT_EQ(SLGEventStackRegistory(SLG_EVENT_IT | SLG_CHECK_IT_TOTAL, SLG_COMBINE_ALWAYS | SLG_COMPARE_EQUAL, number, 0, nullptr,
                                          "it", "a"),
                   S_OK);
         ASSERT_EQ(SLGEventStackRegistory(SLG_EVENT_MOVE | SLG_CHECK_CONTACT, SLG_COMBINE_ALL | SLG_COMPARE_EQUAL,
-                                         Factor(SLG_FACTOR_UNIT_NAME, 6, "hero1"), 2, elements, "move", "b"),
+                                         Factor(SLG_FACTOR_CHARA_NAME, 5, "hero1"), 2, elements, "move", "b"),
                   S_OK);
-        ASSERT_EQ(SLGEventStackRegistory(SLG_EVENT_AFTER_BATTLE | SLG_CHECK_BATTLE_RESULT, SLG_COMPARE_EQUAL, number,
+        ASSERT_EQ(SLGEventStackRegistory(SLG_EVENT_AFTER_BATTLE | SLG_CHECK_BATTLE_RESULT, SLG_COMBINE_ALWAYS | SLG_COMPARE_EQUAL, number,
                                          0, nullptr, "battle", "c"),
                   S_OK);
-        ASSERT_EQ(SLGEventStackRegistory(SLG_EVENT_AFTER_MOVE | SLG_CHECK_OCCUPATION, SLG_COMPARE_EQUAL, number, 1,
+        ASSERT_EQ(SLGEventStackRegistory(SLG_EVENT_AFTER_MOVE | SLG_CHECK_OCCUPATION, SLG_COMBINE_ANY | SLG_COMPARE_EQUAL, number, 1,
                                          elements, "after", "d"),
                   S_OK);
         // Fired copies wait in the order they fired.
@@ -263,21 +266,6 @@ protected:
 
     TempFolder folder;
 };
-
-// Chunk positions of a save: tag and the offset of its head.
-std::vector<std::pair<std::string, size_t>> Chunks(const std::vector<BYTE>& bytes)
-{
-    std::vector<std::pair<std::string, size_t>> chunks;
-    for (size_t at = 0; at + 8 <= bytes.size();) {
-        const std::string tag(reinterpret_cast<const char*>(bytes.data() + at), 4);
-        chunks.emplace_back(tag, at);
-        at += tag == "PLCE" ? 8 : 8 + LoadLe32(bytes.data() + at + 4) + 2;
-        // A character's own save form follows its record.
-        if (tag == "CHPD" || tag == "CHED")
-            break;
-    }
-    return chunks;
-}
 
 TEST_F(SLGSaveTest, ARunningModelComesBackWholeAndSavesTheSameBytesAgain)
 {
@@ -318,6 +306,33 @@ CharaSave CharaInUnit(DWORD id, int unit, int role, int place)
     return save;
 }
 
+SlgPlaceFields PlaceNamed(const std::string& name)
+{
+    SlgPlaceFields place;
+    place.name = name;
+    return place;
+}
+
+SlgCharaFields CharaRecord(const std::string& name, DWORD flags, const CharaSave& save)
+{
+    SlgCharaFields chara;
+    chara.name = name;
+    chara.flags = flags;
+    chara.save = save;
+    return chara;
+}
+
+SlgUnitFields UnitOnMapA(DWORD number, const std::string& name, const std::string& place, const std::string& previous)
+{
+    SlgUnitFields unit;
+    unit.number = number;
+    unit.name = name;
+    unit.map = "mapA.wed";
+    unit.place = place;
+    unit.previousPlace = previous;
+    return unit;
+}
+
 // A small mission as the fixture writes it: one map, a unit of each side, one event of each kind of list.
 StrategySaveFields SmallSave()
 {
@@ -334,7 +349,7 @@ StrategySaveFields SmallSave()
     s.control.totalIT = 99;
     SlgMapFields map{"mapA.wed", {}};
     for (int i = 0; i < 4; ++i)
-        map.places.push_back(SlgPlaceFields{"P" + std::to_string(i)});
+        map.places.push_back(PlaceNamed("P" + std::to_string(i)));
     map.places[1].buildings[0][0] = 3 | 0x80000000u;
     map.places[1].buildings[0][1] = 2;
     map.places[1].constructions[0][0] = 40;
@@ -342,33 +357,24 @@ StrategySaveFields SmallSave()
     map.places[3].protection[0] = "P2";
     s.maps.push_back(map);
     // The further words are also the save form's own, which is read last.
-    s.playerParty.push_back({"hero", 0, 4, 5, 6, CharaInUnit(11, 1, 0, 2)});
-    s.playerParty[0].save.extra[0] = 4;
-    s.playerParty[0].save.extra[1] = 5;
-    s.playerParty.push_back({"mate", 0, 0, 0, 0, CharaInUnit(12, 2, 1, 2)});
-    s.playerOutside.push_back({"spare", 0, 0, 0, 0, CharaInUnit(13, -1, -1, -1)});
-    s.enemyParty.push_back({"oni", 0x40000000u, 0, 0, 0, CharaInUnit(31, 1, 0, 3)});
+    s.playerParty.push_back(CharaRecord("hero", 0, CharaInUnit(11, 1, 0, 2)));
+    s.playerParty[0].extra0 = s.playerParty[0].save.extra[0] = 4;
+    s.playerParty[0].extra1 = s.playerParty[0].save.extra[1] = 5;
+    s.playerParty[0].ipShare = 6;
+    s.playerParty.push_back(CharaRecord("mate", 0, CharaInUnit(12, 2, 1, 2)));
+    s.playerOutside.push_back(CharaRecord("spare", 0, CharaInUnit(13, -1, -1, -1)));
+    s.enemyParty.push_back(CharaRecord("oni", 0x40000000u, CharaInUnit(31, 1, 0, 3)));
     s.playerCounters[0] = 3;
     s.playerCounters[1] = 2;
     s.enemyCounters[0] = 1;
     s.enemyCounters[1] = 1;
-    SlgUnitFields u1{1, "u1"};
+    SlgUnitFields u1 = UnitOnMapA(1, "u1", "P2", "P1");
     u1.flags = 0x80000000u;
-    u1.map = "mapA.wed";
-    u1.place = "P2";
-    u1.previousPlace = "P1";
     u1.ip = 300;
-    SlgUnitFields u2{2, "u2"};
-    u2.map = "mapA.wed";
-    u2.place = "P2";
-    u2.previousPlace = "P2";
-    s.playerUnits = {u1, u2};
-    SlgUnitFields foe{1, "foe"};
+    s.playerUnits = {u1, UnitOnMapA(2, "u2", "P2", "P2")};
+    SlgUnitFields foe = UnitOnMapA(1, "foe", "P3", "P3");
     foe.flags = 0x40000000u;
     foe.words[5] = 3;
-    foe.map = "mapA.wed";
-    foe.place = "P3";
-    foe.previousPlace = "P3";
     foe.targetPlace = "P0";
     s.enemyUnits = {foe};
     // A unit name and a place that do not exist: loaded events are not checked.
