@@ -132,10 +132,11 @@ HRESULT CSLGCharacterSave::ReadCharaData(IRFile* const file, const bool enemy)
                                    : "%s - プレイヤーキャラクタ情報のヘッダの読み込みに失敗しました。",
                              kRead);
     CSLGSide& side = g_SLGUnitCtrl.Side(enemy);
-    for (DWORD i = 0; i < total; ++i)
-        if (const HRESULT hr = ReadOne(file, enemy, i, static_cast<DWORD>(total), i < party ? side.party : side.outside);
-            FAILED(hr))
+    for (DWORD i = 0; i < total; ++i) {
+        CSLGCharacter& list = i < party ? side.party : side.outside;
+        if (const HRESULT hr = ReadOne(file, enemy, i, static_cast<DWORD>(total), list); FAILED(hr))
             return hr;
+    }
     side.charaCounter = static_cast<int>(total);
     return S_OK;
 }

@@ -49,7 +49,8 @@ struct CSLGPlaseCtrlSave {
     static HRESULT Read(IRFile* file);
     static HRESULT Read_Ctrl(IRFile* file, int entry, std::vector<BYTE>* map, DWORD* placeCount);
     static HRESULT Read_Data(IRFile* file, DWORD placeCount, std::vector<std::vector<BYTE>>* records);
-    static HRESULT SetupPlaseInfo(int entry, const std::vector<BYTE>& map, const std::vector<std::vector<BYTE>>& places);
+    static HRESULT SetupPlaseInfo(int entry, const std::vector<BYTE>& map,
+                                  const std::vector<std::vector<BYTE>>& places);
 };
 
 struct CSLGCharacterSave {

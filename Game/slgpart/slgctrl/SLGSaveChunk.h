@@ -47,7 +47,10 @@ public:
 
     const std::vector<BYTE>& Bytes() const { return m_bytes; }
     DWORD Size() const { return static_cast<DWORD>(m_bytes.size()); }
-    HRESULT Write(const char* tag, IRWFile* file) const { return SLGWriteSaveData_Common(tag, file, Size(), m_bytes.data()); }
+    HRESULT Write(const char* tag, IRWFile* file) const
+    {
+        return SLGWriteSaveData_Common(tag, file, Size(), m_bytes.data());
+    }
 
 private:
     std::vector<BYTE> m_bytes;

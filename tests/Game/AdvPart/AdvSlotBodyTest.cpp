@@ -174,8 +174,8 @@ TEST_F(AdvSlotBodyTest, ASlotSavedAndLoadedBringsTheGameBackAtTheSameCommand)
     SSLGEventFactor compare;
     compare.kind = SLG_FACTOR_NUMBER;
     compare.value = 40;
-    ASSERT_EQ(SLGEventStackRegistory(SLG_EVENT_IT | SLG_CHECK_IT_TOTAL, SLG_COMBINE_ALWAYS | SLG_COMPARE_EQUAL, compare, 0, nullptr,
-                                     "label", "it"),
+    ASSERT_EQ(SLGEventStackRegistory(SLG_EVENT_IT | SLG_CHECK_IT_TOTAL, SLG_COMBINE_ALWAYS | SLG_COMPARE_EQUAL, compare,
+                                     0, nullptr, "label", "it"),
               S_OK);
     g_SLGCtrl.SetIT(3, 38);
     ASSERT_EQ(g_SLGTutorialList.Add("Moving", "tut_move", "move"), S_OK);

@@ -244,17 +244,16 @@ protected:
 
         const SSLGEventFactor number = Factor(SLG_FACTOR_NUMBER, 30);
         const SSLGEventFactor elements[] = {Factor(SLG_FACTOR_PLACE_NAME, 2, "P1"), Factor(SLG_FACTOR_NUMBER, 4)};
-        ASSERT_EQ(SLGEventStackRegistory(SLG_EVENT_IT | SLG_CHECK_IT_TOTAL, SLG_COMBINE_ALWAYS | SLG_COMPARE_EQUAL, number, 0, nullptr,
-                                         "it", "a"),
-                  S_OK);
+        constexpr DWORD always = SLG_COMBINE_ALWAYS | SLG_COMPARE_EQUAL;
+        ASSERT_EQ(SLGEventStackRegistory(SLG_EVENT_IT | SLG_CHECK_IT_TOTAL, always, number, 0, nullptr, "it", "a"), S_OK);
         ASSERT_EQ(SLGEventStackRegistory(SLG_EVENT_MOVE | SLG_CHECK_CONTACT, SLG_COMBINE_ALL | SLG_COMPARE_EQUAL,
                                          Factor(SLG_FACTOR_CHARA_NAME, 5, "hero1"), 2, elements, "move", "b"),
                   S_OK);
-        ASSERT_EQ(SLGEventStackRegistory(SLG_EVENT_AFTER_BATTLE | SLG_CHECK_BATTLE_RESULT, SLG_COMBINE_ALWAYS | SLG_COMPARE_EQUAL, number,
-                                         0, nullptr, "battle", "c"),
+        ASSERT_EQ(SLGEventStackRegistory(SLG_EVENT_AFTER_BATTLE | SLG_CHECK_BATTLE_RESULT, always, number, 0, nullptr,
+                                         "battle", "c"),
                   S_OK);
-        ASSERT_EQ(SLGEventStackRegistory(SLG_EVENT_AFTER_MOVE | SLG_CHECK_OCCUPATION, SLG_COMBINE_ANY | SLG_COMPARE_EQUAL, number, 1,
-                                         elements, "after", "d"),
+        ASSERT_EQ(SLGEventStackRegistory(SLG_EVENT_AFTER_MOVE | SLG_CHECK_OCCUPATION, SLG_COMBINE_ANY | SLG_COMPARE_EQUAL,
+                                         number, 1, elements, "after", "d"),
                   S_OK);
         // Fired copies wait in the order they fired.
         ASSERT_EQ(g_SLGEventStack.EventStackLink(*g_SLGEventStack.First(CSLGEventStack::Move)), S_OK);
@@ -389,6 +388,17 @@ StrategySaveFields SmallSave()
 
 TEST_F(SLGSaveTest, TheChunksFollowTheDocumentedLayout)
 {
+    // Every fixed body size the reader checks is the documented one.
+    const std::pair<DWORD, size_t> sizes[] = {
+        {SLG_SAVE_CTRL_SIZE, SlgControlBody({}).size()},   {SLG_SAVE_MAP_SIZE, SlgMapBody("", 0).size()},
+        {SLG_SAVE_PLACE_SIZE, SlgPlaceBody({}).size()},    {SLG_SAVE_CHARA_SIZE, SlgCharaBody({}).size()},
+        {SLG_SAVE_UNIT_SIZE, SlgUnitBody({}).size()},      {SLG_SAVE_EVENT_SIZE, SlgEventBody({}).size()},
+        {SLG_SAVE_FACTOR_SIZE, SlgFactorBody({}).size()},  {SLG_SAVE_TUTORIAL_MIN_SIZE, SlgTutorialBody({}).size()},
+        {SLG_SAVE_CHARA_HEAD_SIZE, 8},                     {SLG_SAVE_UNIT_HEAD_SIZE, 76},
+        {SLG_SAVE_EVENT_HEAD_SIZE, 4},                     {SLG_SAVE_TUTORIAL_HEAD_SIZE, 4},
+    };
+    for (const auto& [constant, documented] : sizes)
+        EXPECT_EQ(constant, documented);
     const std::vector<BYTE> written = StrategySaveBytes(SmallSave());
     ASSERT_EQ(Load(written), S_OK);
     const std::vector<BYTE> bytes = Save();
@@ -456,7 +466,8 @@ TEST_F(SLGSaveTest, AnEmptyModelWritesEmptyListsAndATutorialOfEmptyTextsTwelveBy
     empty.tutorials.push_back({});
     const size_t plce = 8 + SLG_SAVE_CTRL_SIZE + 2;
     const std::vector<BYTE> expected = StrategySaveBytes(empty);
-    EXPECT_EQ(std::vector<BYTE>(bytes.begin() + plce, bytes.end()), std::vector<BYTE>(expected.begin() + plce, expected.end()));
+    EXPECT_EQ(std::vector<BYTE>(bytes.begin() + plce, bytes.end()),
+              std::vector<BYTE>(expected.begin() + plce, expected.end()));
     EXPECT_EQ(std::string(bytes.begin() + plce, bytes.begin() + plce + 12), std::string("PLCE\0\0\0\0CHRP", 12));
     const std::string text(bytes.begin(), bytes.end());
     const size_t tuda = text.find("TUDA");
@@ -572,8 +583,8 @@ TEST_F(SLGSaveTest, TheStoredCrcIsLowByteFirst)
         crc = Crc16(body.data(), body.size(), nullptr);
     } while ((crc >> 8) != (crc & 0xFF));
     save.control = control;
-    const std::vector<BYTE> even =
-        Replaced(StrategySaveBytes(save), "SLGC", SlgChunkBytes("SLGC", SlgControlBody(control), ChunkCrcOrder::HighFirst));
+    const std::vector<BYTE> even = Replaced(StrategySaveBytes(save), "SLGC",
+                                            SlgChunkBytes("SLGC", SlgControlBody(control), ChunkCrcOrder::HighFirst));
     EXPECT_EQ(Load(even), S_OK);
     EXPECT_EQ(g_SLGCtrl.defeatCount, control.defeatCount);
 }
