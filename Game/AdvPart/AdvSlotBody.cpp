@@ -15,7 +15,7 @@
 #include "Common/TextControl/AdvTextInfoPack.h"
 #include "Game/AdvPart/AdvWedObject.h"
 #include "Game/AdvPart/Adventure.h"
-#include "Game/slgpart/SGLSave.h"
+#include "Game/slgpart/slgctrl/SLGSave.h"
 #include "Lib/app/File.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/Report.h"
@@ -26,6 +26,12 @@ namespace AdvPart {
 namespace {
 
 constexpr char kAdvsTag[SAVE_TAG_SIZE] = {'A', 'D', 'V', 's'};
+
+// A strategy chunk that does not check is damage of the slot, as a damaged block is.
+HRESULT StrategyLoadResult(const HRESULT hr)
+{
+    return hr == E_FAIL ? E_DAMAGED_DATA : hr;
+}
 
 // The block writers and readers of the scene state work on the plain file's handle.
 HANDLE HandleOf(IRFile* const file)
@@ -134,7 +140,7 @@ HRESULT CTWork_Adventure::LoadState(IRWFile* const file)
         {"FCSL", WhenActive(m_focusLines.active, [&] { return LoadFocusLineState(file, &m_focusLines.param); })},
         {"SMTH", WhenActive(m_smoothing.active, [&] { return LoadSmoothState(file, &m_smoothing.param); })},
         {"AdWO", WhenActive(m_object3D.active, [&] { return LoadWedObjectState(file, &m_object3D.state); })},
-        {"SGL", [&] { return SGLLoad(file); }},
+        {"SGL", [&] { return StrategyLoadResult(SGLLoad(file)); }},
     });
 }
 

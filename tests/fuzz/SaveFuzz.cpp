@@ -5,11 +5,19 @@
 #include "Common/SaveControl/LocalSaveFile.h"
 #include "Common/SaveControl/LocalSceneParam.h"
 #include "Common/SaveControl/SystemInfFile.h"
+#include "Common/Initial.h"
 #include "Common/TextControl/AdvTextInfoPack.h"
+#include "Game/slgpart/slgctrl/SLGSave.h"
+#include "Game/slgpart/slgctrl/SLGTutorialList.h"
+#include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
+#include "Game/slgpart/slgctrl/SlgCtrl.h"
+#include "Lib/app/File.h"
 #include "Lib/app/MosaicArea.h"
 #include "Lib/user/SkipText.h"
 #include "Lib/user/UmeBinaryTextScript.h"
+#include "Platform/Window/MessageBox.h"
 #include "fixtures/MosaicAreaWriter.h"
+#include "fixtures/StrategySaveWriter.h"
 #include "fixtures/SystemSettingsFile.h"
 #include "fuzz/FuzzTarget.h"
 
@@ -66,6 +74,54 @@ std::vector<std::vector<BYTE>> SlotSaveSeeds()
 {
     SaveDataHeader header{};
     return {WrittenBytes([&](HANDLE file) { return WriteLocalSaveHeader(file, &header, false, nullptr, nullptr); })};
+}
+
+// The strategy model of a slot, emptied again afterwards; a mission table the
+// record names and the folder lacks is the run's recorded error, shown and cleared.
+void RunStrategySave(const BYTE* data, size_t size)
+{
+    const CFuzzFile input(data, size);
+    CRWFile file(input.Handle());
+    SGLLoad(&file);
+    SLGResetModel();
+    SetMessageBoxHook([](const MessageBoxRequest& request) { return DefaultMessageBoxButton(request.type); });
+    ShowExitError(nullptr);
+    SetMessageBoxHook(nullptr);
+}
+
+std::vector<std::vector<BYTE>> StrategySaveSeeds()
+{
+    StrategySaveFields save;
+    SlgMapFields map{"map01.wed", std::vector<SlgPlaceFields>(2)};
+    map.places[0].name = "P0";
+    map.places[1].name = "P1";
+    map.places[1].protection[0] = "P0";
+    save.maps.push_back(map);
+    SlgCharaFields chara;
+    chara.name = "hero";
+    chara.save.unitNumber = 1;
+    chara.save.roleNumber = 0;
+    save.playerParty.push_back(chara);
+    SlgUnitFields unit;
+    unit.number = 1;
+    unit.name = "u1";
+    unit.map = "map01.wed";
+    unit.place = "P1";
+    unit.previousPlace = "P0";
+    save.playerUnits.push_back(unit);
+    save.events[1].push_back({0x10001, 8, {0x2, 2, "u1"}, -1, {{0x100, 2, "P0"}}, "ev", "a"});
+    save.tutorials.push_back({"t", "label", "key"});
+    std::vector<std::vector<BYTE>> seeds = {StrategySaveBytes(save)};
+    // And what the game writes of a new game's model.
+    SLGResetModel();
+    g_SLGUnitCtrl.MakePlayerUnits();
+    g_SLGTutorialList.Add("a", "b", "c");
+    seeds.push_back(WrittenBytes([](HANDLE handle) {
+        CRWFile file(handle);
+        return SGLSave(&file);
+    }));
+    SLGResetModel();
+    return seeds;
 }
 
 void RunSceneParams(const BYTE* data, size_t size)
@@ -181,6 +237,7 @@ std::vector<std::vector<BYTE>> TextHistorySeeds()
 HOSHIZUE_FUZZ_TARGET(Settings, RunSettings, SettingsSeeds);
 HOSHIZUE_FUZZ_TARGET(GlobalSave, RunGlobalSave, GlobalSaveSeeds);
 HOSHIZUE_FUZZ_TARGET(SlotSave, RunSlotSave, SlotSaveSeeds);
+HOSHIZUE_FUZZ_TARGET(StrategySave, RunStrategySave, StrategySaveSeeds);
 HOSHIZUE_FUZZ_TARGET(SceneParams, RunSceneParams, SceneParamSeeds);
 HOSHIZUE_FUZZ_TARGET(ReadTextMemory, RunReadTextMemory, ReadTextMemorySeeds);
 HOSHIZUE_FUZZ_TARGET(BinaryTextScript, RunBinaryTextScript, BinaryTextScriptSeeds);

@@ -139,7 +139,7 @@ HRESULT Adjoins(DWORD, CSLGUnit* const unit, DWORD, const SMapMoveAIContext* con
     const HRESULT hr = unit->place->GetNextPointList(&count, neighbours, nullptr, FALSE, unit->IsEnemy());
     if (FAILED(hr)) {
         ReportMapMoveAIError(SRC_LOC, context, "%s - 隣り合った拠点の検出に失敗しました。 vpUnit = (%s), lpPlace = (%s)",
-                             kName, unit->name, unit->place->data ? unit->place->data->name : unit->place->name);
+                             kName, unit->name, unit->place->GetName());
         return hr;
     }
     for (int i = 0; i < count; ++i)

@@ -116,6 +116,8 @@ public:
     const CBuilding* GetBuildingData(UINT slot) const;
 
     HRESULT GetPlaceInfo(SLGPlaceData* info) const;
+    // The name in its place data while it has data, else its own.
+    LPCSTR GetName() const { return data ? data->name : name; }
     int GetMoveCost() const;
     int GetCostClass() const;
     int GetRecoveryTime() const;

@@ -37,6 +37,7 @@ public:
     CSLGPlace* GetPlaceArray() const;
     LPCSTR GetCurrentMapName() const { return m_currentName; }
     int GetMapEntryCount() const { return static_cast<int>(m_entries.size()); }
+    SLGMapEntry& GetMapEntry(int n) const { return *m_entries[static_cast<size_t>(n)]; }
     CSLGPlace* FindPlace(LPCSTR placeName) const;
     CSLGPlace* FindPlaceInMap(LPCSTR mapName, LPCSTR placeName) const;
     SLGRoute* FindRoute(DWORD a, DWORD b) const;

@@ -25,7 +25,7 @@ constexpr const char* kPlayerUnitNames[SLG_PLAYER_UNIT_COUNT] = {"第１部隊",
 HRESULT ReportFullPlace(const CSLGPlace& place)
 {
     return ReportHResult(E_FAIL, SRC_LOC, REPORT_ERROR, "%s - 拠点が満員です。 [Place Name : %s (%d/%d)]",
-                         kMakeEnemyUnit, place.data ? place.data->name : place.name, place.GetEnemyUnitCount(),
+                         kMakeEnemyUnit, place.GetName(), place.GetEnemyUnitCount(),
                          SLG_PLACE_UNITS);
 }
 
@@ -123,6 +123,14 @@ HRESULT CSLGUnitCtrl::MakePlayerUnits()
             return ReportError(SRC_LOC, E_FAIL);
     }
     return S_OK;
+}
+
+void CSLGUnitCtrl::RelinkPlayerUnits()
+{
+    std::fill(std::begin(m_playerUnits), std::end(m_playerUnits), nullptr);
+    CSLGUnit* unit = m_player.units.sideNext;
+    for (int i = 0; i < SLG_PLAYER_UNIT_COUNT && unit; ++i, unit = unit->sideNext)
+        m_playerUnits[i] = unit;
 }
 
 HRESULT CSLGUnitCtrl::MakeUnit(LPCSTR name, const bool enemy, CSLGPlace* const place, CSLGPlace* const destination,

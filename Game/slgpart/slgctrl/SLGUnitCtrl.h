@@ -33,6 +33,8 @@ public:
     void Clear();
     void ClearSide(bool enemy);
     HRESULT MakePlayerUnits();
+    // After a load: the first six units of the player's list are again units 1 to 6.
+    void RelinkPlayerUnits();
 
     HRESULT MakeUnit(LPCSTR name, bool enemy, CSLGPlace* place, CSLGPlace* destination, DWORD moveRoutine, int ip,
                      int owner, CSLGCharacter* chara0, CSLGCharacter* chara1, CSLGCharacter* chara2,

@@ -11,6 +11,7 @@
 #include "Game/slgpart/SLGScene.h"
 #include "Game/slgpart/slgctrl/SLGEventCtrl.h"
 #include "Game/slgpart/slgctrl/SLGPlaceCtrl.h"
+#include "Game/slgpart/slgctrl/SLGTutorialList.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Lib/app/Report.h"
 #include "Platform/Text/Text.h"
@@ -277,13 +278,19 @@ HRESULT mcrSLGOpenActiveScene(LPCSTR sceneName)
     return S_OK;
 }
 
-HRESULT TaskLocalSaveDefault()
+void SLGResetModel()
 {
     g_SLGCtrl.Reset();
     g_SLGUnitCtrl.Clear();
     g_SLGPlaceCtrl.FreeAll();
     g_SLGPlaceCtrl.ClearCurrentMap();
+    g_SLGTutorialList.Clear();
     g_SLGEventStack.FreeAll();
+}
+
+HRESULT TaskLocalSaveDefault()
+{
+    SLGResetModel();
     const HRESULT hr = mcrSLGMakePlayerUnit();
     if (FAILED(hr)) {
         ReportHResult(hr, SRC_LOC, REPORT_ERROR, "%s - mcrSLGMakePlayerUnit() の実行に失敗。", "TaskLocalSaveDefault");

@@ -73,6 +73,8 @@ public:
     void SetActiveUnit(CSLGUnit* unit);
     CSLGUnit* GetActiveUnit() const { return m_activeUnit; }
     const SLGHPSnapshot& GetSnapshot(int slot) const { return m_snapshot[slot]; }
+    // A loaded snapshot replaces the one taken when the unit was made the acting unit.
+    void SetSnapshot(int slot, const SLGHPSnapshot& entry) { m_snapshot[slot] = entry; }
     void RestoreActiveUnitHP() const;
 
     // Both names cleared, then the given ones copied.
@@ -133,5 +135,7 @@ extern CSLGCtrl g_SLGCtrl;
 
 // Makes the named scene of "WED.arc" the active map and builds its place list.
 HRESULT mcrSLGOpenActiveScene(LPCSTR sceneName);
+// Every part of the strategy model emptied, as a new game and a load begin.
+void SLGResetModel();
 // The new game's strategy model: everything reset, the six empty player units made.
 HRESULT TaskLocalSaveDefault();

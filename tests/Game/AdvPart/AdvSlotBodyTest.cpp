@@ -12,6 +12,10 @@
 #include "Common/BackLogControl/TextRecord.h"
 #include "Common/TextControl/AdvTextInfoPack.h"
 #include "Game/AdvPart/AdvWedObject.h"
+#include "Game/slgpart/slgctrl/SLGEventCtrl.h"
+#include "Game/slgpart/slgctrl/SLGTutorialList.h"
+#include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
+#include "Game/slgpart/slgctrl/SlgCtrl.h"
 #include "Lib/app/File.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/LittleEndian.h"
@@ -71,7 +75,11 @@ TEST_F(AdvSlotBodyTest, TheBodyHoldsTheAlwaysBlocksAndTheLastingOnesOnlyWhileThe
     const std::vector<size_t> fullOffsets = TagOffsets(full, all);
     EXPECT_EQ(fullOffsets[1], kAdvsSize);
     EXPECT_EQ(std::count(fullOffsets.begin(), fullOffsets.end(), std::string::npos), 0);
-    EXPECT_EQ(fullOffsets.back(), full.size() - WED_OBJECT_STATE_SIZE);
+    // The strategy model follows the last block.
+    const size_t strategy = std::string(full.begin(), full.end()).find("SLGC", fullOffsets.back());
+    EXPECT_EQ(strategy, fullOffsets.back() + WED_OBJECT_STATE_SIZE);
+    EXPECT_EQ(TagOffsets(full, {"SLGC", "PLCE", "CHRP", "CHRE", "UNTP", "UNTE", "EVW ", "EVA ", "TURL"}).back(),
+              full.size() - 14);
     // The record's flags and priorities in the block.
     EXPECT_EQ(full[27], 1);
     EXPECT_EQ(full[28], 0x05);
@@ -160,6 +168,17 @@ TEST_F(AdvSlotBodyTest, ASlotSavedAndLoadedBringsTheGameBackAtTheSameCommand)
     const DWORD position = g_LocalSceneParam.GetScriptPos();
     std::vector<BYTE> sounds;
     ASSERT_EQ(GlobalSoundManager.SaveImage(&sounds), S_OK);
+    // The strategy model, found again by name.
+    CSLGCharacter* const chara = g_SLGUnitCtrl.AddChara(false, new CSLGCharacter, "hero");
+    ASSERT_EQ(g_SLGUnitCtrl.GetPlayerUnit(2)->SetChara(chara, 1), S_OK);
+    SSLGEventFactor compare;
+    compare.kind = SLG_FACTOR_NUMBER;
+    compare.value = 40;
+    ASSERT_EQ(SLGEventStackRegistory(SLG_EVENT_IT | SLG_CHECK_IT_TOTAL, SLG_COMBINE_ALWAYS | SLG_COMPARE_EQUAL, compare,
+                                     0, nullptr, "label", "it"),
+              S_OK);
+    g_SLGCtrl.SetIT(3, 38);
+    ASSERT_EQ(g_SLGTutorialList.Add("Moving", "tut_move", "move"), S_OK);
     ASSERT_EQ(SaveLocalSaveBlank(kSlot), S_OK);
 
     const std::vector<TaskFunction> states = LoadSlot();
@@ -180,6 +199,14 @@ TEST_F(AdvSlotBodyTest, ASlotSavedAndLoadedBringsTheGameBackAtTheSameCommand)
     EXPECT_EQ(loaded.SavedSounds().StoredImage(), sounds);
     EXPECT_EQ(g_SoundStack.Depth(), 1u);
     EXPECT_EQ(*g_LocalScenarioVariable.FindSlot("rv"), 9);
+    ASSERT_NE(g_SLGUnitCtrl.GetPlayerUnit(2), nullptr);
+    ASSERT_NE(g_SLGUnitCtrl.GetPlayerUnit(2)->GetChara(1), nullptr);
+    EXPECT_STREQ(g_SLGUnitCtrl.GetPlayerUnit(2)->GetChara(1)->slgName, "hero");
+    EXPECT_EQ(g_SLGEventStack.CountNamed("label", "it"), 1);
+    EXPECT_EQ(g_SLGEventStack.First(CSLGEventStack::IT)->compare.value, 40u);
+    EXPECT_EQ(g_SLGCtrl.totalIT, 38u);
+    ASSERT_EQ(g_SLGTutorialList.GetCount(), 1);
+    EXPECT_EQ(g_SLGTutorialList.GetItem(1)->text2, "tut_move");
 
     // The effects run again with the move priority of effects and their own draw priorities.
     AdventureEffectSlots& effects = loaded.Effects();
@@ -217,7 +244,8 @@ TEST_F(AdvSlotBodyTest, DamagedBodiesEndTheGameWithTheDamagedSaveErrorAndShowNot
     const size_t body = text.find("ADVs");
     ASSERT_NE(body, std::string::npos);
 
-    std::vector<size_t> places = {body + 10};
+    // One place in the adventure's first block, one in the strategy model's control record.
+    std::vector<size_t> places = {body + 10, text.find("SLGC", body) + 20};
     std::mt19937 random(67);
     std::uniform_int_distribution<size_t> place(body, whole.size() - kDigestSize - 1);
     for (int i = 0; i < 24; ++i)
@@ -265,7 +293,8 @@ TEST_F(AdvSlotBodyTest, AResealedSlotLoadsTheValuesChangedInItsBlocks)
     const size_t value = text.find("SVAR") + 14;
     // The display object's x after its tag, id and attributes.
     const size_t x = text.find("OBJC", text.find("AdvM")) + 12;
-    const size_t object = whole.size() - kDigestSize - WED_OBJECT_STATE_SIZE;
+    // The last block before the strategy model.
+    const size_t object = text.find("SLGC", x) - WED_OBJECT_STATE_SIZE;
     ASSERT_EQ(text.substr(object, 4), "AdWO");
     StoreLe32(&changed[callValue], 6);
     StoreLe32(&changed[value], 11);
