@@ -354,4 +354,37 @@ TEST(SkillExecutionTest, RecordListHoldsThirteen)
     EXPECT_EQ(flow.Actions()[FLOW_ACTION_CAPACITY - 1].targetCount, FLOW_ACTION_CAPACITY - 1);
 }
 
+// The longest step: the actor's two records, two for each of the four
+// characters that can react, the guard's start and defence, and the end.
+TEST(SkillExecutionTest, TheLongestStepFillsTheThirteenRecords)
+{
+    FlowCast cast;
+    cast.Member(kA, 0).stats[0] = 1000;
+    CSkillInfo hit = FlowSkill(1, SKILL_TARGET_OTHER_SIDE | SKILL_TARGET_EVERY_SLOT | 0x7);
+    hit.materialPower = 100;
+    cast.Give(kA, 0, 0, hit);
+    cast.Member(kB, 0, 10);
+    cast.Member(kB, 1);
+    cast.Give(kB, 1, 1, FlowSkill(2));
+    CSkillInfo setup = FlowSkill(3);
+    setup.flags = SKILL_FLAG_SETUP;
+    CSkillInfo reaction = FlowSkill(3);
+    reaction.timing = 1;
+    for (const int side : {kA, kB}) {
+        cast.Member(side, 2);
+        cast.Give(side, 2, 2, setup);
+        cast.charas[side * 3 + 2].godBeast.slots[2][1] = {&cast.skills.emplace_back(reaction), 5};
+    }
+    CTimingflow& flow = cast.Begin();
+    for (const int side : {kA, kB}) {
+        flow.CallIn(cast.At(side, 2));
+        cast.At(side, 2).SelectColumn(2, 1);
+    }
+
+    flow.FirstRole();
+
+    EXPECT_EQ(Kinds(flow), "2222233332430");
+    EXPECT_EQ(flow.ActionCount(), FLOW_ACTION_CAPACITY);
+}
+
 }  // namespace
