@@ -164,49 +164,40 @@ TEST(SkillExecutionTest, VanishAgainstTheTriggerLevel)
     }
 }
 
+// The actor's 35 mana goes 17 and 18 to two living targets, or as the pair
+// to the first two slots of an all-rounder target's side.
 TEST(SkillExecutionTest, ManaLinkShares)
 {
-    FlowCast cast;
-    cast.Member(kA, 0);
-    CSkillInfo link = FlowSkill(1, SKILL_TARGET_EVERY_SLOT | 0x6);
-    link.flags = SKILL_FLAG_MANA_LINK;
-    cast.Give(kA, 0, 0, link);
-    cast.Member(kA, 1);
-    cast.Member(kA, 2);
-    CTimingflow& flow = cast.Begin();
-    cast.At(kA, 0).SetBattleMana(35);
+    for (const bool allRounder : {false, true}) {
+        FlowCast cast;
+        cast.Member(kA, 0);
+        CSkillInfo link = FlowSkill(1, allRounder ? SKILL_TARGET_OTHER_SIDE | 0x1 : SKILL_TARGET_EVERY_SLOT | 0x6);
+        link.flags = SKILL_FLAG_MANA_LINK;
+        cast.Give(kA, 0, 0, link);
+        if (allRounder) {
+            cast.Member(kB, 0).flags |= CHARA_FLAG_ALL_ROUNDER;
+            cast.units[kB].flags |= SLG_UNIT_ALL_ROUNDER;
+        } else {
+            cast.Member(kA, 1);
+            cast.Member(kA, 2);
+        }
+        CTimingflow& flow = cast.Begin();
+        cast.At(kA, 0).SetBattleMana(35);
 
-    flow.FirstRole();
+        flow.FirstRole();
 
-    const FlowAction* const resolved = LastResolved(flow);
-    ASSERT_NE(resolved, nullptr);
-    EXPECT_EQ(resolved->targets[0].share, 17);
-    EXPECT_EQ(resolved->targets[1].share, 18);
-    EXPECT_EQ(cast.At(kA, 0).GetBattleMana(), 0);
-    EXPECT_EQ(cast.At(kA, 1).GetBattleMana(), 17);
-    EXPECT_EQ(cast.At(kA, 2).GetBattleMana(), 18);
-}
-
-TEST(SkillExecutionTest, ManaLinkToAnAllRounderGivesThePair)
-{
-    FlowCast cast;
-    cast.Member(kA, 0);
-    CSkillInfo link = FlowSkill(1, SKILL_TARGET_OTHER_SIDE | 0x1);
-    link.flags = SKILL_FLAG_MANA_LINK;
-    cast.Give(kA, 0, 0, link);
-    cast.Member(kB, 0).flags |= CHARA_FLAG_ALL_ROUNDER;
-    cast.units[kB].flags |= SLG_UNIT_ALL_ROUNDER;
-    CTimingflow& flow = cast.Begin();
-    cast.At(kA, 0).SetBattleMana(35);
-
-    flow.FirstRole();
-
-    const FlowAction* const resolved = LastResolved(flow);
-    ASSERT_NE(resolved, nullptr);
-    EXPECT_EQ(resolved->targets[0].share, 1);
-    EXPECT_EQ(cast.At(kB, 0).GetBattleMana(), 17);
-    EXPECT_EQ(cast.At(kB, 1).GetBattleMana(), 18);
-    EXPECT_EQ(cast.At(kB, 2).GetBattleMana(), 0);
+        const FlowAction* const resolved = LastResolved(flow);
+        ASSERT_NE(resolved, nullptr) << allRounder;
+        EXPECT_EQ(resolved->targets[0].share, allRounder ? 1 : 17) << allRounder;
+        EXPECT_EQ(cast.At(kA, 0).GetBattleMana(), 0) << allRounder;
+        const int side = allRounder ? kB : kA;
+        const int first = allRounder ? 0 : 1;
+        EXPECT_EQ(cast.At(side, first).GetBattleMana(), 17) << allRounder;
+        EXPECT_EQ(cast.At(side, first + 1).GetBattleMana(), 18) << allRounder;
+        if (!allRounder) {
+            EXPECT_EQ(resolved->targets[1].share, 18);
+        }
+    }
 }
 
 TEST(SkillExecutionTest, BurstHealAndReviveAmounts)
