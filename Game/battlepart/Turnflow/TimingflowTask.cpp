@@ -135,7 +135,8 @@ void TCtrlTimingflow_End(CTaskInfo** const slot)
 {
     if (!slot)
         return;
-    EndTask(*slot);
+    // Detached: the owner's slot may be gone before the task is released.
+    EndTaskDetach(*slot);
     *slot = nullptr;
 }
 
