@@ -14,6 +14,10 @@ struct BattleParam {
     BYTE firstIsParty;                 // 1 a party unit, 0 an enemy unit
     BYTE firstUnit;
     BYTE secondUnit;
-    BYTE flags[3];
-    DWORD values[9];  // read only by the battle
+    BYTE turnLimit;                    // 100: none
+    BYTE background;
+    BYTE music;
+    // The place's battle modifiers, in the order the battle command fills them.
+    int colours[5];       // white, blue, red, green, black: both sides
+    int combatDeltas[4];  // attack, defence, force, resistance: the second unit's side only
 };

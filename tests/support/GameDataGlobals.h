@@ -26,6 +26,7 @@ public:
     }
     void SetOrihalcon(const std::vector<OrihalconNameRow>& rows) { Load(g_OrihalconNameBinany, TableOf(rows)); }
     void SetFilterIndex(const std::vector<FilterIndexRow>& rows) { Load(g_FilterIndexArray, TableOf(rows)); }
+    void SetChargeMana(const std::vector<ChargeManaRow>& rows) { Load(g_ChargeManaArray, TableOf(rows)); }
     // A content of "Info000.zpak" beside those the test wrote before.
     void AddInfo000(const std::string& name, const RecordTableWriter& table)
     {

@@ -169,6 +169,44 @@ void CFlowChar::RecomputeRate()
         m_manaRate = std::clamp(m_manaRate + entry.value, 0, BATTLE_MANA_LIMIT);
 }
 
+void CFlowChar::CopySideFlags(const CFlowChar& other)
+{
+    m_firstSide = other.m_firstSide;
+    m_sideFlag = other.m_sideFlag;
+}
+
+void CFlowChar::SetCalledIn(int timing, int turnWait)
+{
+    m_timing = timing;
+    m_turnWait = turnWait;
+    m_setup = 0;
+}
+
+GodBeastSkillSlot* CFlowChar::OwnSlot() const
+{
+    CCharaInfo* const character = Target();
+    CGodBeastInfo* const beast = character ? character->GetGodBeastInfo() : nullptr;
+    if (!beast || !m_skillSlot)
+        return nullptr;
+    for (auto& row : beast->slots)
+        for (GodBeastSkillSlot& slot : row)
+            if (&slot == m_skillSlot)
+                return &slot;
+    return nullptr;
+}
+
+void CFlowChar::AddUses(int delta)
+{
+    if (m_skillSlot)
+        SetUses(m_skillSlot->uses + delta);
+}
+
+void CFlowChar::SetUses(int uses)
+{
+    if (GodBeastSkillSlot* const slot = OwnSlot())
+        slot->uses = std::clamp(uses, 0, FLOW_USES_LIMIT);
+}
+
 void CFlowChar::SetFirstSide(bool first)
 {
     m_firstSide = first ? 1 : 0;

@@ -14,11 +14,13 @@
 constexpr int FLOW_ROLE_CALLED = 4;
 constexpr int FLOW_SIDE_SLOTS = 4;
 constexpr int FLOW_ROLE_SLOTS = 3;
+constexpr int FLOW_USES_LIMIT = 99;
 
 enum FlowCharState {
     FLOW_STATE_READY = 0,
     FLOW_STATE_ARMED = 1,
     FLOW_STATE_ACTED = 2,
+    FLOW_STATE_VANISHED = 3,
     FLOW_STATE_DOWN = 4,
 };
 
@@ -208,6 +210,16 @@ public:
     void RemoveNewestRate();
 
     void SetFirstSide(bool first);
+    // The sides changed places.
+    void FlipSide() { m_sideFlag ^= 1; }
+    // The side flags of another character, for one it called in.
+    void CopySideFlags(const CFlowChar& other);
+    void SetDefended(bool defended) { m_defended = defended ? 1 : 0; }
+    // A called-in character keeps the timing its caller's skill gives it.
+    void SetCalledIn(int timing, int turnWait);
+    // The bound slot's remaining uses change, held within 0..99.
+    void AddUses(int delta);
+    void SetUses(int uses);
     void SetState(int state) { m_state = state; }
     void SetBattleMana(int mana);
     void SetTurnWait(int turns) { m_turnWait = turns; }
@@ -232,6 +244,8 @@ private:
     int StatBonus(int i) const { return m_status ? m_status->StatBonus(i) : 0; }
     void BindRow(int row);
     void RecomputeRate();
+    // The bound slot in the battle's copy of the character.
+    GodBeastSkillSlot* OwnSlot() const;
 
     const GodBeastSkillSlot* m_skillSlot = nullptr;
     CFlowSide* m_sideSlots = nullptr;

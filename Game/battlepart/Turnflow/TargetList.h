@@ -18,6 +18,8 @@ public:
     int Count() const { return m_count; }
     CFlowChar* operator[](int i) const { return m_targets[i]; }
     bool WantsFallen() const { return m_wantFallen; }
+    // Appends a character, for a list taken from resolved records; past the capacity it is dropped.
+    void Add(CFlowChar* character);
 
 private:
     bool Matches(const CFlowChar* character) const;
@@ -25,7 +27,6 @@ private:
     void AddMatching(const CFlowSide& side, int roles);
     void AddLowestRatio(const CFlowSide& side);
     void AddByHitPoints(const CFlowSide& side);
-    void Add(CFlowChar* character);
 
     CFlowChar* m_targets[kCapacity] = {};
     int m_count = 0;

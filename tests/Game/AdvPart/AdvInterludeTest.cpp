@@ -125,7 +125,7 @@ TEST_F(AdvInterludeTest, TheBattleGetsTheUnitsTheBlockNames)
         param.firstIsParty = c.firstIsParty;
         param.firstUnit = c.first;
         param.secondUnit = c.second;
-        param.values[8] = 0xBEEF;
+        param.combatDeltas[3] = 0xBEEF;
         ASSERT_EQ(TMakeBattleOnAdv(&param), S_OK);
         CTWork_BattleOnAdv* const interlude = Interlude<CTWork_BattleOnAdv>();
         ASSERT_NE(interlude, nullptr);
@@ -133,7 +133,7 @@ TEST_F(AdvInterludeTest, TheBattleGetsTheUnitsTheBlockNames)
         ASSERT_NE(battle, nullptr);
         EXPECT_EQ(battle->first, c.expectedFirst);
         EXPECT_EQ(battle->second, c.expectedSecond);
-        EXPECT_EQ(battle->param.values[8], 0xBEEFu);
+        EXPECT_EQ(battle->param.combatDeltas[3], 0xBEEF);
         battle->result = BATTLE_RESULT_WON;
         FinishInterlude();
     }
