@@ -12,6 +12,7 @@
 #include "Game/slgpart/SLGScene.h"
 #include "Game/slgpart/SLGUtils.h"
 #include "support/GraphicsTestDevice.h"
+#include "support/TaskTreeTest.h"
 #include "support/ReportRecorder.h"
 
 namespace {
@@ -176,6 +177,43 @@ TEST_F(SLGSceneTest, TheCommonPictureIsNoneWhileTheListLoads)
     EXPECT_EQ(SLGGetCommonTexture(0), nullptr);
     SLGCommonRelease();
     EXPECT_EQ(SLGGetCommonTexture(0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class CountingWork : public CWork_SlgCommon {
+public:
+    int setups = 0;
+};
+
+class SlgTaskMakerTest : public TaskTreeTest {};
+
+TEST_F(SlgTaskMakerTest, AMapTaskIsMadeOnceWithTheLossPairAndSetUpEveryTime)
+{
+    CTaskInfo* slot = nullptr;
+    const TaskPlan plan = SlgTaskPlan(IdleTaskFunction, IdleTaskFunction, 100, true);
+    const TaskWorkSetupOf<CountingWork> setup = [](CountingWork& work, CTaskInfo*) {
+        ++work.setups;
+        return S_OK;
+    };
+    EXPECT_EQ(MakeSlgTask<CountingWork>(SRC_LOC, &slot, nullptr, "CountingWork", plan, setup), E_INVALIDARG);
+    EXPECT_EQ(slot, nullptr);
+    ASSERT_EQ(MakeSlgTask<CountingWork>(SRC_LOC, &slot, Root(), "CountingWork", plan, setup), S_OK);
+    CTaskInfo* const made = slot;
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->DrPrio(), 110u);
+    EXPECT_TRUE(made->IsVisible());
+    ASSERT_EQ(MakeSlgTask<CountingWork>(SRC_LOC, &slot, Root(), "CountingWork", plan, setup), S_OK);
+    EXPECT_EQ(slot, made);
+    CountingWork* work = nullptr;
+    ASSERT_EQ(GetTaskWorkAs(made, &work), S_OK);
+    EXPECT_EQ(work->setups, 2);
+    EXPECT_TRUE(made->OnDeviceLost());
+    EXPECT_FALSE(made->IsVisible());
+    EXPECT_TRUE(made->OnDeviceReset());
+    EXPECT_TRUE(made->IsVisible());
 }
 
 }  // namespace
