@@ -147,7 +147,7 @@ int* Initial_Start(int* result, CTaskInfo* task)
         return TaskFail(result, SRC_LOC, E_OUTOFMEMORY);
     HRESULT hr = CreateScreenWorkTexture();
     if (SUCCEEDED(hr))
-        hr = CreateBloomTextures();
+        hr = CreateBloomTextures(&g_Graphics, &g_BloomCopyTexture, &g_BloomWorkTexture);
     if (SUCCEEDED(hr))
         hr = CreateWaitScreen();
     if (SUCCEEDED(hr))

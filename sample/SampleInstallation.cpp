@@ -24,6 +24,7 @@
 #include "sample/SamplePictures.h"
 #include "sample/SampleSkills.h"
 #include "sample/SampleSounds.h"
+#include "sample/SampleStrategy.h"
 #include "sample/SampleTitle.h"
 #include "sample/SampleWaitLogo.h"
 
@@ -223,6 +224,16 @@ std::vector<Recipe> Recipes(const fs::path& sources)
                            // Anchored at the middle of the lower edge: the scene stands it on the screen's.
                            constexpr POINT kFeet{150, 500};
                            return Gaf({BustupPicture()}, "bu0000.4ag", &kFeet);
+                       }});
+    recipes.push_back({"SIt.4ag", [] { return Gaf(StrategyCommonPictures(), "SIt.4ag"); }});
+    recipes.push_back({"WED.arc", [] {
+                           return BuildZpak({{"MoveEF0000.4ag",
+                                              Gaf(StrategyEffectPictures("MoveEF0000.4ag", kMoveEffectPictures),
+                                                  "MoveEF0000.4ag")},
+                                             {"ArtifactEF0000.4ag",
+                                              Gaf(StrategyEffectPictures("ArtifactEF0000.4ag", kArtifactEffectPictures),
+                                                  "ArtifactEF0000.4ag")}})
+                               .main.bytes;
                        }});
     recipes.push_back({"BM0000.bin", [] {
                            std::vector<std::vector<float>> tracks = {

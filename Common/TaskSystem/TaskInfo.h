@@ -33,6 +33,7 @@ struct TaskRequest {
     CTaskInfo* task;  // the requesting task, or null
     DWORD kind;
     void* argument;
+    LPARAM second = 0;  // the map works' second parameter
 };
 
 using TaskDeviceFunction = bool (*)(CTaskInfo* task);

@@ -236,12 +236,18 @@ HRESULT DrawQuad(QuadDrawer& drawer, float x, float y, const CTexture* texture, 
     HRESULT hr = BuildQuadVertices(drawer, vertices, x, y, source, scaleX, scaleY, angle);
     if (SUCCEEDED(hr))
         hr = SetQuadTexture(drawer, vertices, texture, &source);
-    if (SUCCEEDED(hr))
-        hr = drawer.device->SetFVF(GS_SPRITE_FVF);
-    if (SUCCEEDED(hr))
-        hr = drawer.device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, kQuadCorners, 2, kQuadIndices,
-                                                   D3DFMT_INDEX16, vertices, sizeof(GsSpriteVertex));
-    return hr;
+    return SUCCEEDED(hr) ? DrawQuadVertices(drawer, vertices) : hr;
+}
+
+HRESULT DrawQuadVertices(QuadDrawer& drawer, const GsSpriteVertex (&vertices)[kQuadCorners])
+{
+    if (!drawer.device)
+        return ReportError(SRC_LOC, E_FAIL);
+    const HRESULT hr = drawer.device->SetFVF(GS_SPRITE_FVF);
+    if (FAILED(hr))
+        return hr;
+    return drawer.device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, kQuadCorners, 2, kQuadIndices, D3DFMT_INDEX16,
+                                                 vertices, sizeof(GsSpriteVertex));
 }
 
 void SplitDigits(BYTE (&digits)[16], ULONGLONG value)

@@ -57,6 +57,8 @@ HRESULT SetQuadTexture(QuadDrawer& drawer, GsSpriteVertex (&vertices)[kQuadCorne
                        const RECT* source);
 HRESULT DrawQuad(QuadDrawer& drawer, float x, float y, const CTexture* texture, const RECT& source, float scaleX,
                  float scaleY, int angle);
+// Two triangles of built vertices, with the drawer's current texture and states.
+HRESULT DrawQuadVertices(QuadDrawer& drawer, const GsSpriteVertex (&vertices)[kQuadCorners]);
 
 // Sixteen decimal digits, least significant first.
 void SplitDigits(BYTE (&digits)[16], ULONGLONG value);

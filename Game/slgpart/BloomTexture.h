@@ -3,9 +3,18 @@
 
 #include "Platform/Win32Types.h"
 
+class CGraphics;
 class CTexture;
+class CVTexture;
 
-HRESULT CreateBloomTextures();
+// The program's pair, made by the first task: the copy of the frame and the bloom pass's work texture.
+extern CVTexture* g_BloomCopyTexture;
+extern CVTexture* g_BloomWorkTexture;
+
+// Made through the graphics object, which re-creates them around a device reset. E_INVALIDARG without a
+// graphics object or when an out pointer already holds a texture; a first texture made stays when the
+// second fails.
+HRESULT CreateBloomTextures(CGraphics* graphics, CVTexture** copy, CVTexture** work);
 void ReleaseBloomTextures();
-// 0 the copy of the frame, 1 the work texture of the bloom pass; null for another index.
+// 0 the copy, 1 the work texture; null for another index.
 CTexture* GetBloomTexture(UINT index);

@@ -4,7 +4,8 @@
 // adventure's controls and records them, and sends its requests only when
 // asked to (SLGMainRequestParent).
 
-#include "Common/TaskSystem/TaskWork.h"
+#include "Game/slgpart/SLGCommonWork.h"
+#include "Game/slgpart/SlgMouse.h"
 #include "Platform/Win32Types.h"
 
 class CTaskInfo;
@@ -25,7 +26,7 @@ struct SlgMainParam {
     DWORD mode;
 };
 
-class CWork_SlgMain : public ITaskWork {
+class CWork_SlgMain : public CWork_SlgCommonPlace, public CWork_SlgMouse {
 public:
     // The steps of the strategy flow the adventure switches between.
     static constexpr int STEP_MAP = 0;

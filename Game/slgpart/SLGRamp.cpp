@@ -9,8 +9,7 @@ void StartLinearCounter(SLGRamp& ramp, LONG time, WORD from, WORD to)
     }
     ramp.remaining = time;
     ramp.value = static_cast<LONG>(from) << 16;
-    // 64-bit: a full 16-bit distance shifted by 16 does not fit a LONG.
-    ramp.step = static_cast<LONG>(((static_cast<LONGLONG>(to) - from) << 16) / time);
+    ramp.step = LinearCounterStep(time, from, to);
 }
 
 int StepLinearCounter(SLGRamp& ramp, LONG elapsed)

@@ -45,6 +45,10 @@ D3DXVECTOR3* D3DXVec3TransformCoord(D3DXVECTOR3* out, const D3DXVECTOR3* v, cons
 // The same for n points; the strides are in bytes.
 D3DXVECTOR3* D3DXVec3TransformCoordArray(D3DXVECTOR3* out, UINT outStride, const D3DXVECTOR3* v, UINT vStride,
                                          const D3DXMATRIX* m, UINT n);
+// Whether the ray from `origin` along `direction` meets the triangle (either face) at or past the origin:
+// the barycentric u (towards p1) and v (towards p2) of the hit and its distance in lengths of `direction`.
+BOOL D3DXIntersectTri(const D3DXVECTOR3* p0, const D3DXVECTOR3* p1, const D3DXVECTOR3* p2, const D3DXVECTOR3* origin,
+                      const D3DXVECTOR3* direction, float* u, float* v, float* distance);
 
 // The bytes of one vertex of a flexible vertex format: the sizes of the parts it names, added up.
 UINT D3DXGetFVFVertexSize(DWORD fvf);

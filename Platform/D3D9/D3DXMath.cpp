@@ -215,3 +215,34 @@ D3DXVECTOR3* D3DXVec3TransformCoordArray(D3DXVECTOR3* out, UINT outStride, const
     }
     return out;
 }
+
+BOOL D3DXIntersectTri(const D3DXVECTOR3* p0, const D3DXVECTOR3* p1, const D3DXVECTOR3* p2, const D3DXVECTOR3* origin,
+                      const D3DXVECTOR3* direction, float* u, float* v, float* distance)
+{
+    // Moller and Trumbore: the hit's barycentric coordinates and distance by Cramer's rule.
+    const D3DVECTOR edge1 = Subtract(*p1, *p0);
+    const D3DVECTOR edge2 = Subtract(*p2, *p0);
+    const D3DVECTOR p = Cross(*direction, edge2);
+    const float determinant = Dot(edge1, p);
+    if (std::fabs(determinant) < 1e-12f)
+        return FALSE;
+    const float inverse = 1.0f / determinant;
+    const D3DVECTOR t = Subtract(*origin, *p0);
+    const float hitU = Dot(t, p) * inverse;
+    if (hitU < 0.0f || hitU > 1.0f)
+        return FALSE;
+    const D3DVECTOR q = Cross(t, edge1);
+    const float hitV = Dot(*direction, q) * inverse;
+    if (hitV < 0.0f || hitU + hitV > 1.0f)
+        return FALSE;
+    const float along = Dot(edge2, q) * inverse;
+    if (along < 0.0f)
+        return FALSE;
+    if (u)
+        *u = hitU;
+    if (v)
+        *v = hitV;
+    if (distance)
+        *distance = along;
+    return TRUE;
+}

@@ -283,11 +283,18 @@ constexpr int SM_CXDLGFRAME = 7;
 constexpr int SM_CYDLGFRAME = 8;
 constexpr int SM_CXHSCROLL = 21;
 constexpr int SM_CXFRAME = 32;
+constexpr int SM_CXDOUBLECLK = 36;
+constexpr int SM_CYDOUBLECLK = 37;
 constexpr int SM_CXEDGE = 45;
 // The largest window size: the display and a sizing frame around it.
 constexpr int SM_CXMAXTRACK = 59;
 constexpr int SM_CYMAXTRACK = 60;
+// How far the mouse moves before a press becomes a drag.
+constexpr int SM_CXDRAG = 68;
+constexpr int SM_CYDRAG = 69;
 int GetSystemMetrics(int index);
+// Milliseconds between the two clicks of a double click.
+UINT GetDoubleClickTime();
 
 constexpr UINT SPI_GETWORKAREA = 0x0030;
 constexpr UINT SPI_GETWHEELSCROLLLINES = 0x0068;

@@ -19,6 +19,9 @@ constexpr int kCaptionHeight = 19;
 constexpr int kDialogFrame = 3;
 constexpr int kSizingFrame = 4;
 constexpr int kEdge = 2;
+// The desktop defaults of the drag and double-click rectangles and of the double-click time.
+constexpr int kClickSlack = 4;
+constexpr UINT kDoubleClickTime = 500;
 constexpr int kScrollArrow = 17;
 constexpr UINT kWheelScrollLines = 3;
 
@@ -640,9 +643,19 @@ int GetSystemMetrics(int index)
         return DisplaySize().cx + 2 * kSizingFrame;
     case SM_CYMAXTRACK:
         return DisplaySize().cy + 2 * kSizingFrame;
+    case SM_CXDRAG:
+    case SM_CYDRAG:
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK:
+        return kClickSlack;
     default:
         return 0;
     }
+}
+
+UINT GetDoubleClickTime()
+{
+    return kDoubleClickTime;
 }
 
 BOOL SystemParametersInfoA(UINT action, UINT, LPVOID parameter, UINT)

@@ -193,9 +193,12 @@ TEST_F(InitialTaskTest, TheScreenWorkTextureComesBackAfterADeviceReset)
 
 TEST_F(InitialTaskTest, TheBloomTexturesComeBackAfterADeviceReset)
 {
-    ASSERT_EQ(CreateBloomTextures(), S_OK);
+    ASSERT_EQ(CreateBloomTextures(&g_Graphics, &g_BloomCopyTexture, &g_BloomWorkTexture), S_OK);
     const UINT left = device.Device()->GetAvailableTextureMem();
-    ASSERT_EQ(CreateBloomTextures(), S_OK);
+    // Made textures are never made again over themselves.
+    EXPECT_EQ(CreateBloomTextures(&g_Graphics, &g_BloomCopyTexture, &g_BloomWorkTexture), E_INVALIDARG);
+    CVTexture* spare = nullptr;
+    EXPECT_EQ(CreateBloomTextures(nullptr, &spare, &spare), E_INVALIDARG);
     EXPECT_EQ(device.Device()->GetAvailableTextureMem(), left);
 
     device.LoseDevice();
@@ -211,7 +214,7 @@ TEST_F(InitialTaskTest, TheBloomTexturesComeBackAfterADeviceReset)
 TEST_F(InitialTaskTest, TheScreenWorkAndBloomTexturesLetTheDeviceResetAndComeBackTogether)
 {
     ASSERT_EQ(CreateScreenWorkTexture(), S_OK);
-    ASSERT_EQ(CreateBloomTextures(), S_OK);
+    ASSERT_EQ(CreateBloomTextures(&g_Graphics, &g_BloomCopyTexture, &g_BloomWorkTexture), S_OK);
     const CTexture* const textures[] = {g_ScreenWorkTexture, GetBloomTexture(0), GetBloomTexture(1)};
     const auto allMade = [&] {
         return std::all_of(std::begin(textures), std::end(textures),

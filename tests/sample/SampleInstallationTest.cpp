@@ -63,8 +63,8 @@ TEST(SampleInstallationTest, TwoBuildsWriteTheSameFilesAndNothingElse)
     for (const auto& [name, digest] : digests)
         names += name + " ";
     EXPECT_EQ(names,
-              "HD/BM0000.bin HD/CDFiles.arc HD/Info000.zpak HD/Info001.zpak HD/SG000.zpak HD/SG001.zpak HD/bg0000.4ag "
-              "HD/bu0000.4ag "
+              "HD/BM0000.bin HD/CDFiles.arc HD/Info000.zpak HD/Info001.zpak HD/SG000.zpak HD/SG001.zpak HD/SIt.4ag "
+              "HD/WED.arc HD/bg0000.4ag HD/bu0000.4ag "
               "HD/cur/cur.def HD/cur/cur01.ani HD/cur/cur02.ani HD/cur/cur03.ani HD/eudc1.bin HD/eudc2.bin "
               "HD/eudd.def HD/gd.arc HD/k0000.bin HD/silent.bin HD/skin.def HD/wnd.arc ");
 }
@@ -78,6 +78,15 @@ TEST(SampleInstallationTest, TheWindowArchiveHoldsThePicturesOfEveryScreenTheSam
     // save/load screen and the configuration screen.
     for (const char* name : {"Window.4ag", "dialog.4ag", "MenuBase.png", "MenuItemAdv.png", "Dest.4ag",
                              "SystemTray.4ag", "Log.4ag", "Save.4ag", "Load.4ag", "Config.4ag"})
+        EXPECT_EQ(ZpakContains(archive.c_str(), name), ZPAK_OK) << name;
+}
+
+TEST(SampleInstallationTest, TheMapArchiveHoldsTheEffectPictureSets)
+{
+    TempFolder target;
+    ASSERT_EQ(BuildSampleInstallation(kSources, target.Path()), "");
+    const std::string archive = target.Game("HD/WED.arc");
+    for (const char* name : {"MoveEF0000.4ag", "ArtifactEF0000.4ag"})
         EXPECT_EQ(ZpakContains(archive.c_str(), name), ZPAK_OK) << name;
 }
 

@@ -37,7 +37,7 @@ protected:
     {
         AdventureTest::SetUp();
         ASSERT_EQ(CreateScreenWorkTexture(), S_OK);
-        ASSERT_EQ(CreateBloomTextures(), S_OK);
+        ASSERT_EQ(CreateBloomTextures(&g_Graphics, &g_BloomCopyTexture, &g_BloomWorkTexture), S_OK);
     }
     void TearDown() override
     {

@@ -64,7 +64,7 @@ protected:
         parent = MakeTask("parent", 100, 100);
         Work(parent)->onNotify = [this](CTaskInfo*, UINT message, LPARAM parameter) {
             if (message == TASK_NOTIFY_REQUEST)
-                messages.push_back(reinterpret_cast<const SLGParentMessage*>(parameter)->id);
+                messages.push_back(reinterpret_cast<const TaskRequest*>(parameter)->kind);
             return 1;
         };
     }

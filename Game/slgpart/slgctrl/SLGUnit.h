@@ -101,10 +101,20 @@ public:
     CSLGUnit* sidePrev = nullptr;
     CSLGUnit* mapNext = nullptr;
     CSLGUnit* mapPrev = nullptr;
-    // The map drawing's; the third is the map list's sort key.
+    // The map drawing's: the icon scale first; the third is the map list's sort key.
     float display[3] = {1.0f, 1.0f, 1.0f};
     DWORD displayAlpha = 255;
+    // The icon's on-screen flag and the screen point of its top-left corner.
     DWORD displayWords[3] = {};
+
+    void SetScreenState(int onScreen, int x, int y)
+    {
+        displayWords[0] = static_cast<DWORD>(onScreen);
+        displayWords[1] = static_cast<DWORD>(x);
+        displayWords[2] = static_cast<DWORD>(y);
+    }
+    float IconScale() const { return display[0]; }
+    void SetIconScale(float scale) { display[0] = scale; }
 
 private:
     // Puts a unit that has just received characters on the place of the unit they came from.

@@ -11,6 +11,7 @@
 
 #include "Common/BootDevice.h"
 #include "Common/DirectGraphics/DirectGraphics.h"
+#include "Game/slgpart/BloomTexture.h"
 #include "Lib/app/File.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/LittleEndian.h"
@@ -98,6 +99,8 @@ protected:
         TaskTreeTest::SetUp();
         device = std::make_unique<GraphicsTestDevice>(GraphicsTestOptions{}, &g_Graphics);
         ASSERT_EQ(device->Create(), S_OK);
+        // The bloom pass draws into them as into the first task's pair.
+        ASSERT_EQ(CreateBloomTextures(&g_Graphics, &bloomSource, &bloomWork), S_OK);
         // As start-up does: a lost device is broadcast to the tasks.
         g_Graphics.SetResetCallbacks(OnDeviceLost, OnDeviceReset, nullptr);
         ASSERT_TRUE(Controller().Init(&control, &g_Graphics));
@@ -111,6 +114,9 @@ protected:
         g_TaskController.reset();
         g_ThreadWorker.Stop();
         g_Graphics.SetResetCallbacks(nullptr, nullptr, nullptr);
+        for (CVTexture* texture : {bloomSource, bloomWork})
+            if (texture)
+                g_Graphics.ReleaseTexture(texture);
         device.reset();
         TaskTreeTest::TearDown();
     }
@@ -121,8 +127,8 @@ protected:
         param.sceneName = scene;
         param.mvPrio = 0;
         param.drPrio = 0x04000010;
-        param.bloomSource = &bloomSource;
-        param.bloomWork = &bloomWork;
+        param.bloomSource = bloomSource;
+        param.bloomWork = bloomWork;
         param.savedState = saved;
         return TMakeAdvWedObject(&slot, adventure, &param);
     }
@@ -166,8 +172,8 @@ protected:
     DataFolder data;
     CTaskInfo* adventure = nullptr;
     CTaskInfo* slot = nullptr;
-    CVTexture bloomSource;
-    CVTexture bloomWork;
+    CVTexture* bloomSource = nullptr;
+    CVTexture* bloomWork = nullptr;
 };
 
 TEST_F(AdvWedObjectTest, TheObjectIsCreatedHiddenLoadsItsTexturesAndBecomesReady)
@@ -256,6 +262,9 @@ TEST_F(AdvWedObjectTest, FogDistancesTheOtherWayRoundFogFromTheSmallerToTheLarge
     state.camPosition[2] = 2000;
     state.fogDistanceA = 3000;
     state.fogDistanceB = 1000;
+    // The bloom pass at zero alphas leaves the fogged frame as it is.
+    state.bloomPower = 0;
+    state.bloomShade = 0;
     EndTaskDetach(slot);
     ASSERT_TRUE(Step());
 

@@ -59,7 +59,30 @@ TEST_F(SLGUtilsTest, TheBloomPassWantsItsDeviceAndTextures)
     EXPECT_EQ(SLGDrawBloom(device.Device(), nullptr, &work, 4, 255, 0), E_INVALIDARG);
     EXPECT_EQ(SLGDrawBloom(device.Device(), &source, nullptr, 4, 255, 0), E_INVALIDARG);
     EXPECT_EQ(reports.Count("E_INVALIDARG."), 3u);
-    EXPECT_EQ(SLGDrawBloom(device.Device(), &source, &work, 4, 255, 0), 1);
+    // Unmade textures cannot take the frame.
+    EXPECT_EQ(SLGDrawBloom(device.Device(), &source, &work, 4, 255, 0), E_FAIL);
+    EXPECT_EQ(reports.Count("CopyBackBuffer() Error."), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SLGInputStrengthTest, AFirmPressCountsAndSetsTheFlagAWeakOneClearsItNoneKeepsIt)
+{
+    constexpr DWORD kMask = 0x30;
+    const struct {
+        BYTE level;
+        DWORD heldBefore;
+        float strength;
+        DWORD heldAfter;
+    } cases[] = {{0, 0x10, 1.0f, 0x10},   {0, 0x01, 0.0f, 0x01},        {1, 0x31, 0.0f, 0x01},
+                 {31, 0x30, 0.0f, 0x00},  {32, 0x01, 32 / 255.0f, 0x31}, {255, 0, 1.0f, 0x30}};
+    for (const auto& c : cases) {
+        DWORD held = c.heldBefore;
+        EXPECT_FLOAT_EQ(SLGInputStrengthOfLevel(c.level, &held, kMask), c.strength) << int{c.level};
+        EXPECT_EQ(held, c.heldAfter) << int{c.level};
+    }
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+#include "sample/SampleStrategy.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Game/slgpart/SLGPlaceUnits.h"
+
+namespace {
+
+constexpr int kSheetEdge = 256;
+constexpr int kPanelEdge = 64;
+constexpr int kIconKinds = 6;
+constexpr DWORD kPlayerColour = 0xFF3060D0;
+constexpr DWORD kEnemyColour = 0xFFD03030;
+constexpr DWORD kSpecialColour = 0xFF9030C0;
+constexpr DWORD kOutline = 0xFFFFFFFF;
+
+SampleRect Rect(const RECT& rect)
+{
+    return SampleRect{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+DWORD IconColour(const int kind)
+{
+    return kind == 5 ? kSpecialColour : kind >= 4 ? kEnemyColour : kPlayerColour;
+}
+
+// The unit icons of both tables, each kind outlined in white so its edges show.
+CSampleCanvas IconSheet()
+{
+    CSampleCanvas sheet("SIt.4ag", kSheetEdge, kSheetEdge);
+    for (int kind = 1; kind < kIconKinds; ++kind)
+        for (const bool current : {false, true}) {
+            const SampleRect rect = Rect(GetUnitIconRect(kind, current));
+            sheet.Fill(rect, IconColour(kind)).Frame(rect, 1, kOutline);
+        }
+    return sheet;
+}
+
+}  // namespace
+
+std::vector<CSampleCanvas> StrategyCommonPictures()
+{
+    std::vector<CSampleCanvas> pictures{IconSheet()};
+    for (int n = 1; n < kStrategyCommonPictures; ++n) {
+        CSampleCanvas panel("SIt.4ag", kPanelEdge, kPanelEdge);
+        panel.VerticalGradient({0, 0, kPanelEdge, kPanelEdge}, 0xFF405070, 0xFF101820)
+            .Frame({0, 0, kPanelEdge, kPanelEdge}, 2, kOutline)
+            .CentredText({0, 0, kPanelEdge, kPanelEdge}, std::to_string(n), kOutline);
+        pictures.push_back(std::move(panel));
+    }
+    return pictures;
+}
+
+std::vector<CSampleCanvas> StrategyEffectPictures(const char* const setName, const int count)
+{
+    std::vector<CSampleCanvas> pictures;
+    for (int n = 0; n < count; ++n) {
+        CSampleCanvas frame(setName, kPanelEdge, kPanelEdge);
+        const int inset = (kPanelEdge / 2 - 2) * (count - 1 - n) / std::max(count - 1, 1);
+        frame.Fill({0, 0, kPanelEdge, kPanelEdge}, 0x00000000)
+            .Ellipse({inset, inset, kPanelEdge - 2 * inset, kPanelEdge - 2 * inset}, 0xC0FFE080);
+        pictures.push_back(std::move(frame));
+    }
+    return pictures;
+}
