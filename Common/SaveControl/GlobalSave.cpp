@@ -116,6 +116,11 @@ const GlobalSaveRecord& GetGlobalSaveRecord()
     return g_Record;
 }
 
+void RestoreGlobalSaveRecord(const GlobalSaveRecord& record)
+{
+    g_Record = record;
+}
+
 bool SetCgViewed(UINT n)
 {
     return SetFlag(g_Record.cgViewed, GLOBAL_CG_COUNT, n);

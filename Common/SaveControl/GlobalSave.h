@@ -36,6 +36,8 @@ HRESULT LoadGlobalSave(LPCSTR saveFolder);
 void InitGlobalSave();
 
 const GlobalSaveRecord& GetGlobalSaveRecord();
+// Puts back a record taken before: a test run gives every test the record it started with.
+void RestoreGlobalSaveRecord(const GlobalSaveRecord& record);
 // Numbers beyond the flags are reported and change nothing.
 bool SetCgViewed(UINT n);
 bool SetSceneViewed(UINT n);

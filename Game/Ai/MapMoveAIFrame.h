@@ -69,6 +69,8 @@ struct SMapMoveAIRecord {
     }
 };
 
+// Its names stay empty until the first load or clear, where the role-change
+// frame starts at "???": a report of a frame never loaded names no file.
 class CMapMoveAIFrame : public TAIRoutineSet<CMapMoveAIRoutine> {
 public:
     ~CMapMoveAIFrame() override = default;

@@ -9,7 +9,6 @@
 #include "Common/SaveFilePrompt.h"
 #include "Lib/app/GameResult.h"
 #include "support/MessageBoxRecorder.h"
-#include "support/SavedGlobal.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -32,10 +31,7 @@ protected:
         ASSERT_EQ(CreateGlobalVariables(20), S_OK);
         ASSERT_EQ(DefineGlobalVariable("clear", 3), S_OK);
     }
-    void TearDown() override { ReleaseGlobalVariables(); }
     TempFolder save;
-    const SavedGlobal<CSystemInf> settings{g_SystemInf};
-    const SavedGlobal<CKeyAssignInfo> keys{g_KeyAssignInfo};
 };
 
 TEST_F(SaveFilePromptTest, MissingFileIsMadeWithoutAQuestionAndAnIntactOneIsRead)

@@ -34,16 +34,15 @@ std::vector<std::vector<BYTE>> SettingsSeeds()
     return {DefaultSettingsFile()};
 }
 
-// The global save reads into the global variables it finds defined.
+// The global save reads into the global variables it finds defined; a test
+// run releases them after each test, so they are made again when missing.
 void DefineGlobals()
 {
-    static const bool defined = [] {
-        CreateGlobalVariables(20);
-        DefineGlobalVariable("clear", 3);
-        DefineGlobalVariable("Ending", 0);
-        return true;
-    }();
-    (void)defined;
+    if (FindGlobalVariable("clear"))
+        return;
+    CreateGlobalVariables(20);
+    DefineGlobalVariable("clear", 3);
+    DefineGlobalVariable("Ending", 0);
 }
 
 void RunGlobalSave(const BYTE* data, size_t size)

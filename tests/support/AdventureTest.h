@@ -132,7 +132,6 @@ protected:
         ShutdownSound();
         DSoundUseNullOutput(false);
         g_LocalScenarioVariable.Release();
-        ReleaseGlobalVariables();
         g_LocalSceneParam.Reset();
         ReleaseFonts();
         SetAppFolder(AppFolder::Save, "");

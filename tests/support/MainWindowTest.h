@@ -131,7 +131,6 @@ protected:
         SetFrameDevice(nullptr);
         SetMainLoopHost(nullptr);
         SetMessageClock(nullptr);
-        ReleaseGlobalVariables();
         SetAppFolder(AppFolder::Save, "");
         TaskTreeTest::TearDown();
     }

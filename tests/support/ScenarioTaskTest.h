@@ -37,7 +37,6 @@ protected:
         TaskTreeTest::TearDown();
         g_LocalSceneParam.Reset();
         local.Release();
-        ReleaseGlobalVariables();
     }
 
     // The script as "<name>.cd3" of the scenario archive.

@@ -20,7 +20,6 @@
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Window/MessageBox.h"
 #include "support/ReportRecorder.h"
-#include "support/SavedGlobal.h"
 
 // The work of a recording task: what its functions do besides recording.
 class RecordingWork : public ITaskWork {
@@ -149,10 +148,6 @@ private:
         return work && work->onNotify ? work->onNotify(task, message, parameter) : 0;
     }
 
-    // What the tests of a tree change and later tests of the process read.
-    const SavedGlobal<CSystemInf> m_settings{g_SystemInf};
-    const SavedGlobal<FrameTimer> m_frameTimer{g_FrameTimer};
-    const SavedGlobal<int> m_soundRequest{SystemSoundRequest};
 
     static inline TaskTreeTest* s_current = nullptr;
 };

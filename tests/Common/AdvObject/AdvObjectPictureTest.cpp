@@ -188,9 +188,13 @@ TEST_F(AdvObjectPictureTest, AFullBufferIsReportedWithItsMessage)
     CObject* const third = MakeObject(3);
     ASSERT_NE(third, nullptr);
     third->SetImageId(10000001, false);
-    EXPECT_EQ(third->Update(0), S_FALSE);
-    ASSERT_EQ(g_ThreadWorker.WaitJob(static_cast<DWORD>(third->PendingJob())), TWR_OK);
-    EXPECT_EQ(third->Update(0), E_NO_MORE_ITEMS);
+    // The worker may finish the load before the first update polls it.
+    HRESULT hr = third->Update(0);
+    if (hr == S_FALSE) {
+        ASSERT_EQ(g_ThreadWorker.WaitJob(static_cast<DWORD>(third->PendingJob())), TWR_OK);
+        hr = third->Update(0);
+    }
+    EXPECT_EQ(hr, E_NO_MORE_ITEMS);
     EXPECT_EQ(reports.Count("画像バッファに空きがありません。"), 1u);
 }
 

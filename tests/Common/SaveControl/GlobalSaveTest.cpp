@@ -101,7 +101,6 @@ protected:
     void TearDown() override
     {
         KernelClearFaults();
-        ReleaseGlobalVariables();
         for (CBitSwitchDynamic& memory : g_ReadTextMemory)
             memory.Clear();
         LoggedFolderTest::TearDown();

@@ -124,7 +124,6 @@ protected:
         SetModalDialogDriver(nullptr);
         KernelClearFaults();
         g_LocalSceneParam.SetCaption("", 0);
-        ReleaseGlobalVariables();
         // The capture and thumbnails are globals: left to the exit, they would outlive the device.
         ReleaseSaveScreenCapture();
         ReleaseScreenWorkTexture();

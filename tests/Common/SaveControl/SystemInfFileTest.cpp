@@ -15,7 +15,6 @@
 #include "Platform/Kernel/KernelFaults.h"
 #include "fixtures/LogReader.h"
 #include "fixtures/SystemSettingsFile.h"
-#include "support/SavedGlobal.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -58,8 +57,6 @@ protected:
     }
 
     TempFolder folder;
-    const SavedGlobal<CSystemInf> settings{g_SystemInf};
-    const SavedGlobal<CKeyAssignInfo> keys{g_KeyAssignInfo};
 };
 
 // The first offset where two files differ, for a readable failure.

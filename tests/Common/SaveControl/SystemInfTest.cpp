@@ -3,7 +3,6 @@
 #include "Common/GameRes/GameRes.h"
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/SaveControl/SystemInfFields.h"
-#include "support/SavedGlobal.h"
 
 namespace {
 
@@ -16,7 +15,6 @@ protected:
     }
 
     CSystemInf settings;
-    const SavedGlobal<CSystemInf> savedSettings{g_SystemInf};
 };
 
 TEST_F(SystemInfTest, ClampsOfTheSetters)

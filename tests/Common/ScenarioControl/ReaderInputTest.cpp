@@ -15,7 +15,6 @@
 #include "Platform/Window/Message.h"
 #include "Platform/Window/VirtualKeys.h"
 #include "support/ReportRecorder.h"
-#include "support/SavedGlobal.h"
 
 namespace {
 
@@ -68,7 +67,6 @@ protected:
     }
 
     ReportRecorder reports;
-    const SavedGlobal<CSystemInf> settings{g_SystemInf};
 };
 
 TEST_F(ReaderInputTest, InputFramesFromTheTable)

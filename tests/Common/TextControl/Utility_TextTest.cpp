@@ -8,7 +8,6 @@
 #include "Common/SaveControl/GlobalSave.h"
 #include "Common/SaveControl/SystemInf.h"
 #include "support/ReportRecorder.h"
-#include "support/SavedGlobal.h"
 
 namespace {
 
@@ -31,7 +30,6 @@ TEST(CountMbcsChars, CountsCharactersStartedWithinTheBytes)
 
 TEST(CalcAutoPageWait, CharactersTimesTheirWaitPlusTheBase)
 {
-    const SavedGlobal<CSystemInf> settings{g_SystemInf};
     g_SystemInf.SetPageWaitPerChar(50);
     g_SystemInf.SetPageWait(1000);
     EXPECT_EQ(CalcAutoPageWait(20), 2000u);

@@ -12,7 +12,6 @@
 #include "Lib/app/GameResult.h"
 #include "support/GraphicsTestDevice.h"
 #include "support/ReportRecorder.h"
-#include "support/SavedGlobal.h"
 
 using AdvWindow::CWindowRender;
 using AdvWindow::CWindowRender_VariableLayer;
@@ -72,7 +71,6 @@ protected:
     AdvWindow::CWindowSkinInfo window;
     CWindowRender render;
     ReportRecorder reports;
-    const SavedGlobal<CSystemInf> settings{g_SystemInf};
 };
 
 TEST_F(WindowRenderTest, VariableLayersFollowTheWindowsEdges)
