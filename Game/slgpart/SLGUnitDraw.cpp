@@ -36,12 +36,6 @@ DigitGlyphTable UnitNumberGlyphs()
     return table;
 }
 
-const DigitGlyphTable& NumberGlyphs()
-{
-    static const DigitGlyphTable table = UnitNumberGlyphs();
-    return table;
-}
-
 // Fall: from 1 at rest down to 0, accelerating.
 void StartSpinFall(SceneInterpolator& spin)
 {
@@ -94,12 +88,18 @@ HRESULT DrawUnitIcon(const CSLGUnit& unit, const CTexture* icons, const CTexture
                              alpha};
     if (FAILED(DrawPlaneSpritesCentred(1, &sprite, 0.0f)))
         return E_FAIL;
-    DrawNumberScaled(NumberGlyphs(), g_MapPlane, digits, x + static_cast<int>(24.0f * s),
+    DrawNumberScaled(SLGUnitNumberGlyphs(), g_MapPlane, digits, x + static_cast<int>(24.0f * s),
                      y + static_cast<int>(20.0f * s), static_cast<int>(unit.number), alpha, s);
     return S_OK;
 }
 
 }  // namespace
+
+const DigitGlyphTable& SLGUnitNumberGlyphs()
+{
+    static const DigitGlyphTable table = UnitNumberGlyphs();
+    return table;
+}
 
 CWork_UnitDraw::CWork_UnitDraw()
 {

@@ -3,6 +3,7 @@
 // marker over the current unit.
 
 #include "Game/sazamiutility/Interpolator.h"
+#include "Game/sazamiutility/QuadDrawer.h"
 #include "Game/slgpart/SLGCommonWork.h"
 #include "Platform/D3D9/D3D9.h"
 
@@ -17,6 +18,9 @@ public:
     // The marker's width factor, 0..1.
     SceneInterpolator markerSpin{};
 };
+
+// The unit numbers' digits 0 to 9 in picture 1 of the common list.
+const DigitGlyphTable& SLGUnitNumberGlyphs();
 
 // Made hidden, once: an occupied slot changes nothing.
 HRESULT TMakeUnitDraw(CTaskInfo* parent, CTaskInfo** slot);

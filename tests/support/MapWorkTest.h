@@ -206,7 +206,7 @@ private:
         const auto fill = [&](const RECT& rect, DWORD argb) {
             for (LONG y = rect.top; y < rect.bottom; ++y)
                 for (LONG x = rect.left; x < rect.right; ++x) {
-                    BYTE* const at = &png.samples[(static_cast<size_t>(y) * 256 + x) * 4];
+                    auto* const at = &png.samples[(static_cast<size_t>(y) * 256 + x) * 4];
                     at[0] = static_cast<BYTE>(argb >> 16);
                     at[1] = static_cast<BYTE>(argb >> 8);
                     at[2] = static_cast<BYTE>(argb);
