@@ -38,6 +38,12 @@ HRESULT FindUnitPosition(CWork_UnitDrawInfo& work)
     return S_OK;
 }
 
+// Rounded: the decelerating curve starts a hair below 1, which must still be opaque.
+BYTE OpacityByte(const float opacity)
+{
+    return static_cast<BYTE>(opacity * 255.0f + 0.5f);
+}
+
 void DrawPulse(const CWork_UnitDrawInfo& work)
 {
     const CTexture* const icons = SLGGetCommonTexture(0);
@@ -56,7 +62,7 @@ void DrawPulse(const CWork_UnitDrawInfo& work)
                              scale,
                              scale,
                              0xFFFFFF,
-                             static_cast<BYTE>(work.pulseAlpha.value * 255.0f)};
+                             OpacityByte(work.pulseAlpha.value)};
     SLGSetLinerFiler(g_MapPlane.device, TRUE, TRUE);
     DrawPlaneSpritesCentred(1, &sprite, 0.0f);
     SetPlaneAddBlend(g_MapPlane);

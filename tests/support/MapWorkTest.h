@@ -67,7 +67,8 @@ protected:
         StrategyMapTest::TearDown();
     }
 
-    // One frame of that many milliseconds.
+    // One frame of that many milliseconds. A task made between frames is admitted by the next one and
+    // first moves in the one after.
     void Frame(DWORD ms)
     {
         g_FrameTimer.timeStep = ms;

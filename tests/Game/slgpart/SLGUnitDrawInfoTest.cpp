@@ -35,6 +35,7 @@ TEST_F(SLGUnitDrawInfoTest, BadArgumentsAreRefused)
 TEST_F(SLGUnitDrawInfoTest, ThePulseGrowsToOneAndAHalfAndFadesDeceleratingEvery1400Ms)
 {
     ASSERT_EQ(TMakeUnitDrawInfo(parent, &slot, unit), S_OK);
+    Frame(0);
     EXPECT_FLOAT_EQ(Work().pulseScale.value, 1.0f);
     EXPECT_FLOAT_EQ(Work().pulseAlpha.value, 1.0f);
     EXPECT_EQ(Work().x, 100);
@@ -59,6 +60,7 @@ TEST_F(SLGUnitDrawInfoTest, TheSameUnitKeepsThePulseAndAnotherRestartsIt)
 {
     CSLGUnit* const other = UnitOn(&Place(0), true);
     ASSERT_EQ(TMakeUnitDrawInfo(parent, &slot, unit), S_OK);
+    Frame(0);
     Frame(700);
     CTaskInfo* const task = slot;
     g_FrameTimer.timeStep = 0;
@@ -75,6 +77,7 @@ TEST_F(SLGUnitDrawInfoTest, TheSameUnitKeepsThePulseAndAnotherRestartsIt)
 TEST_F(SLGUnitDrawInfoTest, AUnitNoLongerListedOnItsPlaceKeepsThePulseWhereItWas)
 {
     ASSERT_EQ(TMakeUnitDrawInfo(parent, &slot, unit), S_OK);
+    Frame(0);
     Place(0).playerUnits[0] = nullptr;
     unit->SetScreenState(1, 300, 300);
     Frame(33);
@@ -111,6 +114,7 @@ TEST_F(SLGUnitDrawInfoTest, TheCopyIsDrawnNormalThenAdditiveAtTheIconsSizeAndOpa
 TEST_F(SLGUnitDrawInfoTest, TheKillEndsTheTaskAtItsNextMove)
 {
     ASSERT_EQ(TMakeUnitDrawInfo(parent, &slot, unit), S_OK);
+    Frame(0);
     EXPECT_EQ(TCtrlChild_UnitDrawInfo_Kill(nullptr), S_OK);
     EXPECT_EQ(TCtrlChild_UnitDrawInfo_Kill(slot), S_OK);
     Frame(33);

@@ -202,10 +202,12 @@ TEST_F(SLGUnitDrawTest, AFrameOfIconsMarkerAndAMoveReadsBackInTheIconsColours)
     g_SLGCtrl.SetActiveUnit(current);
     CTaskInfo* move = nullptr;
     ASSERT_EQ(TMakeUnitMove(parent, &move, SLG_UNIT_MOVE, mover, &Place(2)), S_OK);
+    // The move is admitted, set up and 300 ms on its way; the marker at 0.4375 of its width.
     Frame(0);
-    Frame(400);
+    Frame(0);
+    Frame(200);
     Device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    Frame(400);
+    Frame(100);
     // The mover is on its way, between the places' points.
     ASSERT_GT(mover->ScreenX(), 400);
     ASSERT_LT(mover->ScreenX(), 600);

@@ -55,6 +55,7 @@ TEST_F(SLGUnitMoveEffectTest, TheLastFrameIsDrawnOnceAndTheTaskEndsAtItsNextMove
     for (const auto& c : cases) {
         ASSERT_EQ(TMakeUnitMoveEffect(&slot, parent, c.type, 0, unit), S_OK);
         EXPECT_TRUE(TexturesPresent());
+        Frame(0);
         std::vector<int> drawn;
         for (int n = 0; n < c.frames; ++n) {
             const std::vector<int> frame = DrawnFrames(100);
@@ -75,6 +76,7 @@ TEST_F(SLGUnitMoveEffectTest, TheFirstTypeLasts250MsWithFastForward)
 {
     HoldFastForward(true);
     ASSERT_EQ(TMakeUnitMoveEffect(&slot, parent, 1, 0, unit), S_OK);
+    Frame(0);
     for (int n = 0; n < 10; ++n)
         Frame(25);
     ASSERT_NE(slot, nullptr);
@@ -113,6 +115,7 @@ TEST_F(SLGUnitMoveEffectTest, OnlyMarkedOnScreenUnitsOfTheSideGetTheEffectWhichR
     enemy->SetScreenState(1, 300, 300);
     enemy->flags |= SLG_UNIT_MARKED;
     ASSERT_EQ(TMakeUnitMoveEffect(&slot, parent, 2, 0, nullptr), S_OK);
+    Frame(0);
     EXPECT_EQ(DrawnFrames(100).size(), 1u);
     unit->flags &= ~SLG_UNIT_MARKED;
     for (int n = 1; n < 8; ++n)
@@ -131,9 +134,11 @@ TEST_F(SLGUnitMoveEffectTest, ADisappearWithEffectBitsWaitsForTheEffect)
     for (const auto& c : cases) {
         CTaskInfo* move = nullptr;
         ASSERT_EQ(TMakeUnitMove(parent, &move, SLG_UNIT_DISAPPEAR_PLAYER | c.bits, unit, nullptr), S_OK);
+        Frame(0);
         Frame(100);
-        const auto* const effect = dynamic_cast<CWork_UnitMoveEffect*>(
-            dynamic_cast<CWork_UnitMove*>(move->Work())->effectTask->Work());
+        const CTaskInfo* const effectTask = dynamic_cast<CWork_UnitMove*>(move->Work())->effectTask;
+        ASSERT_NE(effectTask, nullptr);
+        const auto* const effect = dynamic_cast<CWork_UnitMoveEffect*>(effectTask->Work());
         ASSERT_NE(effect, nullptr);
         EXPECT_EQ(effect->effectType, c.type);
         // The display's own phases are over after 425 ms; the effect lasts 800 or 1000 ms.

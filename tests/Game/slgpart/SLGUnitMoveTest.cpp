@@ -63,6 +63,8 @@ TEST_F(SLGUnitMoveTest, AMovePassesTrailPointSAt177SMsAndEndsWith4107ThenPointNi
     ASSERT_EQ(TMakeUnitMove(parent, &slot, SLG_UNIT_MOVE, unit, &Place(1)), S_OK);
     ASSERT_NE(slot, nullptr);
     EXPECT_FALSE(slot->IsVisible());
+    // The frame that admits the task, then the one of the set-up step.
+    Frame(0);
     Frame(0);
     EXPECT_TRUE(Requests().empty());
     // 59 ms frames: every third one lands on a segment start.
@@ -95,6 +97,7 @@ TEST_F(SLGUnitMoveTest, AMoveUnderFastForwardTakes400MsOfFrameTime)
 {
     ASSERT_EQ(TMakeUnitMove(parent, &slot, SLG_UNIT_MOVE, unit, &Place(1)), S_OK);
     Frame(0);
+    Frame(0);
     HoldFastForward(true);
     for (int n = 0; n < 15; ++n)
         Frame(25);
@@ -110,6 +113,7 @@ TEST_F(SLGUnitMoveTest, AMoveToTheUnitsOwnPlaceIsAStayOf200MsOr50MsWithFastForwa
     for (const bool fast : {false, true}) {
         HoldFastForward(fast);
         ASSERT_EQ(TMakeUnitMove(parent, &slot, SLG_UNIT_MOVE, unit, unit->place), S_OK);
+        Frame(0);
         // The stay runs out in the frame that reaches its time; the end is reported in the next.
         const int frames = fast ? 5 : 20;
         for (int n = 0; n < frames; ++n)
@@ -133,6 +137,7 @@ TEST_F(SLGUnitMoveTest, AnAppearWithoutAUnitTakesOnlyTheSidesMarkedUnitsToFullSi
         other->displayAlpha = 99;
     }
     ASSERT_EQ(TMakeUnitMove(parent, &slot, SLG_UNIT_APPEAR_PLAYER, nullptr, nullptr), S_OK);
+    Frame(0);
     Frame(25);
     EXPECT_FLOAT_EQ(unit->IconFactorX(), 0.1f);
     EXPECT_GT(unit->IconFactorY(), 0.1f);
@@ -151,6 +156,7 @@ TEST_F(SLGUnitMoveTest, AnAppearWithoutAUnitTakesOnlyTheSidesMarkedUnitsToFullSi
 TEST_F(SLGUnitMoveTest, ADisappearWithoutEffectEndsAfterItsPhasesAtATenthAndClear)
 {
     ASSERT_EQ(TMakeUnitMove(parent, &slot, SLG_UNIT_DISAPPEAR_PLAYER, unit, nullptr), S_OK);
+    Frame(0);
     Frame(25);
     EXPECT_EQ(Work()->effectTask, nullptr);
     EXPECT_EQ(slot->ChildList().Next(), &slot->ChildList());
@@ -166,6 +172,7 @@ TEST_F(SLGUnitMoveTest, FastForwardJumpsTheScalePhasesButNotThe250MsAlpha)
     for (const DWORD mode : {SLG_UNIT_APPEAR_PLAYER, SLG_UNIT_DISAPPEAR_PLAYER}) {
         HoldFastForward(true);
         ASSERT_EQ(TMakeUnitMove(parent, &slot, mode, unit, nullptr), S_OK);
+        Frame(0);
         for (int n = 0; n < 9; ++n)
             Frame(25);
         EXPECT_GT(unit->displayAlpha, 0u) << mode;
