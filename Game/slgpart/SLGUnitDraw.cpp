@@ -6,6 +6,7 @@
 #include "Game/slgpart/SLGCommonResources.h"
 #include "Game/slgpart/SLGFrameTime.h"
 #include "Game/slgpart/SLGPlaceUnits.h"
+#include "Game/slgpart/SLGWorkStep.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Game/slgpart/slgctrl/SlgCtrl.h"
 #include "Lib/app/Report.h"
@@ -52,12 +53,6 @@ void StepSpin(SceneInterpolator& spin, const float seconds)
         StartSpinFall(spin);
 }
 
-CWork_UnitDraw* UnitDrawWork(CTaskInfo* const task)
-{
-    CWork_UnitDraw* work = nullptr;
-    return SUCCEEDED(GetTaskWorkAs(task, &work)) ? work : nullptr;
-}
-
 void SetPlaneColours(QuadDrawer& plane, const D3DCOLOR tip, const D3DCOLOR base)
 {
     plane.colours[0] = tip;
@@ -93,6 +88,31 @@ HRESULT DrawUnitIcon(const CSLGUnit& unit, const CTexture* icons, const CTexture
     return S_OK;
 }
 
+int* WaitUnit(int* const result, CTaskInfo* const task, CWork_UnitDraw& work)
+{
+    if (g_SLGCtrl.GetActiveUnit()) {
+        StartSpinFall(work.markerSpin);
+        task->SetMoveFunc(TMvUnitDraw_Spin, nullptr);
+    }
+    return TaskAnswer(result, TaskContinue);
+}
+
+int* Spin(int* const result, CTaskInfo* const task, CWork_UnitDraw& work)
+{
+    StepSpin(work.markerSpin, SLGFastFrameElapsedSeconds());
+    if (!g_SLGCtrl.GetActiveUnit())
+        task->SetMoveFunc(TMvUnitDraw_WaitUnit, nullptr);
+    return TaskAnswer(result, TaskContinue);
+}
+
+int* DrawUnits(int* const result, CTaskInfo*, CWork_UnitDraw& work)
+{
+    if (!SLGGetMapCamera())
+        return TaskAnswer(result, TaskContinue);
+    return SlgDrawInScene(result, "DrawPlaceInUnit() に失敗",
+                          [&work] { return DrawPlaceInUnit(g_Graphics.GetDevice(), &work); });
+}
+
 }  // namespace
 
 const DigitGlyphTable& SLGUnitNumberGlyphs()
@@ -121,44 +141,17 @@ HRESULT TMakeUnitDraw(CTaskInfo* const parent, CTaskInfo** const slot)
 
 int* TMvUnitDraw_WaitUnit(int* const result, CTaskInfo* const task)
 {
-    CWork_UnitDraw* const work = UnitDrawWork(task);
-    if (!work)
-        return TaskFail(result, SRC_LOC, E_FAIL);
-    if (g_SLGCtrl.GetActiveUnit()) {
-        StartSpinFall(work->markerSpin);
-        task->SetMoveFunc(TMvUnitDraw_Spin, nullptr);
-    }
-    return TaskAnswer(result, TaskContinue);
+    return SlgWorkStep<CWork_UnitDraw, WaitUnit>(result, task);
 }
 
 int* TMvUnitDraw_Spin(int* const result, CTaskInfo* const task)
 {
-    CWork_UnitDraw* const work = UnitDrawWork(task);
-    if (!work)
-        return TaskFail(result, SRC_LOC, E_FAIL);
-    StepSpin(work->markerSpin, SLGFastFrameElapsedSeconds());
-    if (!g_SLGCtrl.GetActiveUnit())
-        task->SetMoveFunc(TMvUnitDraw_WaitUnit, nullptr);
-    return TaskAnswer(result, TaskContinue);
+    return SlgWorkStep<CWork_UnitDraw, Spin>(result, task);
 }
 
 int* TDrUnitDraw(int* const result, CTaskInfo* const task)
 {
-    const CWork_UnitDraw* const work = UnitDrawWork(task);
-    if (!work)
-        return TaskFail(result, SRC_LOC, E_FAIL);
-    if (!SLGGetMapCamera())
-        return TaskAnswer(result, TaskContinue);
-    if (const HRESULT hr = SLGBeginDraw(); FAILED(hr))
-        return TaskFail(result, SRC_LOC, ReportErrorHResult(SRC_LOC, hr));
-    if (const HRESULT hr = DrawPlaceInUnit(g_Graphics.GetDevice(), work); FAILED(hr)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "DrawPlaceInUnit() に失敗");
-        SLGEndDraw();
-        return TaskFail(result, SRC_LOC, hr);
-    }
-    if (const HRESULT hr = SLGEndDraw(); FAILED(hr))
-        return TaskFail(result, SRC_LOC, ReportErrorHResult(SRC_LOC, hr));
-    return TaskAnswer(result, TaskContinue);
+    return SlgWorkStep<CWork_UnitDraw, DrawUnits>(result, task);
 }
 
 HRESULT DrawPlaceInUnit(IDirect3DDevice9* const device, const CWork_UnitDraw* const work)

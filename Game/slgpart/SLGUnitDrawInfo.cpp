@@ -4,6 +4,7 @@
 #include "Game/slgpart/SLGCommonResources.h"
 #include "Game/slgpart/SLGFrameTime.h"
 #include "Game/slgpart/SLGPlaceUnits.h"
+#include "Game/slgpart/SLGWorkStep.h"
 #include "Game/slgpart/slgctrl/SLGUnit.h"
 #include "Lib/app/Report.h"
 
@@ -11,12 +12,6 @@ namespace {
 
 constexpr float kPulseSeconds = 1.4f;
 constexpr float kPulseGrowth = 1.5f;
-
-CWork_UnitDrawInfo* DrawInfoWork(CTaskInfo* const task)
-{
-    CWork_UnitDrawInfo* work = nullptr;
-    return SUCCEEDED(GetTaskWorkAs(task, &work)) ? work : nullptr;
-}
 
 // The unit's stored icon position among its place's units, player entry i before enemy entry i.
 HRESULT FindUnitPosition(CWork_UnitDrawInfo& work)
@@ -69,6 +64,29 @@ void DrawPulse(const CWork_UnitDrawInfo& work)
     DrawPlaneSpritesCentred(1, &sprite, 0.0f);
 }
 
+int* Pulse(int* const result, CTaskInfo*, CWork_UnitDrawInfo& work)
+{
+    const float seconds = SLGFastFrameElapsedSeconds();
+    StepInterpolator(work.pulseScale, seconds);
+    if (!StepInterpolator(work.pulseAlpha, seconds))
+        work.RestartPulse();
+    if (work.unit && work.unit->IsPlaced())
+        if (const HRESULT hr = FindUnitPosition(work); FAILED(hr))
+            return TaskFail(result, SRC_LOC, hr);
+    return TaskAnswer(result, TaskContinue);
+}
+
+int* DrawInfo(int* const result, CTaskInfo*, CWork_UnitDrawInfo& work)
+{
+    if (!work.unit)
+        return TaskAnswer(result, TaskContinue);
+    // The pulse's own result does not count.
+    return SlgDrawInScene(result, "", [&work] {
+        DrawPulse(work);
+        return S_OK;
+    });
+}
+
 }  // namespace
 
 void CWork_UnitDrawInfo::RestartPulse()
@@ -110,30 +128,10 @@ HRESULT TMakeUnitDrawInfo(CTaskInfo* const parent, CTaskInfo** const slot, CSLGU
 
 int* TMvUnitDrawInfo_Main(int* const result, CTaskInfo* const task)
 {
-    CWork_UnitDrawInfo* const work = DrawInfoWork(task);
-    if (!work)
-        return TaskFail(result, SRC_LOC, E_FAIL);
-    const float seconds = SLGFastFrameElapsedSeconds();
-    StepInterpolator(work->pulseScale, seconds);
-    if (!StepInterpolator(work->pulseAlpha, seconds))
-        work->RestartPulse();
-    if (work->unit && work->unit->IsPlaced())
-        if (const HRESULT hr = FindUnitPosition(*work); FAILED(hr))
-            return TaskFail(result, SRC_LOC, hr);
-    return TaskAnswer(result, TaskContinue);
+    return SlgWorkStep<CWork_UnitDrawInfo, Pulse>(result, task);
 }
 
 int* TDrUnitDrawInfo(int* const result, CTaskInfo* const task)
 {
-    const CWork_UnitDrawInfo* const work = DrawInfoWork(task);
-    if (!work)
-        return TaskFail(result, SRC_LOC, E_FAIL);
-    if (!work->unit)
-        return TaskAnswer(result, TaskContinue);
-    if (const HRESULT hr = SLGBeginDraw(); FAILED(hr))
-        return TaskFail(result, SRC_LOC, hr);
-    DrawPulse(*work);
-    if (const HRESULT hr = SLGEndDraw(); FAILED(hr))
-        return TaskFail(result, SRC_LOC, hr);
-    return TaskAnswer(result, TaskContinue);
+    return SlgWorkStep<CWork_UnitDrawInfo, DrawInfo>(result, task);
 }

@@ -7,6 +7,7 @@
 #include "Game/slgpart/SLGPlaceUnits.h"
 #include "Game/slgpart/SLGUnitMoveEffect.h"
 #include "Game/slgpart/SLGUtils.h"
+#include "Game/slgpart/SLGWorkStep.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Lib/app/Report.h"
 
@@ -25,12 +26,6 @@ constexpr LONG kAlphaMs = 250;
 constexpr float kThin = 0.1f;
 constexpr float kTall = 2.5f;
 constexpr float kSwollen = 1.5f;
-
-CWork_UnitMove* MoveWork(CTaskInfo* const task)
-{
-    CWork_UnitMove* work = nullptr;
-    return SUCCEEDED(GetTaskWorkAs(task, &work)) ? work : nullptr;
-}
 
 // The next step run in this same frame.
 int* RunNow(int* const result, CTaskInfo* const task, const TaskFunction step)
@@ -151,6 +146,15 @@ int* StartTail(int* const result, CTaskInfo* const task, CWork_UnitMove& work)
     return RunNow(result, task, TMvUnitMove_Tail);
 }
 
+// A written display phase; at its end `next` sets up what follows.
+int* StepWrittenPhase(int* const result, CTaskInfo* const task, CWork_UnitMove& work,
+                      int* (*const next)(int*, CTaskInfo*, CWork_UnitMove&))
+{
+    if (!StepDisplayPhase(work))
+        return TaskAnswer(result, TaskContinue);
+    return next(result, task, work);
+}
+
 void SetUnitStay(CWork_UnitMove& work)
 {
     if (work.unit->place->data)
@@ -213,6 +217,102 @@ int* DrawNothing(int* const result, CTaskInfo*)
     return TaskAnswer(result, TaskContinue);
 }
 
+int* StartMove(int* const result, CTaskInfo* const task, CWork_UnitMove& work)
+{
+    work.segment = 0;
+    SetTrailSegment(work, 0, 1, kSegmentSeconds);
+    StartLinearCounter(work.ramp, kMoveMs, 0, kMoveMs);
+    task->SetMoveFunc(TMvUnitMove_Run, nullptr);
+    return TaskAnswer(result, TaskContinue);
+}
+
+int* RunMove(int* const result, CTaskInfo* const task, CWork_UnitMove& work)
+{
+    const LONG ms = SLGFastFrameElapsedMs();
+    StepPosition(work, Seconds(ms));
+    const int running = StepLinearCounter(work.ramp, ms);
+    FollowTrail(work);
+    if (!running) {
+        SendParentTaskMessage(task, SLG_REQUEST_UNIT_MOVE_ENDED, 0, 0);
+        task->SetMoveFunc(SLGEndStep, nullptr);
+    }
+    float position[3] = {work.valueX.value, work.valueY.value, work.valueZ.value};
+    SendParentTaskMessage(task, SLG_REQUEST_UNIT_MOVE_POSITION, reinterpret_cast<LPARAM>(position), 0);
+    if (SLGGetMapCamera())
+        if (const HRESULT hr = CalcUnitScreenPos(&work, work.unit, position, nullptr, nullptr); FAILED(hr))
+            return TaskFail(result, SRC_LOC, hr);
+    return TaskAnswer(result, TaskContinue);
+}
+
+int* Stay(int* const result, CTaskInfo* const task, CWork_UnitMove& work)
+{
+    if (!StepLinearCounter(work.ramp, SLGFastFrameElapsedMs()))
+        return GotoNextMoveFunc(result, task);
+    return TaskAnswer(result, TaskContinue);
+}
+
+int* StartAppear(int* const result, CTaskInfo* const task, CWork_UnitMove& work)
+{
+    SetTargets(work, kThin, 0);
+    SetScalePhase(work, kScaleMs, kThin, kThin, kThin, kTall);
+    StartLinearCounter(work.alpha, kAlphaMs, 0, 255);
+    return RunNow(result, task, TMvUnitAppear_Stretch);
+}
+
+int* Stretch(int* const result, CTaskInfo* const task, CWork_UnitMove& work)
+{
+    return StepWrittenPhase(result, task, work, [](int* const r, CTaskInfo* const t, CWork_UnitMove& w) {
+        SetScalePhase(w, kScaleMs, kThin, 1.0f, kTall, 1.0f);
+        return RunNow(r, t, TMvUnitAppear_Settle);
+    });
+}
+
+int* LastWrittenPhase(int* const result, CTaskInfo* const task, CWork_UnitMove& work)
+{
+    return StepWrittenPhase(result, task, work, StartTail);
+}
+
+int* StartDisappear(int* const result, CTaskInfo* const task, CWork_UnitMove& work)
+{
+    const int effectType = (work.mode & (SLG_UNIT_EFFECT_FIRST | SLG_UNIT_EFFECT_FIRST_ALSO)) ? 1
+                           : (work.mode & SLG_UNIT_EFFECT_SECOND)                            ? 2
+                                                                                              : 0;
+    if (effectType)
+        if (const HRESULT hr = TMakeUnitMoveEffect(&work.effectTask, task, effectType, work.side, work.unit);
+            FAILED(hr)) {
+            ReportHResult(hr, SRC_LOC, REPORT_ERROR, "TMakeUnitMoveEffect() の実行に失敗");
+            return TaskFail(result, SRC_LOC, hr);
+        }
+    SetTargets(work, 1.0f, 255);
+    SetScalePhase(work, kScaleMs, 1.0f, kSwollen, 1.0f, kSwollen);
+    StartLinearCounter(work.alpha, kAlphaMs, 255, 0);
+    return RunNow(result, task, TMvUnitDisappear_Swell);
+}
+
+int* Swell(int* const result, CTaskInfo* const task, CWork_UnitMove& work)
+{
+    return StepWrittenPhase(result, task, work, [](int* const r, CTaskInfo* const t, CWork_UnitMove& w) {
+        SetScalePhase(w, kScaleMs, kSwollen, kThin, kSwollen, kThin);
+        return RunNow(r, t, TMvUnitDisappear_Shrink);
+    });
+}
+
+int* Tail(int* const result, CTaskInfo* const task, CWork_UnitMove& work)
+{
+    if (SLGFastForwardHeld())
+        FinishScalePhase(work);
+    if (!StepScalePhase(work, SLGFrameElapsedMs()))
+        task->SetMoveFunc(TMvUnitMove_WaitEffect, SLGEndStep);
+    return TaskAnswer(result, TaskContinue);
+}
+
+int* WaitEffect(int* const result, CTaskInfo* const task, CWork_UnitMove& work)
+{
+    if (work.effectTask && work.effectTask->IsActive())
+        return TaskAnswer(result, TaskContinue);
+    return GotoNextMoveFunc(result, task);
+}
+
 }  // namespace
 
 CWork_UnitMove::CWork_UnitMove()
@@ -244,45 +344,17 @@ HRESULT SetUnitMoveRoute(CWork_UnitMove* const work, CSLGPlace* const from, CSLG
 
 int* TMvUnitMove_Start(int* const result, CTaskInfo* const task)
 {
-    CWork_UnitMove* const work = MoveWork(task);
-    if (!work)
-        return TaskFail(result, SRC_LOC, E_FAIL);
-    work->segment = 0;
-    SetTrailSegment(*work, 0, 1, kSegmentSeconds);
-    StartLinearCounter(work->ramp, kMoveMs, 0, kMoveMs);
-    task->SetMoveFunc(TMvUnitMove_Run, nullptr);
-    return TaskAnswer(result, TaskContinue);
+    return SlgWorkStep<CWork_UnitMove, StartMove>(result, task);
 }
 
 int* TMvUnitMove_Run(int* const result, CTaskInfo* const task)
 {
-    CWork_UnitMove* const work = MoveWork(task);
-    if (!work)
-        return TaskFail(result, SRC_LOC, E_FAIL);
-    const LONG ms = SLGFastFrameElapsedMs();
-    StepPosition(*work, Seconds(ms));
-    const int running = StepLinearCounter(work->ramp, ms);
-    FollowTrail(*work);
-    if (!running) {
-        SendParentTaskMessage(task, SLG_REQUEST_UNIT_MOVE_ENDED, 0, 0);
-        task->SetMoveFunc(SLGEndStep, nullptr);
-    }
-    float position[3] = {work->valueX.value, work->valueY.value, work->valueZ.value};
-    SendParentTaskMessage(task, SLG_REQUEST_UNIT_MOVE_POSITION, reinterpret_cast<LPARAM>(position), 0);
-    if (SLGGetMapCamera())
-        if (const HRESULT hr = CalcUnitScreenPos(work, work->unit, position, nullptr, nullptr); FAILED(hr))
-            return TaskFail(result, SRC_LOC, hr);
-    return TaskAnswer(result, TaskContinue);
+    return SlgWorkStep<CWork_UnitMove, RunMove>(result, task);
 }
 
 int* TMvUnitMove_Stay(int* const result, CTaskInfo* const task)
 {
-    CWork_UnitMove* const work = MoveWork(task);
-    if (!work)
-        return TaskFail(result, SRC_LOC, E_FAIL);
-    if (!StepLinearCounter(work->ramp, SLGFastFrameElapsedMs()))
-        return GotoNextMoveFunc(result, task);
-    return TaskAnswer(result, TaskContinue);
+    return SlgWorkStep<CWork_UnitMove, Stay>(result, task);
 }
 
 int* TMvUnitMove_Arrived(int* const result, CTaskInfo* const task)
@@ -294,95 +366,40 @@ int* TMvUnitMove_Arrived(int* const result, CTaskInfo* const task)
 
 int* TMvUnitAppear_Start(int* const result, CTaskInfo* const task)
 {
-    CWork_UnitMove* const work = MoveWork(task);
-    if (!work)
-        return TaskFail(result, SRC_LOC, E_FAIL);
-    SetTargets(*work, kThin, 0);
-    SetScalePhase(*work, kScaleMs, kThin, kThin, kThin, kTall);
-    StartLinearCounter(work->alpha, kAlphaMs, 0, 255);
-    return RunNow(result, task, TMvUnitAppear_Stretch);
+    return SlgWorkStep<CWork_UnitMove, StartAppear>(result, task);
 }
 
 int* TMvUnitAppear_Stretch(int* const result, CTaskInfo* const task)
 {
-    CWork_UnitMove* const work = MoveWork(task);
-    if (!work)
-        return TaskFail(result, SRC_LOC, E_FAIL);
-    if (!StepDisplayPhase(*work))
-        return TaskAnswer(result, TaskContinue);
-    SetScalePhase(*work, kScaleMs, kThin, 1.0f, kTall, 1.0f);
-    return RunNow(result, task, TMvUnitAppear_Settle);
+    return SlgWorkStep<CWork_UnitMove, Stretch>(result, task);
 }
 
 int* TMvUnitAppear_Settle(int* const result, CTaskInfo* const task)
 {
-    CWork_UnitMove* const work = MoveWork(task);
-    if (!work)
-        return TaskFail(result, SRC_LOC, E_FAIL);
-    if (!StepDisplayPhase(*work))
-        return TaskAnswer(result, TaskContinue);
-    return StartTail(result, task, *work);
+    return SlgWorkStep<CWork_UnitMove, LastWrittenPhase>(result, task);
 }
 
 int* TMvUnitDisappear_Start(int* const result, CTaskInfo* const task)
 {
-    CWork_UnitMove* const work = MoveWork(task);
-    if (!work)
-        return TaskFail(result, SRC_LOC, E_FAIL);
-    const int effectType = (work->mode & (SLG_UNIT_EFFECT_FIRST | SLG_UNIT_EFFECT_FIRST_ALSO)) ? 1
-                           : (work->mode & SLG_UNIT_EFFECT_SECOND)                            ? 2
-                                                                                               : 0;
-    if (effectType)
-        if (const HRESULT hr = TMakeUnitMoveEffect(&work->effectTask, task, effectType, work->side, work->unit);
-            FAILED(hr)) {
-            ReportHResult(hr, SRC_LOC, REPORT_ERROR, "TMakeUnitMoveEffect() の実行に失敗");
-            return TaskFail(result, SRC_LOC, hr);
-        }
-    SetTargets(*work, 1.0f, 255);
-    SetScalePhase(*work, kScaleMs, 1.0f, kSwollen, 1.0f, kSwollen);
-    StartLinearCounter(work->alpha, kAlphaMs, 255, 0);
-    return RunNow(result, task, TMvUnitDisappear_Swell);
+    return SlgWorkStep<CWork_UnitMove, StartDisappear>(result, task);
 }
 
 int* TMvUnitDisappear_Swell(int* const result, CTaskInfo* const task)
 {
-    CWork_UnitMove* const work = MoveWork(task);
-    if (!work)
-        return TaskFail(result, SRC_LOC, E_FAIL);
-    if (!StepDisplayPhase(*work))
-        return TaskAnswer(result, TaskContinue);
-    SetScalePhase(*work, kScaleMs, kSwollen, kThin, kSwollen, kThin);
-    return RunNow(result, task, TMvUnitDisappear_Shrink);
+    return SlgWorkStep<CWork_UnitMove, Swell>(result, task);
 }
 
 int* TMvUnitDisappear_Shrink(int* const result, CTaskInfo* const task)
 {
-    CWork_UnitMove* const work = MoveWork(task);
-    if (!work)
-        return TaskFail(result, SRC_LOC, E_FAIL);
-    if (!StepDisplayPhase(*work))
-        return TaskAnswer(result, TaskContinue);
-    return StartTail(result, task, *work);
+    return SlgWorkStep<CWork_UnitMove, LastWrittenPhase>(result, task);
 }
 
 int* TMvUnitMove_Tail(int* const result, CTaskInfo* const task)
 {
-    CWork_UnitMove* const work = MoveWork(task);
-    if (!work)
-        return TaskFail(result, SRC_LOC, E_FAIL);
-    if (SLGFastForwardHeld())
-        FinishScalePhase(*work);
-    if (!StepScalePhase(*work, SLGFrameElapsedMs()))
-        task->SetMoveFunc(TMvUnitMove_WaitEffect, SLGEndStep);
-    return TaskAnswer(result, TaskContinue);
+    return SlgWorkStep<CWork_UnitMove, Tail>(result, task);
 }
 
 int* TMvUnitMove_WaitEffect(int* const result, CTaskInfo* const task)
 {
-    const CWork_UnitMove* const work = MoveWork(task);
-    if (!work)
-        return TaskFail(result, SRC_LOC, E_FAIL);
-    if (work->effectTask && work->effectTask->IsActive())
-        return TaskAnswer(result, TaskContinue);
-    return GotoNextMoveFunc(result, task);
+    return SlgWorkStep<CWork_UnitMove, WaitEffect>(result, task);
 }

@@ -6,6 +6,7 @@
 #include "Game/slgpart/SLGCommonResources.h"
 #include "Game/slgpart/SLGFrameTime.h"
 #include "Game/slgpart/SLGPlaceUnits.h"
+#include "Game/slgpart/SLGWorkStep.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Lib/app/Report.h"
 
@@ -15,12 +16,6 @@ constexpr RECT kFrameRect{0, 0, 128, 128};
 constexpr float kFrameScale = 1.5f;
 constexpr int kLift = 13;
 constexpr int kFirstTypeLift = 8;
-
-CWork_UnitMoveEffect* EffectWork(CTaskInfo* const task)
-{
-    CWork_UnitMoveEffect* work = nullptr;
-    return SUCCEEDED(GetTaskWorkAs(task, &work)) ? work : nullptr;
-}
 
 HRESULT RenewTextures()
 {
@@ -53,6 +48,25 @@ HRESULT DrawEffect(const CWork_UnitMoveEffect& work)
     return S_OK;
 }
 
+int* PlayFrames(int* const result, CTaskInfo* const task, CWork_UnitMoveEffect& work)
+{
+    if (!StepLinearCounter(work.frame, SLGFastFrameElapsedMs()))
+        task->SetMoveFunc(TMvUnitMoveEffect_End, nullptr);
+    return TaskAnswer(result, TaskContinue);
+}
+
+int* DrawFrames(int* const result, CTaskInfo*, CWork_UnitMoveEffect& work)
+{
+    if (FAILED(SLGSetLinerFiler(g_Graphics.GetDevice(), TRUE, TRUE))) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "SLGSetLinerFiler() に失敗.");
+        return TaskFail(result, SRC_LOC, E_FAIL);
+    }
+    return SlgDrawInScene(result, "エフェクトのレンダリングに失敗しました", [&work] {
+        SetPlaneAddBlend(g_MapPlane);
+        return DrawEffect(work);
+    });
+}
+
 }  // namespace
 
 HRESULT TMakeUnitMoveEffect(CTaskInfo** const slot, CTaskInfo* const parent, const int effectType, const int side,
@@ -79,12 +93,7 @@ HRESULT TMakeUnitMoveEffect(CTaskInfo** const slot, CTaskInfo* const parent, con
 
 int* TMvUnitMoveEffect_Main(int* const result, CTaskInfo* const task)
 {
-    CWork_UnitMoveEffect* const work = EffectWork(task);
-    if (!work)
-        return TaskFail(result, SRC_LOC, E_FAIL);
-    if (!StepLinearCounter(work->frame, SLGFastFrameElapsedMs()))
-        task->SetMoveFunc(TMvUnitMoveEffect_End, nullptr);
-    return TaskAnswer(result, TaskContinue);
+    return SlgWorkStep<CWork_UnitMoveEffect, PlayFrames>(result, task);
 }
 
 int* TMvUnitMoveEffect_End(int* const result, CTaskInfo* const task)
@@ -95,24 +104,7 @@ int* TMvUnitMoveEffect_End(int* const result, CTaskInfo* const task)
 
 int* TDrUnitMoveEffect(int* const result, CTaskInfo* const task)
 {
-    const CWork_UnitMoveEffect* const work = EffectWork(task);
-    if (!work)
-        return TaskFail(result, SRC_LOC, E_FAIL);
-    if (FAILED(SLGSetLinerFiler(g_Graphics.GetDevice(), TRUE, TRUE))) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "SLGSetLinerFiler() に失敗.");
-        return TaskFail(result, SRC_LOC, E_FAIL);
-    }
-    if (const HRESULT hr = SLGBeginDraw(); FAILED(hr))
-        return TaskFail(result, SRC_LOC, ReportErrorHResult(SRC_LOC, hr));
-    SetPlaneAddBlend(g_MapPlane);
-    if (const HRESULT hr = DrawEffect(*work); FAILED(hr)) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "エフェクトのレンダリングに失敗しました");
-        SLGEndDraw();
-        return TaskFail(result, SRC_LOC, hr);
-    }
-    if (const HRESULT hr = SLGEndDraw(); FAILED(hr))
-        return TaskFail(result, SRC_LOC, ReportErrorHResult(SRC_LOC, hr));
-    return TaskAnswer(result, TaskContinue);
+    return SlgWorkStep<CWork_UnitMoveEffect, DrawFrames>(result, task);
 }
 
 HRESULT DrawEffectAtUnit(const CSLGUnit* const unit, const CWork_UnitMoveEffect* const work,
