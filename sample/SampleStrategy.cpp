@@ -65,14 +65,14 @@ std::vector<CSampleCanvas> StrategyCommonPictures()
     return pictures;
 }
 
-std::vector<CSampleCanvas> StrategyEffectPictures(const char* const setName, const int count)
+std::vector<CSampleCanvas> StrategyEffectPictures(const char* const setName, const int count, const int edge)
 {
     std::vector<CSampleCanvas> pictures;
     for (int n = 0; n < count; ++n) {
-        CSampleCanvas frame(setName, kPanelEdge, kPanelEdge);
-        const int inset = (kPanelEdge / 2 - 2) * (count - 1 - n) / std::max(count - 1, 1);
-        frame.Fill({0, 0, kPanelEdge, kPanelEdge}, 0x00000000)
-            .Ellipse({inset, inset, kPanelEdge - 2 * inset, kPanelEdge - 2 * inset}, 0xC0FFE080);
+        CSampleCanvas frame(setName, edge, edge);
+        const int inset = (edge / 2 - 2) * (count - 1 - n) / std::max(count - 1, 1);
+        frame.Fill({0, 0, edge, edge}, 0x00000000)
+            .Ellipse({inset, inset, edge - 2 * inset, edge - 2 * inset}, 0xC0FFE080);
         pictures.push_back(std::move(frame));
     }
     return pictures;

@@ -199,7 +199,8 @@ public:
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(GlCorner), nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(GlCorner), reinterpret_cast<void*>(offsetof(GlCorner, u)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(GlCorner),
+                              reinterpret_cast<void*>(offsetof(GlCorner, u)));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GlCorner),
                               reinterpret_cast<void*>(offsetof(GlCorner, diffuse)));

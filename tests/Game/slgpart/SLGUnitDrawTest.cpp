@@ -219,7 +219,8 @@ TEST_F(SLGUnitDrawTest, AFrameOfIconsMarkerAndAMoveReadsBackInTheIconsColours)
     for (const auto& icon : icons) {
         const int x = icon.unit->ScreenX();
         const int y = icon.unit->ScreenY();
-        for (const POINT& at : {POINT{x + 2, y + 2}, POINT{x + 11, y + icon.height / 2}, POINT{x + 3, y + icon.height - 3}})
+        const POINT inside[] = {{x + 2, y + 2}, {x + 11, y + icon.height / 2}, {x + 3, y + icon.height - 3}};
+        for (const POINT& at : inside)
             EXPECT_EQ(PixelAt(at.x, at.y), icon.colour) << at.x << " " << at.y;
         EXPECT_EQ(PixelAt(x - 2, y + 2), 0xFF000000u) << x;
     }
