@@ -163,6 +163,8 @@ protected:
     void TearDown() override
     {
         D3D9RecordCalls(Device(), false);
+        // A texture left on a stage would keep the device alive.
+        Device()->SetTexture(0, nullptr);
         MapWorkTest::TearDown();
         SLGCommonTextures().Release();
         SLGMoveEffectTextures().Release();
