@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Game/slgpart/SLGUnitMove.h"
 #include "support/MapWorkTest.h"
 
