@@ -228,7 +228,8 @@ std::vector<Recipe> Recipes(const fs::path& sources)
     recipes.push_back({"SIt.4ag", [] { return Gaf(StrategyCommonPictures(), "SIt.4ag"); }});
     recipes.push_back({"WED.arc", [] {
                            return BuildZpak({{"MoveEF0000.4ag",
-                                              Gaf(StrategyEffectPictures("MoveEF0000.4ag", kMoveEffectPictures),
+                                              Gaf(StrategyEffectPictures("MoveEF0000.4ag", kMoveEffectPictures,
+                                                                         kMoveEffectEdge),
                                                   "MoveEF0000.4ag")},
                                              {"ArtifactEF0000.4ag",
                                               Gaf(StrategyEffectPictures("ArtifactEF0000.4ag", kArtifactEffectPictures),

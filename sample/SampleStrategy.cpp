@@ -4,11 +4,14 @@
 #include <string>
 
 #include "Game/slgpart/SLGPlaceUnits.h"
+#include "Game/slgpart/SLGUnitDraw.h"
 
 namespace {
 
 constexpr int kSheetEdge = 256;
 constexpr int kPanelEdge = 64;
+constexpr int kDigitSheetWidth = 128;
+constexpr int kDigitSheetHeight = 16;
 constexpr int kIconKinds = 6;
 constexpr DWORD kPlayerColour = 0xFF3060D0;
 constexpr DWORD kEnemyColour = 0xFFD03030;
@@ -37,12 +40,22 @@ CSampleCanvas IconSheet()
     return sheet;
 }
 
+// The unit numbers' digits, each centred in its glyph rectangle.
+CSampleCanvas DigitSheet()
+{
+    CSampleCanvas sheet("SIt.4ag", kDigitSheetWidth, kDigitSheetHeight);
+    sheet.Fill({0, 0, kDigitSheetWidth, kDigitSheetHeight}, 0x00000000);
+    for (int digit = 0; digit < 10; ++digit)
+        sheet.CentredText(Rect(SLGUnitNumberGlyphs().rects[digit]), std::to_string(digit), kOutline);
+    return sheet;
+}
+
 }  // namespace
 
 std::vector<CSampleCanvas> StrategyCommonPictures()
 {
-    std::vector<CSampleCanvas> pictures{IconSheet()};
-    for (int n = 1; n < kStrategyCommonPictures; ++n) {
+    std::vector<CSampleCanvas> pictures{IconSheet(), DigitSheet()};
+    for (int n = 2; n < kStrategyCommonPictures; ++n) {
         CSampleCanvas panel("SIt.4ag", kPanelEdge, kPanelEdge);
         panel.VerticalGradient({0, 0, kPanelEdge, kPanelEdge}, 0xFF405070, 0xFF101820)
             .Frame({0, 0, kPanelEdge, kPanelEdge}, 2, kOutline)
@@ -52,14 +65,14 @@ std::vector<CSampleCanvas> StrategyCommonPictures()
     return pictures;
 }
 
-std::vector<CSampleCanvas> StrategyEffectPictures(const char* const setName, const int count)
+std::vector<CSampleCanvas> StrategyEffectPictures(const char* const setName, const int count, const int edge)
 {
     std::vector<CSampleCanvas> pictures;
     for (int n = 0; n < count; ++n) {
-        CSampleCanvas frame(setName, kPanelEdge, kPanelEdge);
-        const int inset = (kPanelEdge / 2 - 2) * (count - 1 - n) / std::max(count - 1, 1);
-        frame.Fill({0, 0, kPanelEdge, kPanelEdge}, 0x00000000)
-            .Ellipse({inset, inset, kPanelEdge - 2 * inset, kPanelEdge - 2 * inset}, 0xC0FFE080);
+        CSampleCanvas frame(setName, edge, edge);
+        const int inset = (edge / 2 - 2) * (count - 1 - n) / std::max(count - 1, 1);
+        frame.Fill({0, 0, edge, edge}, 0x00000000)
+            .Ellipse({inset, inset, edge - 2 * inset, edge - 2 * inset}, 0xC0FFE080);
         pictures.push_back(std::move(frame));
     }
     return pictures;

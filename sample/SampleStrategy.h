@@ -1,6 +1,7 @@
 #pragma once
 // The strategy map's shared picture sets: "SIt.4ag" with the unit icons at the
-// rectangles the map cuts them from, and the move and building effect frames.
+// rectangles the map cuts them from and the unit number digits, and the move
+// and building effect frames.
 
 #include <vector>
 
@@ -8,9 +9,11 @@
 
 constexpr int kStrategyCommonPictures = 14;
 constexpr int kMoveEffectPictures = 22;
+// The map draws its move effect frames from (0, 0)-(128, 128).
+constexpr int kMoveEffectEdge = 128;
 constexpr int kArtifactEffectPictures = 45;
 
-// Picture 0 the icon sheet, the others one labelled panel each.
+// Picture 0 the icon sheet, picture 1 the unit number digits, the others one labelled panel each.
 std::vector<CSampleCanvas> StrategyCommonPictures();
-// `count` frames of an effect, a ring growing from one to the next.
-std::vector<CSampleCanvas> StrategyEffectPictures(const char* setName, int count);
+// `count` frames of an effect, a ring growing from one to the next, `edge` pixels square.
+std::vector<CSampleCanvas> StrategyEffectPictures(const char* setName, int count, int edge = 64);

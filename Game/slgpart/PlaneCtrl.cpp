@@ -32,13 +32,6 @@ void SetTextureTimesDiffuse(IDirect3DDevice9* const device)
     device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
 }
 
-// Half the scaled source rectangle, the halves taken by a shift.
-void CentrePivot(QuadDrawer& plane, const RECT& source, const float scaleX, const float scaleY)
-{
-    plane.pivotX = static_cast<int>(static_cast<float>((source.right - source.left) >> 1) * scaleX);
-    plane.pivotY = static_cast<int>(static_cast<float>((source.bottom - source.top) >> 1) * scaleY);
-}
-
 void SetAllColours(QuadDrawer& plane, const D3DCOLOR colour)
 {
     for (D3DCOLOR& corner : plane.colours)
@@ -76,6 +69,12 @@ HRESULT Set2DStates(IDirect3DDevice9* const device, const DWORD destination)
 
 }  // namespace
 
+void SetPlaneCentrePivot(QuadDrawer& plane, const RECT& source, const float scaleX, const float scaleY)
+{
+    plane.pivotX = static_cast<int>(static_cast<float>((source.right - source.left) >> 1) * scaleX);
+    plane.pivotY = static_cast<int>(static_cast<float>((source.bottom - source.top) >> 1) * scaleY);
+}
+
 HRESULT PlaneCtrlStartup(QuadDrawer& plane, IDirect3DDevice9* const device)
 {
     if (!device)
@@ -109,7 +108,7 @@ HRESULT SetPlaneMultiplyBlend(QuadDrawer& plane)
 HRESULT DrawPlaneCentred(QuadDrawer& plane, const float x, const float y, const CTexture* const texture,
                          const RECT& source, const float scaleX, const float scaleY, const int angle)
 {
-    CentrePivot(plane, source, scaleX, scaleY);
+    SetPlaneCentrePivot(plane, source, scaleX, scaleY);
     return DrawQuad(plane, x, y, texture, source, scaleX, scaleY, angle);
 }
 

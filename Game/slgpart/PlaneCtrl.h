@@ -28,6 +28,8 @@ HRESULT SetPlaneAddBlend(QuadDrawer& plane);
 HRESULT SetPlaneMultiplyBlend(QuadDrawer& plane);
 inline void DetachPlane(QuadDrawer& plane) { plane.device = nullptr; }
 
+// The next quad's pivot at half the scaled source rectangle, the halves taken by a shift.
+void SetPlaneCentrePivot(QuadDrawer& plane, const RECT& source, float scaleX, float scaleY);
 // The quad's centre on (x, y).
 HRESULT DrawPlaneCentred(QuadDrawer& plane, float x, float y, const CTexture* texture, const RECT& source,
                          float scaleX, float scaleY, int angle);

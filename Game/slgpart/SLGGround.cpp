@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Game/sazamiutility/RenderObjectScene.h"
+#include "Game/sazamiutility/RenderScene.h"
 #include "Lib/app/Report.h"
 #include "Platform/Text/Text.h"
 
@@ -170,4 +171,19 @@ HRESULT SlideAlongWall(D3DXVECTOR3* const target, const D3DXVECTOR3& start, cons
         target->z = from.z + slideLength * along.z;
     }
     return S_OK;
+}
+
+HRESULT SLGGetGroundHeight(D3DXVECTOR3* const point, CSceneCtrl* const scene, const CRenderElement* const element)
+{
+    if (!point || !scene) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "与えられた引数 (CSceneCtrl *lpScene) が不正です。");
+        return E_INVALIDARG;
+    }
+    return GetGroundHeight(point, &scene->Data(), element);
+}
+
+HRESULT SLGSlideAlongWall(D3DXVECTOR3* const target, const D3DXVECTOR3& start, CSceneCtrl* const scene,
+                          const CRenderElement* const wall)
+{
+    return SlideAlongWall(target, start, scene ? &scene->Data() : nullptr, wall);
 }

@@ -6,6 +6,10 @@
 
 class CRenderElement;
 class CRenderObjectScene;
+class CRenderScene;
+
+// The scene controller the strategy screen hands these functions: the renderer that owns the scene data.
+using CSceneCtrl = CRenderScene;
 
 // The nearest triangle of the element the ray meets (a tie keeps the first): the hit point, its distance
 // and, when asked, the horizontal direction of the triangle's wall. 1 on a hit.
@@ -21,3 +25,8 @@ HRESULT GetGroundHeight(D3DXVECTOR3* point, CRenderObjectScene* scene, const CRe
 // The target moved so that the way from the start slides along the wall instead of through it; 0.
 HRESULT SlideAlongWall(D3DXVECTOR3* target, const D3DXVECTOR3& start, const CRenderObjectScene* scene,
                        const CRenderElement* wall);
+// The same on the controller's scene; E_INVALIDARG without a point or controller.
+HRESULT SLGGetGroundHeight(D3DXVECTOR3* point, CSceneCtrl* scene, const CRenderElement* element);
+// The same on the controller's scene; nothing without one. 0.
+HRESULT SLGSlideAlongWall(D3DXVECTOR3* target, const D3DXVECTOR3& start, CSceneCtrl* scene,
+                          const CRenderElement* wall);

@@ -14,6 +14,8 @@ constexpr int SLG_PLAYER_OWNER = 47;
 
 constexpr DWORD SLG_UNIT_ALL_ROUNDER = 0x1;
 constexpr DWORD SLG_UNIT_SECOND_OPTION = 0x2;
+// Shown by the next appear or disappear display of its side.
+constexpr DWORD SLG_UNIT_MARKED = 0x80;
 constexpr DWORD SLG_UNIT_HOLD_TARGET = 0x10000;
 constexpr DWORD SLG_UNIT_KEEP_RESERVATION = 0x20000;
 constexpr DWORD SLG_UNIT_MOVE_LOCKED = 0x100000;
@@ -101,7 +103,8 @@ public:
     CSLGUnit* sidePrev = nullptr;
     CSLGUnit* mapNext = nullptr;
     CSLGUnit* mapPrev = nullptr;
-    // The map drawing's: the icon scale first; the third is the map list's sort key.
+    // The map drawing's: the icon's x and y factors, then its scale, which is also the map list's sort key
+    // so that far icons are drawn first.
     float display[3] = {1.0f, 1.0f, 1.0f};
     DWORD displayAlpha = 255;
     // The icon's on-screen flag and the screen point of its top-left corner.
@@ -113,8 +116,18 @@ public:
         displayWords[1] = static_cast<DWORD>(x);
         displayWords[2] = static_cast<DWORD>(y);
     }
-    float IconScale() const { return display[0]; }
-    void SetIconScale(float scale) { display[0] = scale; }
+    float IconScale() const { return display[2]; }
+    void SetIconScale(float scale) { display[2] = scale; }
+    float IconFactorX() const { return display[0]; }
+    float IconFactorY() const { return display[1]; }
+    void SetIconFactors(float x, float y)
+    {
+        display[0] = x;
+        display[1] = y;
+    }
+    bool IsOnScreen() const { return displayWords[0] != 0; }
+    int ScreenX() const { return static_cast<int>(displayWords[1]); }
+    int ScreenY() const { return static_cast<int>(displayWords[2]); }
 
 private:
     // Puts a unit that has just received characters on the place of the unit they came from.

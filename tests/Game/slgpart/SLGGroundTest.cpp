@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Game/sazamiutility/RenderObjectScene.h"
+#include "Game/sazamiutility/RenderScene.h"
 #include "support/D3D9TestDevice.h"
 #include "support/ReportRecorder.h"
 
@@ -120,6 +121,25 @@ TEST_F(SLGGroundTest, SlidingIntoAnLShapedCornerStopsInFrontOfIt)
     EXPECT_EQ(SlideAlongWall(&free, D3DXVECTOR3(0, 0, 0), &scene, &wall), S_OK);
     EXPECT_EQ(free.x, 30.0f);
     EXPECT_EQ(free.z, 0.0f);
+}
+
+TEST_F(SLGGroundTest, TheControllerFormsWorkOnTheControllersSceneAndRefuseNone)
+{
+    scene.elements.reserve(2);
+    const CRenderElementEx& ground = AddElement("ground", {Floor(10, 50)});
+    const CRenderElementEx& wall = AddElement("wall", {Wall(-100, 50, 100, 50)});
+    CSceneCtrl controller;
+    controller.Data().elements.swap(scene.elements);
+    D3DXVECTOR3 point(5, 77, 5);
+    EXPECT_EQ(SLGGetGroundHeight(&point, &controller, &ground), S_OK);
+    EXPECT_EQ(point.y, 10.0f);
+    D3DXVECTOR3 target(0, 10, 200);
+    EXPECT_EQ(SLGSlideAlongWall(&target, D3DXVECTOR3(0, 0, 0), &controller, &wall), S_OK);
+    EXPECT_LT(target.z, 50.0f);
+    EXPECT_EQ(SLGSlideAlongWall(&target, D3DXVECTOR3(0, 0, 0), nullptr, &wall), S_OK);
+    EXPECT_EQ(SLGGetGroundHeight(&point, nullptr, &ground), E_INVALIDARG);
+    EXPECT_EQ(SLGGetGroundHeight(nullptr, &controller, &ground), E_INVALIDARG);
+    EXPECT_EQ(reports.Count("与えられた引数 (CSceneCtrl *lpScene) が不正です。"), 2u);
 }
 
 TEST_F(SLGGroundTest, ElementsAreFoundByTheirLowerCasedNamePrefix)
