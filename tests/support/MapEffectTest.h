@@ -72,6 +72,12 @@ protected:
         D3D9RecordCalls(Device(), false);
         return quads;
     }
+    // Whether no fatal error was recorded (the record shown and cleared).
+    bool NoFatalError()
+    {
+        ShowExitError(nullptr);
+        return exitBoxes.empty();
+    }
     static DWORD AlphaOf(const GsSpriteVertex& corner) { return corner.diffuse >> 24; }
     size_t RequestsOf(DWORD kind) const
     {

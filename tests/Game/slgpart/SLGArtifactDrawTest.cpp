@@ -17,6 +17,8 @@
 #include "fixtures/ZpakWriter.h"
 #include "support/GameDataGlobals.h"
 #include "support/MapEffectTest.h"
+#include "support/PictureLoadTest.h"
+#include "fixtures/SceneWriter.h"
 
 namespace {
 
@@ -42,11 +44,23 @@ protected:
         MapEffectTest::TearDown();
         g_SLGPlaceCtrl.FreeAll();
         g_SLGPlaceCtrl.ClearCurrentMap();
+        SLGArtifactEffectTextures().Release();
         g_ThreadWorker.Stop();
     }
+    // With the effect list's pictures, one small square each.
     void WriteScene(int objects) const
     {
-        BuildZpak({{SLG_ARTIFACT_SCENE, ArtifactSceneFile(objects)}}).main.Write(globals.data.Host("WED.arc"));
+        const std::vector<GafPicture> pictures(SLG_ARTIFACT_EFFECT_TEXTURES, PngPicture(SolidTestPng(8, 8, 200, 90, 40)));
+        BuildZpak({{SLG_ARTIFACT_SCENE, ArtifactSceneFile(objects)},
+                   {"ArtifactEF0000.4ag", ScenePictureSet("ArtifactEF.wed", pictures).bytes}})
+            .main.Write(globals.data.Host("WED.arc"));
+    }
+    static DWORD EffectTexturesMade()
+    {
+        DWORD made = 0;
+        for (DWORD i = 0; i < SLGArtifactEffectTextures().Count(); ++i)
+            made += SLGArtifactEffectTextures().GetTexture(i) ? 1 : 0;
+        return made;
     }
     static CSLGPlace* Place(int index) { return &g_SLGPlaceCtrl.GetPlaceArray()[index]; }
     static void Build(int index, DWORD kind, bool underConstruction = false)
@@ -154,7 +168,7 @@ TEST_F(SLGArtifactDrawTest, ASlowBuildStaysInvisibleForTheFirstPhaseThenRisesFor
         Frame();
     EXPECT_EQ(building->effectTask, nullptr);
     EXPECT_EQ(TCtrlChild_ArtifactDraw_IsIdle(slot), 1);
-    EXPECT_TRUE(exitBoxes.empty());
+    EXPECT_TRUE(NoFatalError());
 }
 
 TEST_F(SLGArtifactDrawTest, TheKindChoosesTheAppearAndTheDeleteShowsItsFlashGroupsInTurn)
@@ -187,6 +201,32 @@ TEST_F(SLGArtifactDrawTest, TheKindChoosesTheAppearAndTheDeleteShowsItsFlashGrou
     EXPECT_TRUE(DrawnPositions().empty());
 }
 
+TEST_F(SLGArtifactDrawTest, TheEffectListHasVideoTexturesOnlyWhileAnEffectRuns)
+{
+    ASSERT_EQ(SLGArtifactEffectTextureStartup(), S_OK);
+    ASSERT_EQ(SLGArtifactEffectTextureLoad(TRUE), S_OK);
+    MakeReady();
+    Build(0, 10);
+    Build(1, 11);
+    EXPECT_EQ(EffectTexturesMade(), 0u);
+    ASSERT_EQ(TCtrlChild_PlaceDraw_ArtifactDraw(slot, Place(0)), S_OK);
+    EXPECT_EQ(EffectTexturesMade(), SLG_ARTIFACT_EFFECT_TEXTURES);
+    Frame();
+    ASSERT_EQ(TCtrlChild_PlaceDraw_ArtifactDraw(slot, Place(1)), S_OK);
+    for (int i = 0; i < 300 && Building(0)->effectTask; ++i)
+        Frame();
+    // The second effect still draws its pictures.
+    ASSERT_NE(Building(1)->effectTask, nullptr);
+    EXPECT_EQ(EffectTexturesMade(), SLG_ARTIFACT_EFFECT_TEXTURES);
+    for (int i = 0; i < 300 && Building(1)->effectTask; ++i)
+        Frame();
+    EXPECT_EQ(EffectTexturesMade(), 0u);
+    ASSERT_EQ(TCtrlChild_PlaceDraw_ArtifactBrakeDraw(slot, Place(0)), S_OK);
+    Frame();
+    EXPECT_EQ(EffectTexturesMade(), SLG_ARTIFACT_EFFECT_TEXTURES);
+    EXPECT_TRUE(NoFatalError());
+}
+
 TEST_F(SLGArtifactDrawTest, AnInvalidPlaceOrBuildingIsRefusedAndTooFewObjectsStopTheGame)
 {
     MakeReady();
@@ -202,8 +242,10 @@ TEST_F(SLGArtifactDrawTest, AnInvalidPlaceOrBuildingIsRefusedAndTooFewObjectsSto
     CTaskInfo* other = nullptr;
     WriteScene(14);
     ASSERT_EQ(TMakeArtifactDraw(parent, &other), S_OK);
-    Frame();
+    // The fatal error ends the frame.
+    Controller().Run();
     EXPECT_EQ(reports.Count("建築物用のオブジェクトの個数が足りない。"), 1u);
+    EXPECT_FALSE(NoFatalError());
 }
 
 TEST(SLGLoadSLGSETest, AMissingContentFailsAndOneThatDoesNotDecodeStaysSilentWithAWarning)

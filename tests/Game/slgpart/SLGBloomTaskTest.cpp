@@ -64,7 +64,7 @@ TEST_F(SLGBloomTaskTest, WithAlphasZeroTheFrameStaysAndTheBlurredCopyIsRefreshed
     EXPECT_EQ(slot->DrPrio(), SLG_BLOOM_PRIORITY + 10);
     EXPECT_EQ(Frame1(), plain);
     EXPECT_NE(BlurredCentre(), 0u);
-    EXPECT_TRUE(exitBoxes.empty());
+    EXPECT_TRUE(NoFatalError());
 }
 
 TEST_F(SLGBloomTaskTest, ADeviceResetTakesTheTargetAgainAndThePassDraws)
@@ -78,7 +78,7 @@ TEST_F(SLGBloomTaskTest, ADeviceResetTakesTheTargetAgainAndThePassDraws)
     EXPECT_TRUE(slot->OnDeviceReset());
     EXPECT_NE(work->defaultTarget, nullptr);
     EXPECT_NE(Frame1(), plain);
-    EXPECT_TRUE(exitBoxes.empty());
+    EXPECT_TRUE(NoFatalError());
 }
 
 TEST_F(SLGBloomTaskTest, WithoutTheTexturesNothingIsDrawn)
@@ -87,7 +87,7 @@ TEST_F(SLGBloomTaskTest, WithoutTheTexturesNothingIsDrawn)
     ReleaseBloomTextures();
     ASSERT_EQ(TMakeBloomTest(parent, &slot, SLG_BLOOM_PRIORITY, 4, 255, 255), S_OK);
     EXPECT_EQ(Frame1(), plain);
-    EXPECT_TRUE(exitBoxes.empty());
+    EXPECT_TRUE(NoFatalError());
     EXPECT_EQ(TMakeBloomTest(nullptr, &slot, SLG_BLOOM_PRIORITY, 4, 0, 0), E_INVALIDARG);
 }
 
