@@ -50,7 +50,7 @@ protected:
     void Frame(bool fastForward = false)
     {
         uif_test::g_clock += kStep;
-        uif_test::HoldPadActions(pad, 0, fastForward ? READER_FAST_FORWARD_ACTION : 0);
+        uif_test::HoldPadActions(pad, fastForward ? READER_FAST_FORWARD_ACTION : 0, READER_FAST_FORWARD_ACTION);
         g_InputPlus.Update(true, false, kStep);
         RunFrames();
         g_InputPlus.EndFrame();

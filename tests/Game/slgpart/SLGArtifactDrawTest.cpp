@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/sazamiutility/D3DStateCache.h"
 #include "Game/sazamiutility/RenderScene.h"
 #include "Game/slgpart/SLGCommonResources.h"
 #include "Game/slgpart/SLGProjection.h"
@@ -30,11 +31,15 @@ protected:
     {
         MapEffectTest::SetUp();
         ASSERT_EQ(g_ThreadWorker.Start(nullptr, 0), TWR_OK);
-        MapArchive({{"map01.wed", MapDesc::WithPlaces(4)}}).Write(globals.data.Host("WED.arc"));
-        CRenderScene map;
-        ASSERT_EQ(map.OpenFile("WED.arc", "map01.wed"), S_OK);
-        ASSERT_EQ(map.LoadMapPoints(), S_OK);
-        ASSERT_EQ(g_SLGPlaceCtrl.MakePlaceList(map), S_OK);
+        ASSERT_EQ(AttachStateCache(&g_Graphics.GetDeviceCaps(), g_Graphics.GetDevice()), S_OK);
+        MapDesc map = MapDesc::WithPlaces(4);
+        for (size_t i = 0; i < map.points.size(); ++i)
+            map.points[i].position[0] = 100.0f * static_cast<float>(i) + 50.0f;
+        MapArchive({{"map01.wed", map}}).Write(globals.data.Host("WED.arc"));
+        CRenderScene mapScene;
+        ASSERT_EQ(mapScene.OpenFile("WED.arc", "map01.wed"), S_OK);
+        ASSERT_EQ(mapScene.LoadMapPoints(), S_OK);
+        ASSERT_EQ(g_SLGPlaceCtrl.MakePlaceList(mapScene), S_OK);
         WriteScene(15);
         SLGSetMapCamera(&camera);
     }
@@ -45,6 +50,7 @@ protected:
         g_SLGPlaceCtrl.FreeAll();
         g_SLGPlaceCtrl.ClearCurrentMap();
         SLGArtifactEffectTextures().Release();
+        ReleaseSceneStateBlock();
         g_ThreadWorker.Stop();
     }
     // With the effect list's pictures, one small square each.
@@ -133,11 +139,11 @@ TEST_F(SLGArtifactDrawTest, FastForwardRunsTheSceneAnimationsFourTimesAsFast)
 {
     MakeReady();
     CReanderSet& turning = *Owner().scene.Objects()[0];
-    const float before = turning.current.rotation.y;
+    const float before = turning.offset.rotation.y;
     Frame();
-    const float normal = turning.current.rotation.y - before;
+    const float normal = turning.offset.rotation.y - before;
     Frame(true);
-    const float fast = turning.current.rotation.y - before - normal;
+    const float fast = turning.offset.rotation.y - before - normal;
     ASSERT_GT(normal, 0);
     EXPECT_NEAR(fast, 4 * normal, 1e-3);
 }
@@ -244,6 +250,7 @@ TEST_F(SLGArtifactDrawTest, AnInvalidPlaceOrBuildingIsRefusedAndTooFewObjectsSto
     ASSERT_EQ(TMakeArtifactDraw(parent, &other), S_OK);
     // The fatal error ends the frame.
     Controller().Run();
+    Controller().Run();
     EXPECT_EQ(reports.Count("建築物用のオブジェクトの個数が足りない。"), 1u);
     EXPECT_FALSE(NoFatalError());
 }
@@ -259,7 +266,7 @@ TEST(SLGLoadSLGSETest, AMissingContentFailsAndOneThatDoesNotDecodeStaysSilentWit
     EXPECT_EQ(reports.Count("File Open Error."), 1u);
     EXPECT_EQ(SLGLoadSLGSE(&list, 3, SLG_SE_ARTIFACT_BUILD), S_OK);
     EXPECT_EQ(list.Count(), 0);
-    EXPECT_EQ(reports.Count("does not decode"), 1u);
+    EXPECT_EQ(reports.Count("does not decode", REPORT_WARNING), 1u);
     EXPECT_EQ(SLGLoadSLGSE(&list, 3, SLG_SOUND_EFFECTS), E_INVALIDARG);
     EXPECT_EQ(std::string(SLGSoundEffectName(11)), "map_01_Window.ogg");
     EXPECT_EQ(std::string(SLGSoundEffectName(14)), "map_02_MR_Runk.ogg");

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "Game/battlepart/EsoCamera.h"
@@ -22,10 +25,8 @@ protected:
         MapEffectTest::SetUp();
         ResetEsoCameraDefault();
         ASSERT_EQ(SLGEsoPlayerCreate(), S_OK);
-        // Three frames at 30 a second.
-        EsoSourceFile file;
-        file.compositions = {EsoComposition("出力", {}, 0.1f)};
-        data.WriteBytes("SEso/DamageEf.eso", BuildEso(file));
+        StoreEso("DamageEf.eso", 0.2f);
+        StoreEso("Long.eso", 10.0f);
         Work(parent)->onNotify = [this](CTaskInfo*, UINT message, LPARAM parameter) {
             const auto& request = *reinterpret_cast<const TaskRequest*>(parameter);
             if (message == TASK_NOTIFY_REQUEST && request.kind == SLG_REQUEST_ESO_CAMERA) {
@@ -42,7 +43,20 @@ protected:
         SLGEsoPlayerDestroy();
         ResetEsoCameraDefault();
     }
-    DWORD PlayerFrame() const { return SLGEsoPlayer()->GetFrame(); }
+    // One object shown and fading for the whole composition, `seconds` long at 30 frames a second.
+    void StoreEso(const std::string& name, float seconds) const
+    {
+        using namespace EsoCommands;
+        EsoSourceFile file;
+        file.compositions = {EsoComposition("出力",
+                                            {ObjectSetup(0, 0, 0, EsoSetup()), Visibility(0, 0, 0, true),
+                                             ScalarKeys(7, 0, 0, seconds, 0, 60)},
+                                            seconds)};
+        std::filesystem::create_directories(data.Host("SEso"));
+        data.WriteBytes("SEso/" + name, BuildEso(file));
+    }
+    // The composition's own frame, 0 again at its end.
+    DWORD PlayerFrame() const { return SLGEsoPlayer()->GetSingleFile().frameCounter; }
 
     DataFolder data;
     CTaskInfo* slot = nullptr;
@@ -52,11 +66,16 @@ protected:
 TEST_F(SLGEsoPlayerTaskTest, ALoopingEffectRewindsUntilStoppedAndAOnceEffectEndsItself)
 {
     ASSERT_EQ(TMakeSlgEsoPlayer(parent, &slot, 1, ESLGESO_Damage), S_OK);
-    for (int i = 0; i < 12; ++i)
+    std::vector<DWORD> frames;
+    for (int i = 0; i < 20; ++i) {
         Frame();
+        frames.push_back(PlayerFrame());
+    }
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(TCtrlChild_EsoPlayer_IsActive(slot), 1);
-    EXPECT_LT(PlayerFrame(), 6u);
+    // The first frame does not move the new task; then six frames and from the start again, twice over.
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), 0u), 3);
+    EXPECT_EQ(*std::max_element(frames.begin(), frames.end()), 6u);
     ASSERT_EQ(TCtrlChild_EsoPlayer_Stop(slot), S_OK);
     Frame();
     Frame();
@@ -71,7 +90,7 @@ TEST_F(SLGEsoPlayerTaskTest, ALoopingEffectRewindsUntilStoppedAndAOnceEffectEnds
 
 TEST_F(SLGEsoPlayerTaskTest, AHiddenEffectWaitsForItsStartAndTheReportCarriesTheCamera)
 {
-    ASSERT_EQ(TMakeSlgEsoPlayer(parent, &slot, 1, "DamageEf.eso", "出力", 1, 1), S_OK);
+    ASSERT_EQ(TMakeSlgEsoPlayer(parent, &slot, 1, "Long.eso", "出力", 1, 1), S_OK);
     const DWORD opened = PlayerFrame();
     Frame();
     Frame();
@@ -100,8 +119,8 @@ TEST_F(SLGEsoPlayerTaskTest, CreationFailsWithoutThePlayerAMissingFileOrAnUnknow
     SLGEsoPlayerDestroy();
     EXPECT_EQ(TMakeSlgEsoPlayer(parent, &slot, 0, ESLGESO_Damage), E_FAIL);
     // A task whose effect did not open ends by itself.
-    Frame();
-    Frame();
+    for (int i = 0; i < 3; ++i)
+        Frame();
     EXPECT_EQ(missing, nullptr);
     EXPECT_EQ(slot, nullptr);
 }
