@@ -52,6 +52,13 @@ private:
     bool m_ready = false;
 };
 
+// A pixel of the picture changes every frame: the layer presents a repeated frame without rasterising it.
+void MarkFrame(const bool odd)
+{
+    const D3DRECT pixel{0, 0, 1, 1};
+    g_Graphics.GetDevice()->Clear(1, &pixel, D3DCLEAR_TARGET, odd ? 0xFFFFFFFF : 0xFF000000, 1.0f, 0);
+}
+
 void BM_MapBloomFrame(benchmark::State& state)
 {
     BloomScene bloom;
@@ -59,10 +66,20 @@ void BM_MapBloomFrame(benchmark::State& state)
         state.SkipWithError("no Direct3D device");
         return;
     }
-    RunEffectFrames(state, bloom.Scene(), [] {
-        SLGDrawBloom(g_Graphics.GetDevice(), g_BloomCopyTexture, g_BloomWorkTexture, kBloomRadius, kBloomAlpha,
-                     kBloomAlpha);
-    });
+    bool odd = false;
+    HRESULT result = 1;
+    const auto frame = [&] {
+        bloom.Scene().DrawPicture();
+        MarkFrame(odd = !odd);
+        if (const HRESULT hr = SLGDrawBloom(g_Graphics.GetDevice(), g_BloomCopyTexture, g_BloomWorkTexture,
+                                            kBloomRadius, kBloomAlpha, kBloomAlpha);
+            hr != 1)
+            result = hr;
+        BenchGraphics::PresentAndWait();
+    };
+    TimeFrames(state, true, frame, frame);
+    if (result != 1)
+        state.SkipWithError("the bloom pass failed");
 }
 BENCHMARK(BM_MapBloomFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -194,9 +211,18 @@ public:
             Finish("battle entry");
             return;
         }
+        static_cast<CWork_BattleInEffect*>(m_effect->Work())->variant = 2;
         for (int i = 0; i < kSettleFrames; ++i)
             Frame();
-        Finish(nullptr);
+        const auto* const effect = static_cast<const CWork_BattleInEffect*>(m_effect->Work());
+        Finish(m_effect->IsVisible() && (effect->alphaRamp.value >> 16) == 160 ? nullptr : "fly-away not shown");
+    }
+    // The picture moves a pixel and back: the layer presents a repeated frame without rasterising it.
+    void MovingFrame()
+    {
+        auto* const effect = static_cast<CWork_BattleInEffect*>(m_effect->Work());
+        effect->xRamp.value = effect->xRamp.value ? 0 : 1 << 16;
+        Frame();
     }
     ~BattleEntryLoop()
     {
@@ -218,7 +244,11 @@ private:
 void BM_BattleEntryFrame(benchmark::State& state)
 {
     BattleEntryLoop loop;
-    TimeFrames(state, loop.Ready(), BattleEntryLoop::Frame, BattleEntryLoop::Frame);
+    if (!loop.Ready()) {
+        state.SkipWithError(loop.Failure());
+        return;
+    }
+    TimeFrames(state, true, [&] { loop.MovingFrame(); }, [&] { loop.MovingFrame(); });
 }
 BENCHMARK(BM_BattleEntryFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
