@@ -83,23 +83,13 @@ void BM_MapBloomFrame(benchmark::State& state)
 }
 BENCHMARK(BM_MapBloomFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A quad over the whole of a 256 target (or the screen), moved by whole texels, in the reference's
-// 800x600 vertex space; the texture's top-left `u1` x `v1` of it.
-std::vector<EffectGlVertex> TargetQuad(float dx, float dy, float alpha, float u0 = 0, float v0 = 0, float u1 = 1,
-                                       float v1 = 1)
+// A quad over the whole of a 256 target (or the screen), moved by whole texels: the reference's copy of a whole
+// texture, in its 800x600 vertex space.
+std::vector<EffectGlVertex> TargetQuad(float dx, float dy, float alpha)
 {
-    const float left = -0.5f + dx * 800.0f / kBloomEdge;
-    const float top = -0.5f + dy * 600.0f / kBloomEdge;
-    const float xs[2] = {left, left + 800.0f};
-    const float ys[2] = {top, top + 600.0f};
-    const float us[2] = {u0, u1};
-    const float vs[2] = {v0, v1};
-    constexpr int cornerX[6] = {0, 1, 0, 1, 1, 0};
-    constexpr int cornerY[6] = {0, 0, 1, 0, 1, 1};
-    std::vector<EffectGlVertex> quad;
-    for (int i = 0; i < 6; ++i)
-        quad.push_back({xs[cornerX[i]], ys[cornerY[i]], us[cornerX[i]], vs[cornerY[i]], alpha});
-    return quad;
+    constexpr float edge = EffectGlReference::kEdge;
+    return EffectGlReference::Quad(dx * kEffectWidth / kBloomEdge, dy * kEffectHeight / kBloomEdge,
+                                   kEffectWidth / edge, kEffectHeight / edge, 0, 0, alpha, edge, edge);
 }
 
 class GlBloom {
@@ -134,7 +124,7 @@ public:
         m_gl.DrawToScreen();
         const float alpha = kBloomAlpha / 255.0f;
         Blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, m_copy, TargetQuad(0, 0, alpha));
-        Blend(GL_SRC_ALPHA, GL_ONE, m_work, TargetQuad(0, 0, alpha, 2.0f / kBloomEdge, 2.0f / kBloomEdge));
+        Blend(GL_SRC_ALPHA, GL_ONE, m_work, TargetQuad(0, 0, alpha));
         m_gl.End();
     }
 
