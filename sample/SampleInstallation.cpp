@@ -11,6 +11,7 @@
 #include "Lib/app/MD5.h"
 #include "Platform/Text/Text.h"
 #include "fixtures/AniCursorWriter.h"
+#include "fixtures/ArtifactSceneWriter.h"
 #include "fixtures/Cd3Source.h"
 #include "fixtures/DialogPictures.h"
 #include "fixtures/EudcFontFiles.h"
@@ -233,8 +234,16 @@ std::vector<Recipe> Recipes(const fs::path& sources)
                                                   "MoveEF0000.4ag")},
                                              {"ArtifactEF0000.4ag",
                                               Gaf(StrategyEffectPictures("ArtifactEF0000.4ag", kArtifactEffectPictures),
-                                                  "ArtifactEF0000.4ag")}})
+                                                  "ArtifactEF0000.4ag")},
+                                             {"Artifact.wed", ArtifactSceneFile(15)}})
                                .main.bytes;
+                       }});
+    recipes.push_back({"SEso/DamageEf.eso", [] { return StrategyDamageEffect(); }});
+    recipes.push_back({"SSE.arc", [] {
+                           std::vector<ZpakContent> contents;
+                           for (auto& [name, stream] : MapSoundEffectContents())
+                               contents.push_back({name, std::move(stream)});
+                           return BuildZpak(contents).main.bytes;
                        }});
     recipes.push_back({"BM0000.bin", [] {
                            std::vector<std::vector<float>> tracks = {

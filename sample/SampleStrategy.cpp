@@ -5,6 +5,7 @@
 
 #include "Game/slgpart/SLGPlaceUnits.h"
 #include "Game/slgpart/SLGUnitDraw.h"
+#include "fixtures/EsoWriter.h"
 
 namespace {
 
@@ -76,4 +77,22 @@ std::vector<CSampleCanvas> StrategyEffectPictures(const char* const setName, con
         pictures.push_back(std::move(frame));
     }
     return pictures;
+}
+
+std::vector<BYTE> StrategyDamageEffect()
+{
+    EsoSetupSource flash;
+    flash.kind = 1;
+    flash.width = 800;
+    flash.height = 600;
+    flash.alpha = 0.5f;
+    flash.green = 0.2f;
+    flash.blue = 0.2f;
+    EsoSourceComposition composition;
+    composition.name = "出力";
+    composition.length = 0.5f;
+    composition.groups = {{EsoCommands::ObjectSetup(0, 0, 0.5f, flash)}};
+    EsoSourceFile file;
+    file.compositions = {composition};
+    return BuildEso(file);
 }

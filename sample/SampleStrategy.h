@@ -17,3 +17,5 @@ constexpr int kArtifactEffectPictures = 45;
 std::vector<CSampleCanvas> StrategyCommonPictures();
 // `count` frames of an effect, a ring growing from one to the next, `edge` pixels square.
 std::vector<CSampleCanvas> StrategyEffectPictures(const char* setName, int count, int edge = 64);
+// The map's damage effect: a red flash over the screen, composition "出力".
+std::vector<BYTE> StrategyDamageEffect();

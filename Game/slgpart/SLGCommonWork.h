@@ -30,6 +30,8 @@ inline bool SLGShowOnDeviceReset(CTaskInfo* task) { return SLGRestoreTask(task);
 // Move function: hides the task, runs its release and leaves the stock release behind.
 int* SLGEndStep(int* result, CTaskInfo* task);
 inline int* SLGStateEnd(int* result, CTaskInfo* task) { return SLGEndStep(result, task); }
+// Move function of a task that waits for its owner to move it on.
+constexpr TaskFunction TMvSlgMain_Wait = IdleTaskFunction;
 // Release function: deletes the work, tells the parent 4096 and ends the task off its slot.
 int* SLGReleaseTaskWork(int* result, CTaskInfo* task);
 

@@ -63,8 +63,8 @@ TEST(SampleInstallationTest, TwoBuildsWriteTheSameFilesAndNothingElse)
     for (const auto& [name, digest] : digests)
         names += name + " ";
     EXPECT_EQ(names,
-              "HD/BM0000.bin HD/CDFiles.arc HD/Info000.zpak HD/Info001.zpak HD/SG000.zpak HD/SG001.zpak HD/SIt.4ag "
-              "HD/WED.arc HD/bg0000.4ag HD/bu0000.4ag "
+              "HD/BM0000.bin HD/CDFiles.arc HD/Info000.zpak HD/Info001.zpak HD/SEso/DamageEf.eso HD/SG000.zpak "
+              "HD/SG001.zpak HD/SIt.4ag HD/SSE.arc HD/WED.arc HD/bg0000.4ag HD/bu0000.4ag "
               "HD/cur/cur.def HD/cur/cur01.ani HD/cur/cur02.ani HD/cur/cur03.ani HD/eudc1.bin HD/eudc2.bin "
               "HD/eudd.def HD/gd.arc HD/k0000.bin HD/silent.bin HD/skin.def HD/wnd.arc ");
 }
