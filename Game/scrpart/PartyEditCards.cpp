@@ -351,8 +351,10 @@ void CPartyEditUnitPanel::SetUnit(CSLGUnit* const shown)
 
 void CPartyEditUnitPanel::SetMember(const int slot, IBaseCharaInfo* const member)
 {
-    if (slot < 0 || slot >= PARTY_PANEL_CARDS)
+    if (slot < 0 || slot >= PARTY_PANEL_CARDS) {
+        ReportMessage(SRC_LOC, REPORT_WARNING, "role slot %d has no card", slot);
         return;
+    }
     cards[slot].SetChara(member);
     UpdateIPRate();
 }

@@ -173,11 +173,6 @@ void CTsuPartyEditWork::Drop()
     heldChara = nullptr;
 }
 
-void CTsuPartyEditWork::Refresh(const int unit)
-{
-    panels[unit].SetUnit(UnitOf(unit));
-}
-
 bool CTsuPartyEditWork::Exchange(const Position target, const Position from)
 {
     if (target.unit != POOL && from.unit != POOL) {
@@ -187,8 +182,8 @@ bool CTsuPartyEditWork::Exchange(const Position target, const Position from)
             return false;
         if (FAILED(source->ExchangeChara(static_cast<UINT>(from.slot), to, static_cast<UINT>(target.slot))))
             return false;
-        Refresh(target.unit);
-        Refresh(from.unit);
+        panels[target.unit].SetMember(target.slot, to->GetChara(static_cast<UINT>(target.slot)));
+        panels[from.unit].SetMember(from.slot, source->GetChara(static_cast<UINT>(from.slot)));
         return true;
     }
     if (target.unit != POOL) {
@@ -200,7 +195,7 @@ bool CTsuPartyEditWork::Exchange(const Position target, const Position from)
         if (to->GetChara(slot) && FAILED(to->SetChara(nullptr, slot)))
             return false;
         const bool set = SUCCEEDED(to->SetChara(incoming, slot));
-        Refresh(target.unit);
+        panels[target.unit].SetMember(target.slot, to->GetChara(slot));
         return set;
     }
     CSLGUnit* const source = UnitOf(from.unit);
@@ -215,7 +210,7 @@ bool CTsuPartyEditWork::Exchange(const Position target, const Position from)
         return false;
     if (incoming && !InUnit(*incoming) && incoming != leaving)
         source->SetChara(incoming, slot);
-    Refresh(from.unit);
+    panels[from.unit].SetMember(from.slot, source->GetChara(slot));
     return true;
 }
 
@@ -240,7 +235,6 @@ void CTsuPartyEditWork::Move(const Position target)
     // The all-rounder unit gave its one character away.
     if (moved && sourceRole >= 0 && (to.unit == POOL || (destinationRole < 0 && targetWasEmpty))) {
         source->UpdateAllRounder(false);
-        Refresh(from.unit);
     }
     Drop();
 }
@@ -659,7 +653,6 @@ void CTsuPartyEditWork::OnUnitHeader(const int unit, const int decide)
         target->UpdateAllRounder(false);
     else if (option)
         target->UpdateAllRounder(true);
-    Refresh(unit);
     RequestSystemSound(TSU_SOUND_DECIDED);
 }
 

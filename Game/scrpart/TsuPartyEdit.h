@@ -144,7 +144,6 @@ private:
     void Target(int area, int item);
     bool PlacesDiffer(const CSLGUnit& unit, const void* place) const;
     const void* RequestPlace() const;
-    void Refresh(int unit);
 
     // Keyboard navigation by area: true when the area's action is to run.
     bool NavUnitSlots(DWORD pressed, DWORD repeated);
