@@ -322,19 +322,23 @@ void CTsuPartyEditWork::GoPoolSide()
     cursor = Cursor{AREA_PAGE, -1, 0, 0};
 }
 
+bool CTsuPartyEditWork::GoBack()
+{
+    RequestSystemSound(TSU_SOUND_REFUSED);
+    if (Holding()) {
+        Drop();
+        return false;
+    }
+    cursor = Cursor{AREA_BUTTONS, -1, BUTTON_CLOSE, 1};
+    return true;
+}
+
 bool CTsuPartyEditWork::KeyInput()
 {
     const DWORD pressed = g_InputPlus.GetActionPressed();
     const DWORD repeated = g_InputPlus.GetActionRepeat();
-    if (pressed & TSU_ACTION_CANCEL) {
-        RequestSystemSound(TSU_SOUND_REFUSED);
-        if (Holding()) {
-            Drop();
-            return false;
-        }
-        cursor = Cursor{AREA_BUTTONS, -1, BUTTON_CLOSE, 1};
-        return true;
-    }
+    if (pressed & TSU_ACTION_CANCEL)
+        return GoBack();
     if (pressed & kSwitchRight) {
         OnPageButton(1);
         return false;
@@ -523,15 +527,8 @@ bool CTsuPartyEditWork::MouseInput()
 {
     ClearHovers();
     const DWORD pressed = g_InputPlus.GetActionPressed();
-    if (pressed & TSU_ACTION_RIGHT_CLICK) {
-        RequestSystemSound(TSU_SOUND_REFUSED);
-        if (Holding()) {
-            Drop();
-            return false;
-        }
-        cursor = Cursor{AREA_BUTTONS, -1, BUTTON_CLOSE, 1};
-        return true;
-    }
+    if (pressed & TSU_ACTION_RIGHT_CLICK)
+        return GoBack();
     const int decide = (pressed & TSU_ACTION_LEFT_CLICK) ? 1 : 0;
     for (int u = 0; u < PARTY_EDIT_UNITS; ++u) {
         CPartyEditUnitPanel& panel = panels[u];

@@ -145,6 +145,8 @@ private:
     bool PlacesDiffer(const CSLGUnit& unit, const void* place) const;
     const void* RequestPlace() const;
 
+    // Cancel and the right button: a hold is dropped, else the close button is chosen.
+    bool GoBack();
     // Keyboard navigation by area: true when the area's action is to run.
     bool NavUnitSlots(DWORD pressed, DWORD repeated);
     bool NavUnitHeader(DWORD pressed);

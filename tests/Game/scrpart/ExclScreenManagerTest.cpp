@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/scrpart/TsuPartyEdit.h"
-
 #include "Common/Initial.h"
+#include "Game/scrpart/TsuPartyEdit.h"
 #include "support/ExclScreenTest.h"
 
 namespace {
