@@ -83,6 +83,9 @@ TEST_F(PartyEditTest, PicksAndDropsChangeTheUnitsByTheRules)
              EXPECT_EQ(At(0, 0), nullptr);
              EXPECT_EQ(At(1, 0), pool[1]);
          }},
+        {"a placed member goes to the pool when neither the request nor the map names a place",
+         [this] { Put(0, 0, 0), Station(0, 0); }, slot00, poolAt(3),
+         [this] { EXPECT_EQ(At(0, 0), pool[3]); }},
         {"a member dropped on the pool is refused off the map's current place",
          [this] {
              Put(0, 0, 0), Station(0, 0);
