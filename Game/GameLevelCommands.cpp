@@ -4,6 +4,7 @@
 #include "Common/ScenarioControl/ReaderInput.h"
 #include "Game/AdvPart/Adventure.h"
 #include "Game/AdvPart/ScriptHandlers/AdvCommandFrame.h"
+#include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Lib/app/Report.h"
 
 namespace {
@@ -35,6 +36,21 @@ HRESULT UmeStatusScreen(CTaskInfo* task, CTWork_Scenario* work, bool*)
         hr = set.adventure->RequestStatusInter(characterId);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
+    work->SetHandler(WaitWhileAdventureBusy, nullptr);
+    return S_OK;
+}
+
+HRESULT UmePartyEditScreen(CTaskInfo* task, CTWork_Scenario* work, bool*)
+{
+    PollCommandSkip();
+    AdventureWorkSet set{};
+    HRESULT hr = GetAdventureWork(task, &set);
+    if (SUCCEEDED(hr))
+        hr = set.adventure->RequestPartyStatusInter();
+    if (FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    for (CSLGUnit* unit = g_SLGUnitCtrl.Side(false).units.sideNext; unit; unit = unit->sideNext)
+        unit->SetIP(0);
     work->SetHandler(WaitWhileAdventureBusy, nullptr);
     return S_OK;
 }

@@ -6,4 +6,7 @@
 // character id: the status screens; the command waits until they have closed.
 HRESULT UmeStatusScreen(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 
-inline constexpr ScriptCommandRow kGameLevelCommands[] = {{197, UmeStatusScreen}};
+// The party edit screen over the whole party; every player unit's IP starts again from 0.
+HRESULT UmePartyEditScreen(CTaskInfo* task, CTWork_Scenario* work, bool* done);
+
+inline constexpr ScriptCommandRow kGameLevelCommands[] = {{196, UmePartyEditScreen}, {197, UmeStatusScreen}};

@@ -8,6 +8,7 @@
 #include "fixtures/ExclScreenArchive.h"
 #include "fixtures/PixelFont.h"
 #include "sample/SampleCanvas.h"
+#include "sample/SamplePartyEdit.h"
 #include "sample/SampleSkills.h"
 
 namespace {
@@ -254,6 +255,7 @@ ZpakArchive SampleScreenArchive()
     shared[15] = Badges();
     shared[16] = UnitMarks();
     AddSampleSkillPictures(shared);
+    AddSamplePartyEditPictures(shared);
     std::vector<ExclNamedPicture> named;
     for (const SampleCharacter& character : Characters())
         for (ExclNamedPicture& picture : CharacterPictures(character))

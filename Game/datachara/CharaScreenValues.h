@@ -8,6 +8,7 @@
 // Status flag bits the screens read.
 constexpr DWORD CHARA_FLAG_IN_UNIT = 0x1;
 constexpr DWORD CHARA_FLAG_ALL_ROUNDER = 0x2;
+constexpr DWORD CHARA_FLAG_IN_TRAINING = 0x200;
 
 // Row of the full-picture layout table and 1-based icon number.
 inline int GetPictureLayout(const IBaseCharaInfo& c) { return c.GetDisplayNumber(); }
@@ -15,6 +16,12 @@ inline int GetCharaNumber(const IBaseCharaInfo& c) { return c.GetDisplayNumber()
 // Row of the g-picture layout table.
 inline int GetGodBeastCount(const IBaseCharaInfo& c) { return static_cast<int>(c.GetGodBeastId()); }
 inline int GetRoleSlot(const IBaseCharaInfo& c) { return c.GetRoleNumber(); }
+// Face and name plate cell: the special characters 137 to 141 give 15 to 19.
+inline int GetCardNumber(const IBaseCharaInfo& c) { return c.GetDisplayNumber(); }
+inline int GetIPRate(const IBaseCharaInfo& c) { return c.GetIPGrowth(); }
+// The strategy screen keeps the training term (0: none) and its progress in the two extra words.
+inline int GetTrainingTerm(const IBaseCharaInfo& c) { return c.GetExtra1(); }
+inline int GetTrainingProgress(const IBaseCharaInfo& c) { return c.GetExtra0(); }
 inline int GetSheetValue1(const IBaseCharaInfo& c) { return c.GetValue1(); }
 inline int GetSheetValue2(const IBaseCharaInfo& c) { return c.GetValue2(); }
 inline int GetSheetValue3(const IBaseCharaInfo& c) { return c.GetValue3(); }

@@ -92,13 +92,3 @@ HRESULT TMakeScrPermanentWill(CTaskInfo**, CExclScreenManager* const manager, CT
 {
     return MakeUnbuilt("CScrPermanentWill", manager, parent, EXCL_SCREEN_PERMANENT_WILL);
 }
-
-HRESULT TMakeTsuPartyEdit(CTaskInfo**, CExclScreenManager* const manager, CTaskInfo* const parent)
-{
-    return MakeUnbuilt("CTsuPartyEdit", manager, parent, EXCL_SCREEN_PARTY_EDIT);
-}
-
-HRESULT TMakeScreenSkillSwap(CTaskInfo**, CExclScreenManager* const manager, CTaskInfo* const parent)
-{
-    return MakeUnbuilt("CScreenSkillSwap", manager, parent, EXCL_SCREEN_SKILL_SWAP);
-}

@@ -10,5 +10,3 @@ class CTaskInfo;
 
 HRESULT TMakeTsuProfile(CTaskInfo** slot, CExclScreenManager* manager, CTaskInfo* parent);
 HRESULT TMakeScrPermanentWill(CTaskInfo** slot, CExclScreenManager* manager, CTaskInfo* parent);
-HRESULT TMakeTsuPartyEdit(CTaskInfo** slot, CExclScreenManager* manager, CTaskInfo* parent);
-HRESULT TMakeScreenSkillSwap(CTaskInfo** slot, CExclScreenManager* manager, CTaskInfo* parent);

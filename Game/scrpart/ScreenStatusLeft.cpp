@@ -26,10 +26,6 @@ constexpr int kBannerY = 552;
 constexpr LONG kFrameFadeMs = 200;
 constexpr LONG kIconFadeMs = 200;
 constexpr LONG kIconFadeStepMs = 100;
-constexpr int kIconY = 537;
-constexpr LONG kIconCellWidth = 33;
-constexpr LONG kIconCellHeight = 34;
-constexpr LONG kIconColumns = 15;
 constexpr UINT kNumberSize = 20;
 constexpr UINT kNumberTable = 2;
 constexpr UINT kSeparatorGlyph = 13;
@@ -208,27 +204,7 @@ HRESULT CScreenStatusLeftWork::Build()
     SetupInterpolator(growth, kStageSeconds, 0, 1, 0);
     SetupInterpolator(tabFade, kStageSeconds, 0, 1, 0);
 
-    CTexture* const iconSheet = graph.Picture(EXCL_PICTURE_ICONS);
-    for (int i = 0; i < EXCL_ICON_COUNT; ++i) {
-        CExclCharaIconRender& icon = icons[i];
-        icon.character = i < count ? request.characters[static_cast<size_t>(i)] : nullptr;
-        icon.SetTexture(icon.character ? iconSheet : nullptr);
-        icon.param.colour = ExclWithAlpha(0xFFFFFF, 0);
-        ExclPlace(icon, {536 - 16 * count + 34 * i, kIconY});
-        if (!icon.character)
-            continue;
-        const int n = GetCharaNumber(*icon.character);
-        const LONG rows = iconSheet ? static_cast<LONG>(iconSheet->GetEdge()) / kIconCellHeight : 0;
-        if (n < 1 || (n - 1) / kIconColumns >= rows) {
-            ReportMessage(SRC_LOC, REPORT_WARNING, "character number %d has no icon", n);
-            icon.SetTexture(nullptr);
-            continue;
-        }
-        const LONG column = (n - 1) % kIconColumns;
-        const LONG row = (n - 1) / kIconColumns;
-        icon.SetSrcRectValues(kIconCellWidth * column, kIconCellHeight * row, kIconCellWidth * (column + 1),
-                              kIconCellHeight * (row + 1));
-    }
+    SetUpCharaIcons(icons, request.characters, graph.Picture(EXCL_PICTURE_ICONS));
     SetCurrentIcon(std::min(static_cast<int>(request.current), count - 1));
 
     CTexture* const parts = graph.Picture(EXCL_PICTURE_PARTS);

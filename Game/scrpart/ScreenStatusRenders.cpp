@@ -1,12 +1,22 @@
 #include "Game/scrpart/ScreenStatusRenders.h"
 
+#include <algorithm>
+
+#include "Common/DirectGraphics/Texture.h"
+#include "Game/datachara/CharaScreenValues.h"
+#include "Game/scrpart/ExclScreenQuads.h"
 #include "Game/tsubomiutility/TsuInput.h"
+#include "Lib/app/Report.h"
 
 namespace {
 
 constexpr D3DCOLOR kHalfBright = 0x808080;
 constexpr D3DCOLOR kFullBright = 0xFFFFFF;
 constexpr int kCurrentLift = 3;
+constexpr int kIconY = 537;
+constexpr LONG kIconCellWidth = 33;
+constexpr LONG kIconCellHeight = 34;
+constexpr LONG kIconColumns = 15;
 
 struct TabColumns {
     LONG left;
@@ -67,4 +77,30 @@ int StepEnabledTab(const CScreenNameJumpRender* const tabs, const int index, con
         if (tabs[i].state != EXCL_TAB_DISABLED)
             return i;
     return index;
+}
+
+void SetUpCharaIcons(CExclCharaIconRender (&icons)[EXCL_ICON_COUNT], const std::vector<IBaseCharaInfo*>& characters,
+                     CTexture* const iconSheet)
+{
+    const int count = std::min(static_cast<int>(characters.size()), EXCL_ICON_COUNT);
+    for (int i = 0; i < EXCL_ICON_COUNT; ++i) {
+        CExclCharaIconRender& icon = icons[i];
+        icon.character = i < count ? characters[static_cast<size_t>(i)] : nullptr;
+        icon.SetTexture(icon.character ? iconSheet : nullptr);
+        icon.param.colour = ExclWithAlpha(0xFFFFFF, 0);
+        ExclPlace(icon, {536 - 16 * count + 34 * i, kIconY});
+        if (!icon.character)
+            continue;
+        const int n = GetCharaNumber(*icon.character);
+        const LONG rows = iconSheet ? static_cast<LONG>(iconSheet->GetEdge()) / kIconCellHeight : 0;
+        if (n < 1 || (n - 1) / kIconColumns >= rows) {
+            ReportMessage(SRC_LOC, REPORT_WARNING, "character number %d has no icon", n);
+            icon.SetTexture(nullptr);
+            continue;
+        }
+        const LONG column = (n - 1) % kIconColumns;
+        const LONG row = (n - 1) / kIconColumns;
+        icon.SetSrcRectValues(kIconCellWidth * column, kIconCellHeight * row, kIconCellWidth * (column + 1),
+                              kIconCellHeight * (row + 1));
+    }
 }

@@ -2,8 +2,11 @@
 // The quads of the status sheet that the screens pick with the mouse: the
 // character icons along the bottom and the five screen tabs.
 
+#include <vector>
+
 #include "Game/tsubomiutility/TsuSquareRender.h"
 
+class CTexture;
 class IBaseCharaInfo;
 
 constexpr int EXCL_ICON_COUNT = 14;
@@ -53,3 +56,8 @@ struct StatusJumpTargets {
     CExclCharaIconRender* icons = nullptr;
     CScreenNameJumpRender* tabs = nullptr;
 };
+
+// The icons of the characters centred along the bottom, alpha 0, each on the
+// icon sheet's cell of its character number; a number without a cell leaves its icon empty.
+void SetUpCharaIcons(CExclCharaIconRender (&icons)[EXCL_ICON_COUNT], const std::vector<IBaseCharaInfo*>& characters,
+                     CTexture* iconSheet);

@@ -467,7 +467,9 @@ TEST_F(PlayedGameTest, PlaysThroughTheLogoTheTitleAndTheSceneAndLeavesByTheTitle
                               "then the third background shows", "the auto-save submenu lists both saves",
                               "the newest auto-save asks to go back to the choice",
                               "the newest auto-save brings the scene back at the choice",
-                              "the first choice shows its line", "the first choice leads to the second background",
+                              "the first choice shows its line", "the party edit screen opens after the status screen",
+                              "a pool character dropped on the first unit's slot shows there",
+                              "the first choice leads to the second background",
                               "the right button opens the adventure menu and closes it", "a menu item's label has text pixels",
                               "one press on the last page ends the scene at the title",
                               "a click in full screen hits the button under the pointer"})

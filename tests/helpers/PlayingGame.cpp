@@ -635,7 +635,7 @@ private:
         if (!AwaitMessage("the first choice shows its line", false, 5000))
             return;
         EndPage();
-        if (!CloseTheStatusScreen())
+        if (!CloseTheStatusScreen() || !EditTheParty())
             return;
         if (!AwaitBackground("the first choice leads to the second background", 2, 5000))
             return;
@@ -679,6 +679,51 @@ private:
         }
         Check("the right button closes the status screen", false);
         Keep("the status screen after the right button", m_lastSeen);
+        return false;
+    }
+
+    // Then the script opens the party edit screen: the first pool character is
+    // picked and dropped on the first unit's first slot, and the right button closes it.
+    bool EditTheParty()
+    {
+        constexpr RECT kPanel{205, 90, 250, 120};
+        constexpr RECT kFirstSlot{40, 10, 190, 60};
+        const Colour panel{48, 40, 64};
+        const Frame shown = AwaitFrame(10000, [&](const Frame& candidate) {
+            return Near(MeanColour(candidate, kPanel), panel, 6.0);
+        });
+        Check("the party edit screen opens after the status screen", !shown.pixels.empty(),
+              "no frame with the first unit's panel");
+        if (shown.pixels.empty()) {
+            Keep("the party edit screen", m_lastSeen);
+            return false;
+        }
+        AwaitStill(shown, kPanel);
+        // The screen hears the mouse once its opening is over.
+        bool filled = false;
+        for (int attempt = 0; attempt < 10 && !filled; ++attempt) {
+            Click({714, 61});
+            Sleep(150);
+            Click({100, 30});
+            filled = !AwaitFrame(1000, [&](const Frame& candidate) {
+                          return !Near(MeanColour(candidate, kFirstSlot), panel, 6.0);
+                      }).pixels.empty();
+        }
+        Check("a pool character dropped on the first unit's slot shows there", filled);
+        if (!filled) {
+            Keep("the party edit screen after the drop", m_lastSeen);
+            return false;
+        }
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            RightClick();
+            const Frame left = AwaitFrame(1000, [&](const Frame& candidate) {
+                return !Near(MeanColour(candidate, kPanel), panel, 6.0);
+            });
+            if (!left.pixels.empty())
+                return true;
+        }
+        Check("the right button closes the party edit screen", false);
+        Keep("the party edit screen after the right button", m_lastSeen);
         return false;
     }
 

@@ -160,9 +160,11 @@ protected:
         SystemSoundRequest = -1;
     }
     // The screen's question answered with its button, and the frames until the dialog has gone.
-    void AnswerQuery(bool yes)
+    void AnswerQuery(bool yes) { AnswerQueryIn(Show()->queryTask, yes); }
+    // The same for the dialog in a screen's task slot.
+    void AnswerQueryIn(CTaskInfo* const& slot, bool yes)
     {
-        CTaskInfo* const query = Show()->queryTask;
+        CTaskInfo* const query = slot;
         ASSERT_NE(query, nullptr);
         CTWork_QueryDialog* dialog = nullptr;
         for (int i = 0; i < 30 && !(dialog && dialog->State() == 4); ++i) {
@@ -178,9 +180,9 @@ protected:
         InjectMouseButton(window.handle, VK_LBUTTON, true, x, y);
         Step();
         InjectMouseButton(window.handle, VK_LBUTTON, false, x, y);
-        for (int i = 0; i < 30 && Show()->queryTask; ++i)
+        for (int i = 0; i < 30 && slot; ++i)
             Step();
-        ASSERT_EQ(Show()->queryTask, nullptr);
+        ASSERT_EQ(slot, nullptr);
         SetMouseInputMode(TSU_INPUT_MODE_KEYS);
     }
     // Frames until the state is reached, at most `limit`.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Common/Initial.h"
+#include "Game/scrpart/TsuPartyEdit.h"
 #include "support/ExclScreenTest.h"
 
 namespace {
@@ -39,7 +40,7 @@ TEST_F(ExclScreenManagerTest, PartyEditOpensWithoutASheet)
     ASSERT_EQ(Open(), S_OK);
     // A task made between frames runs from the next one.
     Steps(2);
-    EXPECT_EQ(ScreenName(), "CTsuPartyEdit");
+    EXPECT_NE(Screen<CTsuPartyEditWork>(), nullptr);
     EXPECT_EQ(Manager()->sheetTask, nullptr);
     EXPECT_EQ(request.openKind, EXCL_SCREEN_PARTY_EDIT);
     EXPECT_EQ(messages, (std::vector<DWORD>{EXCL_MSG_OPENED}));
