@@ -17,12 +17,16 @@ public:
     {
         static std::atomic<int> counter{0};
         m_path = std::filesystem::temp_directory_path() /
-                 ("hoshizue-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++));
+                 ("hoshizue-" + std::to_string(m_owner) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }
+    // A forked child of a death or display test runs these destructors too when
+    // it exits: only the process that made the folder removes it.
     ~TempFolder()
     {
+        if (GetCurrentProcessId() != m_owner)
+            return;
         std::error_code ignored;
         std::filesystem::remove_all(m_path, ignored);
     }
@@ -48,5 +52,6 @@ public:
     }
 
 private:
+    const DWORD m_owner = GetCurrentProcessId();
     std::filesystem::path m_path;
 };
