@@ -1,0 +1,133 @@
+#include "Game/slgpart/SLGPlaceDrawNext.h"
+
+#include "Common/DirectGraphics/DirectGraphics.h"
+#include "Game/slgpart/PlaneCtrl.h"
+#include "Game/slgpart/SLGCommonResources.h"
+#include "Game/slgpart/SLGMapState.h"
+#include "Game/slgpart/SLGNextPlaces.h"
+#include "Game/slgpart/SLGPlaceMarks.h"
+
+namespace {
+
+constexpr DWORD kNextPriority = 7101;
+constexpr DWORD kNextRing = 6;
+constexpr float kGrowSeconds = 1.6f;
+constexpr LONG kBrightnessStep = LinearCounterStep(SLG_NEXT_RING_MS, 0, 256);
+
+int* TMvPlaceDrawNext_Ring0(int* result, CTaskInfo* task);
+int* TMvPlaceDrawNext_Ring1(int* result, CTaskInfo* task);
+
+CWork_PlaceDrawNext* NextWork(CTaskInfo* const task)
+{
+    return task ? dynamic_cast<CWork_PlaceDrawNext*>(task->Work()) : nullptr;
+}
+
+void StartTimer(CWork_PlaceDrawNext& work)
+{
+    work.timer = SLGRamp{SLG_NEXT_RING_MS, SLG_RAMP_255_IN_800MS, 0, 255};
+}
+
+// A ring whose rise or fall ends turns into a fall from full brightness.
+void StepBrightness(SLGRamp& brightness, const LONG elapsed)
+{
+    if (brightness.remaining <= 0 || brightness.remaining - elapsed <= 0) {
+        brightness = SLGRamp{SLG_NEXT_RING_MS, -kBrightnessStep, 256 << 16, 0};
+        return;
+    }
+    brightness.remaining -= elapsed;
+    brightness.value += elapsed * brightness.step;
+}
+
+void AdvanceRings(CWork_PlaceDrawNext& work, const LONG elapsed)
+{
+    const float seconds = static_cast<float>(elapsed) / 1000.0f;
+    StepInterpolator(work.scale0, seconds);
+    StepBrightness(work.brightness0, elapsed);
+    StepInterpolator(work.scale1, seconds);
+    StepBrightness(work.brightness1, elapsed);
+}
+
+// The rings advance; when the timer runs out the ring starts and the other ring's step follows.
+int* StepRings(int* const result, CTaskInfo* const task, const int ring, const TaskFunction other)
+{
+    CWork_PlaceDrawNext* const work = NextWork(task);
+    if (!work)
+        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
+    const LONG elapsed = SLGMapFrameMs();
+    AdvanceRings(*work, elapsed);
+    if (StepLinearCounter(work->timer, elapsed))
+        return TaskAnswer(result, TaskContinue);
+    PlaceDrawNext_StartRing(*work, ring);
+    StartTimer(*work);
+    task->SetMoveFunc(other, nullptr);
+    return TaskAnswer(result, TaskContinue);
+}
+
+int* TMvPlaceDrawNext_Ring0(int* const result, CTaskInfo* const task)
+{
+    return StepRings(result, task, 0, TMvPlaceDrawNext_Ring1);
+}
+
+int* TMvPlaceDrawNext_Ring1(int* const result, CTaskInfo* const task)
+{
+    return StepRings(result, task, 1, TMvPlaceDrawNext_Ring0);
+}
+
+int RingBrightness(const SLGRamp& brightness)
+{
+    return brightness.value >> 16;
+}
+
+int* TDrPlaceDrawNext(int* const result, CTaskInfo* const task)
+{
+    const CWork_PlaceDrawNext* const work = NextWork(task);
+    const CMMD3DCamera* const mapCamera = SLGGetMapCamera();
+    const SLGNextPlaceList& list = SLGGetNextPlaceList();
+    if (!work || !mapCamera || list.count <= 0)
+        return TaskAnswer(result, TaskContinue);
+    if (FAILED(SLGBeginDraw()))
+        return TaskFail(result, SRC_LOC, E_FAIL);
+    IDirect3DDevice9* const device = g_Graphics.GetDevice();
+    CMMD3DCamera camera = *mapCamera;
+    camera.device = device;
+    ApplySceneCamera(camera);
+    if (const CTexture* const ring = SLGGetCommonTexture(kNextRing)) {
+        for (int i = 0; i < list.count && i < SLG_NEXT_PLACE_LIMIT && list.places[i]; ++i) {
+            const float* const position = list.places[i]->data ? list.places[i]->data->position : nullptr;
+            SetGroundRingStates(device);
+            for (const auto& [scale, brightness] : {std::pair{&work->scale0, &work->brightness0},
+                                                     std::pair{&work->scale1, &work->brightness1}}) {
+                const HRESULT hr = DrawActivePlaceObject(device, ring, position, SLG_NEXT_RING_HALF * scale->value,
+                                                         RingBrightness(*brightness));
+                if (FAILED(hr)) {
+                    ReportHResult(hr, SRC_LOC, REPORT_ERROR, "DrawActivePlaceObject() に失敗");
+                    return TaskFail(result, SRC_LOC, hr);
+                }
+            }
+        }
+    }
+    if (FAILED(SLGEndDraw()))
+        return TaskFail(result, SRC_LOC, E_FAIL);
+    return TaskAnswer(result, TaskContinue);
+}
+
+}  // namespace
+
+void PlaceDrawNext_StartRing(CWork_PlaceDrawNext& work, const int ring)
+{
+    // Accelerating from rest: 0.390625 per second squared.
+    SetupInterpolator(ring == 0 ? work.scale0 : work.scale1, kGrowSeconds, 0.8f, 1.3f, 1);
+    (ring == 0 ? work.brightness0 : work.brightness1) = SLGRamp{SLG_NEXT_RING_MS, kBrightnessStep, 0, 256};
+}
+
+HRESULT TMakePlaceDrawNext(CTaskInfo* const parent, CTaskInfo** const slot)
+{
+    return MakeSlgTask<CWork_PlaceDrawNext>(
+        SRC_LOC, slot, parent, "CWork_PlaceDrawNext",
+        SlgTaskPlan(TMvPlaceDrawNext_Ring1, TDrPlaceDrawNext, kNextPriority, true),
+        [](CWork_PlaceDrawNext& work, CTaskInfo*) {
+            PlaceDrawNext_StartRing(work, 0);
+            StartTimer(work);
+            return S_OK;
+        });
+}

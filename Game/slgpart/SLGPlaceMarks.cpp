@@ -1,0 +1,88 @@
+#include "Game/slgpart/SLGPlaceMarks.h"
+
+#include <cmath>
+
+#include "Common/DirectGraphics/Texture.h"
+#include "Game/slgpart/PlaneCtrl.h"
+#include "Game/slgpart/slgctrl/SLGPlaceCtrl.h"
+#include "Lib/app/Report.h"
+
+namespace {
+
+constexpr WORD kQuadIndices[] = {2, 1, 0, 3, 1, 2};
+constexpr float kRingSource = 32.0f;
+constexpr float kTexelInset = 0.0001f;
+
+bool IsPointShown(const DWORD number)
+{
+    const CSLGPlace* const places = g_SLGPlaceCtrl.GetPlaceArray();
+    if (!places || number >= static_cast<DWORD>(g_SLGPlaceCtrl.GetPlaceCount()))
+        return false;
+    return IsPlaceShown(places[number]);
+}
+
+}  // namespace
+
+bool IsPlaceShown(const CSLGPlace& place)
+{
+    return !(place.flags & SLG_PLACE_FLAG_CLOSED);
+}
+
+bool IsRouteBetweenShownPlaces(const SLGRoute& node)
+{
+    return IsPointShown(node.placeA) && IsPointShown(node.placeB);
+}
+
+HRESULT DrawGroundQuad(IDirect3DDevice9* const device, const SLGTrailVertex (&corners)[4])
+{
+    return device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, kQuadIndices, D3DFMT_INDEX16, corners,
+                                          sizeof(SLGTrailVertex));
+}
+
+HRESULT SetGroundRingStates(IDirect3DDevice9* const device)
+{
+    device->SetFVF(SLG_TRAIL_FVF);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    device->SetRenderState(D3DRS_ZENABLE, TRUE);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+    device->SetRenderState(D3DRS_FOGENABLE, FALSE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    device->SetRenderState(D3DRS_ALPHAREF, 16);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    return SLGSetLinerFiler(device, TRUE, TRUE);
+}
+
+HRESULT DrawActivePlaceObject(IDirect3DDevice9* const device, const CTexture* const ring, const float* const position,
+                              const float half, const int brightness)
+{
+    if (!device || !position || std::isnan(half)) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "与えられた引数が不正です。");
+        return E_INVALIDARG;
+    }
+    D3DXMATRIX world;
+    D3DXMatrixTranslation(&world, position[0], position[1], position[2]);
+    device->SetTransform(D3DTS_WORLD, &world);
+    device->SetTexture(0, ring ? ring->GetTexture() : nullptr);
+    const float edge = ring && ring->GetEdge() ? static_cast<float>(ring->GetEdge()) : kRingSource;
+    const float low = kTexelInset;
+    const float high = kRingSource / edge - kTexelInset;
+    const DWORD grey = static_cast<DWORD>((brightness * 255) >> 8) & 0xFF;
+    const D3DCOLOR colour = 0xFF000000 | grey * 0x010101;
+    const SLGTrailVertex corners[4] = {{-half, 0, half, colour, low, low},
+                                       {half, 0, half, colour, high, low},
+                                       {-half, 0, -half, colour, low, high},
+                                       {half, 0, -half, colour, high, high}};
+    return DrawGroundQuad(device, corners);
+}
