@@ -363,7 +363,8 @@ HRESULT DrawPanel(CWork_PlaceInfoWnd& work)
 int* TDrPlaceInfoWnd(int* const result, CTaskInfo* const task)
 {
     CWork_PlaceInfoWnd* const work = WindowWork(task);
-    if (!work || !work->place)
+    // The numbers need the shared glyphs.
+    if (!work || !work->place || !SlgPlaceDarwInfoMade())
         return TaskAnswer(result, TaskContinue);
     HRESULT hr = SLGBeginDraw();
     if (SUCCEEDED(hr))

@@ -6,6 +6,7 @@
 
 #include "Common/WindowControl/PolyWindow.h"
 #include "Game/slgpart/SLGCommonWork.h"
+#include "Game/slgpart/slgctrl/SLGUnit.h"
 
 namespace GsUIF {
 class CItem;
@@ -14,7 +15,6 @@ class CSLGPlace;
 
 constexpr DWORD SLG_REQUEST_CONSTRUCTION_PART = 4105;
 constexpr DWORD SLG_REQUEST_PLACE_BUTTON = 4106;
-constexpr int SLG_PLAYER_OWNER = 47;
 constexpr DWORD SLG_PLACE_PICTURE = 13;
 constexpr LONG SLG_PLACE_BAR_WIDTH = 490;
 constexpr LONG SLG_PLACE_BAR_HEIGHT = 51;

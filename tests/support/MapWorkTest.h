@@ -41,7 +41,7 @@ protected:
         Work(screen)->onNotify = [this](CTaskInfo*, UINT message, LPARAM parameter) {
             if (message != TASK_NOTIFY_REQUEST)
                 return 0;
-            const DWORD id = reinterpret_cast<const TaskRequest*>(parameter)->id;
+            const DWORD id = reinterpret_cast<const TaskRequest*>(parameter)->kind;
             requests.push_back(id);
             return static_cast<int>(answers[id]);
         };

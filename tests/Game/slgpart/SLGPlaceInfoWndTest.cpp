@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <tuple>
 
 #include "Common/UserInterface/UIFItem.h"
+#include "Common/Utilitys/ArchiveContent.h"
 #include "Game/slgpart/SLGPlaceInfoRes.h"
+#include "Lib/app/File.h"
 #include "Lib/app/GameResult.h"
 #include "fixtures/ExclScreenArchive.h"
 #include "support/MapWorkTest.h"

@@ -142,8 +142,9 @@ TEST_F(SLGPlaceTimingTest, ReachableRingsBreatheInTurnEvenWithNothingToMark)
             Frames(frames - done, pace);
             done = frames;
             EXPECT_EQ(Alpha(work->brightness0), first) << frames << " " << pace.ms;
-            if (second >= 0)
+            if (second >= 0) {
                 EXPECT_EQ(Alpha(work->brightness1), second) << frames << " " << pace.ms;
+            }
         }
         EXPECT_FLOAT_EQ(work->scale0.value, 0.8f);
         EXPECT_EQ(SLGGetNextPlaceList().count, 0);
@@ -190,8 +191,9 @@ TEST_F(SLGPlaceTimingTest, TheReservedMarksDropRestFadeAndStartAgain)
             EXPECT_EQ(Alpha(work->fade), alpha) << frames << " " << pace.ms;
             EXPECT_EQ(static_cast<int>(work->drop.value), height) << frames << " " << pace.ms;
             // Another unit keeps the cycle.
-            if (frames == 3)
+            if (frames == 3) {
                 ASSERT_EQ(TMakeReservePlaceDraw(screen, &slot, &other), S_OK);
+            }
         }
         EXPECT_EQ(work->unit, &other);
         SLGKillTask(slot);
