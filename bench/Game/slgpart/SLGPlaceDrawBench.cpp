@@ -16,6 +16,7 @@
 #include "Game/sazamiutility/SceneCameraBlock.h"
 #include "Game/slgpart/SLGPlaceDraw.h"
 #include "Game/slgpart/SLGProjection.h"
+#include "Game/slgpart/SLGUtils.h"
 #include "Game/slgpart/slgctrl/SLGPlaceCtrl.h"
 #include "Platform/Kernel/HostPath.h"
 #include "bench/Common/DirectGraphics/BenchGraphics.h"
