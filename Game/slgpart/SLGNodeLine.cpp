@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "Common/DirectGraphics/Texture.h"
-#include "Game/slgpart/PlaneCtrl.h"
 #include "Game/slgpart/SLGCommonResources.h"
 #include "Game/slgpart/SLGMapState.h"
 #include "Game/slgpart/SLGPlaceMarks.h"
@@ -39,33 +38,6 @@ D3DXVECTOR3 Difference(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
 float Length(const D3DXVECTOR3& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
-HRESULT SetNodeLineState(IDirect3DDevice9* const device, const BOOL linear, const DWORD destinationBlend)
-{
-    device->SetFVF(SLG_TRAIL_FVF);
-    device->SetRenderState(D3DRS_LIGHTING, FALSE);
-    device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    device->SetRenderState(D3DRS_ZENABLE, TRUE);
-    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-    device->SetRenderState(D3DRS_FOGENABLE, FALSE);
-    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device->SetRenderState(D3DRS_DESTBLEND, destinationBlend);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
-    device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
-    device->SetRenderState(D3DRS_ALPHAREF, 16);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-    device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-    return SLGSetLinerFiler(device, linear, TRUE);
 }
 
 // The node's ten points from its first end.
@@ -212,12 +184,12 @@ SLGTrailDrawer SLGTrailDrawerOfStyle(const int style)
 
 HRESULT SetNodeLineNormalState(IDirect3DDevice9* const device, const BOOL linear)
 {
-    return SetNodeLineState(device, linear, D3DBLEND_INVSRCALPHA);
+    return SetMapMarkStates(device, D3DSHADE_FLAT, D3DCMP_LESSEQUAL, D3DBLEND_INVSRCALPHA, linear);
 }
 
 HRESULT SetNodeLineAddState(IDirect3DDevice9* const device, const BOOL linear)
 {
-    return SetNodeLineState(device, linear, D3DBLEND_ONE);
+    return SetMapMarkStates(device, D3DSHADE_FLAT, D3DCMP_LESSEQUAL, D3DBLEND_ONE, linear);
 }
 
 int IsTrailInView(const D3DXVECTOR3 (&trail)[SLG_ROUTE_TRAIL_POINTS], const D3DXMATRIX& matrix)

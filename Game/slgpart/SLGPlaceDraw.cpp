@@ -120,23 +120,16 @@ int* TMvPlaceDraw_Main(int* const result, CTaskInfo*)
 int* TDrPlaceDraw(int* const result, CTaskInfo* const task)
 {
     CWork_PlaceDraw* const work = PlaceDrawWork(task);
-    const CMMD3DCamera* const mapCamera = SLGGetMapCamera();
-    if (!work || !mapCamera)
+    if (!work || !SLGGetMapCamera())
         return TaskAnswer(result, TaskContinue);
-    if (const HRESULT hr = SLGBeginDraw(); FAILED(hr))
-        return TaskFail(result, SRC_LOC, hr);
-    IDirect3DDevice9* const device = g_Graphics.GetDevice();
-    CMMD3DCamera camera = *mapCamera;
-    camera.device = device;
-    if (const HRESULT hr = ApplySceneCamera(camera); FAILED(hr))
-        return Fatal(result, SRC_LOC, hr, "CMMD3DCamera::SetCamera() に失敗");
-    if (const HRESULT hr = DrawPlace(device, *work); FAILED(hr))
-        return Fatal(result, SRC_LOC, hr, "DrawPlace() に失敗");
-    if (const HRESULT hr = DrawNodeLine(device, work->trailStyle); FAILED(hr))
-        return Fatal(result, SRC_LOC, hr, "DrawNodeLine() に失敗");
-    if (const HRESULT hr = SLGEndDraw(); FAILED(hr))
-        return TaskFail(result, SRC_LOC, hr);
-    return TaskAnswer(result, TaskContinue);
+    const HRESULT hr = DrawInMapScene([work](IDirect3DDevice9* device) {
+        if (const HRESULT drawn = DrawPlace(device, *work); FAILED(drawn))
+            return ReportHResult(drawn, SRC_LOC, REPORT_ERROR, "DrawPlace() に失敗");
+        if (const HRESULT drawn = DrawNodeLine(device, work->trailStyle); FAILED(drawn))
+            return ReportHResult(drawn, SRC_LOC, REPORT_ERROR, "DrawNodeLine() に失敗");
+        return S_OK;
+    });
+    return FAILED(hr) ? TaskFail(result, SRC_LOC, hr) : TaskAnswer(result, TaskContinue);
 }
 
 bool PlaceDraw_OnDeviceReset(CTaskInfo* const task)

@@ -1,8 +1,5 @@
 #include "Game/slgpart/SLGPlaceDrawInfo.h"
 
-#include "Common/DirectGraphics/DirectGraphics.h"
-#include "Game/sazamiutility/SceneCameraBlock.h"
-#include "Game/slgpart/PlaneCtrl.h"
 #include "Game/slgpart/SLGCommonResources.h"
 #include "Game/slgpart/SLGMapState.h"
 #include "Game/slgpart/SLGPlaceMarks.h"
@@ -51,33 +48,19 @@ int* TMvPlaceDrawInfo(int* const result, CTaskInfo* const task)
 int* TDrPlaceDrawInfo(int* const result, CTaskInfo* const task)
 {
     const CWork_PlaceDrawInfo* const work = PulseWork(task);
-    const CMMD3DCamera* const mapCamera = SLGGetMapCamera();
-    if (!work || !mapCamera)
+    if (!work || !SLGGetMapCamera())
         return TaskAnswer(result, TaskContinue);
-    if (FAILED(SLGBeginDraw()))
-        return TaskFail(result, SRC_LOC, E_FAIL);
-    IDirect3DDevice9* const device = g_Graphics.GetDevice();
-    CMMD3DCamera camera = *mapCamera;
-    camera.device = device;
-    ApplySceneCamera(camera);
-    const CTexture* const ring = SLGGetCommonTexture(kPulseRing);
-    if (ring && work->place) {
+    const HRESULT hr = DrawInMapScene([work](IDirect3DDevice9* device) {
+        const CTexture* const ring = SLGGetCommonTexture(kPulseRing);
+        if (!ring || !work->place)
+            return S_OK;
         const float* const position = work->place->data ? work->place->data->position : nullptr;
-        const std::pair<const SceneInterpolator*, const SceneInterpolator*> rings[] = {
-            {&work->scale0, &work->brightness0}, {&work->scale1, &work->brightness1}};
-        for (const auto& [scale, brightness] : rings) {
-            SetGroundRingStates(device);
-            const HRESULT hr = DrawActivePlaceObject(device, ring, position, SLG_PULSE_RING_HALF * scale->value,
-                                                     static_cast<int>(brightness->value));
-            if (FAILED(hr)) {
-                ReportHResult(hr, SRC_LOC, REPORT_ERROR, "DrawActivePlaceObject() に失敗");
-                return TaskFail(result, SRC_LOC, hr);
-            }
-        }
-    }
-    if (FAILED(SLGEndDraw()))
-        return TaskFail(result, SRC_LOC, E_FAIL);
-    return TaskAnswer(result, TaskContinue);
+        const float halves[2] = {SLG_PULSE_RING_HALF * work->scale0.value, SLG_PULSE_RING_HALF * work->scale1.value};
+        const int brightness[2] = {static_cast<int>(work->brightness0.value),
+                                   static_cast<int>(work->brightness1.value)};
+        return DrawGroundRings(device, ring, position, halves, brightness);
+    });
+    return FAILED(hr) ? TaskFail(result, SRC_LOC, hr) : TaskAnswer(result, TaskContinue);
 }
 
 }  // namespace

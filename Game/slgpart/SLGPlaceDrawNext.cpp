@@ -1,7 +1,5 @@
 #include "Game/slgpart/SLGPlaceDrawNext.h"
 
-#include "Common/DirectGraphics/DirectGraphics.h"
-#include "Game/slgpart/PlaneCtrl.h"
 #include "Game/slgpart/SLGCommonResources.h"
 #include "Game/slgpart/SLGMapState.h"
 #include "Game/slgpart/SLGNextPlaces.h"
@@ -81,34 +79,21 @@ int RingBrightness(const SLGRamp& brightness)
 int* TDrPlaceDrawNext(int* const result, CTaskInfo* const task)
 {
     const CWork_PlaceDrawNext* const work = NextWork(task);
-    const CMMD3DCamera* const mapCamera = SLGGetMapCamera();
     const SLGNextPlaceList& list = SLGGetNextPlaceList();
-    if (!work || !mapCamera || list.count <= 0)
+    if (!work || !SLGGetMapCamera() || list.count <= 0)
         return TaskAnswer(result, TaskContinue);
-    if (FAILED(SLGBeginDraw()))
-        return TaskFail(result, SRC_LOC, E_FAIL);
-    IDirect3DDevice9* const device = g_Graphics.GetDevice();
-    CMMD3DCamera camera = *mapCamera;
-    camera.device = device;
-    ApplySceneCamera(camera);
-    if (const CTexture* const ring = SLGGetCommonTexture(kNextRing)) {
-        for (int i = 0; i < list.count && i < SLG_NEXT_PLACE_LIMIT && list.places[i]; ++i) {
+    const HRESULT hr = DrawInMapScene([work, &list](IDirect3DDevice9* device) {
+        const CTexture* const ring = SLGGetCommonTexture(kNextRing);
+        const float halves[2] = {SLG_NEXT_RING_HALF * work->scale0.value, SLG_NEXT_RING_HALF * work->scale1.value};
+        const int brightness[2] = {RingBrightness(work->brightness0), RingBrightness(work->brightness1)};
+        for (int i = 0; ring && i < list.count && i < SLG_NEXT_PLACE_LIMIT && list.places[i]; ++i) {
             const float* const position = list.places[i]->data ? list.places[i]->data->position : nullptr;
-            SetGroundRingStates(device);
-            for (const auto& [scale, brightness] : {std::pair{&work->scale0, &work->brightness0},
-                                                     std::pair{&work->scale1, &work->brightness1}}) {
-                const HRESULT hr = DrawActivePlaceObject(device, ring, position, SLG_NEXT_RING_HALF * scale->value,
-                                                         RingBrightness(*brightness));
-                if (FAILED(hr)) {
-                    ReportHResult(hr, SRC_LOC, REPORT_ERROR, "DrawActivePlaceObject() に失敗");
-                    return TaskFail(result, SRC_LOC, hr);
-                }
-            }
+            if (const HRESULT drawn = DrawGroundRings(device, ring, position, halves, brightness); FAILED(drawn))
+                return drawn;
         }
-    }
-    if (FAILED(SLGEndDraw()))
-        return TaskFail(result, SRC_LOC, E_FAIL);
-    return TaskAnswer(result, TaskContinue);
+        return S_OK;
+    });
+    return FAILED(hr) ? TaskFail(result, SRC_LOC, hr) : TaskAnswer(result, TaskContinue);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/DirectGraphics/Texture.h"
 #include "Game/slgpart/PlaneCtrl.h"
+#include "Game/slgpart/SLGProjection.h"
 #include "Game/slgpart/slgctrl/SLGPlaceCtrl.h"
 #include "Lib/app/Report.h"
 
@@ -39,18 +41,19 @@ HRESULT DrawGroundQuad(IDirect3DDevice9* const device, const SLGTrailVertex (&co
                                           sizeof(SLGTrailVertex));
 }
 
-HRESULT SetGroundRingStates(IDirect3DDevice9* const device)
+HRESULT SetMapMarkStates(IDirect3DDevice9* const device, const DWORD shading, const DWORD zFunc,
+                         const DWORD destinationBlend, const BOOL linear)
 {
     device->SetFVF(SLG_TRAIL_FVF);
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
-    device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_GOURAUD);
+    device->SetRenderState(D3DRS_SHADEMODE, shading);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
-    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+    device->SetRenderState(D3DRS_ZFUNC, zFunc);
     device->SetRenderState(D3DRS_FOGENABLE, FALSE);
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    device->SetRenderState(D3DRS_DESTBLEND, destinationBlend);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
     device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
@@ -61,7 +64,9 @@ HRESULT SetGroundRingStates(IDirect3DDevice9* const device)
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
     device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-    return SLGSetLinerFiler(device, TRUE, TRUE);
+    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    return SLGSetLinerFiler(device, linear, TRUE);
 }
 
 HRESULT DrawActivePlaceObject(IDirect3DDevice9* const device, const CTexture* const ring, const float* const position,
@@ -85,4 +90,28 @@ HRESULT DrawActivePlaceObject(IDirect3DDevice9* const device, const CTexture* co
                                        {-half, 0, -half, colour, low, high},
                                        {half, 0, -half, colour, high, high}};
     return DrawGroundQuad(device, corners);
+}
+
+HRESULT DrawGroundRings(IDirect3DDevice9* const device, const CTexture* const ring, const float* const position,
+                        const float (&halves)[2], const int (&brightness)[2])
+{
+    SetMapMarkStates(device, D3DSHADE_GOURAUD, D3DCMP_ALWAYS, D3DBLEND_ONE, TRUE);
+    for (int r = 0; r < 2; ++r)
+        if (const HRESULT hr = DrawActivePlaceObject(device, ring, position, halves[r], brightness[r]); FAILED(hr))
+            return ReportHResult(hr, SRC_LOC, REPORT_ERROR, "DrawActivePlaceObject() に失敗");
+    return S_OK;
+}
+
+HRESULT DrawInMapScene(const std::function<HRESULT(IDirect3DDevice9*)>& draw)
+{
+    if (const HRESULT hr = SLGBeginDraw(); FAILED(hr))
+        return hr;
+    IDirect3DDevice9* const device = g_Graphics.GetDevice();
+    CMMD3DCamera camera = *SLGGetMapCamera();
+    camera.device = device;
+    if (const HRESULT hr = ApplySceneCamera(camera); FAILED(hr))
+        return ReportHResult(hr, SRC_LOC, REPORT_ERROR, "CMMD3DCamera::SetCamera() に失敗");
+    if (const HRESULT hr = draw(device); FAILED(hr))
+        return hr;
+    return SLGEndDraw();
 }
