@@ -272,6 +272,19 @@ void DrawNumber(CTsuNumberRender& numbers, const POINT origin, const POINT ancho
     numbers.Layout();
 }
 
+// The batch ready for picture 13, blended normally; null while the common pictures load.
+CGsSprite* SheetSprites()
+{
+    CTexture* const sheet = SLGGetCommonTexture(SLG_PLACE_PICTURE);
+    if (!sheet)
+        return nullptr;
+    CGsSprite& sprites = SlgPlaceInfoSprites();
+    sprites.Reset();
+    sprites.SetTexture(sheet);
+    sprites.SetBlendFunc(GS_BLEND_NORMAL);
+    return &sprites;
+}
+
 void ResetStates()
 {
     g_Graphics.ApplyDefaultStateBlock();
@@ -288,14 +301,12 @@ HRESULT DrawBar(CWork_PlaceInfoWnd& work)
     work.frame.SetAlpha(255);
     work.frame.SetSize(SLG_PLACE_BAR_WIDTH, SLG_PLACE_BAR_HEIGHT);
     work.frame.Draw(&g_Graphics, nullptr);
-    CGsSprite& sprites = SlgPlaceInfoSprites();
     const POINT origin{work.barX, work.barY};
-    sprites.Reset();
-    sprites.SetTexture(SLGGetCommonTexture(SLG_PLACE_PICTURE));
-    sprites.SetBlendFunc(GS_BLEND_NORMAL);
-    for (const BarIcon& icon : kBarIcons)
-        QueueAt(sprites, origin, icon.at.x, icon.at.y, icon.source);
-    sprites.Flush(&g_Graphics, nullptr);
+    if (CGsSprite* const sprites = SheetSprites()) {
+        for (const BarIcon& icon : kBarIcons)
+            QueueAt(*sprites, origin, icon.at.x, icon.at.y, icon.source);
+        sprites->Flush(&g_Graphics, nullptr);
+    }
     ResetStates();
     CTsuNumberRender& numbers = SlgPlaceInfoNumbers();
     DrawNumber(numbers, origin, kCostAnchor, work.place->GetMoveCost(), 0);
@@ -328,19 +339,9 @@ void QueueProgress(CWork_PlaceInfoWnd& work, CGsSprite& sprites, const POINT ori
     QueueAt(sprites, origin, 20, 137, RECT{1, 456, 1 + width, 461});
 }
 
-HRESULT DrawPanel(CWork_PlaceInfoWnd& work)
+void QueuePanel(CWork_PlaceInfoWnd& work, CGsSprite& sprites, const POINT origin, const DWORD n, const int level)
 {
-    if (!HasPanel(*work.place))
-        return S_OK;
-    int level = 0;
-    const DWORD n = work.place->GetBuilding(0, &level, nullptr);
     const bool building = n >= 1 && n <= kBuildingCount;
-    ResetStates();
-    CGsSprite& sprites = SlgPlaceInfoSprites();
-    const POINT origin{work.panelX, work.panelY};
-    sprites.Reset();
-    sprites.SetTexture(SLGGetCommonTexture(SLG_PLACE_PICTURE));
-    sprites.SetBlendFunc(GS_BLEND_NORMAL);
     QueueAt(sprites, origin, 0, 0, Sized(1, 31, SLG_PLACE_PANEL_WIDTH, 32));
     QueueAt(sprites, origin, 0, 32, Sized(1, 62, SLG_PLACE_PANEL_WIDTH, building ? 126 : 54));
     QueueAt(sprites, origin, 0, building ? 158 : 86, Sized(1, 188, SLG_PLACE_PANEL_WIDTH, 7));
@@ -355,6 +356,18 @@ HRESULT DrawPanel(CWork_PlaceInfoWnd& work)
         QueueAt(sprites, origin, kButtonRect.left, kButtonRect.top,
                 Sized(kButtonSources[work.button.state & 3], 1, 86, 28));
     sprites.Flush(&g_Graphics, nullptr);
+}
+
+HRESULT DrawPanel(CWork_PlaceInfoWnd& work)
+{
+    if (!HasPanel(*work.place))
+        return S_OK;
+    int level = 0;
+    const DWORD n = work.place->GetBuilding(0, &level, nullptr);
+    ResetStates();
+    const POINT origin{work.panelX, work.panelY};
+    if (CGsSprite* const sprites = SheetSprites())
+        QueuePanel(work, *sprites, origin, n, level);
     ResetStates();
     DrawNumber(SlgPlaceInfoNumbers(), origin, kManaAnchor, work.place->data->mana, 0);
     return S_OK;

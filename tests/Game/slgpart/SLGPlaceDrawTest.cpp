@@ -265,6 +265,10 @@ TEST_F(SLGPlaceDrawTest, ARibbonTrailOutOfViewIsSkippedAndOneReachingIntoItDrawn
     map.points[1].position[0] = 21000.0f;
     map.points[2].position[0] = 0.0f;
     map.points[3].position[0] = 30000.0f;
+    for (int i = 0; i < 8; ++i) {
+        map.routes[0].path.insert(map.routes[0].path.end(), {20500.0f, 0.0f, 0.0f});
+        map.routes[1].path.insert(map.routes[1].path.end(), {30000.0f, 0.0f, 0.0f});
+    }
     Ready(map);
     EXPECT_EQ(Frame().ribbonSegments, 2 * 9);
 }

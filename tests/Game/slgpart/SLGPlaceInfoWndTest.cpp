@@ -10,6 +10,7 @@
 
 #include "Common/UserInterface/UIFItem.h"
 #include "Common/Utilitys/ArchiveContent.h"
+#include "Game/slgpart/SLGCommonResources.h"
 #include "Game/slgpart/SLGPlaceInfoRes.h"
 #include "Lib/app/File.h"
 #include "Lib/app/GameResult.h"
@@ -34,6 +35,7 @@ protected:
     void TearDown() override
     {
         SlgPlaceDarwInfoRelease();
+        SLGCommonRelease();
         MapWorkTest::TearDown();
     }
     CWork_PlaceInfoWnd* Window() const { return slot ? dynamic_cast<CWork_PlaceInfoWnd*>(slot->Work()) : nullptr; }
@@ -139,6 +141,13 @@ TEST_F(SLGPlaceInfoWndTest, TheButtonOfTheOwnPlaceReportsOneClickUnlessItIsDisab
 TEST_F(SLGPlaceInfoWndTest, AFrameDrawsTheBarAndAsksForTheStepOfABuildingUnderConstruction)
 {
     BuildExclScreenArchive(ExclTestSharedPictures(), {}).main.Write(globals.data.Host("SG000.zpak"));
+    globals.data.WriteBytes("SIt.4ag", NamedPictureSet(std::vector<std::string>(14), "SIt.4ag"));
+    ASSERT_EQ(SLGCommonTextureStartup(), S_OK);
+    ASSERT_EQ(g_ThreadWorker.WaitJob(0xFFFFFFFFu), TWR_OK);
+    HRESULT loading = S_OK;
+    ASSERT_TRUE(SLGCommonTextures().IsLoadingFinished(&loading));
+    ASSERT_EQ(SLGCommonTextures().UpdateTexture(), S_OK);
+    ASSERT_NE(SLGGetCommonTexture(SLG_PLACE_PICTURE), nullptr);
     ASSERT_EQ(SlgPlaceDarwInfoInit(), S_OK);
     ASSERT_TRUE(SlgPlaceDarwInfoMade());
     Place(0).buildings[0] = SLGBuildingSlot{12 | SLG_BUILDING_UNDER_CONSTRUCTION, 14, 0};

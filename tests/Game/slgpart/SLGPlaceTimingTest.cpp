@@ -91,7 +91,7 @@ TEST_F(SLGPlaceTimingTest, FastForwardEndsEachTargetPhaseAfterOneFrame)
     MakePlaceDraw();
     ASSERT_EQ(TMakeTargetPoint(placeDraw, &Place(0)), S_OK);
     Frames(2, kPaces[1]);
-    EXPECT_EQ(Alpha(Target()->fade), 6);
+    EXPECT_EQ(Alpha(Target()->fade), 25 * SLG_RAMP_255_IN_600MS >> 16);
     Frames(1, kPaces[1]);
     // The fade-out starts from full alpha and has run one frame.
     EXPECT_EQ(Alpha(Target()->fade), (255 * 65536 - 25 * SLG_RAMP_255_IN_600MS) >> 16);
@@ -129,6 +129,7 @@ TEST_F(SLGPlaceTimingTest, AnOffScreenTargetDrawsNothingWhileItsTimingRuns)
 
 TEST_F(SLGPlaceTimingTest, ReachableRingsBreatheInTurnEvenWithNothingToMark)
 {
+    ASSERT_EQ(SearchNextPlace(&Place(0)), S_OK);
     for (const Pace pace : kPaces) {
         slot = nullptr;
         ASSERT_EQ(TMakePlaceDrawNext(screen, &slot), S_OK);
