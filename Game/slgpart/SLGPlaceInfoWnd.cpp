@@ -96,6 +96,8 @@ PolyWindowSkin FrameSkin(CTexture* const texture)
 // The picture of the container in "gd.arc" decoded into picture 13 at the point, and uploaded.
 HRESULT DecodeIntoSheet(const char* const container, const UINT index, const POINT at, HANDLE file)
 {
+    if (!SLGGetCommonTexture(SLG_PLACE_PICTURE))
+        return S_OK;
     const HoshizueTextureElement& sheet = SLGCommonTextures().Element(SLG_PLACE_PICTURE);
     if (!sheet.source || !sheet.device)
         return S_OK;
@@ -236,15 +238,16 @@ HRESULT CreatePanel(CWork_PlaceInfoWnd& work)
     work.button.item = control->CreateItem(work.panel, "Button", &buttonDesc, nullptr);
     if (!work.button.item)
         return ReportError(SRC_LOC, E_FAIL);
-    work.button.item->SetUserData(&work.button);
     work.button.state = disabled ? SLG_PLACE_BUTTON_DISABLED : 0;
     return S_OK;
 }
 
 HRESULT PlaceInfoWnd_Setup(CWork_PlaceInfoWnd& work)
 {
-    const PolyWindowSkin skin = FrameSkin(SLGGetCommonTexture(SLG_PLACE_PICTURE));
-    work.frame.SetSkin(&skin);
+    if (CTexture* const sheet = SLGGetCommonTexture(SLG_PLACE_PICTURE)) {
+        const PolyWindowSkin skin = FrameSkin(sheet);
+        work.frame.SetSkin(&skin);
+    }
     if (const HRESULT hr = CreatePanel(work); FAILED(hr))
         return hr;
     if (!HasPanel(*work.place))

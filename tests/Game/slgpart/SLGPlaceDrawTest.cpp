@@ -164,6 +164,8 @@ TEST_F(SLGPlaceDrawTest, FifteenMarkerObjectsStopTheGameAndTwentyWorkWithTheFirs
 {
     ASSERT_EQ(LoadMap(Row(1), 15), S_OK);
     ASSERT_EQ(TMakePlaceDraw(screen, &task), S_OK);
+    // The load runs in the task's first move, a frame after it was made.
+    EXPECT_TRUE(Step());
     EXPECT_FALSE(Step());
     EXPECT_EQ(reports.Count("拠点用のオブジェクトの個数が足りない。"), 1u);
     EXPECT_TRUE(requests.empty());

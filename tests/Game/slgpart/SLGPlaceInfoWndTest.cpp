@@ -24,6 +24,7 @@ protected:
     void SetUp() override
     {
         MapWorkTest::SetUp();
+        ASSERT_TRUE(control.InitRoot());
         BuildZpak({{SLG_PLACE_NAME_PICTURES, NamedPictureSet({"P0.png", "P1.png"}, SLG_PLACE_NAME_PICTURES)},
                    {SLG_OCCUPATION_NAME_PICTURES, NamedPictureSet({"", "", ""}, SLG_OCCUPATION_NAME_PICTURES)}})
             .Write(globals.data.Host(SLG_PLACE_PICTURE_ARCHIVE));
@@ -141,11 +142,12 @@ TEST_F(SLGPlaceInfoWndTest, TheButtonOfTheOwnPlaceReportsOneClickUnlessItIsDisab
 TEST_F(SLGPlaceInfoWndTest, AFrameDrawsTheBarAndAsksForTheStepOfABuildingUnderConstruction)
 {
     BuildExclScreenArchive(ExclTestSharedPictures(), {}).main.Write(globals.data.Host("SG000.zpak"));
-    globals.data.WriteBytes("SIt.4ag", NamedPictureSet(std::vector<std::string>(14), "SIt.4ag"));
+    globals.data.WriteBytes("SIt.4ag", NamedPictureSet(std::vector<std::string>(14), "SIt.4ag", 512, 512));
     ASSERT_EQ(SLGCommonTextureStartup(), S_OK);
-    ASSERT_EQ(g_ThreadWorker.WaitJob(0xFFFFFFFFu), TWR_OK);
     HRESULT loading = S_OK;
-    ASSERT_TRUE(SLGCommonTextures().IsLoadingFinished(&loading));
+    for (int poll = 0; poll < 50 && !SLGCommonTextures().IsLoadingFinished(&loading); ++poll)
+        g_ThreadWorker.WaitJob(0xFFFFFFFFu);
+    ASSERT_TRUE(SLGCommonTextures().IsLoadingFinished(&loading)) << std::hex << loading;
     ASSERT_EQ(SLGCommonTextures().UpdateTexture(), S_OK);
     ASSERT_NE(SLGGetCommonTexture(SLG_PLACE_PICTURE), nullptr);
     ASSERT_EQ(SlgPlaceDarwInfoInit(), S_OK);

@@ -57,6 +57,8 @@ protected:
         const auto* const owner = WorkIn<CWork_PlaceDraw>(placeDraw);
         return owner ? WorkIn<CWork_TargetPoint>(owner->targetPoint) : nullptr;
     }
+    // A task made before a frame moves from the frame after it.
+    void Joined() { ASSERT_TRUE(Step(0)); }
     void MakePlaceDraw()
     {
         ASSERT_EQ(TMakePlaceDraw(screen, &placeDraw), S_OK);
@@ -71,6 +73,7 @@ TEST_F(SLGPlaceTimingTest, TheTargetPointFadesInHoldsFadesOutAndEnds)
 {
     MakePlaceDraw();
     ASSERT_EQ(TMakeTargetPoint(placeDraw, &Place(0)), S_OK);
+    Joined();
     // After n frames of 100 ms: the mark's alpha.
     const std::pair<int, int> timeline[] = {{3, 127}, {6, 255}, {31, 255}, {34, 127}, {37, 0}};
     int done = 0;
@@ -90,6 +93,7 @@ TEST_F(SLGPlaceTimingTest, FastForwardEndsEachTargetPhaseAfterOneFrame)
 {
     MakePlaceDraw();
     ASSERT_EQ(TMakeTargetPoint(placeDraw, &Place(0)), S_OK);
+    Joined();
     Frames(2, kPaces[1]);
     EXPECT_EQ(Alpha(Target()->fade), 25 * SLG_RAMP_255_IN_600MS >> 16);
     Frames(1, kPaces[1]);
@@ -103,6 +107,7 @@ TEST_F(SLGPlaceTimingTest, ASecondTargetDuringTheHoldFadesInOnTheNewPlace)
 {
     MakePlaceDraw();
     ASSERT_EQ(TMakeTargetPoint(placeDraw, &Place(0)), S_OK);
+    Joined();
     Frames(10);
     ASSERT_EQ(Alpha(Target()->fade), 255);
     ASSERT_EQ(TMakeTargetPoint(placeDraw, &Place(1)), S_OK);
@@ -117,6 +122,7 @@ TEST_F(SLGPlaceTimingTest, AnOffScreenTargetDrawsNothingWhileItsTimingRuns)
 {
     MakePlaceDraw();
     ASSERT_EQ(TMakeTargetPoint(placeDraw, &Place(0)), S_OK);
+    Joined();
     Place(0).screen.onScreen = 0;
     Record();
     Frames(2);
@@ -133,6 +139,7 @@ TEST_F(SLGPlaceTimingTest, ReachableRingsBreatheInTurnEvenWithNothingToMark)
     for (const Pace pace : kPaces) {
         slot = nullptr;
         ASSERT_EQ(TMakePlaceDrawNext(screen, &slot), S_OK);
+        Joined();
         UseCamera();
         Record();
         auto* const work = WorkIn<CWork_PlaceDrawNext>(slot);
@@ -158,6 +165,7 @@ TEST_F(SLGPlaceTimingTest, ReachableRingsBreatheInTurnEvenWithNothingToMark)
 TEST_F(SLGPlaceTimingTest, MakingTheRingsAgainRestartsOnlyRingZero)
 {
     ASSERT_EQ(TMakePlaceDrawNext(screen, &slot), S_OK);
+    Joined();
     CTaskInfo* const made = slot;
     auto* const work = WorkIn<CWork_PlaceDrawNext>(slot);
     Frames(12);
@@ -181,6 +189,7 @@ TEST_F(SLGPlaceTimingTest, TheReservedMarksDropRestFadeAndStartAgain)
     for (const Pace pace : kPaces) {
         slot = nullptr;
         ASSERT_EQ(TMakeReservePlaceDraw(screen, &slot, &unit), S_OK);
+        Joined();
         auto* const work = WorkIn<CWork_ReservePlace>(slot);
         // After n frames: the mark's alpha and its height above the place.
         const std::tuple<int, int, int> timeline[] = {{1, 0, 24}, {3, 255, 10}, {8, 255, 0},
@@ -231,6 +240,7 @@ TEST_F(SLGPlaceTimingTest, APulseRingStartsEvery600MsAndLasts1200)
     for (const Pace pace : kPaces) {
         slot = nullptr;
         ASSERT_EQ(TMakePlaceDrawInfo(screen, &slot, &Place(0)), S_OK);
+        Joined();
         auto* const work = WorkIn<CWork_PlaceDrawInfo>(slot);
         // After n frames: the ring that started last and the two brightnesses.
         const std::tuple<int, int, int, int> timeline[] = {
@@ -251,6 +261,7 @@ TEST_F(SLGPlaceTimingTest, APulseRingStartsEvery600MsAndLasts1200)
 TEST_F(SLGPlaceTimingTest, APulseMovedToAnotherPlaceRestartsRingZeroAtOnce)
 {
     ASSERT_EQ(TMakePlaceDrawInfo(screen, &slot, &Place(0)), S_OK);
+    Joined();
     auto* const work = WorkIn<CWork_PlaceDrawInfo>(slot);
     Frames(8);
     const LONG remaining = work->ramp.remaining;
