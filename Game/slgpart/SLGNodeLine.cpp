@@ -1,6 +1,7 @@
 #include "Game/slgpart/SLGNodeLine.h"
 
 #include <cmath>
+#include <vector>
 
 #include "Common/DirectGraphics/Texture.h"
 #include "Game/slgpart/SLGCommonResources.h"
@@ -19,6 +20,8 @@ constexpr float kEdgeLow = 0.00001f;
 constexpr float kEdgeHigh = 0.99999f;
 constexpr WORD kRibbonIndices[] = {4, 1, 0, 5, 1, 4, 5, 2, 1, 6, 2, 5, 6, 3, 2, 7, 3, 6};
 constexpr UINT kSegments = SLG_ROUTE_TRAIL_POINTS - 1;
+// 16-bit indices reach this far; a longer trail is refused.
+constexpr size_t kMaxDotVertices = 65536;
 
 D3DXVECTOR3 Sum(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
 {
@@ -101,22 +104,38 @@ HRESULT DrawTrailDots(IDirect3DDevice9* const device, const SLGRoute* const node
                                     {kDotHalf, 0, kDotHalf, 0xFFFFFFFF, kEdgeHigh, kEdgeLow},
                                     {-kDotHalf, 0, -kDotHalf, 0xFFFFFFFF, kEdgeLow, kEdgeHigh},
                                     {kDotHalf, 0, -kDotHalf, 0xFFFFFFFF, kEdgeHigh, kEdgeHigh}};
-    D3DXMATRIX world = DotOrientation(record);
+    // The turned corners once; every dot is the quad moved to its point. One draw for the route rather than one
+    // per dot: the same triangles, without a world change between them.
+    const D3DXMATRIX orientation = DotOrientation(record);
+    D3DXVECTOR3 corners[4];
+    for (int i = 0; i < 4; ++i) {
+        const D3DXVECTOR3 corner(quad[i].x, quad[i].y, quad[i].z);
+        D3DXVec3TransformCoord(&corners[i], &corner, &orientation);
+    }
+    static thread_local std::vector<SLGTrailVertex> vertices;
+    static thread_local std::vector<WORD> indices;
+    vertices.clear();
+    indices.clear();
     for (UINT k = 0; k < kSegments; ++k) {
         const D3DXVECTOR3 segment = Difference(trail[k + 1], trail[k]);
         const int dots = 1 + static_cast<int>(Length(segment) / kDotSpacing);
         const D3DXVECTOR3 step = Scaled(segment, 1.0f / static_cast<float>(dots));
         for (int j = 0; j < dots; ++j) {
+            if (vertices.size() + 4 > kMaxDotVertices)
+                return E_FAIL;
             const D3DXVECTOR3 at = Sum(trail[k], Scaled(step, static_cast<float>(j)));
-            world._41 = at.x;
-            world._42 = at.y;
-            world._43 = at.z;
-            device->SetTransform(D3DTS_WORLD, &world);
-            if (const HRESULT hr = DrawGroundQuad(device, quad); FAILED(hr))
-                return hr;
+            const WORD first = static_cast<WORD>(vertices.size());
+            for (int i = 0; i < 4; ++i)
+                vertices.push_back(SLGTrailVertex{at.x + corners[i].x, at.y + corners[i].y, at.z + corners[i].z,
+                                                  quad[i].colour, quad[i].u, quad[i].v});
+            for (const WORD index : SLG_QUAD_INDICES)
+                indices.push_back(static_cast<WORD>(first + index));
         }
     }
-    return S_OK;
+    SetIdentityWorld(device);
+    return device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(vertices.size()),
+                                          static_cast<UINT>(indices.size() / 3), indices.data(), D3DFMT_INDEX16,
+                                          vertices.data(), sizeof(SLGTrailVertex));
 }
 
 HRESULT DrawTrailRibbons(IDirect3DDevice9* const device, const SLGRoute* const node, const SLGTrailRecord& record,

@@ -34,6 +34,8 @@ struct SLGTrailVertex {
 };
 static_assert(sizeof(SLGTrailVertex) == 24);
 constexpr DWORD SLG_TRAIL_FVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+// A quad of corners top-left, top-right, bottom-left, bottom-right as two triangles.
+constexpr WORD SLG_QUAD_INDICES[6] = {2, 1, 0, 3, 1, 2};
 
 using SLGTrailDrawer = HRESULT (*)(IDirect3DDevice9* device, const SLGRoute* node, const SLGTrailRecord& record,
                                    int pass);

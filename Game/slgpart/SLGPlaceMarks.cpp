@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr WORD kQuadIndices[] = {2, 1, 0, 3, 1, 2};
 constexpr float kRingSource = 32.0f;
 constexpr float kTexelInset = 0.0001f;
 
@@ -37,7 +36,7 @@ bool IsRouteBetweenShownPlaces(const SLGRoute& node)
 
 HRESULT DrawGroundQuad(IDirect3DDevice9* const device, const SLGTrailVertex (&corners)[4])
 {
-    return device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, kQuadIndices, D3DFMT_INDEX16, corners,
+    return device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, SLG_QUAD_INDICES, D3DFMT_INDEX16, corners,
                                           sizeof(SLGTrailVertex));
 }
 

@@ -35,6 +35,8 @@ constexpr float kSpacing = 60.0f;
 constexpr int kPathPoints = 8;
 const D3DXVECTOR3 kEye{150, 420, -260};
 const D3DXVECTOR3 kTarget{150, 0, 120};
+// The eye moves a little every frame, so that no frame repeats the one before it.
+constexpr float kDrift = 0.01f;
 
 // Every fourth route blocked, every third of the others of the second kind.
 DWORD RouteWord(const int n)
@@ -84,11 +86,12 @@ const std::filesystem::path& DataFolder()
     return folder;
 }
 
-SceneCameraBlock BenchCamera()
+SceneCameraBlock BenchCamera(const int frame)
 {
     SceneCameraBlock camera;
     InitCameraMatrices(camera);
     camera.eye = kEye;
+    camera.eye.x += kDrift * static_cast<float>(frame % 1000);
     camera.target = kTarget;
     camera.nearPlane = 10;
     camera.farPlane = 4000;
@@ -105,7 +108,7 @@ public:
             return;
         SetAppFolder(AppFolder::HdData, GamePathFromHostPath(DataFolder().string() + "/").c_str());
         CRenderScene map;
-        m_camera = BenchCamera();
+        m_camera = BenchCamera(0);
         m_camera.device = g_Graphics.GetDevice();
         CSLGScene& markers = m_work.scenePoint;
         m_ready = SUCCEEDED(map.OpenFile("WED.arc", "map.wed")) && SUCCEEDED(map.LoadMapPoints()) &&
@@ -130,6 +133,8 @@ public:
     bool Ready() const { return m_ready; }
     void Frame()
     {
+        m_camera = BenchCamera(++m_frame);
+        m_camera.device = g_Graphics.GetDevice();
         BenchGraphics::DrawFrame([&] {
             IDirect3DDevice9* const device = g_Graphics.GetDevice();
             ApplySceneCamera(m_camera);
@@ -142,6 +147,7 @@ private:
     BenchGraphics m_graphics;
     CWork_PlaceDraw m_work;
     SceneCameraBlock m_camera{};
+    int m_frame = 0;
     bool m_ready = false;
 };
 
@@ -258,12 +264,7 @@ public:
             "    if (c.a < 16.0 / 255.0) discard;\n"
             "    gl_FragColor = c;\n}\n",
             {"a_position", "a_colour", "a_tex"});
-        const SceneCameraBlock camera = BenchCamera();
-        D3DXMATRIX projection;
-        D3DXMatrixPerspectiveFovLH(&projection, camera.fieldOfView, camera.aspect, camera.nearPlane, camera.farPlane);
-        D3DXMATRIX viewProjection;
-        D3DXMatrixMultiply(&viewProjection, &camera.view, &projection);
-        glUniformMatrix4fv(glGetUniformLocation(m_program, "u_viewProjection"), 1, GL_FALSE, &viewProjection._11);
+        m_viewProjection = glGetUniformLocation(m_program, "u_viewProjection");
         m_textured = glGetUniformLocation(m_program, "u_textured");
         m_texture = GlReference::Texture(8, 7);
         glGenBuffers(1, &m_buffer);
@@ -289,6 +290,12 @@ public:
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glUseProgram(m_program);
+        const SceneCameraBlock camera = BenchCamera(++m_frame);
+        D3DXMATRIX projection;
+        D3DXMatrixPerspectiveFovLH(&projection, camera.fieldOfView, camera.aspect, camera.nearPlane, camera.farPlane);
+        D3DXMATRIX viewProjection;
+        D3DXMatrixMultiply(&viewProjection, &camera.view, &projection);
+        glUniformMatrix4fv(m_viewProjection, 1, GL_FALSE, &viewProjection._11);
         glBindTexture(GL_TEXTURE_2D, m_texture);
         const std::vector<SLGTrailVertex>& markers = m_geometry.markers;
         const std::vector<SLGTrailVertex>& trails = m_geometry.trails;
@@ -327,7 +334,9 @@ private:
     GlReference m_gl;
     Geometry m_geometry;
     GLuint m_program = 0;
+    GLint m_viewProjection = -1;
     GLint m_textured = -1;
+    int m_frame = 0;
     GLuint m_texture = 0;
     GLuint m_buffer = 0;
 };

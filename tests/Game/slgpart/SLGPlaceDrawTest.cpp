@@ -15,6 +15,8 @@ namespace {
 
 constexpr DWORD kWorld = 256;  // D3DTS_WORLD
 constexpr float kMarkerHeight = 12.0f;
+// The trails' texture coordinates start here; the markers' at 0.
+constexpr float kTrailEdge = 0.00001f;
 
 struct Marker {
     int object;
@@ -54,10 +56,12 @@ Drawn Sort(const std::vector<D3D9Call>& calls)
         if (call.primitive == D3DPT_LINELIST) {
             drawn.lineColours.push_back(VertexOf(call, 0).colour);
             drawn.linesTextured = drawn.linesTextured || texture;
-        } else if (call.primitiveCount == 6) {
-            ++drawn.ribbonSegments;
-        } else if (std::fabs(VertexOf(call, 0).x + 3.5355339f) < 0.001f) {
-            ++drawn.dots;
+        } else if (VertexOf(call, 0).u == kTrailEdge) {
+            // A ribbon segment starts at its cap's corner 4, a route's dots at their first quad's corner 2.
+            if (call.indices.at(0) == 4)
+                ++drawn.ribbonSegments;
+            else
+                drawn.dots += static_cast<int>(call.primitiveCount / 2);
         } else {
             float top = 0;
             for (size_t i = 0; i < call.vertices.size() / sizeof(SLGTrailVertex); ++i)
