@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include "Common/GameConstString.h"
+#include "Game/slgpart/SLGPlaceDraw.h"
+#include "Game/slgpart/SLGPlaceInfoRes.h"
 #include "Lib/app/MD5.h"
 #include "Platform/Text/Text.h"
 #include "fixtures/AniCursorWriter.h"
@@ -18,6 +20,7 @@
 #include "fixtures/GameDataWriter.h"
 #include "fixtures/Gaf004Writer.h"
 #include "fixtures/LogPicture.h"
+#include "fixtures/PlaceMarkerScene.h"
 #include "fixtures/SoundPackWriter.h"
 #include "fixtures/VariableDefinitionWriter.h"
 #include "fixtures/ZpakWriter.h"
@@ -154,6 +157,8 @@ std::vector<ZpakContent> ScreenContents()
     std::vector<ZpakContent> contents = WaitScreenAndLogoContents();
     std::vector<ZpakContent> title = TitleArchiveContents();
     contents.insert(contents.end(), std::make_move_iterator(title.begin()), std::make_move_iterator(title.end()));
+    contents.push_back({SLG_PLACE_NAME_PICTURES, StrategyPlaceNamePictures()});
+    contents.push_back({SLG_OCCUPATION_NAME_PICTURES, StrategyOccupationNamePictures()});
     return contents;
 }
 
@@ -228,7 +233,9 @@ std::vector<Recipe> Recipes(const fs::path& sources)
                        }});
     recipes.push_back({"SIt.4ag", [] { return Gaf(StrategyCommonPictures(), "SIt.4ag"); }});
     recipes.push_back({"WED.arc", [] {
-                           return BuildZpak({{"MoveEF0000.4ag",
+                           return BuildZpak({{SLG_PLACE_MARKER_SCENE, PlaceMarkerSceneBytes(static_cast<int>(SLG_PLACE_MARKER_OBJECTS))},
+                                             {"placePoint0000.4ag", PlaceMarkerPictureSet()},
+                                             {"MoveEF0000.4ag",
                                               Gaf(StrategyEffectPictures("MoveEF0000.4ag", kMoveEffectPictures,
                                                                          kMoveEffectEdge),
                                                   "MoveEF0000.4ag")},

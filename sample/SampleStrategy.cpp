@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "Game/slgpart/SLGPlaceInfoRes.h"
 #include "Game/slgpart/SLGPlaceUnits.h"
 #include "Game/slgpart/SLGUnitDraw.h"
 #include "fixtures/EsoWriter.h"
+#include "fixtures/Gaf004Writer.h"
 
 namespace {
 
@@ -51,7 +53,42 @@ CSampleCanvas DigitSheet()
     return sheet;
 }
 
+constexpr int kSamplePlaces = 8;
+constexpr int kSampleOwners = 8;
+
+// Pictures of one line of text each, named when a name is given.
+std::vector<BYTE> TextPictures(const std::vector<std::pair<std::string, std::string>>& lines, const int width,
+                               const int height, const char* const contentName)
+{
+    GafContainer container;
+    for (const auto& [name, text] : lines) {
+        CSampleCanvas canvas(contentName, width, height);
+        canvas.Fill({0, 0, width, height}, 0xFF182030).CentredText({0, 0, width, height}, text, kOutline);
+        GafPicture picture = GafPlanesPicture(canvas.Png(), GAF_PLANE_PNG);
+        if (!name.empty())
+            picture.chunks.insert(picture.chunks.begin(), GafTextChunk("FTAG", name));
+        container.pictures.push_back(picture);
+    }
+    return WriteGafContainer(container, contentName).bytes;
+}
+
 }  // namespace
+
+std::vector<BYTE> StrategyPlaceNamePictures()
+{
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (int n = 0; n < kSamplePlaces; ++n)
+        lines.push_back({"P" + std::to_string(n) + ".png", "PLACE " + std::to_string(n)});
+    return TextPictures(lines, 230, 27, SLG_PLACE_NAME_PICTURES);
+}
+
+std::vector<BYTE> StrategyOccupationNamePictures()
+{
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (int n = 1; n <= kSampleOwners; ++n)
+        lines.push_back({"", "OWNER " + std::to_string(n)});
+    return TextPictures(lines, 92, 25, SLG_OCCUPATION_NAME_PICTURES);
+}
 
 std::vector<CSampleCanvas> StrategyCommonPictures()
 {

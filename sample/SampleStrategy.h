@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "Platform/Win32Types.h"
 #include "sample/SampleCanvas.h"
 
 constexpr int kStrategyCommonPictures = 14;
@@ -15,6 +16,10 @@ constexpr int kArtifactEffectPictures = 45;
 
 // Picture 0 the icon sheet, picture 1 the unit number digits, the others one labelled panel each.
 std::vector<CSampleCanvas> StrategyCommonPictures();
+// The place window's name sets: "PlaceName.4ag" with "<name>.png" for each of the places P0 to P7, and
+// "OccupationName.4ag" with one name per owner 1 to 8.
+std::vector<BYTE> StrategyPlaceNamePictures();
+std::vector<BYTE> StrategyOccupationNamePictures();
 // `count` frames of an effect, a ring growing from one to the next, `edge` pixels square.
 std::vector<CSampleCanvas> StrategyEffectPictures(const char* setName, int count, int edge = 64);
 // The map's damage effect: a red flash over the screen, composition "出力".

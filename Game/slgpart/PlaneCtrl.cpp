@@ -5,11 +5,8 @@
 
 QuadDrawer g_MapPlane;
 
-namespace {
-
-// Nothing without a device.
-HRESULT SetBlend(IDirect3DDevice9* const device, const DWORD source, const DWORD destination,
-                 const DWORD alphaReference)
+HRESULT SLGSetBlendStates(IDirect3DDevice9* const device, const DWORD source, const DWORD destination,
+                          const DWORD alphaReference)
 {
     if (!device)
         return S_OK;
@@ -22,7 +19,7 @@ HRESULT SetBlend(IDirect3DDevice9* const device, const DWORD source, const DWORD
     return S_OK;
 }
 
-void SetTextureTimesDiffuse(IDirect3DDevice9* const device)
+void SLGSetTextureTimesDiffuse(IDirect3DDevice9* const device)
 {
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
@@ -31,6 +28,8 @@ void SetTextureTimesDiffuse(IDirect3DDevice9* const device)
     device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
     device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
 }
+
+namespace {
 
 void SetAllColours(QuadDrawer& plane, const D3DCOLOR colour)
 {
@@ -62,8 +61,8 @@ HRESULT Set2DStates(IDirect3DDevice9* const device, const DWORD destination)
     device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-    SetTextureTimesDiffuse(device);
-    SetBlend(device, D3DBLEND_SRCALPHA, destination, 16);
+    SLGSetTextureTimesDiffuse(device);
+    SLGSetBlendStates(device, D3DBLEND_SRCALPHA, destination, 16);
     return SLGSetLinerFiler(device, TRUE, TRUE);
 }
 
@@ -86,23 +85,23 @@ HRESULT PlaneCtrlStartup(QuadDrawer& plane, IDirect3DDevice9* const device)
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-    SetTextureTimesDiffuse(device);
+    SLGSetTextureTimesDiffuse(device);
     return SetPlaneNormalBlend(plane);
 }
 
 HRESULT SetPlaneNormalBlend(QuadDrawer& plane)
 {
-    return SetBlend(plane.device, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 1);
+    return SLGSetBlendStates(plane.device, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 1);
 }
 
 HRESULT SetPlaneAddBlend(QuadDrawer& plane)
 {
-    return SetBlend(plane.device, D3DBLEND_SRCALPHA, D3DBLEND_ONE, 16);
+    return SLGSetBlendStates(plane.device, D3DBLEND_SRCALPHA, D3DBLEND_ONE, 16);
 }
 
 HRESULT SetPlaneMultiplyBlend(QuadDrawer& plane)
 {
-    return SetBlend(plane.device, D3DBLEND_ZERO, D3DBLEND_SRCCOLOR, 16);
+    return SLGSetBlendStates(plane.device, D3DBLEND_ZERO, D3DBLEND_SRCCOLOR, 16);
 }
 
 HRESULT DrawPlaneCentred(QuadDrawer& plane, const float x, const float y, const CTexture* const texture,

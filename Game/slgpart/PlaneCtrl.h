@@ -20,6 +20,11 @@ struct PlaneSprite {
     BYTE alpha;
 };
 
+// Blending from the source onto the destination factor, alpha-tested at the reference and up; nothing
+// without a device.
+HRESULT SLGSetBlendStates(IDirect3DDevice9* device, DWORD source, DWORD destination, DWORD alphaReference);
+// Stage 0's colour and alpha: the texture times the diffuse colour.
+void SLGSetTextureTimesDiffuse(IDirect3DDevice9* device);
 // Attaches the device and sets the 2D states with the normal preset; 0.
 HRESULT PlaneCtrlStartup(QuadDrawer& plane, IDirect3DDevice9* device);
 // Each preset does nothing while the plane is detached.

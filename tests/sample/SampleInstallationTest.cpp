@@ -81,13 +81,15 @@ TEST(SampleInstallationTest, TheWindowArchiveHoldsThePicturesOfEveryScreenTheSam
         EXPECT_EQ(ZpakContains(archive.c_str(), name), ZPAK_OK) << name;
 }
 
-TEST(SampleInstallationTest, TheMapArchiveHoldsTheEffectPictureSets)
+TEST(SampleInstallationTest, TheMapArchivesHoldTheEffectPictureSetsThePlaceMarkersAndTheNameSets)
 {
     TempFolder target;
     ASSERT_EQ(BuildSampleInstallation(kSources, target.Path()), "");
     const std::string archive = target.Game("HD/WED.arc");
-    for (const char* name : {"MoveEF0000.4ag", "ArtifactEF0000.4ag"})
+    for (const char* name : {"MoveEF0000.4ag", "ArtifactEF0000.4ag", "placePoint.wed", "placePoint0000.4ag"})
         EXPECT_EQ(ZpakContains(archive.c_str(), name), ZPAK_OK) << name;
+    for (const char* name : {"PlaceName.4ag", "OccupationName.4ag"})
+        EXPECT_EQ(ZpakContains(target.Game("HD/gd.arc").c_str(), name), ZPAK_OK) << name;
 }
 
 TEST(SampleInstallationTest, TheScreensArchiveHoldsTheSharedPicturesAndEachCharactersOwn)

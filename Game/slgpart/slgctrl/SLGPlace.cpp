@@ -43,6 +43,11 @@ void RemoveFromList(CSLGUnit* (&list)[SLG_PLACE_UNITS], const CSLGUnit* const un
 
 }  // namespace
 
+int SLGPlaceColourValue(const SLGPlaceData& data, const int colour)
+{
+    return data.secondGroup[kColourEntries[colour]];
+}
+
 const CBuilding* FindBuildingRecord(const DWORD number, const int level)
 {
     if (number < 1 || number > BUILDING_TABLE_COUNT || level < 1)

@@ -81,6 +81,8 @@ struct SLGPlaceScreen {
     float depth = 0.0f;
 };
 
+// Colour value c (0..4, numbered as GetMainColour numbers them) of a point record.
+int SLGPlaceColourValue(const SLGPlaceData& data, int colour);
 // The record of building `number` at `level`, or null past the tables.
 const CBuilding* FindBuildingRecord(DWORD number, int level);
 

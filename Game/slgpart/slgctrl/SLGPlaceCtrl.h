@@ -35,6 +35,8 @@ public:
 
     int GetPlaceCount() const;
     CSLGPlace* GetPlaceArray() const;
+    int GetRouteCount() const { return m_routes ? m_routeCount : 0; }
+    SLGRoute* GetRouteArray() const { return m_routes.get(); }
     LPCSTR GetCurrentMapName() const { return m_currentName; }
     int GetMapEntryCount() const { return static_cast<int>(m_entries.size()); }
     SLGMapEntry& GetMapEntry(int n) const { return *m_entries[static_cast<size_t>(n)]; }
