@@ -3,12 +3,11 @@
 #include <functional>
 #include <new>
 
-#include "Common/main.h"
-#include "Common/ScenarioControl/ReaderInput.h"
 #include "Common/SoundControl/Make01_Sound.h"
 #include "Game/sazamiutility/D3DStateCache.h"
 #include "Game/slgpart/PlaneCtrl.h"
 #include "Game/slgpart/SLGCommonResources.h"
+#include "Game/slgpart/SLGFrameTime.h"
 #include "Game/slgpart/SLGProjection.h"
 #include "Game/slgpart/SLGSoundEffects.h"
 #include "Game/slgpart/SLGUtils.h"
@@ -18,7 +17,6 @@
 namespace {
 
 constexpr DWORD kArtifactMovePriority = 7005;
-constexpr int kFastForwardFactor = 4;
 constexpr int kSoundVoices = 3;
 // The effects the four lists hold; the building effects play the first.
 constexpr DWORD kSoundEffects[SLG_ARTIFACT_SOUND_LISTS] = {SLG_SE_ARTIFACT_BUILD, SLG_SE_ARTIFACT_DROP,
@@ -235,7 +233,7 @@ int* RunningStep(int* const result, CTaskInfo* const task)
     CWork_ArtifactDraw* const work = DrawWork(task);
     if (!work)
         return TaskAnswer(result, TaskContinue);
-    const DWORD ms = g_FrameTimer.timeStep * (IsFastForwardHeld() ? kFastForwardFactor : 1);
+    const auto ms = static_cast<DWORD>(SLGFastFrameElapsedMs());
     work->scene.Scene().UpdateTextureAnimation(ms);
     work->scene.Scene().UpdateObjectAnimation(ms);
     for (int i = 0; i < work->placeCount; ++i) {

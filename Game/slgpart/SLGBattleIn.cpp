@@ -1,9 +1,8 @@
 #include "Game/slgpart/SLGBattleIn.h"
 
-#include "Common/main.h"
-#include "Common/ScenarioControl/ReaderInput.h"
 #include "Game/slgpart/PlaneCtrl.h"
 #include "Game/slgpart/SLGCommonResources.h"
+#include "Game/slgpart/SLGFrameTime.h"
 
 namespace {
 
@@ -37,12 +36,12 @@ void StartFade(CWork_BattleIn& work, const bool fadeIn)
 // Whether any value still runs after this frame.
 bool StepFade(CWork_BattleIn& work)
 {
-    if (IsFastForwardHeld()) {
+    if (SLGFastForwardHeld()) {
         FinishLinearCounter(work.bandRamp);
         FinishLinearCounter(work.titleRamp);
         StepInterpolator(work.line, work.line.endTime);
     }
-    const auto ms = static_cast<LONG>(g_FrameTimer.timeStep);
+    const LONG ms = SLGFrameElapsedMs();
     const int band = StepLinearCounter(work.bandRamp, ms);
     const int title = StepLinearCounter(work.titleRamp, ms);
     const int line = StepInterpolator(work.line, static_cast<float>(ms) * 0.001f);

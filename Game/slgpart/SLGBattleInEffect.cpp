@@ -1,9 +1,8 @@
 #include "Game/slgpart/SLGBattleInEffect.h"
 
-#include "Common/main.h"
-#include "Common/ScenarioControl/ReaderInput.h"
 #include "Game/slgpart/BloomTexture.h"
 #include "Game/slgpart/PlaneCtrl.h"
+#include "Game/slgpart/SLGFrameTime.h"
 #include "Platform/Kernel/Kernel.h"
 
 namespace {
@@ -11,7 +10,6 @@ namespace {
 constexpr DWORD kEffectMovePriority = 7301;
 constexpr LONG kMaxAlpha = 160;
 constexpr int kAlphaPerCopy = 8;
-constexpr int kFastForwardFactor = 4;
 
 struct Variant {
     int x;
@@ -111,7 +109,7 @@ int* AdvanceStep(int* const result, CTaskInfo* const task)
     CWork_BattleInEffect* const work = EffectWork(task);
     if (!work)
         return TaskAnswer(result, TaskContinue);
-    const auto ms = static_cast<LONG>(g_FrameTimer.timeStep) * (IsFastForwardHeld() ? kFastForwardFactor : 1);
+    const LONG ms = SLGFastFrameElapsedMs();
     StepLinearCounter(work->alphaRamp, ms);
     StepLinearCounter(work->xRamp, ms);
     StepLinearCounter(work->yRamp, ms);

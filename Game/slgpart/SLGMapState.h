@@ -1,7 +1,6 @@
 #pragma once
 // What the strategy screen keeps for the works that draw on its map: the
-// map's fog, the two camera angles, the unit whose information is shown, and
-// the frame's time as the map works take it.
+// map's fog, the two camera angles and the unit whose information is shown.
 
 #include "Game/battlepart/FogSetting.h"
 
@@ -17,7 +16,3 @@ struct SLGMapState {
 
 SLGMapState& SLGGetMapState();
 
-// The fast-forward action is held.
-bool SLGFastForwardHeld();
-// The frame's elapsed milliseconds, four times as many while fast forward is held.
-LONG SLGMapFrameMs();

@@ -1,7 +1,7 @@
 #include "Game/slgpart/SLGPlaceDrawInfo.h"
 
 #include "Game/slgpart/SLGCommonResources.h"
-#include "Game/slgpart/SLGMapState.h"
+#include "Game/slgpart/SLGFrameTime.h"
 #include "Game/slgpart/SLGPlaceMarks.h"
 #include "Game/slgpart/SLGProjection.h"
 #include "Game/slgpart/slgctrl/SLGPlace.h"
@@ -27,7 +27,7 @@ int* TMvPlaceDrawInfo(int* const result, CTaskInfo* const task)
     CWork_PlaceDrawInfo* const work = PulseWork(task);
     if (!work)
         return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    const LONG elapsed = SLGMapFrameMs();
+    const LONG elapsed = SLGFastFrameElapsedMs();
     const float seconds = static_cast<float>(elapsed) / 1000.0f;
     for (SceneInterpolator* const ring : {&work->scale0, &work->brightness0, &work->scale1, &work->brightness1})
         StepInterpolator(*ring, seconds);

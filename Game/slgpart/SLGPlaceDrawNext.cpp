@@ -1,7 +1,7 @@
 #include "Game/slgpart/SLGPlaceDrawNext.h"
 
 #include "Game/slgpart/SLGCommonResources.h"
-#include "Game/slgpart/SLGMapState.h"
+#include "Game/slgpart/SLGFrameTime.h"
 #include "Game/slgpart/SLGNextPlaces.h"
 #include "Game/slgpart/SLGPlaceMarks.h"
 
@@ -51,7 +51,7 @@ int* StepRings(int* const result, CTaskInfo* const task, const int ring, const T
     CWork_PlaceDrawNext* const work = NextWork(task);
     if (!work)
         return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    const LONG elapsed = SLGMapFrameMs();
+    const LONG elapsed = SLGFastFrameElapsedMs();
     AdvanceRings(*work, elapsed);
     if (StepLinearCounter(work->timer, elapsed))
         return TaskAnswer(result, TaskContinue);

@@ -3,7 +3,7 @@
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Game/slgpart/PlaneCtrl.h"
 #include "Game/slgpart/SLGCommonResources.h"
-#include "Game/slgpart/SLGMapState.h"
+#include "Game/slgpart/SLGFrameTime.h"
 #include "Game/slgpart/slgctrl/SLGPlace.h"
 #include "Game/slgpart/slgctrl/SLGUnit.h"
 
@@ -30,7 +30,7 @@ int* WithWork(int* const result, CTaskInfo* const task, const Step& step)
     CWork_ReservePlace* const work = ReserveWork(task);
     if (!work)
         return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    if (const TaskFunction next = step(*work, SLGMapFrameMs()))
+    if (const TaskFunction next = step(*work, SLGFastFrameElapsedMs()))
         task->SetMoveFunc(next, nullptr);
     return TaskAnswer(result, TaskContinue);
 }

@@ -4,7 +4,7 @@
 #include "Common/main.h"
 #include "Game/slgpart/PlaneCtrl.h"
 #include "Game/slgpart/SLGCommonResources.h"
-#include "Game/slgpart/SLGMapState.h"
+#include "Game/slgpart/SLGFrameTime.h"
 #include "Game/slgpart/SLGPlaceDraw.h"
 #include "Game/slgpart/slgctrl/SLGPlace.h"
 #include "Common/DirectGraphics/DirectGraphics.h"
