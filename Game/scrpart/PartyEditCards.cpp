@@ -463,6 +463,9 @@ void CPartyEditPMWindow::SetPage(const int value)
 {
     page = value == 0 ? 0 : 1;
     button.SetTable(kPageButtonRows[page], 3);
+    // The quad of its own is hit-tested: the button's size, not the whole panel picture's,
+    // which would cover the two buttons below it.
+    SetSrcRect(kPageButtonRows[page][0]);
 }
 
 HRESULT CPartyEditPMWindow::RenderTransformed()

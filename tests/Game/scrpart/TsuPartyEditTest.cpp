@@ -368,4 +368,12 @@ TEST_F(PartyEditTest, TheMouseHitsCardsBeforeMarksAndClearsOnNothing)
     InjectMouseMove(window.handle, 640, 590);
     Step();
     EXPECT_EQ(Edit()->cursorTarget.area, -1) << "nothing under the cursor";
+    // The page button takes its own size, so the buttons below and right of it are hit.
+    InjectMouseMove(window.handle, 700, 545);
+    Step();
+    EXPECT_EQ(Edit()->cursor.area, Work::AREA_PAGE);
+    InjectMouseMove(window.handle, 768, 586);
+    Step();
+    EXPECT_EQ(Edit()->cursor.area, Work::AREA_BUTTONS);
+    EXPECT_EQ(Edit()->cursor.slot, Work::BUTTON_CLOSE);
 }
