@@ -34,6 +34,14 @@ bool IsOpen(const CTaskInfo* const task)
     return task && task->IsActive();
 }
 
+// The window takes input again and the interrupted state goes on.
+int* BackToWindow(int* result, CTaskInfo* const task, const CBattle& battle)
+{
+    TCtrlPartyInfoWnd_WaitEnd(battle.windowTask);
+    task->SetMoveFunc(nullptr, nullptr);
+    return Continue(result);
+}
+
 // A failure in the notification ends the frame from the next state.
 int* BattleState_Fatal(int* result, CTaskInfo*)
 {
@@ -152,127 +160,114 @@ void ScreenRequest(const CBattle& battle, const TaskRequest& request)
 
 int* BattleState_Reorganise(int* result, CTaskInfo* const task)
 {
-    CBattle* const battle = BattleWorkOf(task);
-    if (!battle)
-        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    const BYTE computerSide = battle->reorganise;
-    battle->reorganise = computerSide ? 0 : 1;
-    if (computerSide) {
-        TCtrlTimingflow_RoleChangeAI(battle->flowTask, BattleOnRoleChange, task);
-        BattleWaitAnime(task, BattleState_NextTurn);
+    return OnBattle(result, task, [&](CBattle& battle) {
+        const BYTE computerSide = battle.reorganise;
+        battle.reorganise = computerSide ? 0 : 1;
+        if (computerSide) {
+            TCtrlTimingflow_RoleChangeAI(battle.flowTask, BattleOnRoleChange, task);
+            BattleWaitAnime(task, BattleState_NextTurn);
+            return Continue(result);
+        }
+        if (const HRESULT hr = battle.windowResources.Initialize(); FAILED(hr))
+            return TaskFail(result, SRC_LOC, hr);
+        task->SetMoveFunc(BattleState_WaitPartyInfoLoad, nullptr);
         return Continue(result);
-    }
-    if (const HRESULT hr = battle->windowResources.Initialize(); FAILED(hr))
-        return TaskFail(result, SRC_LOC, hr);
-    task->SetMoveFunc(BattleState_WaitPartyInfoLoad, nullptr);
-    return Continue(result);
+    });
 }
 
 int* BattleState_WaitPartyInfoLoad(int* result, CTaskInfo* const task)
 {
-    CBattle* const battle = BattleWorkOf(task);
-    if (!battle)
-        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    const HRESULT loading = battle->windowResources.GetResult();
-    if (FAILED(loading))
-        return TaskFail(result, SRC_LOC, loading);
-    if (loading == 1)
+    return OnBattle(result, task, [&](CBattle& battle) {
+        const HRESULT loading = battle.windowResources.GetResult();
+        if (FAILED(loading))
+            return TaskFail(result, SRC_LOC, loading);
+        if (loading == 1)
+            return Continue(result);
+        const CPartyInfoWndParam param = WindowParam(battle);
+        if (const HRESULT hr = TMakePartyInfoWnd(&battle.windowTask, task, &param, &battle.windowResources);
+            FAILED(hr))
+            return TaskFail(result, SRC_LOC, hr);
+        task->SetMoveFunc(BattleState_WaitPartyInfoWnd, nullptr);
         return Continue(result);
-    const CPartyInfoWndParam param = WindowParam(*battle);
-    if (const HRESULT hr = TMakePartyInfoWnd(&battle->windowTask, task, &param, &battle->windowResources);
-        FAILED(hr))
-        return TaskFail(result, SRC_LOC, hr);
-    task->SetMoveFunc(BattleState_WaitPartyInfoWnd, nullptr);
-    return Continue(result);
+    });
 }
 
 int* BattleState_WaitPartyInfoWnd(int* result, CTaskInfo* const task)
 {
-    const CBattle* const battle = BattleWorkOf(task);
-    if (!battle)
-        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    if (!IsOpen(battle->windowTask))
-        task->SetMoveFunc(BattleState_NextTurn, nullptr);
-    return Continue(result);
+    return OnBattle(result, task, [&](const CBattle& battle) {
+        if (!IsOpen(battle.windowTask))
+            task->SetMoveFunc(BattleState_NextTurn, nullptr);
+        return Continue(result);
+    });
 }
 
 int* BattleState_ScreenFadeOut(int* result, CTaskInfo* const task)
 {
-    CBattle* const battle = BattleWorkOf(task);
-    if (!battle)
-        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    if (const HRESULT hr = MakeScreenFade(*battle, task, false); FAILED(hr))
-        return TaskFail(result, SRC_LOC, hr);
-    task->SetMoveFunc(BattleState_WaitScreenFadeOut, task->FollowUp());
-    return Continue(result);
+    return OnBattle(result, task, [&](CBattle& battle) {
+        if (const HRESULT hr = MakeScreenFade(battle, task, false); FAILED(hr))
+            return TaskFail(result, SRC_LOC, hr);
+        task->SetMoveFunc(BattleState_WaitScreenFadeOut, task->FollowUp());
+        return Continue(result);
+    });
 }
 
 int* BattleState_WaitScreenFadeOut(int* result, CTaskInfo* const task)
 {
-    CBattle* const battle = BattleWorkOf(task);
-    if (!battle)
-        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    if (TCtrlFade_IsRunning(battle->fadeTask))
+    return OnBattle(result, task, [&](CBattle& battle) {
+        if (TCtrlFade_IsRunning(battle.fadeTask))
+            return Continue(result);
+        EndTaskDetach(battle.fadeTask);
+        HideTask(battle.windowTask);
+        if (const HRESULT hr = TCtrlChild_BattleControl_SurrenderRelease(battle.animeTask); FAILED(hr))
+            return TaskFail(result, SRC_LOC, hr);
+        task->SetMoveFunc(BattleState_OpenScreen, task->FollowUp());
         return Continue(result);
-    EndTaskDetach(battle->fadeTask);
-    HideTask(battle->windowTask);
-    if (const HRESULT hr = TCtrlChild_BattleControl_SurrenderRelease(battle->animeTask); FAILED(hr))
-        return TaskFail(result, SRC_LOC, hr);
-    task->SetMoveFunc(BattleState_OpenScreen, task->FollowUp());
-    return Continue(result);
+    });
 }
 
 int* BattleState_OpenScreen(int* result, CTaskInfo* const task)
 {
-    CBattle* const battle = BattleWorkOf(task);
-    if (!battle)
-        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    if (const HRESULT hr = TMakeExclScreen(&battle->screenTask, battle->screenRequest, nullptr, task); FAILED(hr))
-        return TaskFail(result, SRC_LOC, hr);
-    task->SetMoveFunc(BattleState_WaitScreen, task->FollowUp());
-    return Continue(result);
+    return OnBattle(result, task, [&](CBattle& battle) {
+        if (const HRESULT hr = TMakeExclScreen(&battle.screenTask, battle.screenRequest, nullptr, task); FAILED(hr))
+            return TaskFail(result, SRC_LOC, hr);
+        task->SetMoveFunc(BattleState_WaitScreen, task->FollowUp());
+        return Continue(result);
+    });
 }
 
 int* BattleState_WaitScreen(int* result, CTaskInfo* const task)
 {
-    CBattle* const battle = BattleWorkOf(task);
-    if (!battle)
-        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    if (IsOpen(battle->screenTask))
+    return OnBattle(result, task, [&](CBattle& battle) {
+        if (IsOpen(battle.screenTask))
+            return Continue(result);
+        ShowTask(battle.windowTask);
+        if (const HRESULT hr = TCtrlChild_BattleControl_SurrenderRestore(battle.animeTask); FAILED(hr))
+            return TaskFail(result, SRC_LOC, hr);
+        if (const HRESULT hr = MakeScreenFade(battle, task, true); FAILED(hr))
+            return TaskFail(result, SRC_LOC, hr);
+        task->SetMoveFunc(BattleState_WaitScreenFadeIn, task->FollowUp());
         return Continue(result);
-    ShowTask(battle->windowTask);
-    if (const HRESULT hr = TCtrlChild_BattleControl_SurrenderRestore(battle->animeTask); FAILED(hr))
-        return TaskFail(result, SRC_LOC, hr);
-    if (const HRESULT hr = MakeScreenFade(*battle, task, true); FAILED(hr))
-        return TaskFail(result, SRC_LOC, hr);
-    task->SetMoveFunc(BattleState_WaitScreenFadeIn, task->FollowUp());
-    return Continue(result);
+    });
 }
 
 int* BattleState_WaitScreenFadeIn(int* result, CTaskInfo* const task)
 {
-    CBattle* const battle = BattleWorkOf(task);
-    if (!battle)
-        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    if (TCtrlFade_IsRunning(battle->fadeTask))
-        return Continue(result);
-    EndTaskDetach(battle->fadeTask);
-    battle->screenRequest = nullptr;
-    TCtrlPartyInfoWnd_WaitEnd(battle->windowTask);
-    task->SetMoveFunc(nullptr, nullptr);
-    return Continue(result);
+    return OnBattle(result, task, [&](CBattle& battle) {
+        if (TCtrlFade_IsRunning(battle.fadeTask))
+            return Continue(result);
+        EndTaskDetach(battle.fadeTask);
+        battle.screenRequest = nullptr;
+        return BackToWindow(result, task, battle);
+    });
 }
 
 int* BattleState_WaitSkillPanel(int* result, CTaskInfo* const task)
 {
-    const CBattle* const battle = BattleWorkOf(task);
-    if (!battle)
-        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    if (IsOpen(battle->screenTask))
-        return Continue(result);
-    TCtrlPartyInfoWnd_WaitEnd(battle->windowTask);
-    task->SetMoveFunc(nullptr, nullptr);
-    return Continue(result);
+    return OnBattle(result, task, [&](const CBattle& battle) {
+        if (IsOpen(battle.screenTask))
+            return Continue(result);
+        return BackToWindow(result, task, battle);
+    });
 }
 
 int BattleState_Notify(CTaskInfo* const task, const UINT message, const LPARAM parameter)

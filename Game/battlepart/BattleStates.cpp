@@ -58,13 +58,12 @@ int* PlayStep(int* result, CTaskInfo* const task, HRESULT (*step)(CTaskInfo*), c
 {
     if (BattleStepHeld())
         return Continue(result);
-    CBattle* const battle = BattleWorkOf(task);
-    if (!battle)
-        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    step(battle->flowTask);
-    BattlePlayTiming(*battle, timing);
-    BattleWaitAnime(task, next);
-    return Continue(result);
+    return OnBattle(result, task, [&](CBattle& battle) {
+        step(battle.flowTask);
+        BattlePlayTiming(battle, timing);
+        BattleWaitAnime(task, next);
+        return Continue(result);
+    });
 }
 
 int BattleResultOf(const CBattle& battle, const DWORD flow)
@@ -117,59 +116,55 @@ void BattleWaitAnime(CTaskInfo* const task, const TaskFunction next)
 
 int* BattleState_Setup(int* result, CTaskInfo* const task)
 {
-    CBattle* const battle = BattleWorkOf(task);
-    if (!battle)
-        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    if (const HRESULT hr = TMakeTimingflow(&battle->flowTask, &battle->param, battle->unitA, battle->unitB);
-        FAILED(hr))
-        return TaskFail(result, SRC_LOC, hr);
-    if (const HRESULT hr =
-            TMakeBattleAnimeControl(&battle->animeTask, task, &battle->param, battle->unitA, battle->unitB);
-        FAILED(hr))
-        return TaskFail(result, SRC_LOC, hr);
-    task->SetMoveFunc(BattleState_Start, nullptr);
-    return Continue(result);
+    return OnBattle(result, task, [&](CBattle& battle) {
+        if (const HRESULT hr = TMakeTimingflow(&battle.flowTask, &battle.param, battle.unitA, battle.unitB);
+            FAILED(hr))
+            return TaskFail(result, SRC_LOC, hr);
+        if (const HRESULT hr =
+                TMakeBattleAnimeControl(&battle.animeTask, task, &battle.param, battle.unitA, battle.unitB);
+            FAILED(hr))
+            return TaskFail(result, SRC_LOC, hr);
+        task->SetMoveFunc(BattleState_Start, nullptr);
+        return Continue(result);
+    });
 }
 
 int* BattleState_Start(int* result, CTaskInfo* const task)
 {
     if (BattleStepHeld())
         return Continue(result);
-    CBattle* const battle = BattleWorkOf(task);
-    if (!battle)
-        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    if (!TCtrlChild_BattleControl_IsReady(battle->animeTask))
+    return OnBattle(result, task, [&](CBattle& battle) {
+        if (!TCtrlChild_BattleControl_IsReady(battle.animeTask))
+            return Continue(result);
+        TCtrlTimingflow_BattleStart(battle.flowTask);
+        TCtrlChild_BattleControl_BattleStart(battle.animeTask);
+        TCtrlTimingflow_BattleStart2(battle.flowTask);
+        HandOver(battle, kTimingStart);
+        BattleWaitAnime(task, BattleState_TurnOpen);
         return Continue(result);
-    TCtrlTimingflow_BattleStart(battle->flowTask);
-    TCtrlChild_BattleControl_BattleStart(battle->animeTask);
-    TCtrlTimingflow_BattleStart2(battle->flowTask);
-    HandOver(*battle, kTimingStart);
-    BattleWaitAnime(task, BattleState_TurnOpen);
-    return Continue(result);
+    });
 }
 
 int* BattleState_WaitAnime(int* result, CTaskInfo* const task)
 {
-    const CBattle* const battle = BattleWorkOf(task);
-    if (!battle)
-        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    if (TCtrlChild_BattleControl_IsDone(battle->animeTask))
-        task->SetMoveFunc(nullptr, nullptr);
-    return Continue(result);
+    return OnBattle(result, task, [&](const CBattle& battle) {
+        if (TCtrlChild_BattleControl_IsDone(battle.animeTask))
+            task->SetMoveFunc(nullptr, nullptr);
+        return Continue(result);
+    });
 }
 
 int* BattleState_TurnOpen(int* result, CTaskInfo* const task)
 {
     if (BattleStepHeld())
         return Continue(result);
-    const CBattle* const battle = BattleWorkOf(task);
-    if (!battle)
-        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    if (TCtrlTimingflow_IsTurnLimit(battle->flowTask)) {
-        task->SetMoveFunc(BattleState_Closing, nullptr);
-        return Continue(result);
-    }
-    return PlayStep(result, task, TCtrlTimingflow_TurnOpen, kTimingTurnOpen, BattleState_FirstRole);
+    return OnBattle(result, task, [&](const CBattle& battle) {
+        if (TCtrlTimingflow_IsTurnLimit(battle.flowTask)) {
+            task->SetMoveFunc(BattleState_Closing, nullptr);
+            return Continue(result);
+        }
+        return PlayStep(result, task, TCtrlTimingflow_TurnOpen, kTimingTurnOpen, BattleState_FirstRole);
+    });
 }
 
 int* BattleState_FirstRole(int* result, CTaskInfo* const task)
@@ -196,112 +191,104 @@ int* BattleState_TurnClose(int* result, CTaskInfo* const task)
 {
     if (BattleStepHeld())
         return Continue(result);
-    CBattle* const battle = BattleWorkOf(task);
-    if (!battle)
-        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    TCtrlTimingflow_TurnClose(battle->flowTask);
-    const bool ended = BattlePlayTiming(*battle, kTimingTurnClose) == 1;
-    TaskFunction next = ended || TCtrlTimingflow_IsTurnLimit(battle->flowTask) ? BattleState_Closing
-                                                                               : BattleState_TurnEnd;
-    if (battle->idleRule) {
-        battle->idleTurns = battle->acted ? 0 : battle->idleTurns + 1;
-        if (battle->idleTurns >= BATTLE_IDLE_TURNS)
-            next = BattleState_IdleDefeat;
-    }
-    battle->acted = false;
-    BattleWaitAnime(task, next);
-    return Continue(result);
+    return OnBattle(result, task, [&](CBattle& battle) {
+        TCtrlTimingflow_TurnClose(battle.flowTask);
+        const bool ended = BattlePlayTiming(battle, kTimingTurnClose) == 1;
+        TaskFunction next = ended || TCtrlTimingflow_IsTurnLimit(battle.flowTask) ? BattleState_Closing
+                                                                                   : BattleState_TurnEnd;
+        if (battle.idleRule) {
+            battle.idleTurns = battle.acted ? 0 : battle.idleTurns + 1;
+            if (battle.idleTurns >= BATTLE_IDLE_TURNS)
+                next = BattleState_IdleDefeat;
+        }
+        battle.acted = false;
+        BattleWaitAnime(task, next);
+        return Continue(result);
+    });
 }
 
 int* BattleState_TurnEnd(int* result, CTaskInfo* const task)
 {
     if (BattleStepHeld())
         return Continue(result);
-    const CBattle* const battle = BattleWorkOf(task);
-    if (!battle)
-        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    TCtrlChild_BattleControl_TurnEndBegin(battle->animeTask);
-    TCtrlTimingflow_TurnEnd(battle->flowTask);
-    TCtrlChild_BattleControl_TurnEnd(battle->animeTask);
-    TCtrlTimingflow_TurnStart(battle->flowTask);
-    TCtrlChild_BattleControl_TurnStart(battle->animeTask, TCtrlTimingflow_GetTurn(battle->flowTask) - 1);
-    task->SetMoveFunc(BattleState_Reorganise, nullptr);
-    return Continue(result);
+    return OnBattle(result, task, [&](const CBattle& battle) {
+        TCtrlChild_BattleControl_TurnEndBegin(battle.animeTask);
+        TCtrlTimingflow_TurnEnd(battle.flowTask);
+        TCtrlChild_BattleControl_TurnEnd(battle.animeTask);
+        TCtrlTimingflow_TurnStart(battle.flowTask);
+        TCtrlChild_BattleControl_TurnStart(battle.animeTask, TCtrlTimingflow_GetTurn(battle.flowTask) - 1);
+        task->SetMoveFunc(BattleState_Reorganise, nullptr);
+        return Continue(result);
+    });
 }
 
 int* BattleState_NextTurn(int* result, CTaskInfo* const task)
 {
-    const CBattle* const battle = BattleWorkOf(task);
-    if (!battle)
-        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    if (GetBattleDeveloperFlags() & BATTLE_DEV_ROLE_DIALOG)
-        TCtrlTimingflow_RoleDialog(battle->flowTask);
-    task->SetMoveFunc(BattleState_TurnOpen, nullptr);
-    return Continue(result);
+    return OnBattle(result, task, [&](const CBattle& battle) {
+        if (GetBattleDeveloperFlags() & BATTLE_DEV_ROLE_DIALOG)
+            TCtrlTimingflow_RoleDialog(battle.flowTask);
+        task->SetMoveFunc(BattleState_TurnOpen, nullptr);
+        return Continue(result);
+    });
 }
 
 int* BattleState_Closing(int* result, CTaskInfo* const task)
 {
     if (BattleStepHeld())
         return Continue(result);
-    const CBattle* const battle = BattleWorkOf(task);
-    if (!battle)
-        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    TCtrlTimingflow_Closing(battle->flowTask);
-    HandOver(*battle, kTimingClosing);
-    BattleWaitAnime(task, BattleState_RequestAnimeEnd);
-    return Continue(result);
+    return OnBattle(result, task, [&](const CBattle& battle) {
+        TCtrlTimingflow_Closing(battle.flowTask);
+        HandOver(battle, kTimingClosing);
+        BattleWaitAnime(task, BattleState_RequestAnimeEnd);
+        return Continue(result);
+    });
 }
 
 int* BattleState_RequestAnimeEnd(int* result, CTaskInfo* const task)
 {
-    const CBattle* const battle = BattleWorkOf(task);
-    if (!battle)
-        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    if (const HRESULT hr = TCtrlChild_BattleControl_RequestEnd(battle->animeTask); FAILED(hr))
-        return TaskFail(result, SRC_LOC, hr);
-    task->SetMoveFunc(BattleState_WaitAnimeEnd, nullptr);
-    return Continue(result);
+    return OnBattle(result, task, [&](const CBattle& battle) {
+        if (const HRESULT hr = TCtrlChild_BattleControl_RequestEnd(battle.animeTask); FAILED(hr))
+            return TaskFail(result, SRC_LOC, hr);
+        task->SetMoveFunc(BattleState_WaitAnimeEnd, nullptr);
+        return Continue(result);
+    });
 }
 
 int* BattleState_WaitAnimeEnd(int* result, CTaskInfo* const task)
 {
-    const CBattle* const battle = BattleWorkOf(task);
-    if (!battle)
-        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    if (battle->animeTask && battle->animeTask->IsActive())
+    return OnBattle(result, task, [&](const CBattle& battle) {
+        if (battle.animeTask && battle.animeTask->IsActive())
+            return Continue(result);
+        task->SetMoveFunc(BattleState_Result, nullptr);
         return Continue(result);
-    task->SetMoveFunc(BattleState_Result, nullptr);
-    return Continue(result);
+    });
 }
 
 int* BattleState_Result(int* result, CTaskInfo* const task)
 {
-    CBattle* const battle = BattleWorkOf(task);
-    if (!battle)
-        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    TCtrlTimingflow_WriteBack(battle->flowTask, battle->unitA, battle->unitB);
-    DeleteFallenEnemies(*battle->EnemyUnit());
-    battle->result = BattleResultOf(*battle, TCtrlTimingflow_GetResult(&battle->flowTask));
-    if (battle->result == BATTLE_RESULT_WON)
-        CountVictory(*battle->PlayerUnit());
-    EndTaskDetach(battle->animeTask);
-    task->SetMoveFunc(IdleTaskFunction, nullptr);
-    return Continue(result);
+    return OnBattle(result, task, [&](CBattle& battle) {
+        TCtrlTimingflow_WriteBack(battle.flowTask, battle.unitA, battle.unitB);
+        DeleteFallenEnemies(*battle.EnemyUnit());
+        battle.result = BattleResultOf(battle, TCtrlTimingflow_GetResult(&battle.flowTask));
+        if (battle.result == BATTLE_RESULT_WON)
+            CountVictory(*battle.PlayerUnit());
+        EndTaskDetach(battle.animeTask);
+        task->SetMoveFunc(IdleTaskFunction, nullptr);
+        return Continue(result);
+    });
 }
 
 int* BattleState_IdleDefeat(int* result, CTaskInfo* const task)
 {
-    CBattle* const battle = BattleWorkOf(task);
-    if (!battle)
-        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    const CSLGUnit& player = *battle->PlayerUnit();
-    for (UINT slot = 0; slot < SLG_UNIT_ROLES; ++slot)
-        if (CSLGCharacter* const character = player.GetChara(slot))
-            character->SetHP(0);
-    TCtrlTimingflow_End(&battle->flowTask);
-    EndTaskDetach(battle->animeTask);
-    battle->result = BATTLE_RESULT_LOST;
-    task->SetMoveFunc(IdleTaskFunction, nullptr);
-    return Continue(result);
+    return OnBattle(result, task, [&](CBattle& battle) {
+        const CSLGUnit& player = *battle.PlayerUnit();
+        for (UINT slot = 0; slot < SLG_UNIT_ROLES; ++slot)
+            if (CSLGCharacter* const character = player.GetChara(slot))
+                character->SetHP(0);
+        TCtrlTimingflow_End(&battle.flowTask);
+        EndTaskDetach(battle.animeTask);
+        battle.result = BATTLE_RESULT_LOST;
+        task->SetMoveFunc(IdleTaskFunction, nullptr);
+        return Continue(result);
+    });
 }

@@ -3,11 +3,22 @@
 // between turns, and what they share.
 
 #include "Common/TaskSystem/TaskInfo.h"
+#include "Common/TaskSystem/TaskUtility.h"
+#include "Lib/app/GameResult.h"
 
 class CBattle;
 
 // The battle's work; null (reported) when the task has none.
 CBattle* BattleWorkOf(CTaskInfo* task);
+// The step on the battle's work; fatal when the task has none.
+template <class Step>
+int* OnBattle(int* result, CTaskInfo* const task, Step step)
+{
+    CBattle* const battle = BattleWorkOf(task);
+    if (!battle)
+        return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
+    return step(*battle);
+}
 // Step mode holds every gated state until N is newly pressed.
 bool BattleStepHeld();
 // Plays the follow-up once the animation control has finished.

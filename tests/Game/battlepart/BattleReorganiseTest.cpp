@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Common/TaskSystem/TaskWorkFunctions.h"
 #include "Game/scrpart/BattleSkillShow.h"
 #include "support/BattleTaskTest.h"

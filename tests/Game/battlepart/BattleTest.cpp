@@ -215,6 +215,20 @@ TEST_F(BattleTest, MakersRefuseMissingPartsAndTheMapsBlockComesFromThePlace)
         ASSERT_TRUE(Frame());
     }
     EXPECT_EQ(TMakeBattle(&battleTask, nullptr, player, enemy), E_INVALIDARG);
+    EXPECT_EQ(TMakeBattle(nullptr, &place, player, enemy), E_INVALIDARG) << "the common maker's refusal";
+}
+
+TEST_F(BattleTest, ABattleReleasedEarlyEndsItsFlow)
+{
+    Member(player, 0);
+    Member(enemy, 0);
+    ASSERT_EQ(Make(player, enemy), S_OK);
+    ASSERT_TRUE(Frame());
+    CTaskInfo* const flow = Battle()->flowTask;
+    ASSERT_NE(flow, nullptr);
+    EndTaskNow(battleTask);
+    EXPECT_FALSE(flow->IsActive());
+    ASSERT_TRUE(Frame());
 }
 
 TEST_F(BattleTest, AFailingChildIsFatal)
