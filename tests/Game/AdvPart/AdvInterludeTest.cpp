@@ -143,7 +143,9 @@ TEST_F(AdvInterludeTest, TheBattleGetsTheUnitsTheBlockNames)
 TEST_F(AdvInterludeTest, TheResultGoesToRvOnceTheBattleHasOne)
 {
     LONG* const rv = g_LocalScenarioVariable.FindSlot("rv");
-    // Forced by the developer flags, or the real result: two empty units lose at once.
+    // Forced by the developer flags, or the real result: party unit 2's only character is down.
+    characters[0]->hp = 0;
+    ASSERT_EQ(party[1]->SetChara(characters[0], 0), S_OK);
     for (const DWORD flags : {BATTLE_DEV_FORCE_WON, BATTLE_DEV_FORCE_OTHER, 0u}) {
         SCOPED_TRACE(flags);
         *rv = -1;

@@ -294,12 +294,12 @@ TEST_F(AdvPartSwitchTest, ABattleTakesTheScreenAndTheDisplayObjectsAndLeavesItsR
     EXPECT_EQ(battle->unitB, enemy);
     EXPECT_EQ(work.Task()->Function(), RebuildAfterBattleState);
 
-    // Both units are empty: the battle is decided at once and lost.
+    // Both units are empty and an empty side stands: the block's turn limit 0 leaves it undecided.
     for (int i = 0; i < 30 && g_TaskController->Root() == interlude; ++i)
         Frame();
     ASSERT_NE(g_TaskController->Root(), interlude);
     EXPECT_EQ(RunSwitch(), (std::vector<TaskFunction>{RebuildAfterBattleState, ResumeAfterBattleState, RunningState}));
-    EXPECT_EQ(*g_LocalScenarioVariable.FindSlot("rv"), BATTLE_RESULT_LOST);
+    EXPECT_EQ(*g_LocalScenarioVariable.FindSlot("rv"), BATTLE_RESULT_OTHER);
     EXPECT_NE(work.GetWindowTask(0), nullptr);
     EXPECT_EQ(g_AdvObjectManager.FindObject(21), nullptr);
     EXPECT_FALSE(work.IsSwitchPending());

@@ -49,6 +49,8 @@ TEST_F(BattleReorganiseTest, AScreenRequestFadesOutOpensTheScreenAndComesBackToT
 {
     call.PushCharaInfo(first);
     Open({PARTY_WND_REQUEST_SCREEN, &call, 5});
+    EXPECT_EQ(battleTask->Function(), BattleState_ScreenFadeOut);
+    ASSERT_TRUE(Frame());
     CBattle* const battle = Battle();
     EXPECT_EQ(battleTask->Function(), BattleState_WaitScreenFadeOut);
     EXPECT_EQ(battleTask->FollowUp(), BattleState_WaitPartyInfoWnd);

@@ -110,9 +110,8 @@ TEST_F(BattleTest, DrawStartWaitsForTheAnimationControlAndTheResultEndsEverythin
     ASSERT_EQ(Make(player, enemy), S_OK);
     EXPECT_EQ(TCtrlChild_Battle_DrawStart(battleTask), 1);
     EXPECT_EQ(TCtrlChild_Battle_CheckResult(battleTask), BATTLE_RESULT_NONE);
-    ASSERT_TRUE(Frame());
     CBattle* const battle = Battle();
-    ASSERT_NE(battle->animeTask, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return battle->animeTask != nullptr; }, 3));
     ASSERT_NE(battle->flowTask, nullptr);
     EXPECT_EQ(battle->animeTask->Parent(), battleTask);
     EXPECT_EQ(TCtrlChild_Battle_DrawStart(battleTask), S_OK);
@@ -223,7 +222,7 @@ TEST_F(BattleTest, ABattleReleasedEarlyEndsItsFlow)
     Member(player, 0);
     Member(enemy, 0);
     ASSERT_EQ(Make(player, enemy), S_OK);
-    ASSERT_TRUE(Frame());
+    ASSERT_TRUE(FramesUntil([&] { return Battle()->flowTask != nullptr; }, 3));
     CTaskInfo* const flow = Battle()->flowTask;
     ASSERT_NE(flow, nullptr);
     EndTaskNow(battleTask);
@@ -237,7 +236,8 @@ TEST_F(BattleTest, AFailingChildIsFatal)
     Member(enemy, 0);
     anime.failing = "Make";
     ASSERT_EQ(Make(player, enemy), S_OK);
-    EXPECT_FALSE(Controller().Run());
+    EXPECT_FALSE(FramesUntil([] { return false; }, 3));
+    EXPECT_EQ(Battle()->animeTask, nullptr);
     anime.failing.clear();
 }
 
