@@ -24,11 +24,6 @@ constexpr int kLastSkillRow = 2;
 // The extra character of a party shows the last row.
 constexpr int kExtraMember = 3;
 
-int* Continue(int* result)
-{
-    return TaskAnswer(result, TaskContinue);
-}
-
 bool IsOpen(const CTaskInfo* const task)
 {
     return task && task->IsActive();
@@ -39,7 +34,7 @@ int* BackToWindow(int* result, CTaskInfo* const task, const CBattle& battle)
 {
     TCtrlPartyInfoWnd_WaitEnd(battle.windowTask);
     task->SetMoveFunc(nullptr, nullptr);
-    return Continue(result);
+    return BattleContinue(result);
 }
 
 // A failure in the notification ends the frame from the next state.
@@ -166,12 +161,12 @@ int* BattleState_Reorganise(int* result, CTaskInfo* const task)
         if (computerSide) {
             TCtrlTimingflow_RoleChangeAI(battle.flowTask, BattleOnRoleChange, task);
             BattleWaitAnime(task, BattleState_NextTurn);
-            return Continue(result);
+            return BattleContinue(result);
         }
         if (const HRESULT hr = battle.windowResources.Initialize(); FAILED(hr))
             return TaskFail(result, SRC_LOC, hr);
         task->SetMoveFunc(BattleState_WaitPartyInfoLoad, nullptr);
-        return Continue(result);
+        return BattleContinue(result);
     });
 }
 
@@ -182,13 +177,13 @@ int* BattleState_WaitPartyInfoLoad(int* result, CTaskInfo* const task)
         if (FAILED(loading))
             return TaskFail(result, SRC_LOC, loading);
         if (loading == 1)
-            return Continue(result);
+            return BattleContinue(result);
         const CPartyInfoWndParam param = WindowParam(battle);
         if (const HRESULT hr = TMakePartyInfoWnd(&battle.windowTask, task, &param, &battle.windowResources);
             FAILED(hr))
             return TaskFail(result, SRC_LOC, hr);
         task->SetMoveFunc(BattleState_WaitPartyInfoWnd, nullptr);
-        return Continue(result);
+        return BattleContinue(result);
     });
 }
 
@@ -197,7 +192,7 @@ int* BattleState_WaitPartyInfoWnd(int* result, CTaskInfo* const task)
     return OnBattle(result, task, [&](const CBattle& battle) {
         if (!IsOpen(battle.windowTask))
             task->SetMoveFunc(BattleState_NextTurn, nullptr);
-        return Continue(result);
+        return BattleContinue(result);
     });
 }
 
@@ -207,7 +202,7 @@ int* BattleState_ScreenFadeOut(int* result, CTaskInfo* const task)
         if (const HRESULT hr = MakeScreenFade(battle, task, false); FAILED(hr))
             return TaskFail(result, SRC_LOC, hr);
         task->SetMoveFunc(BattleState_WaitScreenFadeOut, task->FollowUp());
-        return Continue(result);
+        return BattleContinue(result);
     });
 }
 
@@ -215,13 +210,13 @@ int* BattleState_WaitScreenFadeOut(int* result, CTaskInfo* const task)
 {
     return OnBattle(result, task, [&](CBattle& battle) {
         if (TCtrlFade_IsRunning(battle.fadeTask))
-            return Continue(result);
+            return BattleContinue(result);
         EndTaskDetach(battle.fadeTask);
         HideTask(battle.windowTask);
         if (const HRESULT hr = TCtrlChild_BattleControl_SurrenderRelease(battle.animeTask); FAILED(hr))
             return TaskFail(result, SRC_LOC, hr);
         task->SetMoveFunc(BattleState_OpenScreen, task->FollowUp());
-        return Continue(result);
+        return BattleContinue(result);
     });
 }
 
@@ -231,7 +226,7 @@ int* BattleState_OpenScreen(int* result, CTaskInfo* const task)
         if (const HRESULT hr = TMakeExclScreen(&battle.screenTask, battle.screenRequest, nullptr, task); FAILED(hr))
             return TaskFail(result, SRC_LOC, hr);
         task->SetMoveFunc(BattleState_WaitScreen, task->FollowUp());
-        return Continue(result);
+        return BattleContinue(result);
     });
 }
 
@@ -239,14 +234,14 @@ int* BattleState_WaitScreen(int* result, CTaskInfo* const task)
 {
     return OnBattle(result, task, [&](CBattle& battle) {
         if (IsOpen(battle.screenTask))
-            return Continue(result);
+            return BattleContinue(result);
         ShowTask(battle.windowTask);
         if (const HRESULT hr = TCtrlChild_BattleControl_SurrenderRestore(battle.animeTask); FAILED(hr))
             return TaskFail(result, SRC_LOC, hr);
         if (const HRESULT hr = MakeScreenFade(battle, task, true); FAILED(hr))
             return TaskFail(result, SRC_LOC, hr);
         task->SetMoveFunc(BattleState_WaitScreenFadeIn, task->FollowUp());
-        return Continue(result);
+        return BattleContinue(result);
     });
 }
 
@@ -254,7 +249,7 @@ int* BattleState_WaitScreenFadeIn(int* result, CTaskInfo* const task)
 {
     return OnBattle(result, task, [&](CBattle& battle) {
         if (TCtrlFade_IsRunning(battle.fadeTask))
-            return Continue(result);
+            return BattleContinue(result);
         EndTaskDetach(battle.fadeTask);
         battle.screenRequest = nullptr;
         return BackToWindow(result, task, battle);
@@ -265,7 +260,7 @@ int* BattleState_WaitSkillPanel(int* result, CTaskInfo* const task)
 {
     return OnBattle(result, task, [&](const CBattle& battle) {
         if (IsOpen(battle.screenTask))
-            return Continue(result);
+            return BattleContinue(result);
         return BackToWindow(result, task, battle);
     });
 }

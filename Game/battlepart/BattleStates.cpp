@@ -22,11 +22,6 @@ constexpr int kTimingClosing = 6;
 constexpr int kTimingInterlude = 7;
 constexpr int kTimingTurnOpen = 8;
 
-int* Continue(int* result)
-{
-    return TaskAnswer(result, TaskContinue);
-}
-
 // Hands the last step's list to the animation control, or tells it there is
 // nothing to play; the list's last record, null for an empty list.
 const FlowAction* HandOver(const CBattle& battle, const int timing)
@@ -57,12 +52,12 @@ int* PlayStep(int* result, CTaskInfo* const task, HRESULT (*step)(CTaskInfo*), c
               const TaskFunction next)
 {
     if (BattleStepHeld())
-        return Continue(result);
+        return BattleContinue(result);
     return OnBattle(result, task, [&](CBattle& battle) {
         step(battle.flowTask);
         BattlePlayTiming(battle, timing);
         BattleWaitAnime(task, next);
-        return Continue(result);
+        return BattleContinue(result);
     });
 }
 
@@ -125,23 +120,23 @@ int* BattleState_Setup(int* result, CTaskInfo* const task)
             FAILED(hr))
             return TaskFail(result, SRC_LOC, hr);
         task->SetMoveFunc(BattleState_Start, nullptr);
-        return Continue(result);
+        return BattleContinue(result);
     });
 }
 
 int* BattleState_Start(int* result, CTaskInfo* const task)
 {
     if (BattleStepHeld())
-        return Continue(result);
+        return BattleContinue(result);
     return OnBattle(result, task, [&](CBattle& battle) {
         if (!TCtrlChild_BattleControl_IsReady(battle.animeTask))
-            return Continue(result);
+            return BattleContinue(result);
         TCtrlTimingflow_BattleStart(battle.flowTask);
         TCtrlChild_BattleControl_BattleStart(battle.animeTask);
         TCtrlTimingflow_BattleStart2(battle.flowTask);
         HandOver(battle, kTimingStart);
         BattleWaitAnime(task, BattleState_TurnOpen);
-        return Continue(result);
+        return BattleContinue(result);
     });
 }
 
@@ -150,18 +145,18 @@ int* BattleState_WaitAnime(int* result, CTaskInfo* const task)
     return OnBattle(result, task, [&](const CBattle& battle) {
         if (TCtrlChild_BattleControl_IsDone(battle.animeTask))
             task->SetMoveFunc(nullptr, nullptr);
-        return Continue(result);
+        return BattleContinue(result);
     });
 }
 
 int* BattleState_TurnOpen(int* result, CTaskInfo* const task)
 {
     if (BattleStepHeld())
-        return Continue(result);
+        return BattleContinue(result);
     return OnBattle(result, task, [&](const CBattle& battle) {
         if (TCtrlTimingflow_IsTurnLimit(battle.flowTask)) {
             task->SetMoveFunc(BattleState_Closing, nullptr);
-            return Continue(result);
+            return BattleContinue(result);
         }
         return PlayStep(result, task, TCtrlTimingflow_TurnOpen, kTimingTurnOpen, BattleState_FirstRole);
     });
@@ -190,7 +185,7 @@ int* BattleState_InterludeBeforeClose(int* result, CTaskInfo* const task)
 int* BattleState_TurnClose(int* result, CTaskInfo* const task)
 {
     if (BattleStepHeld())
-        return Continue(result);
+        return BattleContinue(result);
     return OnBattle(result, task, [&](CBattle& battle) {
         TCtrlTimingflow_TurnClose(battle.flowTask);
         const bool ended = BattlePlayTiming(battle, kTimingTurnClose) == 1;
@@ -203,14 +198,14 @@ int* BattleState_TurnClose(int* result, CTaskInfo* const task)
         }
         battle.acted = false;
         BattleWaitAnime(task, next);
-        return Continue(result);
+        return BattleContinue(result);
     });
 }
 
 int* BattleState_TurnEnd(int* result, CTaskInfo* const task)
 {
     if (BattleStepHeld())
-        return Continue(result);
+        return BattleContinue(result);
     return OnBattle(result, task, [&](const CBattle& battle) {
         TCtrlChild_BattleControl_TurnEndBegin(battle.animeTask);
         TCtrlTimingflow_TurnEnd(battle.flowTask);
@@ -218,7 +213,7 @@ int* BattleState_TurnEnd(int* result, CTaskInfo* const task)
         TCtrlTimingflow_TurnStart(battle.flowTask);
         TCtrlChild_BattleControl_TurnStart(battle.animeTask, TCtrlTimingflow_GetTurn(battle.flowTask) - 1);
         task->SetMoveFunc(BattleState_Reorganise, nullptr);
-        return Continue(result);
+        return BattleContinue(result);
     });
 }
 
@@ -228,19 +223,19 @@ int* BattleState_NextTurn(int* result, CTaskInfo* const task)
         if (GetBattleDeveloperFlags() & BATTLE_DEV_ROLE_DIALOG)
             TCtrlTimingflow_RoleDialog(battle.flowTask);
         task->SetMoveFunc(BattleState_TurnOpen, nullptr);
-        return Continue(result);
+        return BattleContinue(result);
     });
 }
 
 int* BattleState_Closing(int* result, CTaskInfo* const task)
 {
     if (BattleStepHeld())
-        return Continue(result);
+        return BattleContinue(result);
     return OnBattle(result, task, [&](const CBattle& battle) {
         TCtrlTimingflow_Closing(battle.flowTask);
         HandOver(battle, kTimingClosing);
         BattleWaitAnime(task, BattleState_RequestAnimeEnd);
-        return Continue(result);
+        return BattleContinue(result);
     });
 }
 
@@ -250,7 +245,7 @@ int* BattleState_RequestAnimeEnd(int* result, CTaskInfo* const task)
         if (const HRESULT hr = TCtrlChild_BattleControl_RequestEnd(battle.animeTask); FAILED(hr))
             return TaskFail(result, SRC_LOC, hr);
         task->SetMoveFunc(BattleState_WaitAnimeEnd, nullptr);
-        return Continue(result);
+        return BattleContinue(result);
     });
 }
 
@@ -258,9 +253,9 @@ int* BattleState_WaitAnimeEnd(int* result, CTaskInfo* const task)
 {
     return OnBattle(result, task, [&](const CBattle& battle) {
         if (battle.animeTask && battle.animeTask->IsActive())
-            return Continue(result);
+            return BattleContinue(result);
         task->SetMoveFunc(BattleState_Result, nullptr);
-        return Continue(result);
+        return BattleContinue(result);
     });
 }
 
@@ -274,7 +269,7 @@ int* BattleState_Result(int* result, CTaskInfo* const task)
             CountVictory(*battle.PlayerUnit());
         EndTaskDetach(battle.animeTask);
         task->SetMoveFunc(IdleTaskFunction, nullptr);
-        return Continue(result);
+        return BattleContinue(result);
     });
 }
 
@@ -289,6 +284,6 @@ int* BattleState_IdleDefeat(int* result, CTaskInfo* const task)
         EndTaskDetach(battle.animeTask);
         battle.result = BATTLE_RESULT_LOST;
         task->SetMoveFunc(IdleTaskFunction, nullptr);
-        return Continue(result);
+        return BattleContinue(result);
     });
 }

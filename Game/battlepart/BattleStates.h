@@ -10,6 +10,12 @@ class CBattle;
 
 // The battle's work; null (reported) when the task has none.
 CBattle* BattleWorkOf(CTaskInfo* task);
+
+inline int* BattleContinue(int* result)
+{
+    return TaskAnswer(result, TaskContinue);
+}
+
 // The step on the battle's work; fatal when the task has none.
 template <class Step>
 int* OnBattle(int* result, CTaskInfo* const task, Step step)
@@ -19,6 +25,7 @@ int* OnBattle(int* result, CTaskInfo* const task, Step step)
         return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
     return step(*battle);
 }
+
 // Step mode holds every gated state until N is newly pressed.
 bool BattleStepHeld();
 // Plays the follow-up once the animation control has finished.
