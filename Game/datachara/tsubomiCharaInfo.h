@@ -12,6 +12,7 @@ class CGrowthInfo;
 
 constexpr int CHARA_STAT_COUNT = 4;
 constexpr int CHARA_MISSION_COUNTERS = 4;
+constexpr int CHARA_COUNTER_BATTLES_WON = 3;
 constexpr int CHARA_TEXT_SIZE = 260;
 
 class CCharaInfo : public TRecordFields<IBaseCharaInfo> {

@@ -83,3 +83,11 @@ int CExclScreenCall::PushCharaInfoByMask(const int will, const int mask)
     this->will = will;
     return 1;
 }
+
+void CExclScreenCall::SetBattleRequest(const ExclActiveSlotCallback callback, void* const data)
+{
+    kind = EXCL_SCREEN_SKILL;
+    mode |= EXCL_MODE_RESTRICT_EQUIP;
+    activeSlotCallback = callback;
+    activeSlotData = data;
+}

@@ -24,6 +24,8 @@ constexpr LONG EXCL_STATUS_DONE = 2;
 
 // The mode word of learning a permanent will's skill; it also disables the status, profile and will tabs.
 constexpr LONG EXCL_MODE_LEARN_WILL = 13;
+// The mode bit that leaves equipping to the status flags and the callback.
+constexpr LONG EXCL_MODE_RESTRICT_EQUIP = 0x40;
 
 // The skill screen reports each slot made active: (data, type, slot).
 using ExclActiveSlotCallback = void (*)(void* data, int type, int slot);
@@ -48,6 +50,8 @@ public:
     // id bit is in the mask (-1 every id): 1 and the skill screen's learning
     // mode when any was added, else 0 with the request unchanged.
     int PushCharaInfoByMask(int will, int mask);
+    // A battle's request: its skill screen, each skill chosen reported to the callback.
+    void SetBattleRequest(ExclActiveSlotCallback callback, void* data);
 
     LONG kind = 0;
     LONG mode = 0;

@@ -23,8 +23,6 @@ constexpr int SKILL_SHOW_WINDOWS = 9;
 // The work's state word: ended, or back chosen with open kind -2.
 constexpr int SKILL_SHOW_ENDED = 2;
 constexpr int SKILL_SHOW_BACK_HELD = 4;
-// The request's mode bit that leaves equipping to the status flags and the callback.
-constexpr LONG EXCL_MODE_RESTRICT_EQUIP = 0x40;
 
 class CSkillShowWork : public CExclScreenTaskWork {
 public:

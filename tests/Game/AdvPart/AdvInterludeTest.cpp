@@ -131,34 +131,38 @@ TEST_F(AdvInterludeTest, TheBattleGetsTheUnitsTheBlockNames)
         ASSERT_NE(interlude, nullptr);
         CBattle* const battle = BattleOf(interlude);
         ASSERT_NE(battle, nullptr);
-        EXPECT_EQ(battle->first, c.expectedFirst);
-        EXPECT_EQ(battle->second, c.expectedSecond);
+        EXPECT_EQ(battle->unitA, c.expectedFirst);
+        EXPECT_EQ(battle->unitB, c.expectedSecond);
         EXPECT_EQ(battle->param.combatDeltas[3], 0xBEEF);
-        battle->result = BATTLE_RESULT_WON;
+        SetBattleDeveloperFlags(BATTLE_DEV_FORCE_WON);
         FinishInterlude();
+        SetBattleDeveloperFlags(0);
     }
 }
 
 TEST_F(AdvInterludeTest, TheResultGoesToRvOnceTheBattleHasOne)
 {
     LONG* const rv = g_LocalScenarioVariable.FindSlot("rv");
-    for (const int outcome : {BATTLE_RESULT_WON, BATTLE_RESULT_LOST, BATTLE_RESULT_OTHER}) {
-        SCOPED_TRACE(outcome);
+    // Forced by the developer flags, or the real result: party unit 2's only character is down.
+    characters[0]->hp = 0;
+    ASSERT_EQ(party[1]->SetChara(characters[0], 0), S_OK);
+    for (const DWORD flags : {BATTLE_DEV_FORCE_WON, BATTLE_DEV_FORCE_OTHER, 0u}) {
+        SCOPED_TRACE(flags);
         *rv = -1;
         BattleParam param{};
         param.firstIsParty = 1;
         param.firstUnit = 2;
         param.secondUnit = 1;
         ASSERT_EQ(TMakeBattleOnAdv(&param), S_OK);
-        CBattle* const battle = BattleOf(Interlude<CTWork_BattleOnAdv>());
-        ASSERT_NE(battle, nullptr);
-        for (int i = 0; i < 3; ++i)
-            Frame();
+        ASSERT_NE(BattleOf(Interlude<CTWork_BattleOnAdv>()), nullptr);
         EXPECT_EQ(*rv, -1);
-        battle->result = outcome;
-        // The interlude ends with its battle in that frame.
-        Frame();
-        EXPECT_EQ(*rv, outcome);
+        SetBattleDeveloperFlags(flags);
+        for (int i = 0; i < 30 && *rv == -1; ++i)
+            Frame();
+        SetBattleDeveloperFlags(0);
+        EXPECT_EQ(*rv, flags == BATTLE_DEV_FORCE_WON     ? BATTLE_RESULT_WON
+                       : flags == BATTLE_DEV_FORCE_OTHER ? BATTLE_RESULT_OTHER
+                                                         : BATTLE_RESULT_LOST);
         *rv = -1;
         FinishInterlude();
         EXPECT_EQ(*rv, -1);

@@ -290,19 +290,16 @@ TEST_F(AdvPartSwitchTest, ABattleTakesTheScreenAndTheDisplayObjectsAndLeavesItsR
     Frame();
     CBattle* battle = nullptr;
     ASSERT_EQ(GetBattleWork(battleOnAdv->battleTask, &battle), S_OK);
-    for (int i = 0; i < 5 && !battle->drawing; ++i)
-        Frame();
-    EXPECT_EQ(battle->first, party);
-    EXPECT_EQ(battle->second, enemy);
-    EXPECT_TRUE(battle->drawing);
+    EXPECT_EQ(battle->unitA, party);
+    EXPECT_EQ(battle->unitB, enemy);
     EXPECT_EQ(work.Task()->Function(), RebuildAfterBattleState);
 
-    battle->result = BATTLE_RESULT_LOST;
-    for (int i = 0; i < 10 && g_TaskController->Root() == interlude; ++i)
+    // Both units are empty and an empty side stands: the block's turn limit 0 leaves it undecided.
+    for (int i = 0; i < 30 && g_TaskController->Root() == interlude; ++i)
         Frame();
     ASSERT_NE(g_TaskController->Root(), interlude);
     EXPECT_EQ(RunSwitch(), (std::vector<TaskFunction>{RebuildAfterBattleState, ResumeAfterBattleState, RunningState}));
-    EXPECT_EQ(*g_LocalScenarioVariable.FindSlot("rv"), BATTLE_RESULT_LOST);
+    EXPECT_EQ(*g_LocalScenarioVariable.FindSlot("rv"), BATTLE_RESULT_OTHER);
     EXPECT_NE(work.GetWindowTask(0), nullptr);
     EXPECT_EQ(g_AdvObjectManager.FindObject(21), nullptr);
     EXPECT_FALSE(work.IsSwitchPending());
