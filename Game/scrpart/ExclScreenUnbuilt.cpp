@@ -44,31 +44,18 @@ public:
     int mode = EXCL_TRANSITION_END;
 };
 
-// The transition that brings the sheet back after this kind.
-int ReturnMode(const LONG kind)
-{
-    switch (kind) {
-    case EXCL_SCREEN_PROFILE:
-        return EXCL_TRANSITION_BRIGHTEN;
-    case EXCL_SCREEN_PERMANENT_WILL:
-        return EXCL_TRANSITION_SHOW;
-    default:
-        return EXCL_TRANSITION_NONE;
-    }
-}
-
-HRESULT MakeUnbuilt(const char* name, CExclScreenManager* const manager, CTaskInfo* const parent, const LONG kind)
+HRESULT MakeUnbuilt(const char* name, CExclScreenManager* const manager, CTaskInfo* const parent)
 {
     if (!manager || !manager->request)
         return ReportError(SRC_LOC, E_INVALIDARG);
     SetPartLevel(0);
-    const auto setup = [manager, kind](CExclScreenUnbuilt& work, CTaskInfo* task) {
+    const auto setup = [manager](CExclScreenUnbuilt& work, CTaskInfo* task) {
         work.manager = manager;
         work.task = task;
         // Opened by a switch: the screen that asked for it still holds the status word.
         const bool switched = manager->Status() == EXCL_STATUS_REQUESTED;
         work.back = switched ? EXCL_SCREEN_STATUS : EXCL_SCREEN_CLOSE;
-        work.mode = switched ? ReturnMode(kind) : EXCL_TRANSITION_END;
+        work.mode = switched ? EXCL_TRANSITION_NONE : EXCL_TRANSITION_END;
         manager->screenTask = task;
         return S_OK;
     };
@@ -83,22 +70,12 @@ HRESULT MakeUnbuilt(const char* name, CExclScreenManager* const manager, CTaskIn
 
 }  // namespace
 
-HRESULT TMakeTsuProfile(CTaskInfo**, CExclScreenManager* const manager, CTaskInfo* const parent)
-{
-    return MakeUnbuilt("CTsuProfile", manager, parent, EXCL_SCREEN_PROFILE);
-}
-
-HRESULT TMakeScrPermanentWill(CTaskInfo**, CExclScreenManager* const manager, CTaskInfo* const parent)
-{
-    return MakeUnbuilt("CScrPermanentWill", manager, parent, EXCL_SCREEN_PERMANENT_WILL);
-}
-
 HRESULT TMakeTsuPartyEdit(CTaskInfo**, CExclScreenManager* const manager, CTaskInfo* const parent)
 {
-    return MakeUnbuilt("CTsuPartyEdit", manager, parent, EXCL_SCREEN_PARTY_EDIT);
+    return MakeUnbuilt("CTsuPartyEdit", manager, parent);
 }
 
 HRESULT TMakeScreenSkillSwap(CTaskInfo**, CExclScreenManager* const manager, CTaskInfo* const parent)
 {
-    return MakeUnbuilt("CScreenSkillSwap", manager, parent, EXCL_SCREEN_SKILL_SWAP);
+    return MakeUnbuilt("CScreenSkillSwap", manager, parent);
 }

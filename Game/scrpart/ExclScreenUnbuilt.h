@@ -8,7 +8,5 @@
 class CExclScreenManager;
 class CTaskInfo;
 
-HRESULT TMakeTsuProfile(CTaskInfo** slot, CExclScreenManager* manager, CTaskInfo* parent);
-HRESULT TMakeScrPermanentWill(CTaskInfo** slot, CExclScreenManager* manager, CTaskInfo* parent);
 HRESULT TMakeTsuPartyEdit(CTaskInfo** slot, CExclScreenManager* manager, CTaskInfo* parent);
 HRESULT TMakeScreenSkillSwap(CTaskInfo** slot, CExclScreenManager* manager, CTaskInfo* parent);

@@ -7,6 +7,7 @@
 #include "Common/SoundControl/StaticSe.h"
 #include "Game/datachara/BaseCharaInfo.h"
 #include "Game/datachara/GodBeastInfo.h"
+#include "Game/scrpart/ExclGroupDraw.h"
 #include "Game/scrpart/ExclScreenGraph.h"
 #include "Game/scrpart/ExclScreenQuads.h"
 #include "Game/scrpart/ExclScreenTask.h"
@@ -54,13 +55,6 @@ RECT TargetRow(const int n)
     return RECT{173, 1 + 27 * n, 318, 26 + 27 * n};
 }
 
-void SetDigitGlyph(CTsuNumberDigitRender& digit, const CTsuNumTexResouce* resource, const UINT glyph)
-{
-    digit.SetGlyph(resource, glyph);
-    const TsuGlyphInfo& g = digit.info;
-    digit.SetSrcRectValues(g.sourceX, g.sourceY, g.sourceX + g.inkWidth, g.sourceY + g.inkHeight);
-}
-
 void SetPicture(CTsuTLSquareRender& quad, const TsuLoadEntry* const entry, SIZE* const size)
 {
     CTexture* const texture = entry && entry->done ? entry->slot.videoTexture : nullptr;
@@ -69,11 +63,6 @@ void SetPicture(CTsuTLSquareRender& quad, const TsuLoadEntry* const entry, SIZE*
     quad.SetSrcRectValues(0, 0, picture.cx, picture.cy);
     if (size)
         *size = picture;
-}
-
-DWORD AbilityPicture(const CSkillInfo& skill)
-{
-    return SKILL_PICTURE_ABILITY + static_cast<DWORD>(skill.ability > 0 ? skill.ability - 1 : 0);
 }
 
 }  // namespace
@@ -115,9 +104,9 @@ void CSkillInfoPanel::Setup(CTexture* const backgroundPicture, CTexture* const l
     }
     pageCount.resource = small;
     currentPageNumber.resource = small;
-    SetDigitGlyph(separator, small, kSeparatorGlyph);
+    ExclSetDigitGlyph(separator, small, kSeparatorGlyph);
     for (CTsuNumberDigitRender& dash : dashes)
-        SetDigitGlyph(dash, medium, TSU_NUMBER_GLYPH_MINUS);
+        ExclSetDigitGlyph(dash, medium, TSU_NUMBER_GLYPH_MINUS);
     for (CTsuTLSquareRender& icon : icons)
         icon.SetTexture(backgroundPicture);
     limitedMark.SetTexture(backgroundPicture);
@@ -179,7 +168,7 @@ HRESULT CSkillInfoPanel::QueuePictures(const CSkillInfo& skill)
         if (const HRESULT hr = ExclQueuePicture(loader, pageName, SKILL_PAGE_ARCHIVE, 1); FAILED(hr))
             return hr;
     }
-    if (const HRESULT hr = ExclQueueContent(loader, AbilityPicture(skill), 1); FAILED(hr))
+    if (const HRESULT hr = ExclQueueContent(loader, SkillAbilityPicture(skill), 1); FAILED(hr))
         return hr;
     return loader.StartLoad();
 }
@@ -248,7 +237,7 @@ void CSkillInfoPanel::ShowFirstPages()
     currentPage = 1;
     pageCount.SetNumber(PageCount());
     currentPageNumber.SetNumber(1);
-    SetPicture(ability, loader.FindEntry(EXCL_SCREEN_ARCHIVE, AbilityPicture(*entry->skill)), nullptr);
+    SetPicture(ability, loader.FindEntry(EXCL_SCREEN_ARCHIVE, SkillAbilityPicture(*entry->skill)), nullptr);
 }
 
 int CSkillInfoPanel::TurnPage(const int direction)
@@ -300,35 +289,14 @@ void CSkillInfoPanel::PressButton(const int n)
     buttons[n].state = SKILL_BUTTON_PRESSED;
 }
 
-void CSkillInfoPanel::PlaceQuad(CTsuTLSquareRender& quad, const POINT offset) const
-{
-    ExclPlace(quad, Origin());
-    quad.param.pivotX = param.pivotX - offset.x;
-    quad.param.pivotY = param.pivotY - offset.y;
-    quad.param.pivotIsOrigin = 1;
-    quad.SetRotation(param.rotation);
-    quad.param.scaleX = param.scaleX;
-    quad.param.scaleY = param.scaleY;
-    quad.param.colour = param.colour;
-}
-
 void CSkillInfoPanel::DrawQuad(CTsuTLSquareRender& quad, const POINT offset) const
 {
-    PlaceQuad(quad, offset);
-    quad.ApplyColor();
-    quad.RenderTransformed();
-}
-
-POINT CSkillInfoPanel::Origin() const
-{
-    return POINT{param.x + param.pivotX, param.y + param.pivotY};
+    ExclGroupDrawQuad(quad, param, offset);
 }
 
 void CSkillInfoPanel::DrawNumber(CTsuNumberRender& number, const POINT offset) const
 {
-    ExclPlaceRender(number, Origin(), POINT{param.x + offset.x, param.y + offset.y}, param.rotation, param.scaleX,
-                    param.scaleY, param.colour);
-    number.Layout();
+    ExclGroupDrawNumber(number, param, offset);
 }
 
 void CSkillInfoPanel::DrawPages()
@@ -367,9 +335,7 @@ void CSkillInfoPanel::Draw()
         DrawNumber(duration, POINT{kLabelAt[DURATION].x + kDurationNumberGap, kLabelAt[DURATION].y});
     if (entry->skill->ability > 1 && ability.Texture())
         DrawQuad(ability, kAbilityAt);
-    ExclPlaceRender(name, Origin(), POINT{param.x + kNameAt.x, param.y + kNameAt.y}, param.rotation, param.scaleX,
-                    param.scaleY, param.colour);
-    name.Draw();
+    ExclGroupDrawText(name, param, kNameAt);
     DrawPages();
     for (int n = 0; n < SKILL_FEATURE_SLOTS; ++n)
         if (icons[n].param.visible)

@@ -22,8 +22,6 @@ constexpr int SKILL_BUTTON_HOVERED = 1;
 constexpr int SKILL_BUTTON_PRESSED = 2;
 constexpr int SKILL_CARD_WIDTH = 369;
 constexpr int SKILL_CARD_HEIGHT = 510;
-// The ability pictures follow in "SG000.zpak".
-constexpr DWORD SKILL_PICTURE_ABILITY = 21;
 
 class CSkillInfoPanel {
 public:
@@ -90,10 +88,7 @@ private:
     void SetIcons(const CSkillInfo& skill);
     HRESULT QueuePictures(const CSkillInfo& skill);
     bool ShowsTargetLevel() const;
-    // The card's pivot on the screen.
-    POINT Origin() const;
     // The element drawn about the card's pivot with the card's turn, scale and colour.
-    void PlaceQuad(CTsuTLSquareRender& quad, POINT offset) const;
     void DrawQuad(CTsuTLSquareRender& quad, POINT offset) const;
     void DrawNumber(CTsuNumberRender& number, POINT offset) const;
     void DrawPages();

@@ -67,15 +67,12 @@ TEST_F(ExclScreenManagerTest, ASwitchKeepsTheSheetAndWaitsForTheLeavingScreen)
     request.kind = EXCL_SCREEN_PROFILE;
     request.status = EXCL_STATUS_REQUESTED;
     Steps(3);
-    EXPECT_EQ(ScreenName(), "CTsuProfile");
+    EXPECT_EQ(ScreenName(), "CTsuProfileWork");
     EXPECT_EQ(Manager()->sheetTask, sheet);
     EXPECT_EQ(Manager()->stateFunction, &CExclScreenManager::WaitSwitch);
     request.status = EXCL_STATUS_DONE;
     Step();
     EXPECT_EQ(Manager()->stateFunction, &CExclScreenManager::Run);
-    // The profile screen is not built yet: it asks at once for the status screen again.
-    EXPECT_EQ(request.kind, EXCL_SCREEN_STATUS);
-    EXPECT_EQ(request.status, EXCL_STATUS_REQUESTED);
 }
 
 TEST_F(ExclScreenManagerTest, ClosingFadesToBlackThenWaitsForTheScreenToFinish)
@@ -129,7 +126,7 @@ TEST_F(ExclScreenManagerTest, UnbuiltScreensHandTheRequestBack)
 {
     MakeCharacters(1);
     WriteArchive();
-    request.kind = EXCL_SCREEN_PROFILE;
+    request.kind = EXCL_SCREEN_PARTY_EDIT;
     ASSERT_EQ(Open(), S_OK);
     // Opened first, it asks the manager to close.
     for (int i = 0; i < 120 && IsTaskActive(managerTask); ++i)

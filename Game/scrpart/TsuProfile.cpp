@@ -1,0 +1,414 @@
+#include "Game/scrpart/TsuProfile.h"
+
+#include <algorithm>
+
+#include "Common/Initial.h"
+#include "Common/SoundControl/StaticSe.h"
+#include "Common/TaskSystem/TaskMaker.h"
+#include "Game/datachara/CharaScreenValues.h"
+#include "Game/scrpart/ExclScreenManager.h"
+#include "Game/scrpart/ExclScreenTask.h"
+#include "Game/scrpart/ScreenStatusInput.h"
+#include "Game/scrpart/StatusCharaLoad.h"
+#include "Lib/app/InputPlus.h"
+
+namespace {
+
+constexpr DWORD kPictureNumbers = 0;
+constexpr UINT kNumberSize = 0;
+constexpr UINT kNumberTable = 0;
+constexpr float kSlideSeconds = 0.4f;
+constexpr int kHeldState = 4;
+constexpr int kEndedState = 2;
+
+struct NextScreen {
+    int next;
+    int mode;
+};
+constexpr NextScreen kNextScreens[] = {
+    {EXCL_SCREEN_STATUS, EXCL_TRANSITION_BRIGHTEN},      {EXCL_SCREEN_SKILL, EXCL_TRANSITION_NONE},
+    {EXCL_SCREEN_PERMANENT_WILL, EXCL_TRANSITION_HIDE}, {EXCL_SCREEN_PARTY_EDIT, EXCL_TRANSITION_END},
+    {EXCL_SCREEN_CLOSE, EXCL_TRANSITION_END},
+};
+
+}  // namespace
+
+const CTsuProfileWork::NavFunction CTsuProfileWork::navigation[3] = {
+    &CTsuProfileWork::NavIcons, &CTsuProfileWork::NavTabs, &CTsuProfileWork::NavPages};
+const CTsuProfileWork::ChoiceFunction CTsuProfileWork::choices[3] = {
+    &CTsuProfileWork::OnIcon, &CTsuProfileWork::OnTab, &CTsuProfileWork::OnPageButton};
+
+CTsuProfileWork::~CTsuProfileWork()
+{
+    ReleaseAll();
+}
+
+void CTsuProfileWork::ReleaseAll()
+{
+    panel.Release();
+    numberSet.Release();
+}
+
+int CTsuProfileWork::IconCount() const
+{
+    return std::min(static_cast<int>(manager->request->characters.size()), EXCL_ICON_COUNT);
+}
+
+HRESULT CTsuProfileWork::Init()
+{
+    HRESULT hr = S_OK;
+    if (CTexture* const glyphs = manager->graph.Picture(kPictureNumbers))
+        hr = numberSet.Setup(glyphs, kNumberSize, kNumberTable);
+    if (SUCCEEDED(hr))
+        hr = panel.Setup(manager->graph.Picture(EXCL_PICTURE_PARTS), &numberSet);
+    if (SUCCEEDED(hr))
+        hr = panel.SetChara(manager->request->GetCharaInfo(manager->request->current));
+    if (FAILED(hr)) {
+        SetExitErrorHr(SRC_LOC, hr);
+        return hr;
+    }
+    Next(&CTsuProfileWork::WaitLoad);
+    return S_OK;
+}
+
+HRESULT CTsuProfileWork::WaitLoad()
+{
+    // The screen before this one holds the hand-over until it has ended.
+    if (!manager->IsSheetReady() || panel.IsLoaded() != 1 || manager->Status() != EXCL_STATUS_IDLE)
+        return S_OK;
+    Next(&CTsuProfileWork::Open);
+    return S_OK;
+}
+
+HRESULT CTsuProfileWork::Open()
+{
+    panel.ShowFirstPages();
+    panel.param.x = TSU_PROFILE_OFF_SCREEN_X;
+    panel.param.y = TSU_PROFILE_Y;
+    SetupInterpolator(slide, kSlideSeconds, 0.0f, 1.0f, 0);
+    manager->GetJumpTargets(&targets);
+    current = manager->request->current;
+    drawFunction = &CTsuProfileWork::Draw;
+    Next(&CTsuProfileWork::SlideIn);
+    return S_OK;
+}
+
+void CTsuProfileWork::PlacePanel()
+{
+    const int distance = TSU_PROFILE_OFF_SCREEN_X - panel.Width();
+    panel.param.x = TSU_PROFILE_OFF_SCREEN_X - static_cast<int>(static_cast<float>(distance) * slide.value);
+    panel.param.y = TSU_PROFILE_Y;
+}
+
+HRESULT CTsuProfileWork::SlideIn()
+{
+    const int running = StepMotionMs(slide, static_cast<DWORD>(ExclFrameMs()));
+    PlacePanel();
+    if (!running)
+        Next(&CTsuProfileWork::Input);
+    return S_OK;
+}
+
+HRESULT CTsuProfileWork::Input()
+{
+    if (pageTurning) {
+        Next(&CTsuProfileWork::PageTurn);
+        return S_OK;
+    }
+    if (next != NO_NEXT) {
+        Next(&CTsuProfileWork::Leave);
+        return S_OK;
+    }
+    if (characterChanged) {
+        Next(&CTsuProfileWork::Reload);
+        return S_OK;
+    }
+    bool decided = false;
+    const int index = StepInput(&decided);
+    if (index >= 0)
+        (this->*choices[group])(index, decided);
+    return S_OK;
+}
+
+HRESULT CTsuProfileWork::PageTurn()
+{
+    if (panel.StepPageTurn())
+        return S_OK;
+    pageTurning = false;
+    Next(&CTsuProfileWork::Input);
+    return S_OK;
+}
+
+HRESULT CTsuProfileWork::Reload()
+{
+    if (!manager->IsSheetReady() || panel.IsLoaded() != 1)
+        return S_OK;
+    panel.ShowFirstPages();
+    PlacePanel();
+    characterChanged = false;
+    Next(&CTsuProfileWork::Input);
+    return S_OK;
+}
+
+int CTsuProfileWork::StepInput(bool* const decided)
+{
+    const DWORD pressed = g_InputPlus.GetActionPressed();
+    const int mode = UpdateMouseInputMode();
+    if (pressed & (TSU_ACTION_RIGHT_CLICK | TSU_ACTION_CANCEL)) {
+        RequestSystemSound(TSU_SOUND_REFUSED);
+        group = GROUP_TABS;
+        *decided = true;
+        return current = EXCL_TAB_BACK;
+    }
+    if (mode != TSU_INPUT_MODE_MOUSE)
+        return current = (this->*navigation[group])(decided);
+    manager->HoverIcon(-1);
+    manager->HoverTab(-1);
+    panel.ResetButtons();
+    for (const NavFunction pick : {&CTsuProfileWork::PickIcon, &CTsuProfileWork::PickTab,
+                                   &CTsuProfileWork::PickPageButton})
+        if (const int index = (this->*pick)(decided); index >= 0)
+            return current = index;
+    cursor = TsuCursorTarget{{0, 0}, -1, -1, -1, -1};
+    return -1;
+}
+
+int CTsuProfileWork::PickIcon(bool* const decided)
+{
+    for (int i = 0; i < IconCount(); ++i)
+        if (targets.icons && targets.icons[i].HitTest()) {
+            group = GROUP_ICONS;
+            *decided = (g_InputPlus.GetActionPressed() & TSU_ACTION_LEFT_CLICK) != 0;
+            return i;
+        }
+    return -1;
+}
+
+int CTsuProfileWork::PickTab(bool* const decided)
+{
+    for (int i = 0; i < EXCL_TAB_COUNT; ++i)
+        if (targets.tabs && targets.tabs[i].HitTest()) {
+            group = GROUP_TABS;
+            *decided = (g_InputPlus.GetActionPressed() & TSU_ACTION_LEFT_CLICK) != 0;
+            return i;
+        }
+    return -1;
+}
+
+int CTsuProfileWork::PickPageButton(bool* const decided)
+{
+    if (panel.PageCount() <= 1)
+        return -1;
+    const bool clicked = (g_InputPlus.GetActionPressed() & TSU_ACTION_LEFT_CLICK) != 0;
+    for (const int button : {EXCL_PAGE_PREVIOUS, EXCL_PAGE_NEXT})
+        if (panel.controls.ButtonUnderCursor(button)) {
+            group = GROUP_PAGES;
+            *decided = clicked && panel.controls.CanTurn(button);
+            return button;
+        }
+    return -1;
+}
+
+int CTsuProfileWork::NavIcons(bool* const decided)
+{
+    const DWORD keys = g_InputPlus.GetActionRepeat();
+    const int last = std::max(IconCount() - 1, 0);
+    int index = std::clamp(current, 0, last);
+    if (keys & TSU_ACTION_RIGHT)
+        index = std::min(index + 1, last);
+    if (keys & TSU_ACTION_LEFT)
+        index = std::max(index - 1, 0);
+    if (keys & TSU_ACTION_DECIDE)
+        *decided = true;
+    if (keys & TSU_ACTION_DOWN) {
+        group = GROUP_TABS;
+        manager->HoverIcon(-1);
+        return 0;
+    }
+    if ((keys & TSU_ACTION_UP) && panel.PageCount() > 1) {
+        group = GROUP_PAGES;
+        return panel.CurrentPage() == 1 ? EXCL_PAGE_NEXT : EXCL_PAGE_PREVIOUS;
+    }
+    return index;
+}
+
+int CTsuProfileWork::NavTabs(bool* const decided)
+{
+    const DWORD keys = g_InputPlus.GetActionRepeat();
+    int index = current;
+    if (keys & TSU_ACTION_RIGHT)
+        index = std::min(index + 1, EXCL_TAB_COUNT - 1);
+    if (keys & TSU_ACTION_LEFT)
+        index = std::max(index - 1, 0);
+    if (keys & TSU_ACTION_DECIDE) {
+        index = std::clamp(index, 0, EXCL_TAB_COUNT - 1);
+        *decided = true;
+    }
+    if (keys & TSU_ACTION_UP) {
+        manager->HoverTab(-1);
+        group = GROUP_ICONS;
+        return 0;
+    }
+    return index;
+}
+
+int CTsuProfileWork::NavPages(bool* const decided)
+{
+    if (panel.PageCount() <= 1)
+        return -1;
+    const DWORD keys = g_InputPlus.GetActionRepeat();
+    if (keys & TSU_ACTION_RIGHT) {
+        *decided = panel.controls.CanTurn(EXCL_PAGE_NEXT);
+        return EXCL_PAGE_NEXT;
+    }
+    if (keys & TSU_ACTION_LEFT) {
+        *decided = panel.controls.CanTurn(EXCL_PAGE_PREVIOUS);
+        return EXCL_PAGE_PREVIOUS;
+    }
+    if (keys & TSU_ACTION_DOWN) {
+        group = GROUP_ICONS;
+        manager->HoverIcon(-1);
+        return manager->request->current;
+    }
+    return std::clamp(current, EXCL_PAGE_PREVIOUS, EXCL_PAGE_NEXT);
+}
+
+void CTsuProfileWork::Hover(const int area, const int item)
+{
+    SetCursorTarget(cursor, area, item);
+    if (cursor.current != cursor.previous)
+        RequestSystemSound(TSU_SOUND_CHANGED);
+}
+
+void CTsuProfileWork::OnIcon(const int index, const bool decided)
+{
+    if (!decided) {
+        manager->HoverIcon(index);
+        Hover(GROUP_ICONS, index);
+        return;
+    }
+    if (index != manager->request->current && index < IconCount()) {
+        characterChanged = true;
+        manager->ChangeChara(index);
+        if (FAILED(panel.SetChara(manager->request->GetCharaInfo(manager->request->current))))
+            ReportMessage(SRC_LOC, REPORT_ERROR, "the profile of character %d cannot be queued", index);
+    }
+    RequestSystemSound(TSU_SOUND_DECIDED);
+}
+
+void CTsuProfileWork::OnTab(const int index, const bool decided)
+{
+    if (!decided) {
+        manager->HoverTab(index);
+        Hover(GROUP_TABS, index);
+        return;
+    }
+    if (index == EXCL_SCREEN_PROFILE)
+        return;
+    const IBaseCharaInfo* const character = manager->request->GetCharaInfo(manager->request->current);
+    if (index == EXCL_SCREEN_PERMANENT_WILL && GetProfilePageCount(*character) <= 0) {
+        RequestSystemSound(TSU_SOUND_REFUSED);
+        return;
+    }
+    manager->SelectTab(index);
+    RequestSystemSound(TSU_SOUND_DECIDED);
+    if (index == EXCL_TAB_BACK && manager->request->openKind == EXCL_OPEN_KIND_HOLD)
+        state = kHeldState;
+    else
+        next = index;
+}
+
+void CTsuProfileWork::OnPageButton(const int index, const bool decided)
+{
+    if (!decided) {
+        panel.HoverButton(index);
+        Hover(GROUP_PAGES, index);
+        return;
+    }
+    panel.PressButton(index);
+    pageTurning = true;
+    panel.TurnPage(index == EXCL_PAGE_NEXT ? 1 : -1);
+    RequestSystemSound(TSU_SOUND_DECIDED);
+}
+
+HRESULT CTsuProfileWork::Leave()
+{
+    CExclScreenCall& request = *manager->request;
+    SetupInterpolator(slide, kSlideSeconds, 1.0f, 0.0f, 0);
+    if (next == EXCL_TAB_BACK)
+        next = request.openKind;
+    for (const NextScreen& row : kNextScreens)
+        if (row.next == next) {
+            manager->Status() = EXCL_STATUS_REQUESTED;
+            request.kind = row.next;
+            if (row.mode != EXCL_TRANSITION_NONE)
+                manager->StartTransition(row.mode, 1);
+        }
+    Next(&CTsuProfileWork::SlideOut);
+    return S_OK;
+}
+
+HRESULT CTsuProfileWork::SlideOut()
+{
+    const int running = StepMotionMs(slide, static_cast<DWORD>(ExclFrameMs()));
+    PlacePanel();
+    if (!running)
+        Next(&CTsuProfileWork::WaitNext);
+    return S_OK;
+}
+
+bool CTsuProfileWork::IsNextReady()
+{
+    switch (next) {
+    case EXCL_SCREEN_STATUS:
+    case EXCL_SCREEN_SKILL:
+    case EXCL_SCREEN_PERMANENT_WILL:
+        return manager->IsSheetReady() != 0;
+    case EXCL_SCREEN_PARTY_EDIT:
+    case EXCL_SCREEN_CLOSE:
+        return manager->IsSheetEnded() != 0;
+    default:
+        return true;
+    }
+}
+
+HRESULT CTsuProfileWork::WaitNext()
+{
+    if (!IsNextReady())
+        return S_OK;
+    manager->Status() = EXCL_STATUS_DONE;
+    ReleaseAll();
+    state = kEndedState;
+    stateFunction = nullptr;
+    drawFunction = nullptr;
+    task->End();
+    return S_OK;
+}
+
+HRESULT CTsuProfileWork::Draw()
+{
+    panel.Draw();
+    return S_OK;
+}
+
+HRESULT TMakeTsuProfile(CTaskInfo** const slot, CExclScreenManager* const manager, CTaskInfo* const parent)
+{
+    if (!manager || !manager->request)
+        return ReportError(SRC_LOC, E_INVALIDARG);
+    SetPartLevel(0);
+    const auto setup = [manager](CTsuProfileWork& work, CTaskInfo* task) {
+        work.manager = manager;
+        work.task = task;
+        manager->screenTask = task;
+        return S_OK;
+    };
+    return MakeTask<CTsuProfileWork>(SRC_LOC, slot, parent, "CTsuProfileWork",
+                                     {.release = ExclScreenRelease<CTsuProfileWork>,
+                                      .move = ExclScreenMove<CTsuProfileWork>,
+                                      .draw = ExclScreenDraw<CTsuProfileWork>,
+                                      .mvPrio = TSU_PROFILE_MV_PRIO,
+                                      .drPrio = TSU_PROFILE_DR_PRIO,
+                                      .show = true,
+                                      .setupReport = TaskSetupReport::Plain},
+                                     setup);
+}
