@@ -31,7 +31,8 @@ inline int GetProfilePageCount(const IBaseCharaInfo& c)
 // of its own) and the page count, its values 11 and 12.
 inline int GetCharaProfileNumber(const IBaseCharaInfo& c) { return c.GetValue11(); }
 inline int GetCharaProfilePageCount(const IBaseCharaInfo& c) { return c.GetValue12(); }
-// The orichalcum entries a character has, and the name record of entry n; null for an empty entry or a number past the table.
+// The orichalcum entries a character has, and the name record of entry n;
+// null for an empty entry or a number past the table.
 inline int GetOrihalconSlotCount(const IBaseCharaInfo& c) { return c.GetValueCount(); }
 inline const COrihalconName* GetCharaOrihalconName(const IBaseCharaInfo& c, const int n)
 {

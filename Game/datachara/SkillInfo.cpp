@@ -223,7 +223,8 @@ namespace {
 const CSkillInfo* WillSkill(const IBaseCharaInfo* const character, const int n, const LPCSTR title)
 {
     if (n <= 0) {
-        DebugMessageBox(SRC_LOC, nullptr, MB_ICONERROR, title, "パーマネントウイルデータのインデックスが不正です %d", n);
+        DebugMessageBox(SRC_LOC, nullptr, MB_ICONERROR, title,
+                        "パーマネントウイルデータのインデックスが不正です %d", n);
         ReportErrorHResult(SRC_LOC, E_INVALIDARG);
         return nullptr;
     }

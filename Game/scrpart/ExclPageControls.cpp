@@ -1,6 +1,8 @@
 #include "Game/scrpart/ExclPageControls.h"
 
 #include "Game/scrpart/ExclGroupDraw.h"
+#include "Game/scrpart/ExclScreenInput.h"
+#include "Game/tsubomiutility/TsuInput.h"
 
 namespace {
 
@@ -57,6 +59,26 @@ void CExclPageControls::Press(const int n)
 bool CExclPageControls::ButtonUnderCursor(const int button)
 {
     return HasPages() && buttons[button].HitTestCursor();
+}
+
+int CExclPageControls::StepByKeys(const DWORD keys, bool* const decided) const
+{
+    const int button = keys & TSU_ACTION_RIGHT ? EXCL_PAGE_NEXT : keys & TSU_ACTION_LEFT ? EXCL_PAGE_PREVIOUS : -1;
+    if (button >= 0)
+        *decided = CanTurn(button);
+    return button;
+}
+
+int CExclPageControls::Pick(const bool nextFirst, bool* const decided)
+{
+    const int order[2] = {nextFirst ? EXCL_PAGE_NEXT : EXCL_PAGE_PREVIOUS,
+                          nextFirst ? EXCL_PAGE_PREVIOUS : EXCL_PAGE_NEXT};
+    for (const int button : order)
+        if (ButtonUnderCursor(button)) {
+            *decided = ExclLeftClicked() && CanTurn(button);
+            return button;
+        }
+    return -1;
 }
 
 void CExclPageControls::Draw(const SquareRenderParam& group, const ExclPageLayout& at)

@@ -33,6 +33,12 @@ public:
     bool HasPages() const { return count > 1; }
     // Only with more than one page.
     bool ButtonUnderCursor(int button);
+    // Right the next button, left the previous one, decided when its page
+    // exists; -1 for neither key.
+    int StepByKeys(DWORD keys, bool* decided) const;
+    // The button under the cursor, the next one tested first when asked,
+    // decided by a left click when its page exists; -1 for none.
+    int Pick(bool nextFirst, bool* decided);
     // Only with more than one page: the buttons, the separator and the numbers.
     void Draw(const SquareRenderParam& group, const ExclPageLayout& at);
 

@@ -13,11 +13,17 @@ CExclPageWipe::~CExclPageWipe()
     Release();
 }
 
-void CExclPageWipe::Put(const int quad, const TsuLoadEntry* const entry)
+void CExclPageWipe::SetPage(const int quad, CTexture* const texture, const SIZE size)
+{
+    pages[quad].SetTexture(texture);
+    sizes[quad] = texture ? size : SIZE{};
+    pages[quad].SetSrcRectValues(0, 0, sizes[quad].cx, sizes[quad].cy);
+}
+
+void CExclPageWipe::CopyPage(const int quad, const TsuLoadEntry* const entry)
 {
     TsuReleaseTextureSlot(m_copies[quad]);
-    sizes[quad] = SIZE{};
-    pages[quad].SetTexture(nullptr);
+    SetPage(quad, nullptr, SIZE{});
     if (!entry || !entry->done || !entry->slot.systemTexture)
         return;
     if (const HRESULT hr = TsuCreateTextureCopy(&m_copies[quad].videoTexture, entry->slot.systemTexture.get(),
@@ -27,15 +33,13 @@ void CExclPageWipe::Put(const int quad, const TsuLoadEntry* const entry)
         TsuReleaseTextureSlot(m_copies[quad]);
         return;
     }
-    sizes[quad] = entry->slot.pictureSize;
-    pages[quad].SetTexture(m_copies[quad].videoTexture);
-    pages[quad].SetSrcRectValues(0, 0, sizes[quad].cx, sizes[quad].cy);
+    SetPage(quad, m_copies[quad].videoTexture, entry->slot.pictureSize);
 }
 
 void CExclPageWipe::ShowFirst(const TsuLoadEntry* const first, const TsuLoadEntry* const second)
 {
-    Put(0, first);
-    Put(1, second);
+    CopyPage(0, first);
+    CopyPage(1, second);
     pages[0].param.visible = 1;
     pages[1].param.visible = 0;
     for (SLGRamp& wipe : wipes)
@@ -44,8 +48,13 @@ void CExclPageWipe::ShowFirst(const TsuLoadEntry* const first, const TsuLoadEntr
 
 void CExclPageWipe::Start(const TsuLoadEntry* const newPage, const TsuLoadEntry* const oldPage)
 {
-    Put(0, newPage);
-    Put(1, oldPage);
+    CopyPage(0, newPage);
+    CopyPage(1, oldPage);
+    Begin();
+}
+
+void CExclPageWipe::Begin()
+{
     for (CTsuTLSquareRender& page : pages)
         page.param.visible = 1;
     const LONG widest = std::max(sizes[0].cx, sizes[1].cx);

@@ -283,7 +283,8 @@ HRESULT CPerWillListWindow::SetChara(const IBaseCharaInfo* const character)
     std::fill(std::begin(wills), std::end(wills), 0);
     if (godBeast)
         std::copy(std::begin(godBeast->learnedWills), std::end(godBeast->learnedWills), std::begin(wills));
-    const int entries = static_cast<int>(std::count_if(std::begin(wills), std::end(wills), [](const int w) { return w > 0; }));
+    const int entries =
+        static_cast<int>(std::count_if(std::begin(wills), std::end(wills), [](const int w) { return w > 0; }));
     controls.Show(1, std::max((entries + PER_WILL_LIST_LINES - 1) / PER_WILL_LIST_LINES, 1));
     cursor = entries > 0 ? 0 : -1;
     return ShowPage(1);

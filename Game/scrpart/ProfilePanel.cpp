@@ -26,6 +26,7 @@ constexpr WORD kLineSize = 20;
 constexpr WORD kLineWeight = 500;
 constexpr DWORD kLineRunFlags = 56;
 constexpr int kNumberAlignment = 0;
+constexpr int kPanelEdge = 512;
 
 int PageCountOf(const IBaseCharaInfo& character)
 {
@@ -162,7 +163,8 @@ int CProfilePanel::StepPageTurn()
 
 int CProfilePanel::Width() const
 {
-    return panel.Texture() ? static_cast<int>(panel.SrcRect().right - panel.SrcRect().left) : 0;
+    // Without its picture the panel still brings its lines and pages on the screen.
+    return panel.Texture() ? static_cast<int>(panel.SrcRect().right - panel.SrcRect().left) : kPanelEdge;
 }
 
 void CProfilePanel::Draw()

@@ -34,7 +34,7 @@ public:
     int IsLoaded() { return loader.PollLoad(); }
     int PageCount() const { return controls.count; }
     int CurrentPage() const { return controls.page; }
-    // The panel picture's width, 0 before it is shown.
+    // The panel picture's width; the panel texture's 512 without a picture.
     int Width() const;
     void ResetButtons() { controls.Reset(); }
     void HoverButton(int n) { controls.Hover(n); }

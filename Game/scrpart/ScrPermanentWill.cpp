@@ -7,9 +7,10 @@
 #include "Common/DirectGraphics/Texture.h"
 #include "Common/Initial.h"
 #include "Common/SoundControl/StaticSe.h"
-#include "Common/TaskSystem/TaskMaker.h"
 #include "Game/datachara/CharaScreenValues.h"
 #include "Game/scrpart/ExclScreenGraph.h"
+#include "Game/scrpart/ExclScreenInput.h"
+#include "Game/scrpart/ExclScreenMaker.h"
 #include "Game/scrpart/ExclScreenManager.h"
 #include "Game/scrpart/ExclScreenQuads.h"
 #include "Game/scrpart/ExclScreenTask.h"
@@ -43,14 +44,7 @@ constexpr int kOffScreenX = 800;
 constexpr POINT kProfAt{539, 52};
 constexpr POINT kSkillAt{21, 397};
 constexpr POINT kListAt{536, 255};
-constexpr int kHeldState = 4;
-constexpr int kEndedState = 2;
-
-struct NextScreen {
-    int next;
-    int mode;
-};
-constexpr NextScreen kNextScreens[] = {
+constexpr ExclNextScreen kNextScreens[] = {
     {EXCL_SCREEN_STATUS, EXCL_TRANSITION_SHOW},         {EXCL_SCREEN_SKILL, EXCL_TRANSITION_SHOW_DIMMED},
     {EXCL_SCREEN_PROFILE, EXCL_TRANSITION_SHOW_DIMMED}, {EXCL_SCREEN_PARTY_EDIT, EXCL_TRANSITION_END},
     {EXCL_SCREEN_CLOSE, EXCL_TRANSITION_END},
@@ -102,7 +96,7 @@ IBaseCharaInfo* CScrPermanentWillWork::Character() const
 
 int CScrPermanentWillWork::IconCount() const
 {
-    return std::min(static_cast<int>(manager->request->characters.size()), EXCL_ICON_COUNT);
+    return ExclIconCount(*manager->request);
 }
 
 // ---- states ----
@@ -374,14 +368,9 @@ void CScrPermanentWillWork::ShowPictures()
 
 int CScrPermanentWillWork::StepInput(bool* const decided)
 {
-    const DWORD pressed = g_InputPlus.GetActionPressed();
     const int mode = UpdateMouseInputMode();
-    if (pressed & (TSU_ACTION_RIGHT_CLICK | TSU_ACTION_CANCEL)) {
-        RequestSystemSound(TSU_SOUND_REFUSED);
-        group = GROUP_TABS;
-        *decided = true;
+    if (ExclTakeBack(&group, decided))
         return current = EXCL_TAB_BACK;
-    }
     if (mode != TSU_INPUT_MODE_MOUSE)
         return current = (this->*navigation[group])(decided);
     for (const NavFunction pick :
@@ -393,39 +382,16 @@ int CScrPermanentWillWork::StepInput(bool* const decided)
     return -1;
 }
 
-namespace {
-
-bool LeftClick()
-{
-    return (g_InputPlus.GetActionPressed() & TSU_ACTION_LEFT_CLICK) != 0;
-}
-
-}  // namespace
-
 int CScrPermanentWillWork::PickIcon(bool* const decided)
 {
     manager->HoverIcon(-1);
     manager->HoverTab(-1);
-    for (int i = 0; i < IconCount(); ++i)
-        if (targets.icons && targets.icons[i].HitTest()) {
-            group = GROUP_ICONS;
-            *decided = LeftClick();
-            return i;
-        }
-    return -1;
+    return ExclPickIcon(targets, IconCount(), &group, decided);
 }
 
 int CScrPermanentWillWork::PickTab(bool* const decided)
 {
-    manager->HoverIcon(-1);
-    manager->HoverTab(-1);
-    for (int i = 0; i < EXCL_TAB_COUNT; ++i)
-        if (targets.tabs && targets.tabs[i].HitTest()) {
-            group = GROUP_TABS;
-            *decided = LeftClick();
-            return i;
-        }
-    return -1;
+    return ExclPickTab(targets, &group, decided);
 }
 
 int CScrPermanentWillWork::PickListEntry(bool* const decided)
@@ -433,7 +399,7 @@ int CScrPermanentWillWork::PickListEntry(bool* const decided)
     for (int k = 0; k < PER_WILL_LIST_LINES; ++k)
         if (list.HitTestEntry(k)) {
             group = GROUP_LIST;
-            *decided = LeftClick();
+            *decided = ExclLeftClicked();
             return k;
         }
     return -1;
@@ -441,38 +407,25 @@ int CScrPermanentWillWork::PickListEntry(bool* const decided)
 
 int CScrPermanentWillWork::PickListPageButton(bool* const decided)
 {
-    for (const int button : {EXCL_PAGE_NEXT, EXCL_PAGE_PREVIOUS})
-        if (list.controls.ButtonUnderCursor(button)) {
-            group = GROUP_LIST_PAGES;
-            *decided = LeftClick() && list.controls.CanTurn(button);
-            return button;
-        }
-    return -1;
+    const int button = list.controls.Pick(true, decided);
+    if (button >= 0)
+        group = GROUP_LIST_PAGES;
+    return button;
 }
 
 int CScrPermanentWillWork::PickProfPageButton(bool* const decided)
 {
     prof.controls.Reset();
-    for (const int button : {EXCL_PAGE_PREVIOUS, EXCL_PAGE_NEXT})
-        if (prof.controls.ButtonUnderCursor(button)) {
-            group = GROUP_PROF_PAGES;
-            *decided = LeftClick() && prof.controls.CanTurn(button);
-            return button;
-        }
-    return -1;
+    const int button = prof.controls.Pick(false, decided);
+    if (button >= 0)
+        group = GROUP_PROF_PAGES;
+    return button;
 }
 
 int CScrPermanentWillWork::NavIcons(bool* const decided)
 {
     const DWORD keys = g_InputPlus.GetActionRepeat();
-    const int last = std::max(IconCount() - 1, 0);
-    int index = std::clamp(current, 0, last);
-    if (keys & TSU_ACTION_RIGHT)
-        index = std::min(index + 1, last);
-    if (keys & TSU_ACTION_LEFT)
-        index = std::max(index - 1, 0);
-    if (keys & TSU_ACTION_DECIDE)
-        *decided = true;
+    const int index = ExclStepIcon(keys, current, IconCount(), decided);
     if (keys & TSU_ACTION_UP) {
         if (const int shown = list.ShownCount(); shown > 0) {
             group = GROUP_LIST;
@@ -494,15 +447,7 @@ int CScrPermanentWillWork::NavIcons(bool* const decided)
 int CScrPermanentWillWork::NavTabs(bool* const decided)
 {
     const DWORD keys = g_InputPlus.GetActionRepeat();
-    int index = current;
-    if (keys & TSU_ACTION_RIGHT)
-        index = std::min(index + 1, EXCL_TAB_COUNT - 1);
-    if (keys & TSU_ACTION_LEFT)
-        index = std::max(index - 1, 0);
-    if (keys & TSU_ACTION_DECIDE) {
-        index = std::clamp(index, 0, EXCL_TAB_COUNT - 1);
-        *decided = true;
-    }
+    const int index = ExclStepTab(keys, current, decided);
     if (keys & TSU_ACTION_UP) {
         manager->HoverTab(-1);
         group = GROUP_ICONS;
@@ -516,12 +461,11 @@ int CScrPermanentWillWork::NavList(bool* const decided)
     const DWORD keys = g_InputPlus.GetActionRepeat();
     const int shown = list.ShownCount();
     const int index = std::clamp(current, 0, std::max(shown - 1, 0));
-    if (list.controls.HasPages() && (keys & (TSU_ACTION_RIGHT | TSU_ACTION_LEFT))) {
-        const int button = keys & TSU_ACTION_RIGHT ? EXCL_PAGE_NEXT : EXCL_PAGE_PREVIOUS;
-        group = GROUP_LIST_PAGES;
-        *decided = list.controls.CanTurn(button);
-        return button;
-    }
+    if (list.controls.HasPages())
+        if (const int button = list.controls.StepByKeys(keys, decided); button >= 0) {
+            group = GROUP_LIST_PAGES;
+            return button;
+        }
     if (keys & TSU_ACTION_DECIDE)
         *decided = true;
     if (keys & TSU_ACTION_UP) {
@@ -546,14 +490,8 @@ int CScrPermanentWillWork::NavList(bool* const decided)
 int CScrPermanentWillWork::NavListPages(bool* const decided)
 {
     const DWORD keys = g_InputPlus.GetActionRepeat();
-    if (keys & TSU_ACTION_RIGHT) {
-        *decided = list.controls.CanTurn(EXCL_PAGE_NEXT);
-        return EXCL_PAGE_NEXT;
-    }
-    if (keys & TSU_ACTION_LEFT) {
-        *decided = list.controls.CanTurn(EXCL_PAGE_PREVIOUS);
-        return EXCL_PAGE_PREVIOUS;
-    }
+    if (const int button = list.controls.StepByKeys(keys, decided); button >= 0)
+        return button;
     if (keys & TSU_ACTION_UP) {
         list.controls.Reset();
         group = GROUP_LIST;
@@ -567,14 +505,8 @@ int CScrPermanentWillWork::NavProfPages(bool* const decided)
     if (ProfPageCount() <= 1)
         return -1;
     const DWORD keys = g_InputPlus.GetActionRepeat();
-    if (keys & TSU_ACTION_RIGHT) {
-        *decided = prof.controls.CanTurn(EXCL_PAGE_NEXT);
-        return EXCL_PAGE_NEXT;
-    }
-    if (keys & TSU_ACTION_LEFT) {
-        *decided = prof.controls.CanTurn(EXCL_PAGE_PREVIOUS);
-        return EXCL_PAGE_PREVIOUS;
-    }
+    if (const int button = prof.controls.StepByKeys(keys, decided); button >= 0)
+        return button;
     if (keys & TSU_ACTION_DOWN) {
         if (list.ShownCount() > 1) {
             group = GROUP_LIST;
@@ -586,18 +518,11 @@ int CScrPermanentWillWork::NavProfPages(bool* const decided)
     return std::clamp(current, EXCL_PAGE_PREVIOUS, EXCL_PAGE_NEXT);
 }
 
-void CScrPermanentWillWork::Hover(const int area, const int item)
-{
-    SetCursorTarget(cursor, area, item);
-    if (cursor.current != cursor.previous)
-        RequestSystemSound(TSU_SOUND_CHANGED);
-}
-
 void CScrPermanentWillWork::OnIcon(const int index, const bool decided)
 {
     if (!decided) {
         manager->HoverIcon(index);
-        Hover(GROUP_ICONS, index);
+        ExclHover(cursor, GROUP_ICONS, index);
         return;
     }
     if (index >= IconCount() || !HasGodBeastPages(manager->request->GetCharaInfo(index))) {
@@ -613,24 +538,17 @@ void CScrPermanentWillWork::OnTab(const int index, const bool decided)
 {
     if (!decided) {
         manager->HoverTab(index);
-        Hover(GROUP_TABS, index);
+        ExclHover(cursor, GROUP_TABS, index);
         return;
     }
-    if (index == EXCL_SCREEN_PERMANENT_WILL)
-        return;
-    manager->SelectTab(index);
-    if (index == EXCL_TAB_BACK && manager->request->openKind == EXCL_OPEN_KIND_HOLD)
-        state = kHeldState;
-    else
-        next = index;
-    RequestSystemSound(TSU_SOUND_DECIDED);
+    ExclChooseTab(*manager, index, EXCL_SCREEN_PERMANENT_WILL, &next, &state);
 }
 
 void CScrPermanentWillWork::OnListEntry(const int index, const bool decided)
 {
     list.cursor = index;
     if (!decided) {
-        Hover(GROUP_LIST, index);
+        ExclHover(cursor, GROUP_LIST, index);
         return;
     }
     skillUpdate = true;
@@ -643,7 +561,7 @@ void CScrPermanentWillWork::OnListPageButton(const int index, const bool decided
 {
     if (!decided) {
         list.controls.Hover(index);
-        Hover(GROUP_LIST_PAGES, index);
+        ExclHover(cursor, GROUP_LIST_PAGES, index);
         return;
     }
     list.controls.Press(index);
@@ -657,7 +575,7 @@ void CScrPermanentWillWork::OnProfPageButton(const int index, const bool decided
 {
     if (!decided) {
         prof.controls.Hover(index);
-        Hover(GROUP_PROF_PAGES, index);
+        ExclHover(cursor, GROUP_PROF_PAGES, index);
         return;
     }
     prof.controls.Press(index);
@@ -670,16 +588,8 @@ void CScrPermanentWillWork::OnProfPageButton(const int index, const bool decided
 
 HRESULT CScrPermanentWillWork::Leave()
 {
-    CExclScreenCall& request = *manager->request;
     SetupInterpolator(fade, kFadeSeconds, 1.0f, 0.0f, 0);
-    if (next == EXCL_TAB_BACK)
-        next = request.openKind;
-    for (const NextScreen& row : kNextScreens)
-        if (row.next == next) {
-            manager->Status() = EXCL_STATUS_REQUESTED;
-            request.kind = row.next;
-            manager->StartTransition(row.mode, 1);
-        }
+    ExclRequestNext(*manager, &next, kNextScreens);
     Next(&CScrPermanentWillWork::Fade);
     return S_OK;
 }
@@ -702,31 +612,12 @@ HRESULT CScrPermanentWillWork::Fade()
     return S_OK;
 }
 
-bool CScrPermanentWillWork::IsNextReady()
-{
-    switch (next) {
-    case EXCL_SCREEN_STATUS:
-    case EXCL_SCREEN_SKILL:
-    case EXCL_SCREEN_PROFILE:
-        return manager->IsSheetReady() != 0;
-    case EXCL_SCREEN_PARTY_EDIT:
-    case EXCL_SCREEN_CLOSE:
-        return manager->IsSheetEnded() != 0;
-    default:
-        return true;
-    }
-}
-
 HRESULT CScrPermanentWillWork::WaitNext()
 {
-    if (!IsNextReady())
-        return S_OK;
-    manager->Status() = EXCL_STATUS_DONE;
-    Release();
-    state = kEndedState;
-    stateFunction = nullptr;
-    drawFunction = nullptr;
-    task->End();
+    if (ExclNextScreenReady(*manager, next)) {
+        state = EXCL_STATE_ENDED;
+        EndExclScreen(*this);
+    }
     return S_OK;
 }
 
@@ -756,22 +647,6 @@ HRESULT CScrPermanentWillWork::Draw()
 
 HRESULT TMakeScrPermanentWill(CTaskInfo** const slot, CExclScreenManager* const manager, CTaskInfo* const parent)
 {
-    if (!manager || !manager->request)
-        return ReportError(SRC_LOC, E_INVALIDARG);
-    SetPartLevel(0);
-    const auto setup = [manager](CScrPermanentWillWork& work, CTaskInfo* task) {
-        work.manager = manager;
-        work.task = task;
-        manager->screenTask = task;
-        return S_OK;
-    };
-    return MakeTask<CScrPermanentWillWork>(SRC_LOC, slot, parent, "CScrPermanentWillWork",
-                                           {.release = ExclScreenRelease<CScrPermanentWillWork>,
-                                            .move = ExclScreenMove<CScrPermanentWillWork>,
-                                            .draw = ExclScreenDraw<CScrPermanentWillWork>,
-                                            .mvPrio = SCR_PERMANENT_WILL_MV_PRIO,
-                                            .drPrio = SCR_PERMANENT_WILL_DR_PRIO,
-                                            .show = true,
-                                            .setupReport = TaskSetupReport::Plain},
-                                           setup);
+    return MakeExclScreenTask<CScrPermanentWillWork>(SRC_LOC, slot, manager, parent, "CScrPermanentWillWork",
+        SCR_PERMANENT_WILL_MV_PRIO, SCR_PERMANENT_WILL_DR_PRIO);
 }

@@ -6,6 +6,7 @@
 // It only shows what the god beast carries.
 
 #include "Game/sazamiutility/Interpolator.h"
+#include "Game/scrpart/ExclScreenInput.h"
 #include "Game/scrpart/ExclScreenWork.h"
 #include "Game/scrpart/PerWillWindows.h"
 #include "Game/scrpart/ScreenStatusRenders.h"
@@ -25,13 +26,13 @@ public:
     using NavFunction = int (CScrPermanentWillWork::*)(bool* decided);
     using ChoiceFunction = void (CScrPermanentWillWork::*)(int index, bool decided);
 
-    static constexpr int GROUP_ICONS = 0;
-    static constexpr int GROUP_TABS = 1;
+    static constexpr int GROUP_ICONS = EXCL_GROUP_ICONS;
+    static constexpr int GROUP_TABS = EXCL_GROUP_TABS;
     static constexpr int GROUP_LIST = 2;
     static constexpr int GROUP_LIST_PAGES = 3;
     static constexpr int GROUP_PROF_PAGES = 4;
     static constexpr int GROUP_COUNT = 5;
-    static constexpr int NO_NEXT = -1;
+    static constexpr int NO_NEXT = EXCL_NO_NEXT;
 
     CScrPermanentWillWork() = default;
     ~CScrPermanentWillWork() override;
@@ -62,7 +63,6 @@ public:
     int StepOpening();
     HRESULT ChangeChara(int n);
     void ShowPictures();
-    bool IsNextReady();
     void Release();
     void ReleaseAll() { Release(); }
 
@@ -124,7 +124,6 @@ private:
     IBaseCharaInfo* Character() const;
     int IconCount() const;
     int ProfPageCount() const { return prof.controls.count; }
-    void Hover(int area, int item);
     // Copies the loaded picture into the slot and puts it on the quad; its size, zero when it did not load.
     SIZE ShowPicture(CTsuTLSquareRender& quad, TsuTextureSlot& slot, LPCSTR pictureName);
     void PlaceBeast();

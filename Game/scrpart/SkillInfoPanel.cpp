@@ -45,7 +45,6 @@ constexpr POINT kPageCountAt{275, 457};
 constexpr WORD kNameSize = 18;
 constexpr WORD kNameWeight = 500;
 constexpr UINT kSeparatorGlyph = 13;
-constexpr LONG kPageTurnMs = 600;
 constexpr DWORD kFlagTargetLevel = 0x800 | 0x10;
 constexpr int kMaterialBit = 0;
 constexpr int kForceBit = 1;
@@ -177,10 +176,7 @@ HRESULT CSkillInfoPanel::SetSkill(const IBaseCharaInfo* const owner, const GodBe
 {
     character = owner;
     entry = shown && shown->skill ? shown : nullptr;
-    for (CTsuTLSquareRender& page : pages) {
-        page.SetTexture(nullptr);
-        page.param.visible = 0;
-    }
+    wipe.Release();
     ability.SetTexture(nullptr);
     if (!entry)
         return S_OK;
@@ -223,7 +219,9 @@ const TsuLoadEntry* CSkillInfoPanel::PageEntry(const int page) const
 
 void CSkillInfoPanel::ShowPage(const int quad, const int page)
 {
-    SetPicture(pages[quad], page >= 1 && page <= PageCount() ? PageEntry(page) : nullptr, &pageSizes[quad]);
+    const TsuLoadEntry* const shown = page >= 1 && page <= PageCount() ? PageEntry(page) : nullptr;
+    const bool loaded = shown && shown->done && shown->slot.videoTexture;
+    wipe.SetPage(quad, loaded ? shown->slot.videoTexture : nullptr, loaded ? shown->slot.pictureSize : SIZE{});
 }
 
 void CSkillInfoPanel::ShowFirstPages()
@@ -231,9 +229,9 @@ void CSkillInfoPanel::ShowFirstPages()
     if (!entry)
         return;
     ShowPage(0, 1);
-    pages[0].param.visible = 1;
+    wipe.pages[0].param.visible = 1;
     ShowPage(1, 2);
-    pages[1].param.visible = 0;
+    wipe.pages[1].param.visible = 0;
     currentPage = 1;
     pageCount.SetNumber(PageCount());
     currentPageNumber.SetNumber(1);
@@ -246,29 +244,14 @@ int CSkillInfoPanel::TurnPage(const int direction)
     currentPage += direction > 0 ? 1 : -1;
     ShowPage(0, currentPage);
     ShowPage(1, old);
-    for (CTsuTLSquareRender& page : pages)
-        page.param.visible = 1;
-    const LONG widest = std::max(pageSizes[0].cx, pageSizes[1].cx);
-    for (SLGRamp& wipe : wipes)
-        StartLinearCounter(wipe, kPageTurnMs, 0, static_cast<WORD>(widest));
-    pages[0].SetSrcRectValues(0, 0, 0, pageSizes[0].cy);
-    pages[1].SetSrcRectValues(0, 0, pageSizes[1].cx, pageSizes[1].cy);
+    wipe.Begin();
     currentPageNumber.SetNumber(currentPage);
     return currentPage;
 }
 
 int CSkillInfoPanel::StepPageTurn()
 {
-    int running = 0;
-    for (SLGRamp& wipe : wipes)
-        running |= StepLinearCounterSkip(wipe, ExclFrameMs());
-    pages[0].SetSrcRectValues(0, 0, std::min<LONG>(wipes[0].value >> 16, pageSizes[0].cx), pageSizes[0].cy);
-    pages[1].SetSrcRectValues(std::min<LONG>(wipes[1].value >> 16, pageSizes[1].cx), 0, pageSizes[1].cx,
-                              pageSizes[1].cy);
-    if (running)
-        return 1;
-    pages[1].param.visible = 0;
-    return 0;
+    return wipe.Step(ExclFrameMs());
 }
 
 void CSkillInfoPanel::ResetButtons()
@@ -297,13 +280,6 @@ void CSkillInfoPanel::DrawQuad(CTsuTLSquareRender& quad, const POINT offset) con
 void CSkillInfoPanel::DrawNumber(CTsuNumberRender& number, const POINT offset) const
 {
     ExclGroupDrawNumber(number, param, offset);
-}
-
-void CSkillInfoPanel::DrawPages()
-{
-    for (CTsuTLSquareRender& page : pages)
-        if (page.param.visible && page.Texture())
-            DrawQuad(page, POINT{kPagesAt.x + static_cast<LONG>(page.SrcRect().left), kPagesAt.y});
 }
 
 void CSkillInfoPanel::DrawPageControls()
@@ -336,7 +312,7 @@ void CSkillInfoPanel::Draw()
     if (entry->skill->ability > 1 && ability.Texture())
         DrawQuad(ability, kAbilityAt);
     ExclGroupDrawText(name, param, kNameAt);
-    DrawPages();
+    wipe.Draw(param, kPagesAt);
     for (int n = 0; n < SKILL_FEATURE_SLOTS; ++n)
         if (icons[n].param.visible)
             DrawQuad(icons[n], kIconAt[n]);
@@ -353,11 +329,7 @@ void CSkillInfoPanel::Draw()
 void CSkillInfoPanel::Release()
 {
     name.Release();
-    for (int n = 0; n < 2; ++n) {
-        pages[n].SetTexture(nullptr);
-        pages[n].param.visible = 0;
-        pageSizes[n] = SIZE{};
-    }
+    wipe.Release();
     ability.SetTexture(nullptr);
     loader.Clear();
     entry = nullptr;

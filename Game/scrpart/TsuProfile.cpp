@@ -4,8 +4,9 @@
 
 #include "Common/Initial.h"
 #include "Common/SoundControl/StaticSe.h"
-#include "Common/TaskSystem/TaskMaker.h"
 #include "Game/datachara/CharaScreenValues.h"
+#include "Game/scrpart/ExclScreenInput.h"
+#include "Game/scrpart/ExclScreenMaker.h"
 #include "Game/scrpart/ExclScreenManager.h"
 #include "Game/scrpart/ExclScreenTask.h"
 #include "Game/scrpart/ScreenStatusInput.h"
@@ -18,14 +19,7 @@ constexpr DWORD kPictureNumbers = 0;
 constexpr UINT kNumberSize = 0;
 constexpr UINT kNumberTable = 0;
 constexpr float kSlideSeconds = 0.4f;
-constexpr int kHeldState = 4;
-constexpr int kEndedState = 2;
-
-struct NextScreen {
-    int next;
-    int mode;
-};
-constexpr NextScreen kNextScreens[] = {
+constexpr ExclNextScreen kNextScreens[] = {
     {EXCL_SCREEN_STATUS, EXCL_TRANSITION_BRIGHTEN},      {EXCL_SCREEN_SKILL, EXCL_TRANSITION_NONE},
     {EXCL_SCREEN_PERMANENT_WILL, EXCL_TRANSITION_HIDE}, {EXCL_SCREEN_PARTY_EDIT, EXCL_TRANSITION_END},
     {EXCL_SCREEN_CLOSE, EXCL_TRANSITION_END},
@@ -51,7 +45,7 @@ void CTsuProfileWork::ReleaseAll()
 
 int CTsuProfileWork::IconCount() const
 {
-    return std::min(static_cast<int>(manager->request->characters.size()), EXCL_ICON_COUNT);
+    return ExclIconCount(*manager->request);
 }
 
 HRESULT CTsuProfileWork::Init()
@@ -152,14 +146,9 @@ HRESULT CTsuProfileWork::Reload()
 
 int CTsuProfileWork::StepInput(bool* const decided)
 {
-    const DWORD pressed = g_InputPlus.GetActionPressed();
     const int mode = UpdateMouseInputMode();
-    if (pressed & (TSU_ACTION_RIGHT_CLICK | TSU_ACTION_CANCEL)) {
-        RequestSystemSound(TSU_SOUND_REFUSED);
-        group = GROUP_TABS;
-        *decided = true;
+    if (ExclTakeBack(&group, decided))
         return current = EXCL_TAB_BACK;
-    }
     if (mode != TSU_INPUT_MODE_MOUSE)
         return current = (this->*navigation[group])(decided);
     manager->HoverIcon(-1);
@@ -175,51 +164,26 @@ int CTsuProfileWork::StepInput(bool* const decided)
 
 int CTsuProfileWork::PickIcon(bool* const decided)
 {
-    for (int i = 0; i < IconCount(); ++i)
-        if (targets.icons && targets.icons[i].HitTest()) {
-            group = GROUP_ICONS;
-            *decided = (g_InputPlus.GetActionPressed() & TSU_ACTION_LEFT_CLICK) != 0;
-            return i;
-        }
-    return -1;
+    return ExclPickIcon(targets, IconCount(), &group, decided);
 }
 
 int CTsuProfileWork::PickTab(bool* const decided)
 {
-    for (int i = 0; i < EXCL_TAB_COUNT; ++i)
-        if (targets.tabs && targets.tabs[i].HitTest()) {
-            group = GROUP_TABS;
-            *decided = (g_InputPlus.GetActionPressed() & TSU_ACTION_LEFT_CLICK) != 0;
-            return i;
-        }
-    return -1;
+    return ExclPickTab(targets, &group, decided);
 }
 
 int CTsuProfileWork::PickPageButton(bool* const decided)
 {
-    if (panel.PageCount() <= 1)
-        return -1;
-    const bool clicked = (g_InputPlus.GetActionPressed() & TSU_ACTION_LEFT_CLICK) != 0;
-    for (const int button : {EXCL_PAGE_PREVIOUS, EXCL_PAGE_NEXT})
-        if (panel.controls.ButtonUnderCursor(button)) {
-            group = GROUP_PAGES;
-            *decided = clicked && panel.controls.CanTurn(button);
-            return button;
-        }
-    return -1;
+    const int button = panel.controls.Pick(false, decided);
+    if (button >= 0)
+        group = GROUP_PAGES;
+    return button;
 }
 
 int CTsuProfileWork::NavIcons(bool* const decided)
 {
     const DWORD keys = g_InputPlus.GetActionRepeat();
-    const int last = std::max(IconCount() - 1, 0);
-    int index = std::clamp(current, 0, last);
-    if (keys & TSU_ACTION_RIGHT)
-        index = std::min(index + 1, last);
-    if (keys & TSU_ACTION_LEFT)
-        index = std::max(index - 1, 0);
-    if (keys & TSU_ACTION_DECIDE)
-        *decided = true;
+    const int index = ExclStepIcon(keys, current, IconCount(), decided);
     if (keys & TSU_ACTION_DOWN) {
         group = GROUP_TABS;
         manager->HoverIcon(-1);
@@ -235,15 +199,7 @@ int CTsuProfileWork::NavIcons(bool* const decided)
 int CTsuProfileWork::NavTabs(bool* const decided)
 {
     const DWORD keys = g_InputPlus.GetActionRepeat();
-    int index = current;
-    if (keys & TSU_ACTION_RIGHT)
-        index = std::min(index + 1, EXCL_TAB_COUNT - 1);
-    if (keys & TSU_ACTION_LEFT)
-        index = std::max(index - 1, 0);
-    if (keys & TSU_ACTION_DECIDE) {
-        index = std::clamp(index, 0, EXCL_TAB_COUNT - 1);
-        *decided = true;
-    }
+    const int index = ExclStepTab(keys, current, decided);
     if (keys & TSU_ACTION_UP) {
         manager->HoverTab(-1);
         group = GROUP_ICONS;
@@ -257,14 +213,8 @@ int CTsuProfileWork::NavPages(bool* const decided)
     if (panel.PageCount() <= 1)
         return -1;
     const DWORD keys = g_InputPlus.GetActionRepeat();
-    if (keys & TSU_ACTION_RIGHT) {
-        *decided = panel.controls.CanTurn(EXCL_PAGE_NEXT);
-        return EXCL_PAGE_NEXT;
-    }
-    if (keys & TSU_ACTION_LEFT) {
-        *decided = panel.controls.CanTurn(EXCL_PAGE_PREVIOUS);
-        return EXCL_PAGE_PREVIOUS;
-    }
+    if (const int button = panel.controls.StepByKeys(keys, decided); button >= 0)
+        return button;
     if (keys & TSU_ACTION_DOWN) {
         group = GROUP_ICONS;
         manager->HoverIcon(-1);
@@ -273,18 +223,11 @@ int CTsuProfileWork::NavPages(bool* const decided)
     return std::clamp(current, EXCL_PAGE_PREVIOUS, EXCL_PAGE_NEXT);
 }
 
-void CTsuProfileWork::Hover(const int area, const int item)
-{
-    SetCursorTarget(cursor, area, item);
-    if (cursor.current != cursor.previous)
-        RequestSystemSound(TSU_SOUND_CHANGED);
-}
-
 void CTsuProfileWork::OnIcon(const int index, const bool decided)
 {
     if (!decided) {
         manager->HoverIcon(index);
-        Hover(GROUP_ICONS, index);
+        ExclHover(cursor, GROUP_ICONS, index);
         return;
     }
     if (index != manager->request->current && index < IconCount()) {
@@ -300,29 +243,17 @@ void CTsuProfileWork::OnTab(const int index, const bool decided)
 {
     if (!decided) {
         manager->HoverTab(index);
-        Hover(GROUP_TABS, index);
+        ExclHover(cursor, GROUP_TABS, index);
         return;
     }
-    if (index == EXCL_SCREEN_PROFILE)
-        return;
-    const IBaseCharaInfo* const character = manager->request->GetCharaInfo(manager->request->current);
-    if (index == EXCL_SCREEN_PERMANENT_WILL && GetProfilePageCount(*character) <= 0) {
-        RequestSystemSound(TSU_SOUND_REFUSED);
-        return;
-    }
-    manager->SelectTab(index);
-    RequestSystemSound(TSU_SOUND_DECIDED);
-    if (index == EXCL_TAB_BACK && manager->request->openKind == EXCL_OPEN_KIND_HOLD)
-        state = kHeldState;
-    else
-        next = index;
+    ExclChooseTab(*manager, index, EXCL_SCREEN_PROFILE, &next, &state);
 }
 
 void CTsuProfileWork::OnPageButton(const int index, const bool decided)
 {
     if (!decided) {
         panel.HoverButton(index);
-        Hover(GROUP_PAGES, index);
+        ExclHover(cursor, GROUP_PAGES, index);
         return;
     }
     panel.PressButton(index);
@@ -333,17 +264,8 @@ void CTsuProfileWork::OnPageButton(const int index, const bool decided)
 
 HRESULT CTsuProfileWork::Leave()
 {
-    CExclScreenCall& request = *manager->request;
     SetupInterpolator(slide, kSlideSeconds, 1.0f, 0.0f, 0);
-    if (next == EXCL_TAB_BACK)
-        next = request.openKind;
-    for (const NextScreen& row : kNextScreens)
-        if (row.next == next) {
-            manager->Status() = EXCL_STATUS_REQUESTED;
-            request.kind = row.next;
-            if (row.mode != EXCL_TRANSITION_NONE)
-                manager->StartTransition(row.mode, 1);
-        }
+    ExclRequestNext(*manager, &next, kNextScreens);
     Next(&CTsuProfileWork::SlideOut);
     return S_OK;
 }
@@ -357,31 +279,12 @@ HRESULT CTsuProfileWork::SlideOut()
     return S_OK;
 }
 
-bool CTsuProfileWork::IsNextReady()
-{
-    switch (next) {
-    case EXCL_SCREEN_STATUS:
-    case EXCL_SCREEN_SKILL:
-    case EXCL_SCREEN_PERMANENT_WILL:
-        return manager->IsSheetReady() != 0;
-    case EXCL_SCREEN_PARTY_EDIT:
-    case EXCL_SCREEN_CLOSE:
-        return manager->IsSheetEnded() != 0;
-    default:
-        return true;
-    }
-}
-
 HRESULT CTsuProfileWork::WaitNext()
 {
-    if (!IsNextReady())
-        return S_OK;
-    manager->Status() = EXCL_STATUS_DONE;
-    ReleaseAll();
-    state = kEndedState;
-    stateFunction = nullptr;
-    drawFunction = nullptr;
-    task->End();
+    if (ExclNextScreenReady(*manager, next)) {
+        state = EXCL_STATE_ENDED;
+        EndExclScreen(*this);
+    }
     return S_OK;
 }
 
@@ -393,22 +296,6 @@ HRESULT CTsuProfileWork::Draw()
 
 HRESULT TMakeTsuProfile(CTaskInfo** const slot, CExclScreenManager* const manager, CTaskInfo* const parent)
 {
-    if (!manager || !manager->request)
-        return ReportError(SRC_LOC, E_INVALIDARG);
-    SetPartLevel(0);
-    const auto setup = [manager](CTsuProfileWork& work, CTaskInfo* task) {
-        work.manager = manager;
-        work.task = task;
-        manager->screenTask = task;
-        return S_OK;
-    };
-    return MakeTask<CTsuProfileWork>(SRC_LOC, slot, parent, "CTsuProfileWork",
-                                     {.release = ExclScreenRelease<CTsuProfileWork>,
-                                      .move = ExclScreenMove<CTsuProfileWork>,
-                                      .draw = ExclScreenDraw<CTsuProfileWork>,
-                                      .mvPrio = TSU_PROFILE_MV_PRIO,
-                                      .drPrio = TSU_PROFILE_DR_PRIO,
-                                      .show = true,
-                                      .setupReport = TaskSetupReport::Plain},
-                                     setup);
+    return MakeExclScreenTask<CTsuProfileWork>(SRC_LOC, slot, manager, parent, "CTsuProfileWork",
+        TSU_PROFILE_MV_PRIO, TSU_PROFILE_DR_PRIO);
 }

@@ -5,6 +5,7 @@
 // through the manager.
 
 #include "Game/sazamiutility/Interpolator.h"
+#include "Game/scrpart/ExclScreenInput.h"
 #include "Game/scrpart/ExclScreenWork.h"
 #include "Game/scrpart/ProfilePanel.h"
 #include "Game/scrpart/ScreenStatusRenders.h"
@@ -26,10 +27,10 @@ public:
     using NavFunction = int (CTsuProfileWork::*)(bool* decided);
     using ChoiceFunction = void (CTsuProfileWork::*)(int index, bool decided);
 
-    static constexpr int GROUP_ICONS = 0;
-    static constexpr int GROUP_TABS = 1;
+    static constexpr int GROUP_ICONS = EXCL_GROUP_ICONS;
+    static constexpr int GROUP_TABS = EXCL_GROUP_TABS;
     static constexpr int GROUP_PAGES = 2;
-    static constexpr int NO_NEXT = -1;
+    static constexpr int NO_NEXT = EXCL_NO_NEXT;
 
     CTsuProfileWork() = default;
     ~CTsuProfileWork() override;
@@ -60,7 +61,6 @@ public:
     void OnIcon(int index, bool decided);
     void OnTab(int index, bool decided);
     void OnPageButton(int index, bool decided);
-    bool IsNextReady();
     void ReleaseAll();
 
     static const NavFunction navigation[3];
@@ -83,7 +83,6 @@ public:
 private:
     void Next(StateFunction state) { stateFunction = state; }
     void PlacePanel();
-    void Hover(int area, int item);
     int IconCount() const;
 };
 

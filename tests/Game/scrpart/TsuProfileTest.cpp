@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ReportRecorder.h"
 #include "support/SkillScreenTest.h"
 
 namespace {
@@ -181,6 +182,30 @@ TEST_F(TsuProfileTest, TabsSkillWithoutTransitionAndWillRefusedWithoutGodBeastPa
     EXPECT_EQ(Sheet()->transitionMode, EXCL_TRANSITION_NONE);
     EXPECT_EQ(Pictures()->transitionMode, EXCL_TRANSITION_NONE);
     EXPECT_EQ(Pictures()->mode, EXCL_TRANSITION_NONE);
+}
+
+TEST_F(TsuProfileTest, MissingPicturesLeaveEmptyQuadsAndThePagesStillTurn)
+{
+    ReportRecorder reports;
+    MakeCharacters(1);
+    characters[0].values9to12[2] = 4;
+    characters[0].values9to12[3] = 3;
+    WriteArchive();
+    BuildZpak({{"pr-004-001.png", FlatPicture(200, 100, skill_test::kPageColours[0]).Png()}})
+        .main.Write(data.Host("SG001.zpak"));
+    request.kind = EXCL_SCREEN_PROFILE;
+    OpenProfile();
+    EXPECT_EQ(reports.Count("cannot be loaded", REPORT_WARNING), 3u) << "the panel picture and pages 2 and 3";
+    EXPECT_EQ(Profile()->panel.panel.Texture(), nullptr);
+    EXPECT_EQ(Profile()->panel.param.x, 800 - 512);
+    EXPECT_NE(Profile()->panel.pages.pages[0].Texture(), nullptr);
+    Press(VK_UP);
+    Press(VK_RIGHT);
+    StepUntilInput();
+    Press(VK_RIGHT);
+    StepUntilInput();
+    EXPECT_EQ(Profile()->panel.CurrentPage(), 3);
+    EXPECT_EQ(Profile()->panel.pages.pages[0].Texture(), nullptr);
 }
 
 }  // namespace
