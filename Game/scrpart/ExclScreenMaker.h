@@ -23,7 +23,8 @@ HRESULT MakeExclScreenTask(const SourceLocation& where, CTaskInfo** const slot, 
         return S_OK;
     };
     return MakeTask<Work>(where, slot, parent, name,
-                          {.release = ExclScreenRelease<Work>,
+                          {.name = name,
+                           .release = ExclScreenRelease<Work>,
                            .move = ExclScreenMove<Work>,
                            .draw = ExclScreenDraw<Work>,
                            .mvPrio = mvPrio,

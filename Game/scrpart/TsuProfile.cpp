@@ -89,8 +89,8 @@ HRESULT CTsuProfileWork::Open()
 
 void CTsuProfileWork::PlacePanel()
 {
-    const int distance = TSU_PROFILE_OFF_SCREEN_X - panel.Width();
-    panel.param.x = TSU_PROFILE_OFF_SCREEN_X - static_cast<int>(static_cast<float>(distance) * slide.value);
+    // In, the panel's right edge meets the screen's.
+    panel.param.x = TSU_PROFILE_OFF_SCREEN_X - static_cast<int>(static_cast<float>(panel.Width()) * slide.value);
     panel.param.y = TSU_PROFILE_Y;
 }
 

@@ -178,8 +178,9 @@ TEST_F(PerWillWindowsTest, TheSkillOfAPermanentWill)
         } else {
             EXPECT_EQ(skill, nullptr);
         }
-        if (c.logged)
+        if (c.logged) {
             EXPECT_EQ(reports.Count(c.logged) + reports.Count(c.logged, REPORT_WARNING), 1u);
+        }
     }
 }
 

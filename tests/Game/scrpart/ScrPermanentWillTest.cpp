@@ -137,9 +137,9 @@ TEST_F(ScrPermanentWillTest, LeavingToTheSkillScreenFadesTheSheetInDimmed)
     Press(VK_DOWN);
     Press(VK_RIGHT);
     ASSERT_EQ(Will()->current, EXCL_SCREEN_SKILL);
-    InjectKey(window.handle, VK_RETURN, true);
-    Steps(2);
-    InjectKey(window.handle, VK_RETURN, false);
+    Press(VK_RETURN);
+    Step();
+    EXPECT_EQ(Will()->stateFunction, &CScrPermanentWillWork::Fade);
     EXPECT_EQ(request.kind, EXCL_SCREEN_SKILL);
     EXPECT_EQ(request.status, EXCL_STATUS_REQUESTED);
     EXPECT_TRUE(Sheet()->transitionMode == EXCL_TRANSITION_SHOW_DIMMED ||
@@ -158,6 +158,7 @@ TEST_F(ScrPermanentWillTest, CharactersSharingAKeyKeepTheGodBeastPicturesLoaded)
     ASSERT_NE(page, nullptr);
     const size_t entries = will.loader.Entries().size();
     Press(VK_RIGHT);
+    SystemSoundRequest = -1;
     Press(VK_RETURN);
     EXPECT_EQ(SystemSoundRequest, 1);
     EXPECT_EQ(request.current, 1);
@@ -176,6 +177,7 @@ TEST_F(ScrPermanentWillTest, ACharacterWithoutGodBeastPagesIsRefused)
     Prepare({"k0", "k1"}, {1, 0}, {});
     OpenWill();
     Press(VK_RIGHT);
+    SystemSoundRequest = -1;
     Press(VK_RETURN);
     EXPECT_EQ(SystemSoundRequest, 2);
     EXPECT_EQ(request.current, 0);

@@ -13,7 +13,7 @@ using screen_test::Box;
 using skill_test::CountNear;
 
 constexpr DWORD kPanelColour = 0xFF305070;
-constexpr int kPanelWidth = 400;
+constexpr int kPanelWidth = 360;
 constexpr int kPanelX = 800 - kPanelWidth;
 constexpr POINT kPreviousButton{200, 442};
 constexpr POINT kNextButton{301, 442};
@@ -171,13 +171,14 @@ TEST_F(TsuProfileTest, TabsSkillWithoutTransitionAndWillRefusedWithoutGodBeastPa
     OpenProfile();
     Profile()->OnTab(EXCL_SCREEN_PERMANENT_WILL, true);
     EXPECT_EQ(SystemSoundRequest, 2);
+    SystemSoundRequest = -1;
     EXPECT_EQ(Profile()->next, CTsuProfileWork::NO_NEXT);
     Press(VK_DOWN);
     Press(VK_RIGHT);
     ASSERT_EQ(Profile()->current, EXCL_SCREEN_SKILL);
-    InjectKey(window.handle, VK_RETURN, true);
-    Steps(2);
-    InjectKey(window.handle, VK_RETURN, false);
+    Press(VK_RETURN);
+    Step();
+    EXPECT_EQ(Profile()->stateFunction, &CTsuProfileWork::SlideOut);
     EXPECT_EQ(request.kind, EXCL_SCREEN_SKILL);
     EXPECT_EQ(Sheet()->transitionMode, EXCL_TRANSITION_NONE);
     EXPECT_EQ(Pictures()->transitionMode, EXCL_TRANSITION_NONE);
