@@ -546,6 +546,9 @@ void CScrPermanentWillWork::OnTab(const int index, const bool decided)
 
 void CScrPermanentWillWork::OnListEntry(const int index, const bool decided)
 {
+    // A page past a gap in the god beast's list can stand empty.
+    if (index >= list.ShownCount())
+        return;
     list.cursor = index;
     if (!decided) {
         ExclHover(cursor, GROUP_LIST, index);

@@ -72,6 +72,27 @@ protected:
     }
 };
 
+TEST(ProfilePageNameTest, NumbersThatDoNotFitThreeDigitsNameNoPage)
+{
+    const struct {
+        int number;
+        int page;
+        const char* name;  // null: no name
+    } cases[] = {
+        {12, 3, "pr-012-003.png"}, {0, 7, "pr-001-001.png"}, {999, 999, "pr-999-999.png"},
+        {1000, 1, nullptr},        {5, 1000, nullptr},      {-1, 1, nullptr},
+        {5, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.number << ", " << c.page);
+        CSLGCharacter character;
+        character.values9to12[2] = c.number;
+        char name[TSU_LOAD_PATH_SIZE] = "stale";
+        EXPECT_EQ(ProfilePageName(name, character, c.page), c.name != nullptr);
+        EXPECT_STREQ(name, c.name ? c.name : "");
+    }
+}
+
 TEST_F(TsuProfileTest, TheOpeningSlidesThePanelInFromTheRightEdge)
 {
     Prepare(3, 1);
