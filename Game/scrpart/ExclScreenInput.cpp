@@ -44,8 +44,14 @@ int ExclStepIcon(const DWORD keys, const int current, const int count, bool* con
     return index;
 }
 
-int ExclStepTab(const DWORD keys, const int current, bool* const decided)
+int ExclNavTabs(CExclScreenManager& manager, const int current, int* const group, bool* const decided)
 {
+    const DWORD keys = g_InputPlus.GetActionRepeat();
+    if (keys & TSU_ACTION_UP) {
+        manager.HoverTab(-1);
+        *group = EXCL_GROUP_ICONS;
+        return 0;
+    }
     int index = current;
     if (keys & TSU_ACTION_RIGHT)
         index = std::min(index + 1, EXCL_TAB_COUNT - 1);

@@ -31,8 +31,9 @@ bool ExclLeftClicked();
 bool ExclTakeBack(int* group, bool* decided);
 // Left and right along the icons, decide decides; the index kept within them.
 int ExclStepIcon(DWORD keys, int current, int count, bool* decided);
-// Left and right along the five tabs, disabled ones too; decide decides.
-int ExclStepTab(DWORD keys, int current, bool* decided);
+// The tabs' key handler: left and right along the five tabs, disabled ones
+// too; decide decides; up clears the tab hover and goes to the first icon.
+int ExclNavTabs(CExclScreenManager& manager, int current, int* group, bool* decided);
 // The first icon or tab under the cursor, -1 for none; one found takes its
 // group, and a left click decides it.
 int ExclPickIcon(const StatusJumpTargets& targets, int count, int* group, bool* decided);

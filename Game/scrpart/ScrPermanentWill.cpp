@@ -446,14 +446,7 @@ int CScrPermanentWillWork::NavIcons(bool* const decided)
 
 int CScrPermanentWillWork::NavTabs(bool* const decided)
 {
-    const DWORD keys = g_InputPlus.GetActionRepeat();
-    const int index = ExclStepTab(keys, current, decided);
-    if (keys & TSU_ACTION_UP) {
-        manager->HoverTab(-1);
-        group = GROUP_ICONS;
-        return 0;
-    }
-    return index;
+    return ExclNavTabs(*manager, current, &group, decided);
 }
 
 int CScrPermanentWillWork::NavList(bool* const decided)
