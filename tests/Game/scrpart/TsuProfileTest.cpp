@@ -20,6 +20,11 @@ constexpr POINT kNextButton{301, 442};
 
 class TsuProfileTest : public SkillShowTest {
 protected:
+    void TearDown() override
+    {
+        SkillShowTest::TearDown();
+        g_OrihalconNameBinany = COrihalconNameBinany();
+    }
     CTsuProfileWork* Profile() { return Screen<CTsuProfileWork>(); }
     // One character with its profile picture and `pages` pages of profile `number` (page n in colour n - 1).
     void Prepare(const int number, const int pages)
@@ -228,6 +233,19 @@ TEST_F(TsuProfileTest, MissingPicturesLeaveEmptyQuadsAndThePagesStillTurn)
     StepUntilInput();
     EXPECT_EQ(Profile()->panel.CurrentPage(), 3);
     EXPECT_EQ(Profile()->panel.pages.pages[0].Texture(), nullptr);
+}
+
+TEST_F(TsuProfileTest, EquippedOrichalconNamesFillTheLinesFromTheTop)
+{
+    BuildInfo000({{"OrihalconName.bin", TableOf<OrihalconNameRow>({{1, "Ruby"}, {2, "Opal"}}).Content()}})
+        .main.Write(data.Host("Info000.zpak"));
+    ASSERT_EQ(g_OrihalconNameBinany.LoadFromArchive("OrihalconName.bin", 0), S_OK);
+    Prepare(3, 1);
+    // Entry 1 empty, entry 2 past the table: neither has a line.
+    const short equipped[CHARA_ORIHALCON_COUNT] = {2, 0, 9, 1, 0};
+    std::copy(std::begin(equipped), std::end(equipped), characters[0].orihalcon);
+    OpenProfile();
+    EXPECT_EQ(Profile()->panel.lineCount, 2);
 }
 
 }  // namespace
