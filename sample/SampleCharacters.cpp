@@ -1,6 +1,7 @@
 #include "sample/SampleCharacters.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "Game/scrpart/CharaPictureLayout.h"
@@ -27,11 +28,11 @@ struct SampleCharacter {
 std::vector<SampleCharacter> Characters()
 {
     SampleCharacter mira;
-    mira.row = {1, 0, "MIRA", 12, 240, {320, 280, 150, 200}, 40, 12, 7, 1, 3, 0, 0, 0, 0, {}, 0x2, 0, 0, {}, "mira"};
+    mira.row = {1, 0, "MIRA", 12, 240, {320, 280, 150, 200}, 40, 12, 7, 1, 3, 0, 0, 0, 0, {}, 0x2, 0, 0, {0, 0, 1, 2}, "mira"};
     mira.godBeast = {1, 0, "ASTRA", 1, {2, 0, 0}};
     mira.colour = 0xFF6088D0;
     SampleCharacter sora;
-    sora.row = {2, 0, "SORA", 9, 180, {210, 240, 330, 260}, 55, 8, 11, 2, 5, 0, 0, 0, 0, {}, 0, 0, 0, {}, "sora"};
+    sora.row = {2, 0, "SORA", 9, 180, {210, 240, 330, 260}, 55, 8, 11, 2, 5, 0, 0, 0, 0, {}, 0, 0, 0, {0, 0, 2, 1}, "sora"};
     sora.godBeast = {2, 0, "BRISA", 2, {0, 0, 0}};
     sora.colour = 0xFFD07858;
     return {mira, sora};
@@ -148,6 +149,40 @@ std::vector<BYTE> PartsSheet()
             const SampleRect cell{edges[tab], 240 + 30 * state, edges[tab + 1] - edges[tab], 30};
             canvas.Fill(cell, grounds[state]).Frame(cell, 1, 0xFF101010).CentredText(cell, tabs[tab], inks[state]);
         }
+    // The profile's page buttons by state: normal, hovered, pressed.
+    const DWORD buttons[3] = {0xFF284870, 0xFF4878B8, 0xFFB08830};
+    for (int state = 0; state < 3; ++state)
+        for (int button = 0; button < 2; ++button) {
+            const SampleRect cell{46 * button, 360 + 15 * state, 46, 15};
+            canvas.Fill(cell, buttons[state]).Frame(cell, 1, 0xFF101010);
+            canvas.CentredText(cell, button == 0 ? "PREV" : "NEXT", kInk);
+        }
+    return canvas.Png();
+}
+
+// The permanent will windows: three frames with their titles, the list's
+// cursor bar and the small page buttons by state.
+std::vector<BYTE> WillWindows()
+{
+    CSampleCanvas canvas("SG000 13", 512, 512);
+    canvas.Fill({0, 0, 512, 512}, 0);
+    const SampleRect frames[3] = {{248, 0, 247, 159}, {1, 278, 493, 134}, {1, 0, 247, 278}};
+    for (const SampleRect& frame : frames)
+        canvas.VerticalGradient(frame, 0xE0284060, 0xE0101828).Frame(frame, 2, 0xFF8090B0);
+    struct Title {
+        SampleRect rect;
+        const char* text;
+    };
+    const Title titles[3] = {{{250, 159, 236, 33}, "GOD BEAST"},
+                             {{265, 233, 159, 43}, "SKILL"},
+                             {{251, 197, 261, 36}, "PERMANENT WILL"}};
+    for (const Title& title : titles)
+        canvas.Fill(title.rect, 0xF0305080).Frame(title.rect, 1, 0xFFC0A040).CentredText(title.rect, title.text, kInk);
+    canvas.Fill({0, 473, 24, 17}, 0xFFC0A040);
+    const DWORD states[3] = {0xFF8090B0, 0xFFF0F4FF, 0xFFC0A040};
+    for (int state = 0; state < 3; ++state)
+        for (const int left : {3, 85})
+            canvas.Fill({left, 415 + 16 * state, 8, 14}, states[state]);
     return canvas.Png();
 }
 
@@ -174,6 +209,35 @@ std::vector<BYTE> UnitMarks()
             const SampleRect cell{36 * column, 28 * (unit - 1), 36, 28};
             canvas.Fill(cell, columns[column]).Frame(cell, 1, kShadow).CentredText(cell, std::to_string(unit), kInk);
         }
+    return canvas.Png();
+}
+
+// The profile panel: a frame in the character's colour, its name at the top
+// and room for the orichalcum lines and the pages below.
+CSampleCanvas Profile(const SampleCharacter& character)
+{
+    CSampleCanvas canvas("prof" + character.row.key, 380, 560);
+    canvas.VerticalGradient({0, 0, 380, 560}, 0xE0203048, 0xE0101828).Frame({0, 0, 380, 560}, 3, character.colour);
+    canvas.CentredText({0, 20, 380, 20}, Upper(character.row.key), kInk);
+    canvas.Frame({40, 175, 300, 110}, 1, 0xFF8090B0).Frame({44, 336, 292, 100}, 1, 0xFF8090B0);
+    return canvas;
+}
+
+CSampleCanvas NamePlate(const std::string& name, const std::string& text)
+{
+    CSampleCanvas canvas(name, 160, 32);
+    canvas.Fill({0, 0, 160, 32}, 0xD0182840).Frame({0, 0, 160, 32}, 1, 0xFFC0A040).CentredText({0, 0, 160, 32}, text,
+                                                                                                 kInk);
+    return canvas;
+}
+
+// A page of a profile: a band of text lines in the colour.
+std::vector<BYTE> ProfilePage(const std::string& name, const std::string& text, const DWORD colour, const int width,
+                              const int height)
+{
+    CSampleCanvas canvas(name, width, height);
+    canvas.Fill({0, 0, width, height}, 0xC0101828).Frame({0, 0, width, height}, 1, colour);
+    canvas.CentredText({0, 0, width, height}, text, kInk);
     return canvas.Png();
 }
 
@@ -204,6 +268,9 @@ std::vector<ExclNamedPicture> CharacterPictures(const SampleCharacter& character
         {key + "low.png", Figure(key + "low", fullWidth / 4, fullHeight / 4, character.colour, "").Png()},
         {"g" + key3 + "low.png", Figure("g" + key3 + "low", gWidth / 4, gHeight / 4, beast, "").Png()},
         {"fc" + key + ".png", face.Png()},
+        {"prof" + key + ".png", Profile(character).Png()},
+        {"pw" + key3 + ".png", Figure("pw" + key3, 300, 420, beast, character.godBeast.name).Png()},
+        {"gbName" + key3 + ".png", NamePlate("gbName" + key3, character.godBeast.name).Png()},
     };
 }
 
@@ -252,6 +319,7 @@ ZpakArchive SampleScreenArchive()
     shared[5] = IconSheet();
     shared[6] = Banners();
     shared[7] = PartsSheet();
+    shared[13] = WillWindows();
     shared[15] = Badges();
     shared[16] = UnitMarks();
     AddSampleSkillPictures(shared);
@@ -261,4 +329,25 @@ ZpakArchive SampleScreenArchive()
         for (ExclNamedPicture& picture : CharacterPictures(character))
             named.push_back(std::move(picture));
     return BuildExclScreenArchive(shared, named);
+}
+
+std::vector<ZpakContent> SampleProfilePages()
+{
+    std::vector<ZpakContent> pages;
+    for (const SampleCharacter& character : Characters()) {
+        const std::string key3 = character.row.key.substr(0, 3);
+        for (int page = 1; page <= character.row.values9to12[3]; ++page) {
+            char name[64];
+            std::snprintf(name, sizeof name, "pr-%03d-%03d.png", character.row.values9to12[2], page);
+            pages.push_back({name, ProfilePage(name, Upper(character.row.key) + " PAGE " + std::to_string(page),
+                                               character.colour, 286, 96)});
+        }
+        for (int page = 1; page <= static_cast<int>(character.godBeast.values[0]); ++page) {
+            char name[64];
+            std::snprintf(name, sizeof name, "gbpr-%s-%03d.png", key3.c_str(), page);
+            pages.push_back({name, ProfilePage(name, character.godBeast.name + " " + std::to_string(page),
+                                               character.colour, 240, 130)});
+        }
+    }
+    return pages;
 }

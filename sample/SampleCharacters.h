@@ -1,7 +1,7 @@
 #pragma once
 // The sample's characters: their rows of "CharaInfo.bin" and "GodBeast.bin",
 // and "SG000.zpak" with the character screens' shared pictures and each
-// character's status, full, g, low and face pictures.
+// character's status, full, g, low, face, profile and god-beast pictures.
 
 #include <vector>
 
@@ -11,3 +11,5 @@
 // The tables of the characters and their god beasts, beside the start-up tables.
 std::vector<ZpakContent> SampleCharacterTables();
 ZpakArchive SampleScreenArchive();
+// The characters' profile pages and their god beasts' profile pages, for "SG001.zpak".
+std::vector<ZpakContent> SampleProfilePages();

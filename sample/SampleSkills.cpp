@@ -6,6 +6,7 @@
 #include "fixtures/GameDataWriter.h"
 #include "fixtures/PixelFont.h"
 #include "sample/SampleCanvas.h"
+#include "sample/SampleCharacters.h"
 
 namespace {
 
@@ -266,5 +267,7 @@ ZpakArchive SampleSkillPages()
                               DescriptionId(godBeast, skill.row.localId), static_cast<int>(page + 1));
                 pages.push_back({name, Page(name, skill.pages[page])});
             }
+    for (ZpakContent& page : SampleProfilePages())
+        pages.push_back(std::move(page));
     return BuildZpak(pages);
 }

@@ -3,6 +3,7 @@
 // use, on the slots of the character value interface that hold them.
 
 #include "Game/datachara/BaseCharaInfo.h"
+#include "Game/datachara/GameDataTable.h"
 #include "Game/datachara/GodBeastInfo.h"
 
 // Status flag bits the screens read.
@@ -32,6 +33,18 @@ inline int GetProfilePageCount(const IBaseCharaInfo& c)
 {
     const CGodBeastInfo* const godBeast = c.GetGodBeastInfo();
     return godBeast ? static_cast<int>(godBeast->values[0]) : 0;
+}
+// The character's own profile pages: the number of its picture set (0: none
+// of its own) and the page count, its values 11 and 12.
+inline int GetCharaProfileNumber(const IBaseCharaInfo& c) { return c.GetValue11(); }
+inline int GetCharaProfilePageCount(const IBaseCharaInfo& c) { return c.GetValue12(); }
+// The orichalcum entries a character has, and the name record of entry n;
+// null for an empty entry or a number past the table.
+inline int GetOrihalconSlotCount(const IBaseCharaInfo& c) { return c.GetValueCount(); }
+inline const COrihalconName* GetCharaOrihalconName(const IBaseCharaInfo& c, const int n)
+{
+    const int number = c.GetOrihalcon(n);
+    return number >= 1 ? g_OrihalconNameBinany.GetRecord(static_cast<DWORD>(number - 1)) : nullptr;
 }
 // The colour of the god beast, 1 white to 5 black: its number word.
 inline int GetGodBeastAttribute(const CGodBeastInfo& g) { return static_cast<int>(g.number); }

@@ -216,23 +216,47 @@ int CheckSkillSetting(const CSkillInfo& skill)
                : 0;
 }
 
-const CSkillInfo* TUtilityGetLearningSkill(const IBaseCharaInfo* character, int n)
+namespace {
+
+// The skill of will n of the character's god beast; the title names the
+// asking operation in the message about a bad n.
+const CSkillInfo* WillSkill(const IBaseCharaInfo* const character, const int n, const LPCSTR title)
 {
     if (n <= 0) {
-        DebugMessageBox(SRC_LOC, nullptr, MB_ICONERROR, "TUtilityLearningSkill",
+        DebugMessageBox(SRC_LOC, nullptr, MB_ICONERROR, title,
                         "パーマネントウイルデータのインデックスが不正です %d", n);
         ReportErrorHResult(SRC_LOC, E_INVALIDARG);
         return nullptr;
     }
     const CGodBeastInfo* const godBeast = character ? character->GetGodBeastInfo() : nullptr;
-    if (!godBeast || godBeast->id > PERMANENT_WILL_SKILL_LIST_COUNT)
+    if (!godBeast)
         return nullptr;
+    if (godBeast->id > PERMANENT_WILL_SKILL_LIST_COUNT) {
+        ReportMessage(SRC_LOC, REPORT_WARNING, "god beast %u has no permanent will list", godBeast->id);
+        return nullptr;
+    }
     const CSkillPermanentWill* const will =
         g_SkillPermanentWillLists[godBeast->id - 1].GetRecord(static_cast<DWORD>(n - 1));
     const CSkillArray* const table = godBeast->GetSkillTable();
     if (!will || will->skill < 1 || !table)
         return nullptr;
-    return table->GetRecord(will->skill - 1);
+    const CSkillInfo* const skill = table->GetRecord(will->skill - 1);
+    if (!skill)
+        ReportMessage(SRC_LOC, REPORT_WARNING, "permanent will %d names skill %u past god beast %u's table", n,
+                      will->skill, godBeast->id);
+    return skill;
+}
+
+}  // namespace
+
+const CSkillInfo* TUtilityGetLearningSkill(const IBaseCharaInfo* character, int n)
+{
+    return WillSkill(character, n, "TUtilityLearningSkill");
+}
+
+const CSkillInfo* TUtilityGetPerWillSkill(const IBaseCharaInfo* character, int n)
+{
+    return WillSkill(character, n, "TUtilityGetPerWillSkill");
 }
 
 HRESULT TUtilityLearningSkill(IBaseCharaInfo* character, int n, int c)

@@ -134,6 +134,9 @@ int CheckSkillSetting(const CSkillInfo& skill);
 // when there is no god beast, n lies past its list or the will names no skill.
 // n of 0 or less is reported as E_INVALIDARG.
 const CSkillInfo* TUtilityGetLearningSkill(const IBaseCharaInfo* character, int n);
+// The same for the permanent will screen, which also logs a god beast
+// without a list and a skill number past the god beast's table.
+const CSkillInfo* TUtilityGetPerWillSkill(const IBaseCharaInfo* character, int n);
 // Binds that skill into column c of its type's row with its full uses and
 // adds n to the god beast's learned wills. E_INVALIDARG, changing nothing,
 // when there is no such skill, it has no row or c lies outside 0..2.

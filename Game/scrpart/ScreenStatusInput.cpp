@@ -5,11 +5,12 @@
 
 #include "Common/Initial.h"
 #include "Common/SoundControl/StaticSe.h"
-#include "Common/TaskSystem/TaskMaker.h"
 #include "Common/WindowControl/MessageDialogInter.h"
 #include "Game/datachara/CharaScreenValues.h"
 #include "Game/datachara/GameDataTable.h"
+#include "Game/scrpart/ExclScreenMaker.h"
 #include "Game/scrpart/ExclScreenManager.h"
+#include "Game/scrpart/ExclScreenInput.h"
 #include "Game/scrpart/ExclScreenQuads.h"
 #include "Game/scrpart/ExclScreenTask.h"
 #include "Game/scrpart/StatusCharaLoad.h"
@@ -32,18 +33,10 @@ constexpr UINT kWillMessage = 17;
 constexpr char kReinforcer[] = "リーンフォーサー Lv";
 constexpr char kConstructor[] = "コンストラクタ Lv";
 
-struct NextScreen {
-    int next;
-    LONG kind;
-    int mode;
-};
-constexpr NextScreen kNextScreens[] = {
-    {EXCL_SCREEN_STATUS, EXCL_SCREEN_STATUS, EXCL_TRANSITION_NONE},
-    {EXCL_SCREEN_SKILL, EXCL_SCREEN_SKILL, EXCL_TRANSITION_DIM},
-    {EXCL_SCREEN_PROFILE, EXCL_SCREEN_PROFILE, EXCL_TRANSITION_DIM},
-    {EXCL_SCREEN_PERMANENT_WILL, EXCL_SCREEN_PERMANENT_WILL, EXCL_TRANSITION_HIDE},
-    {EXCL_SCREEN_PARTY_EDIT, EXCL_SCREEN_PARTY_EDIT, EXCL_TRANSITION_END},
-    {EXCL_SCREEN_CLOSE, EXCL_SCREEN_CLOSE, EXCL_TRANSITION_END},
+constexpr ExclNextScreen kNextScreens[] = {
+    {EXCL_SCREEN_SKILL, EXCL_TRANSITION_DIM},         {EXCL_SCREEN_PROFILE, EXCL_TRANSITION_DIM},
+    {EXCL_SCREEN_PERMANENT_WILL, EXCL_TRANSITION_HIDE}, {EXCL_SCREEN_PARTY_EDIT, EXCL_TRANSITION_END},
+    {EXCL_SCREEN_CLOSE, EXCL_TRANSITION_END},
 };
 
 }  // namespace
@@ -83,7 +76,7 @@ CScreenStatusInputWork::~CScreenStatusInputWork()
 
 int CScreenStatusInputWork::IconCount() const
 {
-    return std::min(static_cast<int>(manager->request->characters.size()), EXCL_ICON_COUNT);
+    return ExclIconCount(*manager->request);
 }
 
 HRESULT CScreenStatusInputWork::WaitSheet()
@@ -200,14 +193,9 @@ HRESULT CScreenStatusInputWork::Input()
 
 int CScreenStatusInputWork::StepInput(bool* const decided)
 {
-    const DWORD pressed = g_InputPlus.GetActionPressed();
     const int mode = UpdateMouseInputMode();
-    if (pressed & (TSU_ACTION_RIGHT_CLICK | TSU_ACTION_CANCEL)) {
-        RequestSystemSound(TSU_SOUND_REFUSED);
-        group = GROUP_TABS;
-        *decided = true;
+    if (ExclTakeBack(&group, decided))
         return current = EXCL_TAB_BACK;
-    }
     if (mode == TSU_INPUT_MODE_MOUSE)
         return current = PickByMouse(decided);
     return current = (this->*navigation[group])(decided);
@@ -217,32 +205,15 @@ int CScreenStatusInputWork::PickByMouse(bool* const decided)
 {
     manager->HoverTab(-1);
     manager->HoverIcon(-1);
-    *decided = (g_InputPlus.GetActionPressed() & TSU_ACTION_LEFT_CLICK) != 0;
-    for (int i = 0; i < IconCount(); ++i)
-        if (targets.icons && targets.icons[i].HitTest()) {
-            group = GROUP_ICONS;
-            return i;
-        }
-    for (int i = 0; i < EXCL_TAB_COUNT; ++i)
-        if (targets.tabs && targets.tabs[i].HitTest()) {
-            group = GROUP_TABS;
-            return i;
-        }
-    *decided = false;
-    return -1;
+    if (const int icon = ExclPickIcon(targets, IconCount(), &group, decided); icon >= 0)
+        return icon;
+    return ExclPickTab(targets, &group, decided);
 }
 
 int CScreenStatusInputWork::NavIcons(bool* const decided)
 {
     const DWORD keys = g_InputPlus.GetActionRepeat();
-    const int last = IconCount() - 1;
-    int index = std::clamp(current, 0, std::max(last, 0));
-    if (keys & TSU_ACTION_RIGHT)
-        index = std::min(index + 1, last);
-    if (keys & TSU_ACTION_LEFT)
-        index = std::max(index - 1, 0);
-    if (keys & TSU_ACTION_DECIDE)
-        *decided = true;
+    const int index = ExclStepIcon(keys, current, IconCount(), decided);
     if (keys & TSU_ACTION_DOWN) {
         group = GROUP_TABS;
         manager->HoverIcon(-1);
@@ -271,18 +242,11 @@ int CScreenStatusInputWork::NavTabs(bool* const decided)
     return index;
 }
 
-void CScreenStatusInputWork::Hover(const int area, const int item)
-{
-    SetCursorTarget(cursor, area, item);
-    if (cursor.current != cursor.previous)
-        RequestSystemSound(TSU_SOUND_CHANGED);
-}
-
 void CScreenStatusInputWork::OnIcon(const int index, const bool decided)
 {
     if (!decided) {
         manager->HoverIcon(index);
-        Hover(GROUP_ICONS, index);
+        ExclHover(cursor, GROUP_ICONS, index);
         return;
     }
     RequestSystemSound(TSU_SOUND_DECIDED);
@@ -296,39 +260,16 @@ void CScreenStatusInputWork::OnTab(const int index, const bool decided)
 {
     if (!decided) {
         manager->HoverTab(index);
-        Hover(GROUP_TABS, index);
+        ExclHover(cursor, GROUP_TABS, index);
         return;
     }
-    if (index == EXCL_SCREEN_STATUS)
-        return;
-    const IBaseCharaInfo* const character = manager->request->GetCharaInfo(manager->request->current);
-    if (index == EXCL_SCREEN_PERMANENT_WILL && GetProfilePageCount(*character) <= 0) {
-        RequestSystemSound(TSU_SOUND_REFUSED);
-        return;
-    }
-    RequestSystemSound(TSU_SOUND_DECIDED);
-    manager->SelectTab(index);
-    if (index != EXCL_TAB_BACK)
-        next = index;
-    else if (manager->request->openKind == EXCL_OPEN_KIND_HOLD)
-        state = STATUS_INPUT_BACK_HELD;
-    else
-        next = EXCL_TAB_BACK;
+    ExclChooseTab(*manager, index, EXCL_SCREEN_STATUS, &next, &state);
 }
 
 HRESULT CScreenStatusInputWork::Leave()
 {
-    CExclScreenCall& request = *manager->request;
-    if (next == EXCL_TAB_BACK)
-        next = request.openKind == EXCL_OPEN_KIND_HOLD ? EXCL_SCREEN_CLOSE : request.openKind;
     StartLinearCounter(alpha, kLeaveMs, 255, 0);
-    for (const NextScreen& row : kNextScreens)
-        if (row.next == next) {
-            manager->Status() = EXCL_STATUS_REQUESTED;
-            request.kind = row.kind;
-            if (row.mode != EXCL_TRANSITION_NONE)
-                manager->StartTransition(row.mode, 1);
-        }
+    ExclRequestNext(*manager, &next, kNextScreens);
     Next(&CScreenStatusInputWork::FadeOut);
     return S_OK;
 }
@@ -342,28 +283,10 @@ HRESULT CScreenStatusInputWork::FadeOut()
     return S_OK;
 }
 
-bool CScreenStatusInputWork::IsNextReady()
-{
-    switch (next) {
-    case EXCL_SCREEN_SKILL:
-    case EXCL_SCREEN_PERMANENT_WILL:
-        return manager->IsSheetReady() != 0;
-    case EXCL_SCREEN_PARTY_EDIT:
-    case EXCL_SCREEN_CLOSE:
-        return manager->IsSheetEnded() != 0;
-    default:
-        return true;
-    }
-}
-
 HRESULT CScreenStatusInputWork::WaitNext()
 {
-    if (!IsNextReady())
-        return S_OK;
-    manager->Status() = EXCL_STATUS_DONE;
-    stateFunction = nullptr;
-    drawFunction = nullptr;
-    task->End();
+    if (ExclNextScreenReady(*manager, next))
+        EndExclScreen(*this);
     return S_OK;
 }
 
@@ -380,22 +303,6 @@ HRESULT CScreenStatusInputWork::Draw()
 
 HRESULT TMakeScreenStatusInput(CTaskInfo** const slot, CExclScreenManager* const manager, CTaskInfo* const parent)
 {
-    if (!manager || !manager->request)
-        return ReportError(SRC_LOC, E_INVALIDARG);
-    SetPartLevel(0);
-    const auto setup = [manager](CScreenStatusInputWork& work, CTaskInfo* task) {
-        work.manager = manager;
-        work.task = task;
-        manager->screenTask = task;
-        return S_OK;
-    };
-    return MakeTask<CScreenStatusInputWork>(SRC_LOC, slot, parent, "CScreenStatusInputWork",
-                                            {.release = ExclScreenRelease<CScreenStatusInputWork>,
-                                             .move = ExclScreenMove<CScreenStatusInputWork>,
-                                             .draw = ExclScreenDraw<CScreenStatusInputWork>,
-                                             .mvPrio = STATUS_INPUT_MV_PRIO,
-                                             .drPrio = STATUS_INPUT_DR_PRIO,
-                                             .show = true,
-                                             .setupReport = TaskSetupReport::Plain},
-                                            setup);
+    return MakeExclScreenTask<CScreenStatusInputWork>(SRC_LOC, slot, manager, parent, "CScreenStatusInputWork",
+        STATUS_INPUT_MV_PRIO, STATUS_INPUT_DR_PRIO);
 }

@@ -3,6 +3,7 @@
 // and the tabs, mouse picking, the character's sword abilities, the
 // announcement of a new permanent will, and the hand-over to the next screen.
 
+#include "Game/scrpart/ExclScreenInput.h"
 #include "Game/scrpart/ExclScreenWork.h"
 #include "Game/scrpart/ScreenStatusRenders.h"
 #include "Game/slgpart/SLGRamp.h"
@@ -16,7 +17,7 @@ class IBaseCharaInfo;
 constexpr DWORD STATUS_INPUT_MV_PRIO = 9003;
 constexpr DWORD STATUS_INPUT_DR_PRIO = 8003;
 // The input pane's state word when back was chosen with open kind -2.
-constexpr int STATUS_INPUT_BACK_HELD = 4;
+constexpr int STATUS_INPUT_BACK_HELD = EXCL_STATE_BACK_HELD;
 constexpr LONG EXCL_OPEN_KIND_HOLD = -2;
 
 // One sword ability: its label and level, drawn only for a level above 0.
@@ -39,9 +40,9 @@ public:
     using NavFunction = int (CScreenStatusInputWork::*)(bool* decided);
     using ChoiceFunction = void (CScreenStatusInputWork::*)(int index, bool decided);
 
-    static constexpr int GROUP_ICONS = 0;
-    static constexpr int GROUP_TABS = 1;
-    static constexpr int NO_NEXT = -1;
+    static constexpr int GROUP_ICONS = EXCL_GROUP_ICONS;
+    static constexpr int GROUP_TABS = EXCL_GROUP_TABS;
+    static constexpr int NO_NEXT = EXCL_NO_NEXT;
 
     CScreenStatusInputWork() = default;
     ~CScreenStatusInputWork() override;
@@ -68,7 +69,6 @@ public:
     // Null: the request's current character.
     void SetSwordAbilities(const IBaseCharaInfo* character);
     HRESULT ShowWillMessage();
-    bool IsNextReady();
     int IconCount() const;
     void ReleaseAll() { levelSet.Release(); }
 
@@ -91,7 +91,6 @@ public:
 
 private:
     void Next(StateFunction state) { stateFunction = state; }
-    void Hover(int area, int item);
     void SetAlpha(int value);
 };
 

@@ -123,3 +123,8 @@ void CopySkillName(char (&name)[sizeof CSkillInfo::name + 1], const CSkillInfo& 
     std::memcpy(name, skill.name, length);
     name[length] = '\0';
 }
+
+DWORD SkillAbilityPicture(const CSkillInfo& skill)
+{
+    return SKILL_PICTURE_ABILITY + static_cast<DWORD>(skill.ability > 0 ? skill.ability - 1 : 0);
+}

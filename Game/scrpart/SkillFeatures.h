@@ -10,6 +10,8 @@ constexpr int SKILL_FEATURE_SLOTS = 4;
 constexpr int SKILL_FEATURE_ICON_COUNT = 10;
 constexpr int SKILL_NO_ROW = -1;
 constexpr char SKILL_PAGE_ARCHIVE[] = "SG001.zpak";
+// The ability pictures follow in "SG000.zpak".
+constexpr DWORD SKILL_PICTURE_ABILITY = 21;
 
 // Icons 1 to 10 in the card picture, shared by the rows.
 extern const RECT kSkillFeatureIconRects[SKILL_FEATURE_ICON_COUNT];
@@ -31,5 +33,7 @@ int GetSkillDurationKind(int duration);
 int SkillPowerStyle(const CSkillInfo& skill, int bit);
 // "skprof%s-%003d-%003d.png"; false (the name empty) when a number does not fit its three digits.
 bool MakeSkillPageName(char (&name)[TSU_LOAD_PATH_SIZE], LPCSTR key, int descriptionId, int page);
+// The content of the skill's ability picture in "SG000.zpak".
+DWORD SkillAbilityPicture(const CSkillInfo& skill);
 // The skill's name, read from its fixed field only.
 void CopySkillName(char (&name)[sizeof CSkillInfo::name + 1], const CSkillInfo& skill);

@@ -7,6 +7,7 @@
 #include "Common/SoundControl/StaticSe.h"
 #include "Game/datachara/BaseCharaInfo.h"
 #include "Game/datachara/GodBeastInfo.h"
+#include "Game/scrpart/ExclGroupDraw.h"
 #include "Game/scrpart/ExclScreenGraph.h"
 #include "Game/scrpart/ExclScreenQuads.h"
 #include "Game/scrpart/ExclScreenTask.h"
@@ -44,7 +45,6 @@ constexpr POINT kPageCountAt{275, 457};
 constexpr WORD kNameSize = 18;
 constexpr WORD kNameWeight = 500;
 constexpr UINT kSeparatorGlyph = 13;
-constexpr LONG kPageTurnMs = 600;
 constexpr DWORD kFlagTargetLevel = 0x800 | 0x10;
 constexpr int kMaterialBit = 0;
 constexpr int kForceBit = 1;
@@ -52,13 +52,6 @@ constexpr int kForceBit = 1;
 RECT TargetRow(const int n)
 {
     return RECT{173, 1 + 27 * n, 318, 26 + 27 * n};
-}
-
-void SetDigitGlyph(CTsuNumberDigitRender& digit, const CTsuNumTexResouce* resource, const UINT glyph)
-{
-    digit.SetGlyph(resource, glyph);
-    const TsuGlyphInfo& g = digit.info;
-    digit.SetSrcRectValues(g.sourceX, g.sourceY, g.sourceX + g.inkWidth, g.sourceY + g.inkHeight);
 }
 
 void SetPicture(CTsuTLSquareRender& quad, const TsuLoadEntry* const entry, SIZE* const size)
@@ -69,11 +62,6 @@ void SetPicture(CTsuTLSquareRender& quad, const TsuLoadEntry* const entry, SIZE*
     quad.SetSrcRectValues(0, 0, picture.cx, picture.cy);
     if (size)
         *size = picture;
-}
-
-DWORD AbilityPicture(const CSkillInfo& skill)
-{
-    return SKILL_PICTURE_ABILITY + static_cast<DWORD>(skill.ability > 0 ? skill.ability - 1 : 0);
 }
 
 }  // namespace
@@ -115,9 +103,9 @@ void CSkillInfoPanel::Setup(CTexture* const backgroundPicture, CTexture* const l
     }
     pageCount.resource = small;
     currentPageNumber.resource = small;
-    SetDigitGlyph(separator, small, kSeparatorGlyph);
+    ExclSetDigitGlyph(separator, small, kSeparatorGlyph);
     for (CTsuNumberDigitRender& dash : dashes)
-        SetDigitGlyph(dash, medium, TSU_NUMBER_GLYPH_MINUS);
+        ExclSetDigitGlyph(dash, medium, TSU_NUMBER_GLYPH_MINUS);
     for (CTsuTLSquareRender& icon : icons)
         icon.SetTexture(backgroundPicture);
     limitedMark.SetTexture(backgroundPicture);
@@ -179,7 +167,7 @@ HRESULT CSkillInfoPanel::QueuePictures(const CSkillInfo& skill)
         if (const HRESULT hr = ExclQueuePicture(loader, pageName, SKILL_PAGE_ARCHIVE, 1); FAILED(hr))
             return hr;
     }
-    if (const HRESULT hr = ExclQueueContent(loader, AbilityPicture(skill), 1); FAILED(hr))
+    if (const HRESULT hr = ExclQueueContent(loader, SkillAbilityPicture(skill), 1); FAILED(hr))
         return hr;
     return loader.StartLoad();
 }
@@ -188,10 +176,7 @@ HRESULT CSkillInfoPanel::SetSkill(const IBaseCharaInfo* const owner, const GodBe
 {
     character = owner;
     entry = shown && shown->skill ? shown : nullptr;
-    for (CTsuTLSquareRender& page : pages) {
-        page.SetTexture(nullptr);
-        page.param.visible = 0;
-    }
+    wipe.Release();
     ability.SetTexture(nullptr);
     if (!entry)
         return S_OK;
@@ -234,7 +219,9 @@ const TsuLoadEntry* CSkillInfoPanel::PageEntry(const int page) const
 
 void CSkillInfoPanel::ShowPage(const int quad, const int page)
 {
-    SetPicture(pages[quad], page >= 1 && page <= PageCount() ? PageEntry(page) : nullptr, &pageSizes[quad]);
+    const TsuLoadEntry* const shown = page >= 1 && page <= PageCount() ? PageEntry(page) : nullptr;
+    const bool loaded = shown && shown->done && shown->slot.videoTexture;
+    wipe.SetPage(quad, loaded ? shown->slot.videoTexture : nullptr, loaded ? shown->slot.pictureSize : SIZE{});
 }
 
 void CSkillInfoPanel::ShowFirstPages()
@@ -242,13 +229,13 @@ void CSkillInfoPanel::ShowFirstPages()
     if (!entry)
         return;
     ShowPage(0, 1);
-    pages[0].param.visible = 1;
+    wipe.pages[0].param.visible = 1;
     ShowPage(1, 2);
-    pages[1].param.visible = 0;
+    wipe.pages[1].param.visible = 0;
     currentPage = 1;
     pageCount.SetNumber(PageCount());
     currentPageNumber.SetNumber(1);
-    SetPicture(ability, loader.FindEntry(EXCL_SCREEN_ARCHIVE, AbilityPicture(*entry->skill)), nullptr);
+    SetPicture(ability, loader.FindEntry(EXCL_SCREEN_ARCHIVE, SkillAbilityPicture(*entry->skill)), nullptr);
 }
 
 int CSkillInfoPanel::TurnPage(const int direction)
@@ -257,29 +244,14 @@ int CSkillInfoPanel::TurnPage(const int direction)
     currentPage += direction > 0 ? 1 : -1;
     ShowPage(0, currentPage);
     ShowPage(1, old);
-    for (CTsuTLSquareRender& page : pages)
-        page.param.visible = 1;
-    const LONG widest = std::max(pageSizes[0].cx, pageSizes[1].cx);
-    for (SLGRamp& wipe : wipes)
-        StartLinearCounter(wipe, kPageTurnMs, 0, static_cast<WORD>(widest));
-    pages[0].SetSrcRectValues(0, 0, 0, pageSizes[0].cy);
-    pages[1].SetSrcRectValues(0, 0, pageSizes[1].cx, pageSizes[1].cy);
+    wipe.Begin();
     currentPageNumber.SetNumber(currentPage);
     return currentPage;
 }
 
 int CSkillInfoPanel::StepPageTurn()
 {
-    int running = 0;
-    for (SLGRamp& wipe : wipes)
-        running |= StepLinearCounterSkip(wipe, ExclFrameMs());
-    pages[0].SetSrcRectValues(0, 0, std::min<LONG>(wipes[0].value >> 16, pageSizes[0].cx), pageSizes[0].cy);
-    pages[1].SetSrcRectValues(std::min<LONG>(wipes[1].value >> 16, pageSizes[1].cx), 0, pageSizes[1].cx,
-                              pageSizes[1].cy);
-    if (running)
-        return 1;
-    pages[1].param.visible = 0;
-    return 0;
+    return wipe.Step(ExclFrameMs());
 }
 
 void CSkillInfoPanel::ResetButtons()
@@ -300,42 +272,14 @@ void CSkillInfoPanel::PressButton(const int n)
     buttons[n].state = SKILL_BUTTON_PRESSED;
 }
 
-void CSkillInfoPanel::PlaceQuad(CTsuTLSquareRender& quad, const POINT offset) const
-{
-    ExclPlace(quad, Origin());
-    quad.param.pivotX = param.pivotX - offset.x;
-    quad.param.pivotY = param.pivotY - offset.y;
-    quad.param.pivotIsOrigin = 1;
-    quad.SetRotation(param.rotation);
-    quad.param.scaleX = param.scaleX;
-    quad.param.scaleY = param.scaleY;
-    quad.param.colour = param.colour;
-}
-
 void CSkillInfoPanel::DrawQuad(CTsuTLSquareRender& quad, const POINT offset) const
 {
-    PlaceQuad(quad, offset);
-    quad.ApplyColor();
-    quad.RenderTransformed();
-}
-
-POINT CSkillInfoPanel::Origin() const
-{
-    return POINT{param.x + param.pivotX, param.y + param.pivotY};
+    ExclGroupDrawQuad(quad, param, offset);
 }
 
 void CSkillInfoPanel::DrawNumber(CTsuNumberRender& number, const POINT offset) const
 {
-    ExclPlaceRender(number, Origin(), POINT{param.x + offset.x, param.y + offset.y}, param.rotation, param.scaleX,
-                    param.scaleY, param.colour);
-    number.Layout();
-}
-
-void CSkillInfoPanel::DrawPages()
-{
-    for (CTsuTLSquareRender& page : pages)
-        if (page.param.visible && page.Texture())
-            DrawQuad(page, POINT{kPagesAt.x + static_cast<LONG>(page.SrcRect().left), kPagesAt.y});
+    ExclGroupDrawNumber(number, param, offset);
 }
 
 void CSkillInfoPanel::DrawPageControls()
@@ -367,10 +311,8 @@ void CSkillInfoPanel::Draw()
         DrawNumber(duration, POINT{kLabelAt[DURATION].x + kDurationNumberGap, kLabelAt[DURATION].y});
     if (entry->skill->ability > 1 && ability.Texture())
         DrawQuad(ability, kAbilityAt);
-    ExclPlaceRender(name, Origin(), POINT{param.x + kNameAt.x, param.y + kNameAt.y}, param.rotation, param.scaleX,
-                    param.scaleY, param.colour);
-    name.Draw();
-    DrawPages();
+    ExclGroupDrawText(name, param, kNameAt);
+    wipe.Draw(param, kPagesAt);
     for (int n = 0; n < SKILL_FEATURE_SLOTS; ++n)
         if (icons[n].param.visible)
             DrawQuad(icons[n], kIconAt[n]);
@@ -387,11 +329,7 @@ void CSkillInfoPanel::Draw()
 void CSkillInfoPanel::Release()
 {
     name.Release();
-    for (int n = 0; n < 2; ++n) {
-        pages[n].SetTexture(nullptr);
-        pages[n].param.visible = 0;
-        pageSizes[n] = SIZE{};
-    }
+    wipe.Release();
     ability.SetTexture(nullptr);
     loader.Clear();
     entry = nullptr;

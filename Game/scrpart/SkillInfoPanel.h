@@ -3,8 +3,8 @@
 // mark, ability picture and description pages leafed through with two page
 // buttons. The owner places, turns and scales it, feeds it input and draws it.
 
+#include "Game/scrpart/ExclPageWipe.h"
 #include "Game/scrpart/SkillFeatures.h"
-#include "Game/slgpart/SLGRamp.h"
 #include "Game/tsubomiutility/TsuButtonRender.h"
 #include "Game/tsubomiutility/TsuNumberRender.h"
 #include "Game/tsubomiutility/TsuTextRender.h"
@@ -22,8 +22,6 @@ constexpr int SKILL_BUTTON_HOVERED = 1;
 constexpr int SKILL_BUTTON_PRESSED = 2;
 constexpr int SKILL_CARD_WIDTH = 369;
 constexpr int SKILL_CARD_HEIGHT = 510;
-// The ability pictures follow in "SG000.zpak".
-constexpr DWORD SKILL_PICTURE_ABILITY = 21;
 
 class CSkillInfoPanel {
 public:
@@ -75,9 +73,7 @@ public:
     CTsuTLSquareRender icons[SKILL_FEATURE_SLOTS];
     CTsuTLSquareRender ability;
     // 0 the shown page, 1 the leaving one.
-    CTsuTLSquareRender pages[2];
-    SIZE pageSizes[2] = {};
-    SLGRamp wipes[2] = {};
+    CExclPageWipe wipe;
     const IBaseCharaInfo* character = nullptr;
     CTsuNumberRender duration;
     int durationKind = 0;
@@ -90,13 +86,9 @@ private:
     void SetIcons(const CSkillInfo& skill);
     HRESULT QueuePictures(const CSkillInfo& skill);
     bool ShowsTargetLevel() const;
-    // The card's pivot on the screen.
-    POINT Origin() const;
     // The element drawn about the card's pivot with the card's turn, scale and colour.
-    void PlaceQuad(CTsuTLSquareRender& quad, POINT offset) const;
     void DrawQuad(CTsuTLSquareRender& quad, POINT offset) const;
     void DrawNumber(CTsuNumberRender& number, POINT offset) const;
-    void DrawPages();
     void DrawPageControls();
 
     char m_pageKey[4] = {};

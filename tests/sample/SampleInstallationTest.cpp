@@ -113,6 +113,22 @@ TEST(SampleInstallationTest, TheScreensArchiveHoldsTheSharedPicturesAndEachChara
     EXPECT_EQ(info.number, 16u);
 }
 
+TEST(SampleInstallationTest, TheProfileAndGodBeastPicturesOfTheCharacters)
+{
+    TempFolder target;
+    ASSERT_EQ(BuildSampleInstallation(kSources, target.Path()), "");
+    const std::string screens = target.Game("HD/SG000.zpak");
+    for (const char* name : {"profmira.png", "profsora.png", "pwmir.png", "gbNamemir.png", "pwsor.png",
+                             "gbNamesor.png"})
+        EXPECT_EQ(ZpakContains(screens.c_str(), name), ZPAK_OK) << name;
+    // Mira: profile 1 of two pages, a god beast of two; sora: profile 2 of one page, no god-beast pages.
+    const std::string pages = target.Game("HD/SG001.zpak");
+    for (const char* name : {"pr-001-001.png", "pr-001-002.png", "pr-002-001.png", "gbpr-mir-001.png",
+                             "gbpr-mir-002.png"})
+        EXPECT_EQ(ZpakContains(pages.c_str(), name), ZPAK_OK) << name;
+    EXPECT_NE(ZpakContains(pages.c_str(), "gbpr-sor-001.png"), ZPAK_OK);
+}
+
 TEST(SampleInstallationTest, AChangedSourceRewritesTheInstallation)
 {
     TempFolder sources;

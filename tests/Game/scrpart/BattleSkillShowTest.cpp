@@ -102,7 +102,7 @@ TEST_F(BattleSkillShowTest, ACancelWaitsForTheSpinInAndForAPageTurn)
     EXPECT_NE(Panel()->stateFunction, &CBattleSkillShowWork::Close) << "not while the page turns";
     EXPECT_TRUE(Panel()->pageTurning);
     ASSERT_TRUE(StepUntil(&CBattleSkillShowWork::Idle));
-    EXPECT_EQ(Panel()->card.pages[1].param.visible, 0) << "the turn ran to its end";
+    EXPECT_EQ(Panel()->card.wipe.pages[1].param.visible, 0) << "the turn ran to its end";
     Press(VK_ESCAPE);
     EXPECT_TRUE(StepUntil(&CBattleSkillShowWork::Disappear, 3));
 }

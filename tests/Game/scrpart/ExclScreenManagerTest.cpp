@@ -10,7 +10,7 @@ namespace {
 
 class ExclScreenManagerTest : public ExclScreenTest {
 protected:
-    // The unbuilt screen the manager has open, by its task's name.
+    // The screen the manager has open, by its task's name.
     std::string ScreenName()
     {
         CExclScreenManager* const manager = Manager();
@@ -68,15 +68,12 @@ TEST_F(ExclScreenManagerTest, ASwitchKeepsTheSheetAndWaitsForTheLeavingScreen)
     request.kind = EXCL_SCREEN_PROFILE;
     request.status = EXCL_STATUS_REQUESTED;
     Steps(3);
-    EXPECT_EQ(ScreenName(), "CTsuProfile");
+    EXPECT_EQ(ScreenName(), "CTsuProfileWork");
     EXPECT_EQ(Manager()->sheetTask, sheet);
     EXPECT_EQ(Manager()->stateFunction, &CExclScreenManager::WaitSwitch);
     request.status = EXCL_STATUS_DONE;
     Step();
     EXPECT_EQ(Manager()->stateFunction, &CExclScreenManager::Run);
-    // The profile screen is not built yet: it asks at once for the status screen again.
-    EXPECT_EQ(request.kind, EXCL_SCREEN_STATUS);
-    EXPECT_EQ(request.status, EXCL_STATUS_REQUESTED);
 }
 
 TEST_F(ExclScreenManagerTest, ClosingFadesToBlackThenWaitsForTheScreenToFinish)
@@ -124,19 +121,6 @@ TEST_F(ExclScreenManagerTest, TheBackgroundIsContentFourFadingInOrAtOnceWithFast
     EXPECT_NEAR(held.Mean(corner, 0), EXCL_BACKGROUND_COLOUR & 0xFF, 2);
     EXPECT_NE(std::find(messages.begin(), messages.end(), EXCL_MSG_FADED_IN), messages.end());
     InjectKey(window.handle, VK_CONTROL, false);
-}
-
-TEST_F(ExclScreenManagerTest, UnbuiltScreensHandTheRequestBack)
-{
-    MakeCharacters(1);
-    WriteArchive();
-    request.kind = EXCL_SCREEN_PROFILE;
-    ASSERT_EQ(Open(), S_OK);
-    // Opened first, it asks the manager to close.
-    for (int i = 0; i < 120 && IsTaskActive(managerTask); ++i)
-        Step();
-    EXPECT_FALSE(IsTaskActive(managerTask));
-    EXPECT_EQ(messages.back(), EXCL_MSG_FINISHED);
 }
 
 }  // namespace

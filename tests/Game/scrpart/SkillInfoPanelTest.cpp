@@ -199,8 +199,8 @@ TEST_F(SkillInfoPanelTest, ThePageWipeAndFastForward)
     InputFrame();
     EXPECT_EQ(panel.StepPageTurn(), 1);
     const int edge = skill_test::kPageWidth * 33 / 600;
-    EXPECT_NEAR(panel.pages[0].SrcRect().right, edge, 1) << "the new page uncovers from the left";
-    EXPECT_NEAR(panel.pages[1].SrcRect().left, edge, 1) << "at the edge the old page vanishes from";
+    EXPECT_NEAR(panel.wipe.pages[0].SrcRect().right, edge, 1) << "the new page uncovers from the left";
+    EXPECT_NEAR(panel.wipe.pages[1].SrcRect().left, edge, 1) << "at the edge the old page vanishes from";
     const Picture drawn = Drawn();
     EXPECT_GT(CountNear(drawn, On({47 + edge + 4, 331}, 40, 40), skill_test::kPageColours[0]), 1500);
     EXPECT_GT(CountNear(drawn, On({47, 331}, edge - 2, 40), skill_test::kPageColours[1]), (edge - 2) * 36);
@@ -208,8 +208,8 @@ TEST_F(SkillInfoPanelTest, ThePageWipeAndFastForward)
     InjectKey(window.handle, VK_CONTROL, true);
     InputFrame();
     EXPECT_EQ(panel.StepPageTurn(), 0) << "fast forward ends the turn in the frame";
-    EXPECT_EQ(panel.pages[1].param.visible, 0);
-    EXPECT_EQ(panel.pages[0].SrcRect().right, skill_test::kPageWidth);
+    EXPECT_EQ(panel.wipe.pages[1].param.visible, 0);
+    EXPECT_EQ(panel.wipe.pages[0].SrcRect().right, skill_test::kPageWidth);
     InjectKey(window.handle, VK_CONTROL, false);
 }
 
@@ -250,8 +250,8 @@ TEST_F(SkillInfoPanelTest, PagesTheArchiveLacksAndNamesThatDoNotFit)
     panel.TurnPage(1);
     panel.TurnPage(1);
     EXPECT_EQ(panel.currentPage, 3);
-    EXPECT_EQ(panel.pages[0].Texture(), nullptr) << "the missing page stays empty";
-    EXPECT_NE(panel.pages[1].Texture(), nullptr);
+    EXPECT_EQ(panel.wipe.pages[0].Texture(), nullptr) << "the missing page stays empty";
+    EXPECT_NE(panel.wipe.pages[1].Texture(), nullptr);
     while (panel.StepPageTurn())
         ;
     Drawn();
@@ -259,7 +259,7 @@ TEST_F(SkillInfoPanelTest, PagesTheArchiveLacksAndNamesThatDoNotFit)
     skill.descriptionId = 1000;
     Show(skill);
     EXPECT_EQ(reports.Count("of description 1000 has no name", REPORT_WARNING), 1u);
-    EXPECT_EQ(panel.pages[0].Texture(), nullptr);
+    EXPECT_EQ(panel.wipe.pages[0].Texture(), nullptr);
 }
 
 }  // namespace
