@@ -169,3 +169,20 @@ TEST_F(ScreenStatusInputTest, ANewWillIsAnnouncedThenTheSkillScreenOpens)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScreenStatusInputTest, TheProfileTabOpensTheProfileScreen)
+{
+    MakeCharacters(1);
+    WriteArchive();
+    OpenFast();
+    Input()->OnTab(EXCL_SCREEN_PROFILE, true);
+    Steps(60);
+    CExclScreenManager* const manager = Manager();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(manager->screenTask, nullptr);
+    EXPECT_STREQ(manager->screenTask->NameText(), "CTsuProfileWork");
+}
+
+}  // namespace
