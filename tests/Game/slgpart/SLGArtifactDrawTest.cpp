@@ -107,6 +107,8 @@ protected:
     GameDataGlobals globals;
     CMMD3DCamera camera{};
     CTaskInfo* slot = nullptr;
+    // A second maker's slot, which outlives its task: the tree releases it after the test body.
+    CTaskInfo* other = nullptr;
 };
 
 TEST_F(SLGArtifactDrawTest, LoadingMakesTheStandingBuildingsAndTellsTheParentOnce)
@@ -245,7 +247,6 @@ TEST_F(SLGArtifactDrawTest, AnInvalidPlaceOrBuildingIsRefusedAndTooFewObjectsSto
     EXPECT_GE(reports.Count("指定された拠点情報が不正です。"), 3u);
     EXPECT_EQ(Building(0), nullptr);
 
-    CTaskInfo* other = nullptr;
     WriteScene(14);
     ASSERT_EQ(TMakeArtifactDraw(parent, &other), S_OK);
     // The fatal error ends the frame.

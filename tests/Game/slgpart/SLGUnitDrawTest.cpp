@@ -61,6 +61,8 @@ protected:
     }
 
     CTaskInfo* slot = nullptr;
+    // A task's slot outlives the task: the tree releases it after the test body.
+    CTaskInfo* move = nullptr;
 };
 
 TEST_F(SLGUnitDrawTest, IconsOffTheScreenOffTheirPlaceOrFlaggedOffAreNotDrawn)
@@ -200,7 +202,6 @@ TEST_F(SLGUnitDrawTest, AFrameOfIconsMarkerAndAMoveReadsBackInTheIconsColours)
     CSLGUnit* const enemy = UnitAt(&Place(0), true, 140, 300);
     CSLGUnit* const mover = UnitAt(&Place(1), false, 0, 0);
     g_SLGCtrl.SetActiveUnit(current);
-    CTaskInfo* move = nullptr;
     ASSERT_EQ(TMakeUnitMove(parent, &move, SLG_UNIT_MOVE, mover, &Place(2)), S_OK);
     // The move is admitted, set up and 300 ms on its way; the marker at 0.4375 of its width.
     Frame(0);
