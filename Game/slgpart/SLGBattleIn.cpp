@@ -1,5 +1,6 @@
 #include "Game/slgpart/SLGBattleIn.h"
 
+#include "Common/ScenarioControl/ReaderInput.h"
 #include "Game/slgpart/PlaneCtrl.h"
 #include "Game/slgpart/SLGCommonResources.h"
 #include "Game/slgpart/SLGFrameTime.h"
@@ -36,7 +37,7 @@ void StartFade(CWork_BattleIn& work, const bool fadeIn)
 // Whether any value still runs after this frame.
 bool StepFade(CWork_BattleIn& work)
 {
-    if (SLGFastForwardHeld()) {
+    if (IsFastForwardHeld()) {
         FinishLinearCounter(work.bandRamp);
         FinishLinearCounter(work.titleRamp);
         StepInterpolator(work.line, work.line.endTime);

@@ -1,12 +1,7 @@
 #include "Game/slgpart/SLGFrameTime.h"
 
 #include "Common/main.h"
-#include "Lib/app/InputPlus.h"
-
-bool SLGFastForwardHeld()
-{
-    return (g_InputPlus.GetActionHeld() & SLG_FAST_FORWARD_ACTION) != 0;
-}
+#include "Common/ScenarioControl/ReaderInput.h"
 
 LONG SLGFrameElapsedMs()
 {
@@ -16,5 +11,5 @@ LONG SLGFrameElapsedMs()
 LONG SLGFastFrameElapsedMs()
 {
     const LONG elapsed = SLGFrameElapsedMs();
-    return SLGFastForwardHeld() ? elapsed * SLG_FAST_FORWARD_RATE : elapsed;
+    return IsFastForwardHeld() ? elapsed * SLG_FAST_FORWARD_RATE : elapsed;
 }

@@ -4,10 +4,8 @@
 
 #include "Platform/Win32Types.h"
 
-constexpr DWORD SLG_FAST_FORWARD_ACTION = 0x1000;
 constexpr LONG SLG_FAST_FORWARD_RATE = 4;
 
-bool SLGFastForwardHeld();
 LONG SLGFrameElapsedMs();
 // Four times the elapsed time while fast forward is held.
 LONG SLGFastFrameElapsedMs();

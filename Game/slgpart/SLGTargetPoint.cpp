@@ -1,6 +1,7 @@
 #include "Game/slgpart/SLGTargetPoint.h"
 
 #include "Common/Initial.h"
+#include "Common/ScenarioControl/ReaderInput.h"
 #include "Common/main.h"
 #include "Game/slgpart/PlaneCtrl.h"
 #include "Game/slgpart/SLGCommonResources.h"
@@ -34,7 +35,7 @@ int* StepPhase(int* const result, CTaskInfo* const task, SLGRamp& counter)
             counter.value += elapsed * counter.step;
         }
     }
-    if (counter.remaining > 0 && !SLGFastForwardHeld())
+    if (counter.remaining > 0 && !IsFastForwardHeld())
         return TaskAnswer(result, TaskContinue);
     return GotoNextMoveFunc(result, task);
 }

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "Common/Initial.h"
+#include "Common/ScenarioControl/ReaderInput.h"
 #include "Game/slgpart/SLGFrameTime.h"
 #include "Game/slgpart/SLGPlaceUnits.h"
 #include "Game/slgpart/SLGUnitMoveEffect.h"
@@ -130,7 +131,7 @@ void WriteTargets(const CWork_UnitMove& work)
 // never does. True when both have ended.
 bool StepDisplayPhase(CWork_UnitMove& work)
 {
-    if (SLGFastForwardHeld())
+    if (IsFastForwardHeld())
         FinishScalePhase(work);
     const LONG ms = SLGFrameElapsedMs();
     const int alphaRuns = StepLinearCounter(work.alpha, ms);
@@ -299,7 +300,7 @@ int* Swell(int* const result, CTaskInfo* const task, CWork_UnitMove& work)
 
 int* Tail(int* const result, CTaskInfo* const task, CWork_UnitMove& work)
 {
-    if (SLGFastForwardHeld())
+    if (IsFastForwardHeld())
         FinishScalePhase(work);
     if (!StepScalePhase(work, SLGFrameElapsedMs()))
         task->SetMoveFunc(TMvUnitMove_WaitEffect, SLGEndStep);

@@ -16,6 +16,7 @@
 #include "Common/TaskSystem/TaskControler.h"
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Common/UserInterface/UIFControl.h"
+#include "Common/ScenarioControl/ReaderInput.h"
 #include "Common/main.h"
 #include "Game/slgpart/SLGFrameTime.h"
 #include "Game/slgpart/SLGProjection.h"
@@ -55,7 +56,7 @@ protected:
         ASSERT_TRUE(AddTask(nullptr, parent));
         FastForwardPad().held = {};
         g_InputPlus.SetPad(0, &FastForwardPad());
-        g_InputPlus.AssignKeyCode(SLG_FAST_FORWARD_ACTION, 1, PAD_FIRST_BUTTON);
+        g_InputPlus.AssignKeyCode(READER_FAST_FORWARD_ACTION, 1, PAD_FIRST_BUTTON);
         g_InputPlus.Update(true, false, 0);
     }
     void TearDown() override

@@ -1,6 +1,7 @@
 #include "Game/slgpart/slgctrl/SLGSaveChunk.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "Lib/app/CRC.h"
@@ -133,9 +134,7 @@ void CSLGSaveRecord::PutDword(const DWORD at, const DWORD value)
 
 void CSLGSaveRecord::PutFloat(const DWORD at, const float value)
 {
-    DWORD bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    PutDword(at, bits);
+    PutDword(at, std::bit_cast<DWORD>(value));
 }
 
 void CSLGSaveRecord::PutFloats(const DWORD at, const float* const values, const int count)
@@ -159,10 +158,7 @@ DWORD CSLGSaveRecord::Dword(const DWORD at) const
 
 float CSLGSaveRecord::Float(const DWORD at) const
 {
-    const DWORD bits = Dword(at);
-    float value = 0.0f;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
+    return std::bit_cast<float>(Dword(at));
 }
 
 void CSLGSaveRecord::Floats(const DWORD at, float* const values, const int count) const
