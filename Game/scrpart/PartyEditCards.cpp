@@ -394,13 +394,8 @@ CPartyEditCharaCard& CPartyEditUnitPanel::CardOf(const int slot)
 
 void CPartyEditUnitPanel::PlaceQuad(CTsuTLSquareRender& quad, const POINT offset) const
 {
-    quad.param.x = param.x;
-    quad.param.y = param.y;
-    quad.param.pivotX = param.pivotX - offset.x;
-    quad.param.pivotY = param.pivotY - offset.y;
+    TsuPlacePart(quad.param, param, offset.x, offset.y);
     quad.SetRotation(param.rotation);
-    quad.param.scaleX = param.scaleX;
-    quad.param.scaleY = param.scaleY;
     quad.param.colour = param.colour;
 }
 
@@ -429,13 +424,8 @@ void CPartyEditUnitPanel::Draw()
             continue;
         CPartyEditCharaCard& card = cards[slot];
         const POINT offset = allRounder ? kAllRounderCardOffset : kCardOffsets[slot];
-        card.param.x = param.x;
-        card.param.y = param.y;
-        card.param.pivotX = param.pivotX - offset.x;
-        card.param.pivotY = param.pivotY - offset.y;
+        TsuPlacePart(card.param, param, offset.x, offset.y);
         card.param.rotation = param.rotation;
-        card.param.scaleX = param.scaleX;
-        card.param.scaleY = param.scaleY;
         card.param.colour = param.colour;
         card.Draw();
     }
@@ -472,13 +462,8 @@ HRESULT CPartyEditPMWindow::RenderTransformed()
 {
     button.SetTexture(Texture());
     button.param.colour = param.colour;
+    TsuPlacePart(button.param, param, 0, 0);
     button.SetRotation(param.rotation);
-    button.param.scaleX = param.scaleX;
-    button.param.scaleY = param.scaleY;
-    button.param.x = param.x;
-    button.param.y = param.y;
-    button.param.pivotX = param.pivotX;
-    button.param.pivotY = param.pivotY;
     if (!button.Texture())
         return S_OK;
     button.ApplyColor();

@@ -45,25 +45,15 @@ void CSwordAbilityRender::Draw()
 {
     if (level <= 0)
         return;
-    label.param.x = param.x;
-    label.param.y = param.y;
-    label.param.pivotX = param.pivotX;
-    label.param.pivotY = param.pivotY;
+    TsuPlacePart(label.param, param, 0, 0);
     label.param.rotation = param.rotation;
-    label.param.scaleX = param.scaleX;
-    label.param.scaleY = param.scaleY;
     label.param.colour = param.colour;
     label.ApplyColor();
     label.Draw();
     int width = 0;
     label.Measure(&width, nullptr);
-    number.param.x = param.x;
-    number.param.y = param.y;
-    number.param.pivotX = param.pivotX - width - kLevelGap;
-    number.param.pivotY = param.pivotY;
+    TsuPlacePart(number.param, param, width + kLevelGap, 0);
     number.param.rotation = param.rotation;
-    number.param.scaleX = param.scaleX;
-    number.param.scaleY = param.scaleY;
     number.param.colour = param.colour;
     number.ApplyColor();
     number.Layout();

@@ -233,12 +233,7 @@ void CTsuNumberRender::Layout()
     int advance = 0;
     for (UINT i = 0; i < usedDigits; ++i) {
         CTsuNumberDigitRender& digit = digits[i];
-        digit.param.pivotX = param.pivotX + total - advance;
-        digit.param.pivotY = param.pivotY - digit.info.offsetY;
-        digit.param.x = param.x;
-        digit.param.y = param.y;
-        digit.param.scaleX = param.scaleX;
-        digit.param.scaleY = param.scaleY;
+        TsuPlacePart(digit.param, param, advance - total, digit.info.offsetY);
         digit.SetRotation(param.rotation);
         digit.RenderTransformed();
         advance += digit.info.inkWidth;

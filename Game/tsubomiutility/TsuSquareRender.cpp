@@ -158,6 +158,16 @@ void CTsuTLSquareRender::ApplyColor()
     TsuSetVertexColor(m_vertices, TSU_STRIP_VERTICES, param.colour);
 }
 
+void TsuPlacePart(SquareRenderParam& part, const SquareRenderParam& parent, const int offsetX, const int offsetY)
+{
+    part.x = parent.x;
+    part.y = parent.y;
+    part.pivotX = parent.pivotX - offsetX;
+    part.pivotY = parent.pivotY - offsetY;
+    part.scaleX = parent.scaleX;
+    part.scaleY = parent.scaleY;
+}
+
 void CTsuTLSquareRender::SetRotation(float degrees)
 {
     param.rotation = degrees * TSU_DEGREES_TO_RADIANS;

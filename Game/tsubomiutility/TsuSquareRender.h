@@ -36,6 +36,11 @@ struct SquareRenderParam {
     D3DCOLOR colour = 0xFFFFFFFF;  // reaches the vertices through ApplyColor
 };
 
+// A part drawn within a larger quad: the parent's place and scale, the pivot
+// moved by the part's offset in it, so that the part turns and scales with the
+// parent. Rotation and colour stay the caller's: parents keep them in degrees or radians.
+void TsuPlacePart(SquareRenderParam& part, const SquareRenderParam& parent, int offsetX, int offsetY);
+
 class CTsuTLSquareRender {
 public:
     CTsuTLSquareRender();

@@ -227,12 +227,7 @@ void CTsuTextRender::Draw()
     int advance = 0;
     for (UINT i = 0; i < Count(); ++i) {
         CTsuCharRender& quad = m_quads[i];
-        quad.param.x = param.x;
-        quad.param.y = param.y;
-        quad.param.pivotX = param.pivotX - advance;
-        quad.param.pivotY = param.pivotY - quad.glyph.offsetY;
-        quad.param.scaleX = param.scaleX;
-        quad.param.scaleY = param.scaleY;
+        TsuPlacePart(quad.param, param, advance, quad.glyph.offsetY);
         quad.SetRotation(param.rotation);
         quad.RenderTransformed();
         advance += quad.glyph.advanceEnd - quad.glyph.offsetX;
