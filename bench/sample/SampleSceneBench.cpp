@@ -176,16 +176,6 @@ private:
     TempFolder m_saves;
 };
 
-void BM_SampleSceneFrame(benchmark::State& state)
-{
-    RunLoopFrames<SceneLoop>(state, true);
-}
-BENCHMARK(BM_SampleSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_BareFrame(benchmark::State& state)
-{
-    RunLoopFrames<SceneLoop>(state, false);
-}
-BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+[[maybe_unused]] const bool kRegistered = RegisterLoopFrames<SceneLoop>("BM_SampleSceneFrame", "BM_BareFrame");
 
 }  // namespace

@@ -129,3 +129,16 @@ void RunLoopFrames(benchmark::State& state, const bool withScene)
         Loop::Frame();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+// A loop's two benchmarks in milliseconds of real time: the frame with its
+// scene under `withScene`, the bare frame of the same loop under `bare`.
+template <class Loop>
+bool RegisterLoopFrames(const char* const withScene, const char* const bare)
+{
+    for (const bool scene : {true, false})
+        benchmark::RegisterBenchmark(scene ? withScene : bare,
+                                     [scene](benchmark::State& state) { RunLoopFrames<Loop>(state, scene); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    return true;
+}

@@ -92,16 +92,6 @@ private:
     CTaskInfo* m_manager = nullptr;
 };
 
-void BM_PartyEditFrame(benchmark::State& state)
-{
-    RunLoopFrames<PartyEditLoop>(state, true);
-}
-BENCHMARK(BM_PartyEditFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_PartyEditBareFrame(benchmark::State& state)
-{
-    RunLoopFrames<PartyEditLoop>(state, false);
-}
-BENCHMARK(BM_PartyEditBareFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+[[maybe_unused]] const bool kRegistered = RegisterLoopFrames<PartyEditLoop>("BM_PartyEditFrame", "BM_PartyEditBareFrame");
 
 }  // namespace

@@ -109,16 +109,6 @@ private:
     CTaskInfo* m_manager = nullptr;
 };
 
-void BM_SkillScreenLearningFrame(benchmark::State& state)
-{
-    RunLoopFrames<SkillLoop>(state, true);
-}
-BENCHMARK(BM_SkillScreenLearningFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_SkillScreenBareFrame(benchmark::State& state)
-{
-    RunLoopFrames<SkillLoop>(state, false);
-}
-BENCHMARK(BM_SkillScreenBareFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+[[maybe_unused]] const bool kRegistered = RegisterLoopFrames<SkillLoop>("BM_SkillScreenLearningFrame", "BM_SkillScreenBareFrame");
 
 }  // namespace

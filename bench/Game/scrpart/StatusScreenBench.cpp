@@ -92,16 +92,6 @@ private:
     CTaskInfo* m_manager = nullptr;
 };
 
-void BM_StatusScreenFrame(benchmark::State& state)
-{
-    RunLoopFrames<StatusLoop>(state, true);
-}
-BENCHMARK(BM_StatusScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_StatusBareFrame(benchmark::State& state)
-{
-    RunLoopFrames<StatusLoop>(state, false);
-}
-BENCHMARK(BM_StatusBareFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+[[maybe_unused]] const bool kRegistered = RegisterLoopFrames<StatusLoop>("BM_StatusScreenFrame", "BM_StatusBareFrame");
 
 }  // namespace
