@@ -161,7 +161,7 @@ HRESULT CBattleWordReader::ReadEntry(CCdReader1CRC* reader, const BYTE* record, 
     if (!reader->ReadData(head, sizeof head))
         return Refuse(SRC_LOC, "entry data outside the block");
     entry->value = LoadLe32(head);
-    entry->zero = 0;
+    entry->face = static_cast<int>(LoadLe32(head + 4));
     entry->lineCount = LoadLe32(head + 8);
     if (entry->lineCount > BATTLE_WORD_LINES)
         return Refuse(SRC_LOC, "more than three lines");

@@ -24,8 +24,8 @@ constexpr DWORD BATTLE_WORD_LINES = 3;
 constexpr DWORD BATTLE_WORD_LINE_MAX = 44;
 
 struct BattleWordEntry {
-    DWORD value;  // the battle part's
-    DWORD zero;
+    DWORD value;  // the speaker's voice id, 0 for none
+    int face;     // picture face - 1 of the battle faces; 0 or less for none
     DWORD lineCount;
     DWORD lineLengths[BATTLE_WORD_LINES];  // text length + 1, 0 for an empty line
     char lines[BATTLE_WORD_LINES][BATTLE_WORD_LINE_MAX + 1];

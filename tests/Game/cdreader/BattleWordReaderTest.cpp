@@ -18,7 +18,7 @@ using namespace BattleWordFormat;
 
 const BattleWordText kFirst{11, {"一行目", "second"}};
 const BattleWordText kSecond{22, {"x"}};
-const BattleWordText kThird{33, {"", "after an empty line"}};
+const BattleWordText kThird{33, {"", "after an empty line"}, -2};
 
 class BattleWordReaderTest : public ::testing::Test {
 protected:
@@ -68,7 +68,8 @@ TEST_F(BattleWordReaderTest, AMessageOfEntriesAndLines)
     EXPECT_EQ(words.Entry(0).lineLengths[2], 0u);
     EXPECT_EQ(Lines(2), (std::vector<std::string>{"", "after an empty line"}));
     EXPECT_EQ(words.Entry(2).lineLengths[0], 0u);
-    EXPECT_EQ(words.Entry(2).zero, 0u);
+    EXPECT_EQ(words.Entry(0).face, 0);
+    EXPECT_EQ(words.Entry(2).face, -2) << "the face word is kept as stored";
 }
 
 TEST_F(BattleWordReaderTest, GeneratedCases)
