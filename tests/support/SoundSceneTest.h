@@ -27,20 +27,35 @@ inline void SwitchEverySoundOn()
     }
 }
 
+// The game's sound on the null output under the controller, voices read from the folder, every sound on.
+inline void StartNullSound(CTaskController& controller, const RecordingWindow& window, const TempFolder& voices)
+{
+    SetAppFolder(AppFolder::CdVoice, voices.Game("").c_str());
+    SwitchEverySoundOn();
+    DSoundUseNullOutput(true);
+    ASSERT_TRUE(InitSound(window.handle));
+    ASSERT_EQ(SoundAvailable, 1);
+    ASSERT_EQ(GlobalSoundManager.Initialize(&controller, true), S_OK);
+    ASSERT_TRUE(RegisterSoundBanks(&GlobalSoundManager));
+    ASSERT_TRUE(RegisterSoundTypes(&GlobalSoundManager));
+    VoicePlaybackFadeList.RemoveAll();
+}
+// Once the sound manager is released.
+inline void StopNullSound()
+{
+    ShutdownSound();
+    DSoundUseNullOutput(false);
+    DSoundClearFaults();
+    SetAppFolder(AppFolder::CdVoice, "");
+    VoicePlaybackFadeList.RemoveAll();
+}
+
 class SoundSceneTest : public TaskTreeTest {
 protected:
     void SetUp() override
     {
         TaskTreeTest::SetUp();
-        SetAppFolder(AppFolder::CdVoice, voices.Game("").c_str());
-        SwitchEverySoundOn();
-        DSoundUseNullOutput(true);
-        ASSERT_TRUE(InitSound(window.handle));
-        ASSERT_EQ(SoundAvailable, 1);
-        ASSERT_EQ(GlobalSoundManager.Initialize(&Controller(), true), S_OK);
-        ASSERT_TRUE(RegisterSoundBanks(&GlobalSoundManager));
-        ASSERT_TRUE(RegisterSoundTypes(&GlobalSoundManager));
-        VoicePlaybackFadeList.RemoveAll();
+        StartNullSound(Controller(), window, voices);
         BgmLowerAmount = 0;
         BgmLowerLength = 0;
     }
@@ -48,11 +63,7 @@ protected:
     {
         GlobalSoundManager.Release();
         TaskTreeTest::TearDown();
-        ShutdownSound();
-        DSoundUseNullOutput(false);
-        DSoundClearFaults();
-        SetAppFolder(AppFolder::CdVoice, "");
-        VoicePlaybackFadeList.RemoveAll();
+        StopNullSound();
     }
 
     // A pack of tones in the data folder.

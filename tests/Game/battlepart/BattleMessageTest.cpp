@@ -7,13 +7,10 @@
 #include <tuple>
 #include <vector>
 
-#include "Common/AppFolders.h"
 #include "Common/SoundControl/Make01_Sound.h"
-#include "Common/SoundControl/SoundObjectScript.h"
 #include "Common/TaskSystem/TaskWorkFunctions.h"
 #include "Game/battlepart/BattleMessageWork.h"
 #include "Game/datachara/SkillInfo.h"
-#include "Platform/DSound/DSoundTesting.h"
 #include "fixtures/BattleWordWriter.h"
 #include "fixtures/SoundPackWriter.h"
 #include "support/DialogTaskTest.h"
@@ -37,14 +34,7 @@ protected:
     void SetUp() override
     {
         DialogTaskTest::SetUp();
-        ASSERT_TRUE(SetAppFolder(AppFolder::CdVoice, voices.Game("").c_str()));
-        SwitchEverySoundOn();
-        DSoundUseNullOutput(true);
-        ASSERT_TRUE(InitSound(window.handle));
-        ASSERT_EQ(GlobalSoundManager.Initialize(&Controller(), true), S_OK);
-        ASSERT_TRUE(RegisterSoundBanks(&GlobalSoundManager));
-        ASSERT_TRUE(RegisterSoundTypes(&GlobalSoundManager));
-        VoicePlaybackFadeList.RemoveAll();
+        StartNullSound(Controller(), window, voices);
         WriteSoundPack(voices.Host("BV0000"), {{EncodeTone({44100, 1, 3 * 44100, 440.0, 0.5})}});
         std::filesystem::create_directories(data.Host("bw"));
         std::filesystem::create_directories(data.Host("gd"));
@@ -66,10 +56,7 @@ protected:
         GlobalSoundManager.Release();
         g_Graphics.ReleaseTexture(cockpit);
         DialogTaskTest::TearDown();
-        ShutdownSound();
-        DSoundUseNullOutput(false);
-        SetAppFolder(AppFolder::CdVoice, "");
-        VoicePlaybackFadeList.RemoveAll();
+        StopNullSound();
     }
 
     // Faces of one colour each, as "BattleFace.4ag" of "gd.arc".
