@@ -65,8 +65,10 @@ void ProjectPoint(const D3DXMATRIX& matrix, const D3DXVECTOR3& position, const P
 template <class Unit, class Key>
 void SortByKey(std::vector<std::unique_ptr<Unit>>& units, Key key)
 {
-    std::stable_sort(units.begin(), units.end(),
-                     [key](const std::unique_ptr<Unit>& a, const std::unique_ptr<Unit>& b) { return key(*a) > key(*b); });
+    const auto larger = [key](const std::unique_ptr<Unit>& a, const std::unique_ptr<Unit>& b) {
+        return key(*a) > key(*b);
+    };
+    std::stable_sort(units.begin(), units.end(), larger);
 }
 
 template <class Unit>

@@ -222,7 +222,8 @@ HRESULT CTWork_BattleCockpit::LoadNamePicture(CockpitSlotState& row, const UINT 
                                      static_cast<UINT>(index), false, COCKPIT_NAME_LEFT, top, D3DFMT_UNKNOWN,
                                      COCKPIT_NAME_PICTURES, nullptr, 0);
     if (FAILED(hr))
-        return ReportHResult(hr, SRC_LOC, REPORT_ERROR, "%s : %s の読み込みに失敗", COCKPIT_NAME_PICTURES, name);
+        return ReportHResult(hr, SRC_LOC, REPORT_ERROR, "%s : %s の読み込みに失敗", COCKPIT_NAME_PICTURES,
+                             name);
     row.name = RECT{COCKPIT_NAME_LEFT, top, COCKPIT_NAME_RIGHT, top + COCKPIT_NAME_HEIGHT};
     *found = true;
     return S_OK;
