@@ -5,6 +5,7 @@
 #include "Game/battlepart/BattleCockpitWork.h"
 #include "Game/datachara/BaseCharaInfo.h"
 #include "Lib/app/Report.h"
+#include "Platform/Window/Window.h"
 
 namespace {
 

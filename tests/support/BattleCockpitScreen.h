@@ -5,19 +5,27 @@
 // as the cockpit flushes them.
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "Common/DirectGraphics/Texture.h"
+#include "Common/ScenarioControl/ReaderInput.h"
 #include "Common/Utilitys/ArchiveContent.h"
 #include "Game/battlepart/BattleCockpit.h"
 #include "Game/datachara/tsubomiCharaInfo.h"
 #include "Lib/app/File.h"
+#include "Platform/Window/Window.h"
 #include "Platform/Window/KeyState.h"
 #include "fixtures/BattleCockpitWriter.h"
 #include "fixtures/ZpakWriter.h"
 #include "support/ScreenTest.h"
+
+inline bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
 
 // One queued quad of scale 1: where it lands, where it is cut from, its colour.
 struct CockpitQuad {
@@ -26,7 +34,7 @@ struct CockpitQuad {
     RECT source;
     D3DCOLOR diffuse;
 
-    bool From(const RECT& rect) const { return EqualRect(&source, &rect) != FALSE; }
+    bool From(const RECT& rect) const { return SameRect(source, rect); }
 };
 
 class BattleCockpitScreen : public ScreenTest {

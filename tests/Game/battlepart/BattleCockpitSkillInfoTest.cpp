@@ -20,7 +20,8 @@ protected:
         for (const screen_test::RecordedDraw& draw : screen_test::DrawsOf(Record([this] { Work().Draw(); })))
             if (draw.vertices.size() == GS_QUAD_VERTICES)
                 corners.push_back(
-                    POINT{std::lround(draw.vertices[0].u * 1024), std::lround(draw.vertices[0].v * 1024)});
+                    POINT{static_cast<LONG>(std::lround(draw.vertices[0].u * 1024)),
+                          static_cast<LONG>(std::lround(draw.vertices[0].v * 1024))});
         return corners;
     }
     static bool Has(const std::vector<POINT>& corners, const LONG x, const LONG y)

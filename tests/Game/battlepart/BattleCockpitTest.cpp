@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
+#include <tuple>
+
+#include "Game/datachara/SkillInfo.h"
+#include "Lib/app/GameResult.h"
 
 #include "support/BattleCockpitScreen.h"
 #include "support/GoldenPicture.h"
@@ -198,8 +202,9 @@ TEST_F(BattleCockpitTest, TheDisplayFlagsAsTheQuadsOfEachPass)
         }
         const std::vector<CockpitQuad> gauge = GaugeQuads(row);
         ASSERT_EQ(gauge.size(), c.gauge);
-        if (c.gauge)
+        if (c.gauge) {
             EXPECT_EQ(Width(gauge[2]), c.bar);
+        }
         size_t decorations = 0;
         for (const CockpitDecoration& decoration : kCockpitDecorations)
             decorations += QuadsFrom(row, decoration.side[0].Source()).size();
@@ -314,11 +319,11 @@ TEST_F(BattleCockpitTest, AMissingNamePictureLeavesOnlyThatRowWithoutAName)
     ASSERT_EQ(Make(), S_OK);
     EXPECT_EQ(reports.Count("bnbb.png"), 1u);
     const RECT none{};
-    EXPECT_TRUE(EqualRect(&Work().Side(0).slots[1].name, &none));
+    EXPECT_TRUE(SameRect(Work().Side(0).slots[1].name, none));
     const RECT first{928, 1, 1023, 25};
     const RECT second{928, 26, 1023, 50};
-    EXPECT_TRUE(EqualRect(&Work().Side(0).slots[0].name, &first));
-    EXPECT_TRUE(EqualRect(&Work().Side(0).slots[2].name, &second));
+    EXPECT_TRUE(SameRect(Work().Side(0).slots[0].name, first));
+    EXPECT_TRUE(SameRect(Work().Side(0).slots[2].name, second));
 }
 
 TEST_F(BattleCockpitTest, AContainerThatCannotBeOpenedFailsTheMake)
@@ -370,7 +375,7 @@ TEST_F(BattleCockpitTest, AFrameOfTwoSidesMatchesOurPicture)
     Step(100, 6);
     ASSERT_TRUE(Work().Side(0).slots[2].blink.on);
     const screen_test::Picture picture = Frame(0xFF202020, [this] { EXPECT_EQ(Work().Draw(), S_OK); });
-    EXPECT_TRUE(MatchesGoldenScreen(g_Graphics.GetDevice(), RECT{0, 0, 800, 600}, 2, "battle_cockpit", 8));
+    EXPECT_TRUE(MatchesGoldenScreen(g_Graphics.GetDevice(), RECT{0, 0, 800, 600}, 2, "BattleCockpit.ppm", 8));
     EXPECT_EQ(picture.At(2, 430) & 0xFFFFFF, BattleCockpitFixtureColourAt(3, 6));
 }
 
