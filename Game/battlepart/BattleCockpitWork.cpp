@@ -361,26 +361,24 @@ HRESULT CTWork_BattleCockpit::ShowTiming(const UINT side, const int index)
     return m_timing[side].Show(index);
 }
 
-HRESULT CTWork_BattleCockpit::ShowSkill(const UINT side, const LPCSTR text, const UINT kind)
+// A text shows on the panel, none fades it out.
+HRESULT CTWork_BattleCockpit::ShowPanel(CBattleCockpitSkillPanel& panel, const LPCSTR text, const UINT kind)
 {
-    if (side >= COCKPIT_SIDES)
-        return ReportError(SRC_LOC, E_INVALIDARG);
     if (!text) {
-        m_skill[side].Hide(true);
+        panel.Hide(true);
         return S_OK;
     }
-    return m_skill[side].SetText(text, kind);
+    return panel.SetText(text, kind);
+}
+
+HRESULT CTWork_BattleCockpit::ShowSkill(const UINT side, const LPCSTR text, const UINT kind)
+{
+    return side < COCKPIT_SIDES ? ShowPanel(m_skill[side], text, kind) : ReportError(SRC_LOC, E_INVALIDARG);
 }
 
 HRESULT CTWork_BattleCockpit::ShowRzSkill(const UINT side, const LPCSTR text, const UINT kind)
 {
-    if (side >= COCKPIT_SIDES)
-        return ReportError(SRC_LOC, E_INVALIDARG);
-    if (!text) {
-        m_rzSkill[side].Hide(true);
-        return S_OK;
-    }
-    return m_rzSkill[side].SetText(text, kind);
+    return side < COCKPIT_SIDES ? ShowPanel(m_rzSkill[side], text, kind) : ReportError(SRC_LOC, E_INVALIDARG);
 }
 
 HRESULT CTWork_BattleCockpit::SetCharacters(const CockpitSlotRecord* const* const side0,

@@ -154,6 +154,7 @@ private:
     // The row a command names: slot 0 of a side in single mode; null (reported) out of range.
     CockpitSlotState* CommandRow(UINT side, int slot, const SourceLocation& where);
     void UpdateRow(CockpitSlotState& row, DWORD dt) const;
+    static HRESULT ShowPanel(CBattleCockpitSkillPanel& panel, LPCSTR text, UINT kind);
     HRESULT SkillMark(UINT side, const CSkillInfo* skill, bool allowSetup, UINT* picture) const;
 
     void BeginPass();
