@@ -38,12 +38,13 @@ protected:
                 slot = nullptr;
         param.slots[0][0] = &records[0][0];
     }
-    // The gauge quads of a pass: shadow, trail and bar of side 0 row 0.
+    // The gauge quads of a side's first row: shadow, trail and bar.
     static std::vector<CockpitQuad> GaugeQuads(const std::vector<CockpitQuad>& quads)
     {
         std::vector<CockpitQuad> gauge;
         for (const CockpitQuad& quad : quads)
-            if ((quad.source.top == 798 || quad.source.top == 1008) && quad.source.bottom - quad.source.top == 6)
+            if ((quad.source.top == 798 || quad.source.top == 1008 || quad.source.top == 1017) &&
+                quad.source.bottom - quad.source.top == 6 && quad.y >= 469 && quad.y < 513)
                 gauge.push_back(quad);
         return gauge;
     }
