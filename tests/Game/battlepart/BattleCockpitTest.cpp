@@ -270,7 +270,7 @@ TEST_F(BattleCockpitTest, GaugeWidthsAndPips)
     size_t pips = 0;
     LONG lastX = 0;
     for (const CockpitQuad& quad : row)
-        if (quad.source.top == 808 && Width(quad) == 15) {
+        if (quad.source.top == 808 && Width(quad) == 15 && quad.y == 469 + 30) {
             ++pips;
             lastX = quad.x;
         }
