@@ -1,6 +1,7 @@
 #include "Game/slgpart/SLGITGauge.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "Game/slgpart/PlaneCtrl.h"
 #include "Game/slgpart/SLGCommonResources.h"
@@ -93,29 +94,6 @@ DigitGlyphTable NumberGlyphs(const LONG top)
     for (RECT& rect : table.rects)
         if (rect.bottom > rect.top)
             rect = RECT{rect.left, top, rect.right, top + 16};
-    return table;
-}
-
-const DigitGlyphTable& MarkerGlyphs(const bool enemy)
-{
-    static const DigitGlyphTable player = NumberGlyphs(0);
-    static const DigitGlyphTable opponent = NumberGlyphs(16);
-    return enemy ? opponent : player;
-}
-
-const DigitGlyphTable& CounterGlyphs()
-{
-    static const DigitGlyphTable table = [] {
-        RECT rects[kDigitGlyphs];
-        int advances[kDigitGlyphs];
-        for (LONG k = 0; k < static_cast<LONG>(kDigitGlyphs); ++k) {
-            rects[k] = RECT{8 * k, 32, 8 * k + 8, 48};
-            advances[k] = 7;
-        }
-        DigitGlyphTable glyphs;
-        SetDigitGlyphTable(glyphs, rects, advances);
-        return glyphs;
-    }();
     return table;
 }
 
@@ -282,7 +260,7 @@ HRESULT DrawCounter(const GaugeLayout& layout, const DWORD alpha)
     DWORD total = 0;
     g_SLGCtrl.GetIT(&mission, &total);
     if (SUCCEEDED(hr))
-        hr = DrawNumberWithCommas(CounterGlyphs(), g_MapPlane, SLGGetCommonTexture(SLG_GAUGE_DIGIT_PICTURE),
+        hr = DrawNumberWithCommas(SLGGaugeCounterGlyphs(), g_MapPlane, SLGGetCommonTexture(SLG_GAUGE_DIGIT_PICTURE),
                                   layout.number.x, layout.number.y, static_cast<int>(mission), alpha);
     return hr;
 }
@@ -308,7 +286,7 @@ HRESULT DrawMarker(const SMMUnitIPInfo& entry, const int depth, const POINT row,
         SetPlaneNormalBlend(g_MapPlane);
     }
     if (SUCCEEDED(hr))
-        hr = DrawNumber(MarkerGlyphs(enemy), g_MapPlane, SLGGetCommonTexture(SLG_GAUGE_DIGIT_PICTURE), left + 25,
+        hr = DrawNumber(SLGGaugeNumberGlyphs(enemy), g_MapPlane, SLGGetCommonTexture(SLG_GAUGE_DIGIT_PICTURE), left + 25,
                         enemy ? top + 27 : top - 5, static_cast<int>(entry.unit->number), shown, FALSE);
     return hr;
 }
@@ -401,6 +379,52 @@ HRESULT SLGGetUnitIconSize(SIZE* const size, const int index)
     const RECT& rect = kIconRects[index];
     *size = SIZE{rect.right - rect.left, rect.bottom - rect.top};
     return S_OK;
+}
+
+std::vector<RECT> SLGGaugePictureRects()
+{
+    std::vector<RECT> rects(std::begin(kIconRects) + 1, std::end(kIconRects));
+    for (const GaugePiece& piece : kCaps)
+        rects.push_back(piece.source);
+    for (const GaugePiece& piece : kFrames)
+        rects.push_back(piece.source);
+    for (const GaugeRow& row : kShineRows)
+        rects.push_back(row.source);
+    rects.insert(rects.end(), {kScaleMiddle.source, kTick, kCentreMark.source});
+    return rects;
+}
+
+RECT SLGGaugeCounterPlateRect()
+{
+    return kCounterPlate;
+}
+
+RECT SLGGaugeCounterIconRect()
+{
+    return kCounterIcon;
+}
+
+const DigitGlyphTable& SLGGaugeNumberGlyphs(const bool enemy)
+{
+    static const DigitGlyphTable player = NumberGlyphs(0);
+    static const DigitGlyphTable opponent = NumberGlyphs(16);
+    return enemy ? opponent : player;
+}
+
+const DigitGlyphTable& SLGGaugeCounterGlyphs()
+{
+    static const DigitGlyphTable table = [] {
+        RECT rects[kDigitGlyphs];
+        int advances[kDigitGlyphs];
+        for (LONG k = 0; k < static_cast<LONG>(kDigitGlyphs); ++k) {
+            rects[k] = RECT{8 * k, 32, 8 * k + 8, 48};
+            advances[k] = 7;
+        }
+        DigitGlyphTable glyphs;
+        SetDigitGlyphTable(glyphs, rects, advances);
+        return glyphs;
+    }();
+    return table;
 }
 
 POINT SLGGaugeRowOrigin(const bool enemy, const bool top)

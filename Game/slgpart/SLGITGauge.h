@@ -4,6 +4,9 @@
 // units above the scale, enemy units below, close markers stacked), and the
 // mission IT counter in the corner.
 
+#include <vector>
+
+#include "Game/sazamiutility/QuadDrawer.h"
 #include "Game/slgpart/SLGCommonWork.h"
 #include "Game/slgpart/SLGUnitIPInfo.h"
 
@@ -41,6 +44,14 @@ int TCtrlChild_IsIpGaugeTop(CTaskInfo* task);
 int SLGGetUnitIconIndex(const CSLGUnit* unit, DWORD side);
 // The marker icon's size; E_INVALIDARG past index 5 or without `size`.
 HRESULT SLGGetUnitIconSize(SIZE* size, int index);
+// Every rectangle the gauge and its markers take from the gauge picture.
+std::vector<RECT> SLGGaugePictureRects();
+// The counter plate and its icon in the counter picture.
+RECT SLGGaugeCounterPlateRect();
+RECT SLGGaugeCounterIconRect();
+// The marker numbers' digits, player or enemy, and the counter's glyphs, in the digit picture.
+const DigitGlyphTable& SLGGaugeNumberGlyphs(bool enemy);
+const DigitGlyphTable& SLGGaugeCounterGlyphs();
 // Where a side's marker row starts.
 POINT SLGGaugeRowOrigin(bool enemy, bool top);
 // A marker's x offset along the scale; the start of the scale for a negative position.
