@@ -151,3 +151,34 @@ private:
     GLint m_reference = -1;
     GLuint m_buffer = 0;
 };
+
+// The loop's frame timed, with the count of its draws.
+template <class Loop>
+void TimeLayerFrames(benchmark::State& state)
+{
+    Loop loop;
+    if (!loop.Ready()) {
+        state.SkipWithError(loop.Failure());
+        return;
+    }
+    state.counters["draws"] = static_cast<double>(loop.RecordFrame().size());
+    TimeFrames(state, true, [] { Loop::ClearedFrame(); }, [] { Loop::ClearedFrame(); });
+}
+
+// The loop's frame recorded once, then its replay timed.
+template <class Loop>
+void TimeLayerReplay(benchmark::State& state, const char* name, const std::vector<int>& edges)
+{
+    std::vector<LayerDraw> draws;
+    {
+        Loop loop;
+        if (!loop.Ready()) {
+            state.SkipWithError(loop.Failure());
+            return;
+        }
+        draws = loop.RecordFrame();
+    }
+    GlLayerScene scene(name, draws, edges);
+    state.counters["draws"] = static_cast<double>(draws.size());
+    TimeFrames(state, scene.Ready(), [&] { scene.Frame(); }, [&] { scene.Frame(); });
+}

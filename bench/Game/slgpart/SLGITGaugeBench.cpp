@@ -109,30 +109,13 @@ private:
 
 void BM_SLGITGaugeFrame(benchmark::State& state)
 {
-    GaugeLoop loop;
-    if (!loop.Ready()) {
-        state.SkipWithError(loop.Failure());
-        return;
-    }
-    state.counters["draws"] = static_cast<double>(loop.RecordFrame().size());
-    TimeFrames(state, true, [] { GaugeLoop::ClearedFrame(); }, [] { GaugeLoop::ClearedFrame(); });
+    TimeLayerFrames<GaugeLoop>(state);
 }
 BENCHMARK(BM_SLGITGaugeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SLGITGaugePlainGl(benchmark::State& state)
 {
-    std::vector<LayerDraw> draws;
-    {
-        GaugeLoop loop;
-        if (!loop.Ready()) {
-            state.SkipWithError(loop.Failure());
-            return;
-        }
-        draws = loop.RecordFrame();
-    }
-    GlLayerScene scene("SLGITGaugeGl", draws, {128, 256, 128, 128});
-    state.counters["draws"] = static_cast<double>(draws.size());
-    TimeFrames(state, scene.Ready(), [&] { scene.Frame(); }, [&] { scene.Frame(); });
+    TimeLayerReplay<GaugeLoop>(state, "SLGITGaugeGl", {128, 256, 128, 128});
 }
 BENCHMARK(BM_SLGITGaugePlainGl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
