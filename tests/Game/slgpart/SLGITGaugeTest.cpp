@@ -68,7 +68,7 @@ protected:
     }
     size_t DigitQuads(const std::vector<RecordedDraw>& draws) const
     {
-        return static_cast<size_t>(std::count_if(draws.begin(), draws.end(), [this](const RecordedDraw& draw) {
+        return static_cast<size_t>(std::count_if(draws.begin(), draws.end(), [](const RecordedDraw& draw) {
             return draw.texture && draw.texture == Picture(SLGCommonTextures(), SLG_GAUGE_DIGIT_PICTURE);
         }));
     }
