@@ -56,13 +56,14 @@ protected:
         g_ForcedFullScreen = false;
     }
     CWork_MainMenu& Menu() const { return *dynamic_cast<CWork_MainMenu*>(slot->Work()); }
-    // Admitted, then built with its popup opened.
+    // Admitted, built with its popup opened, and the popup running.
     void Open()
     {
         ASSERT_NE(slot, nullptr);
         FrameWith(0);
         FrameWith(0);
         ASSERT_NE(Menu().popupTask, nullptr);
+        FrameWith(0);
     }
     Codes CodesOf() const
     {
@@ -199,8 +200,10 @@ TEST_F(SLGMainMenuTest, TheAnchorKeepsClearOfAnOpenWindowOrStaysRightOfTheMiddle
         ASSERT_EQ(TMakeSlgMainMenu_UnitCommand(parent, &slot, &unit, c.avoid), S_OK);
         EXPECT_EQ(Menu().x, c.x) << c.screenX << " " << c.avoid;
         EXPECT_EQ(Menu().y, 135);
-        ReleaseTask(slot, SRC_LOC);
-        slot = nullptr;
+        ASSERT_EQ(TCtrlChild_SlgMainMenu_Kill(slot), S_OK);
+        FrameWith(0);
+        FrameWith(0);
+        ASSERT_EQ(slot, nullptr);
     }
     place.screen.x = 100;
     place.screen.y = 50;
