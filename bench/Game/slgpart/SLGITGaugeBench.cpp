@@ -1,8 +1,9 @@
 // One frame of the map's IT gauge at 800x600 on the Direct3D layer (Mesa
 // llvmpipe where there is no GPU): the backing panel, the gauge pieces, the
-// counter at 999,999,999, 30 markers in stacked groups with their numbers and
-// an open party menu of eight rows, on the sample installation's pictures;
-// beside the same draws, as the layer received them, in plain OpenGL.
+// counter at 999,999,998 or 999,999,999 by turns, 30 markers in stacked
+// groups with their numbers and an open party menu of eight rows, on the
+// sample installation's pictures; beside the same draws, as the layer
+// received them, in plain OpenGL.
 // Headless: SDL_VIDEODRIVER=offscreen.
 
 #include <benchmark/benchmark.h>
@@ -44,8 +45,11 @@ public:
     GaugeLoop(const GaugeLoop&) = delete;
     GaugeLoop& operator=(const GaugeLoop&) = delete;
 
+    // The counter's last digit changes every frame, so that no frame repeats the one before.
     static void ClearedFrame()
     {
+        static DWORD frames = 0;
+        g_SLGCtrl.SetIT(999999999 - (++frames % 2), 0);
         g_Graphics.Clear();
         Frame();
     }
