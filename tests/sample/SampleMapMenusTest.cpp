@@ -28,8 +28,9 @@ TEST(SampleMapMenusTest, TheCommonSetHoldsTheGaugePiecesTheCounterAndTheMenuStri
     EXPECT_TRUE(Drawn(pictures[SLG_GAUGE_COUNTER_PICTURE], SLGGaugeCounterIconRect()));
     for (const DigitGlyphTable* table : {&SLGGaugeNumberGlyphs(true), &SLGGaugeCounterGlyphs()})
         for (const RECT& glyph : table->rects)
-            if (glyph.right > glyph.left)
+            if (glyph.right > glyph.left) {
                 EXPECT_TRUE(Drawn(pictures[SLG_GAUGE_DIGIT_PICTURE], glyph)) << glyph.left << " " << glyph.top;
+            }
 
     const CSampleCanvas& strip = pictures[SLG_MENU_PICTURE];
     EXPECT_EQ(strip.Width(), 3 * SLG_MENU_ITEM_WIDTH);
