@@ -24,6 +24,8 @@ protected:
     void SetUp() override
     {
         MapMenuInputTest::SetUp();
+        // The selection list points into the entries.
+        entries.reserve(32);
         SFontTableEntry rows[5] = {g_BuiltInFontTable[0], g_BuiltInFontTable[1], g_BuiltInFontTable[2],
                                    g_BuiltInFontTable[3], {FACE_ID_END, {}, {}, 0, 0}};
         ASSERT_EQ(RegisterFontRows(data.Game("").c_str(), rows), S_OK);
@@ -88,6 +90,8 @@ TEST_F(SLGITGaugeUnitTest, APickTakesTheFirstEightOfAStackAndAMissClearsTheList)
 {
     AddGroup(0, 0.5f, 10, 5, 1);
     AddGroup(0, 0.1f, 1, 20, 2);
+    // Drawn at the start of the scale, and picked there.
+    AddGroup(0, -0.2f, 1, 30, 3);
     // The group's first marker: 21 by 38 from (99 + 291, 496).
     EXPECT_EQ(Pick(99 + 291 + 20, 496 + 37), 1);
     ASSERT_EQ(list.count, 8u);
@@ -103,6 +107,7 @@ TEST_F(SLGITGaugeUnitTest, APickTakesTheFirstEightOfAStackAndAMissClearsTheList)
     EXPECT_EQ(Pick(99 + 58, 500), 2);
     EXPECT_EQ(list.count, 1u);
     EXPECT_EQ(list.entries[0]->unit->number, 20u);
+    EXPECT_EQ(Pick(99 + 5, 500), 3);
 }
 
 TEST_F(SLGITGaugeUnitTest, TheMenuListsTheGroupsPartiesWithTwoDigitNumbers)
