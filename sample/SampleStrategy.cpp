@@ -8,13 +8,14 @@
 #include "Game/slgpart/SLGUnitDraw.h"
 #include "fixtures/EsoWriter.h"
 #include "fixtures/Gaf004Writer.h"
+#include "sample/SampleMapMenus.h"
 
 namespace {
 
 constexpr int kSheetEdge = 256;
 constexpr int kPanelEdge = 64;
 constexpr int kDigitSheetWidth = 128;
-constexpr int kDigitSheetHeight = 16;
+constexpr int kDigitSheetHeight = 48;
 constexpr int kIconKinds = 6;
 constexpr DWORD kPlayerColour = 0xFF3060D0;
 constexpr DWORD kEnemyColour = 0xFFD03030;
@@ -50,6 +51,7 @@ CSampleCanvas DigitSheet()
     sheet.Fill({0, 0, kDigitSheetWidth, kDigitSheetHeight}, 0x00000000);
     for (int digit = 0; digit < 10; ++digit)
         sheet.CentredText(Rect(SLGUnitNumberGlyphs().rects[digit]), std::to_string(digit), kOutline);
+    DrawGaugeDigits(sheet);
     return sheet;
 }
 
@@ -100,6 +102,9 @@ std::vector<CSampleCanvas> StrategyCommonPictures()
             .CentredText({0, 0, kPanelEdge, kPanelEdge}, std::to_string(n), kOutline);
         pictures.push_back(std::move(panel));
     }
+    pictures[kGaugePicture] = StrategyGaugePicture();
+    pictures[kGaugeCounterPicture] = StrategyGaugeCounterPicture();
+    pictures[kMapMenuPicture] = StrategyMapMenuStrip();
     return pictures;
 }
 

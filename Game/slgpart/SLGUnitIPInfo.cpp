@@ -66,7 +66,7 @@ int BuildUnitIPInfo(SMMUnitIPInfo** const array, const int previousCount, const 
     SMMUnitIPInfo* entry = *array;
     for (const bool enemy : {false, true}) {
         for (CSLGUnit* unit = g_SLGUnitCtrl.Side(enemy).units.sideNext; unit; unit = unit->sideNext)
-            *entry++ = SMMUnitIPInfo{enemy ? 1u : 0u, GaugeRatio(*unit, progress), unit, unit->place};
+            *entry++ = SMMUnitIPInfo{enemy ? 1u : 0u, 0, 0, GaugeRatio(*unit, progress), unit, unit->place};
     }
     std::stable_sort(*array, *array + count,
                      [](const SMMUnitIPInfo& a, const SMMUnitIPInfo& b) { return a.ratio > b.ratio; });

@@ -8,6 +8,11 @@ class CSLGUnit;
 
 struct SMMUnitIPInfo {
     DWORD side;  // 0 player, 1 enemy
+    // Written by the gauge drawing: 1, 2, ... for the first entry of each marker group, 0 under it.
+    DWORD group;
+    // Set by the gauge's party menu pick.
+    DWORD selected;
+    // Progress toward acting, 1 ready; -1 on no place.
     float ratio;
     CSLGUnit* unit;
     CSLGPlace* place;
@@ -25,6 +30,10 @@ inline int SLGBuildUnitIPInfo(SMMUnitIPInfo** array, int previousCount, DWORD pr
 }
 // Up to 128 entries of that side (0 player, else enemy) that stand on a place, in array order; their count.
 int SelectUnitIPInfo(SMMUnitIPInfo* (&out)[SLG_IP_SELECT_LIMIT], DWORD enemySide, SMMUnitIPInfo* array, int count);
+inline int SLGCollectUnitIPInfo(SMMUnitIPInfo* (&out)[SLG_IP_SELECT_LIMIT], DWORD side, SMMUnitIPInfo* array, int count)
+{
+    return SelectUnitIPInfo(out, side, array, count);
+}
 
 // The screen's shared entries rebuilt; E_FAIL, and no entries, when that fails.
 HRESULT CreateUnitIPInfo(DWORD progress);
