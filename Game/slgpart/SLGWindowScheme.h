@@ -1,0 +1,86 @@
+#pragma once
+// The scheme the map's training and construction windows share: the work's
+// common part, the state table run once a frame, the 300 ms fades of the
+// window and its bottom bar, and the yes/no question the windows ask.
+
+#include "Common/TaskSystem/TaskUtility.h"
+#include "Common/TaskSystem/TaskWork.h"
+#include "Game/slgpart/SLGFrameTime.h"
+#include "Lib/app/Report.h"
+
+class CTaskInfo;
+namespace GsUIF {
+class CControl;
+class CItem;
+}  // namespace GsUIF
+
+constexpr LONG SLG_WINDOW_FADE_MS = 300;
+constexpr LONG SLG_WINDOW_BAR_SHIFT = 10;
+// The question the windows ask is always asked.
+constexpr UINT SLG_WINDOW_QUERY = 17;
+constexpr DWORD SLG_WINDOW_QUERY_STYLE = 0x301;
+constexpr DWORD SLG_WINDOW_QUERY_AUTO_SELECT = 0x20;
+constexpr DWORD SLG_WINDOW_CANCEL_ACTIONS = 0x100 | 0x2;
+constexpr DWORD SLG_WINDOW_RIGHT_CLICK = 0x2;
+
+class CSLGWindowWork : public ITaskWork {
+public:
+    ~CSLGWindowWork() override;
+
+    // The root item of the window under the parent item, over the whole screen.
+    HRESULT CreateRoot(GsUIF::CItem* parent, WORD id, DWORD (*proc)(GsUIF::CItem*, UINT, void*, void*));
+    void DestroyRoot();
+    void ShowRoot(bool show) const;
+
+    void StartFade();
+    // Both end at once with the interface animation off or fast forward held; true once ended.
+    bool StepFadeIn(LONG elapsed);
+    bool StepFadeOut(LONG elapsed);
+
+    // The question as a child in the dialog slot, with the window's mouse mode and the answer cleared.
+    HRESULT OpenQuery(DWORD drPrio, LPCSTR format, ...);
+    bool IsQueryOpen() const;
+    // 0x301, with the default chosen by itself when the settings ask for it and the keys were used last.
+    DWORD QueryStyle() const;
+
+    CTaskInfo* task = nullptr;
+    CTaskInfo* dialogTask = nullptr;
+    GsUIF::CControl* control = nullptr;
+    GsUIF::CItem* root = nullptr;
+    int state = 0;
+    BYTE mouseMode = 0;
+    DWORD answer = 0;
+    int opacity = 0;
+    LONG barOffset = 0;
+    LONG fadeTimer = 0;
+};
+
+// The program's control; null before the task controller is made.
+GsUIF::CControl* SLGWindowControl();
+// The fades' time runs out at once with the interface animation off or fast forward held.
+bool SLGWindowFadeSkipped();
+
+// One state function of a window: the frame's milliseconds; a failure ends the program.
+template <class Work>
+using SLGWindowState = HRESULT (*)(Work& work, LONG elapsed);
+
+// State 0 and the states that wait for nothing.
+template <class Work>
+HRESULT SLGWindowIdle(Work&, LONG)
+{
+    return S_OK;
+}
+
+// The move function's body: the state's function of the table, or the fatal path.
+template <class Work, size_t N>
+int* RunSLGWindowState(int* const result, CTaskInfo* const task, const SLGWindowState<Work> (&table)[N])
+{
+    Work* work = nullptr;
+    if (const HRESULT hr = GetTaskWorkAs(task, &work); FAILED(hr))
+        return TaskFail(result, SRC_LOC, hr);
+    if (work->state < 0 || static_cast<size_t>(work->state) >= N || !table[work->state])
+        return TaskFail(result, SRC_LOC, E_UNEXPECTED);
+    if (const HRESULT hr = table[work->state](*work, SLGFrameElapsedMs()); FAILED(hr))
+        return TaskFail(result, SRC_LOC, hr);
+    return TaskAnswer(result, TaskContinue);
+}
