@@ -25,6 +25,7 @@
 #include "fixtures/VariableDefinitionWriter.h"
 #include "fixtures/ZpakWriter.h"
 #include "sample/SampleCharacters.h"
+#include "sample/SampleMapWindows.h"
 #include "sample/SamplePictures.h"
 #include "sample/SampleSkills.h"
 #include "sample/SampleSounds.h"
@@ -159,6 +160,11 @@ std::vector<ZpakContent> ScreenContents()
     contents.insert(contents.end(), std::make_move_iterator(title.begin()), std::make_move_iterator(title.end()));
     contents.push_back({SLG_PLACE_NAME_PICTURES, StrategyPlaceNamePictures()});
     contents.push_back({SLG_OCCUPATION_NAME_PICTURES, StrategyOccupationNamePictures()});
+    contents.push_back({"training.4ag", Gaf(TrainingWindowPictures(), "training.4ag")});
+    contents.push_back({"Construction.4ag", Gaf(ConstructionWindowPictures(), "Construction.4ag")});
+    contents.push_back({"BuildingPreview.4ag", Gaf(BuildingPreviewPictures(), "BuildingPreview.4ag")});
+    contents.push_back({"BuildingNameB.4ag", Gaf(BuildingNamePictures(), "BuildingNameB.4ag")});
+    contents.push_back({"BuildingExpl.4ag", Gaf(BuildingExplanationPictures(), "BuildingExpl.4ag")});
     return contents;
 }
 
@@ -211,6 +217,7 @@ std::vector<Recipe> Recipes(const fs::path& sources)
                                .main.bytes;
                        }});
     recipes.push_back({"gd.arc", [] { return BuildZpak(ScreenContents()).main.bytes; }});
+    recipes.push_back({"info.arc", [] { return BuildZpak({{"Training01.bin", SampleTrainerTable()}}).main.bytes; }});
     recipes.push_back({"SG000.zpak", [] { return SampleScreenArchive().main.bytes; }});
     recipes.push_back({"SG001.zpak", [] { return SampleSkillPages().main.bytes; }});
     recipes.push_back({"silent.bin", [] { return SoundPack({SilenceSamples(2.0)}); }});
