@@ -272,34 +272,19 @@ DWORD ConstructionWnd_ItemProc(CItem* const item, const UINT event, void* const 
 
 HRESULT StartLoad(CTWork_ConstructionWnd& work, LONG)
 {
-    if (work.holder == &work.ownHolder)
-        if (const HRESULT hr = work.ownHolder.Initialize(); FAILED(hr))
-            return hr;
     work.task->Hide();
-    work.state = 2;
-    return S_OK;
+    return work.StartLoad(work.ownHolder, work.holder, 2);
 }
 
 HRESULT PollLoad(CTWork_ConstructionWnd& work, LONG)
 {
-    const HRESULT hr = work.holder->GetResult();
-    if (FAILED(hr))
-        return hr;
-    if (hr != 1)
-        work.state = 3;
-    return S_OK;
+    return work.PollLoad(*work.holder, 3);
 }
 
 HRESULT CreateWindowTexture(CTWork_ConstructionWnd& work, LONG)
 {
-    CSTexture* const picture = work.holder->pictures.GetTexture(0);
-    if (!picture)
-        return Fail(SRC_LOC, E_FAIL);
-    if (const HRESULT hr = g_Graphics.CreateTexture(&work.window, picture->GetEdge(), 1, kFormatDefault, false, "");
-        FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    if (const HRESULT hr = work.window->SetSourceTexture(picture); FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
+    if (const HRESULT hr = work.LinkTexture(&work.window, work.holder->pictures.GetTexture(0)); FAILED(hr))
+        return hr;
     work.state = 4;
     return S_OK;
 }
@@ -325,19 +310,13 @@ HRESULT PrepareChoice(CTWork_ConstructionWnd& work, LONG)
 
 HRESULT ShowWindow(CTWork_ConstructionWnd& work, LONG)
 {
-    work.task->Show();
-    work.opacity = 0;
-    work.barOffset = -SLG_WINDOW_BAR_SHIFT;
-    work.StartFade();
-    work.state = 7;
+    work.ShowTask(7);
     return S_OK;
 }
 
 HRESULT FadeIn(CTWork_ConstructionWnd& work, const LONG elapsed)
 {
-    if (work.StepFadeIn(elapsed))
-        work.state = 8;
-    return S_OK;
+    return work.StepFadeIn(elapsed, 8);
 }
 
 HRESULT ShowRoot(CTWork_ConstructionWnd& work, LONG)
@@ -474,17 +453,13 @@ HRESULT Cancel(CTWork_ConstructionWnd& work, LONG)
 
 HRESULT StartFadeOut(CTWork_ConstructionWnd& work, LONG)
 {
-    work.opacity = 255;
-    work.StartFade();
-    work.state = 22;
+    work.StartFadeOut(22);
     return S_OK;
 }
 
 HRESULT FadeOut(CTWork_ConstructionWnd& work, const LONG elapsed)
 {
-    if (work.StepFadeOut(elapsed))
-        work.state = 23;
-    return S_OK;
+    return work.StepFadeOut(elapsed, 23);
 }
 
 HRESULT EndWindow(CTWork_ConstructionWnd& work, LONG)
@@ -604,9 +579,7 @@ CTWork_ConstructionWnd::~CTWork_ConstructionWnd()
     DestroyRoot();
     if (holder)
         holder->CancelLoad();
-    if (window)
-        g_Graphics.ReleaseTexture(window);
-    window = nullptr;
+    ReleaseTexture(window);
 }
 
 HRESULT GetConstructionWndWork(CTaskInfo* const task, CTWork_ConstructionWnd** const work)

@@ -165,17 +165,7 @@ HRESULT DrawWindow(CTWork_ConstructionWnd& work)
 
 int* TDrConstructionWnd(int* const result, CTaskInfo* const task)
 {
-    CTWork_ConstructionWnd* work = nullptr;
-    if (const HRESULT hr = GetConstructionWndWork(task, &work); FAILED(hr))
-        return TaskFail(result, SRC_LOC, hr);
-    if (!work->window || !work->shown || work->state < 7)
-        return TaskAnswer(result, TaskContinue);
-    if (FAILED(g_Graphics.BeginScene()))
-        return TaskAnswer(result, TaskContinue);
-    g_Graphics.ApplyDefaultStateBlock();
-    g_Graphics.SetDefaultTransforms();
-    g_Graphics.SetScreenViewport();
-    const HRESULT hr = DrawWindow(*work);
-    g_Graphics.EndScene();
-    return FAILED(hr) ? TaskFail(result, SRC_LOC, hr) : TaskAnswer(result, TaskContinue);
+    return RunSLGWindowDraw<CTWork_ConstructionWnd>(
+        result, task, [](const CTWork_ConstructionWnd& work) { return work.window && work.shown && work.state >= 7; },
+        DrawWindow);
 }

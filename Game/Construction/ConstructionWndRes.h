@@ -12,7 +12,7 @@ class CConstructionWndRes : public CSLGWindowRes {
 public:
     ~CConstructionWndRes() override;
 
-    HRESULT Initialize();
+    HRESULT Initialize() override;
     void Release();
 
     CSTextureArray pictures;

@@ -23,7 +23,7 @@ class CPartyInfoWndRes : public CSLGWindowRes {
 public:
     ~CPartyInfoWndRes() override;
 
-    HRESULT Initialize();
+    HRESULT Initialize() override;
     HRESULT GetResult();
     void Release();
 

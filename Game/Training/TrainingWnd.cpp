@@ -351,33 +351,18 @@ bool AutoSelect(const CTWork_TrainingWnd& work)
 
 HRESULT StartLoad(CTWork_TrainingWnd& work, LONG)
 {
-    if (work.holder == &work.ownHolder)
-        if (const HRESULT hr = work.ownHolder.Initialize(); FAILED(hr))
-            return hr;
-    work.state = 2;
-    return S_OK;
+    return work.StartLoad(work.ownHolder, work.holder, 2);
 }
 
 HRESULT PollLoad(CTWork_TrainingWnd& work, LONG)
 {
-    const HRESULT hr = work.holder->GetResult();
-    if (FAILED(hr))
-        return hr;
-    if (hr != 1)
-        work.state = 3;
-    return S_OK;
+    return work.PollLoad(*work.holder, 3);
 }
 
 HRESULT CreateTextures(CTWork_TrainingWnd& work, LONG)
 {
-    CSTexture* const picture = work.holder->pictures.GetTexture(0);
-    if (!picture)
-        return Fail(SRC_LOC, E_FAIL);
-    if (const HRESULT hr = g_Graphics.CreateTexture(&work.window, picture->GetEdge(), 1, kFormatDefault, false, "");
-        FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    if (const HRESULT hr = work.window->SetSourceTexture(picture); FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
+    if (const HRESULT hr = work.LinkTexture(&work.window, work.holder->pictures.GetTexture(0)); FAILED(hr))
+        return hr;
     if (const HRESULT hr = g_Graphics.CreateTexture(&work.illustration, kIllustrationEdge, 1, kFormatDefault, false, "");
         FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
@@ -428,19 +413,13 @@ HRESULT ShowWindow(CTWork_TrainingWnd& work, LONG)
 {
     if (const HRESULT hr = BuildList(work); FAILED(hr))
         return hr;
-    work.task->Show();
-    work.opacity = 0;
-    work.barOffset = -SLG_WINDOW_BAR_SHIFT;
-    work.StartFade();
-    work.state = 8;
+    work.ShowTask(8);
     return S_OK;
 }
 
 HRESULT FadeIn(CTWork_TrainingWnd& work, const LONG elapsed)
 {
-    if (work.StepFadeIn(elapsed))
-        work.state = 9;
-    return S_OK;
+    return work.StepFadeIn(elapsed, 9);
 }
 
 HRESULT AfterFadeIn(CTWork_TrainingWnd& work, LONG)
@@ -559,17 +538,13 @@ HRESULT WaitAnswer(CTWork_TrainingWnd& work, LONG)
 
 HRESULT StartFadeOut(CTWork_TrainingWnd& work, LONG)
 {
-    work.opacity = 255;
-    work.StartFade();
-    work.state = 17;
+    work.StartFadeOut(17);
     return S_OK;
 }
 
 HRESULT FadeOut(CTWork_TrainingWnd& work, const LONG elapsed)
 {
-    if (work.StepFadeOut(elapsed))
-        work.state = 18;
-    return S_OK;
+    return work.StepFadeOut(elapsed, 18);
 }
 
 HRESULT EndWindow(CTWork_TrainingWnd& work, LONG)
@@ -717,11 +692,8 @@ CTWork_TrainingWnd::~CTWork_TrainingWnd()
     }
     if (holder)
         holder->CancelLoad();
-    for (CVTexture** texture : {&window, &illustration}) {
-        if (*texture)
-            g_Graphics.ReleaseTexture(*texture);
-        *texture = nullptr;
-    }
+    ReleaseTexture(window);
+    ReleaseTexture(illustration);
 }
 
 HRESULT GetTrainingWndWork(CTaskInfo* const task, CTWork_TrainingWnd** const work)

@@ -183,17 +183,6 @@ HRESULT DrawWindow(CTWork_TrainingWnd& work)
 
 int* TDrTrainingWnd(int* const result, CTaskInfo* const task)
 {
-    CTWork_TrainingWnd* work = nullptr;
-    if (const HRESULT hr = GetTrainingWndWork(task, &work); FAILED(hr))
-        return TaskFail(result, SRC_LOC, hr);
-    if (!work->window || work->state < 8)
-        return TaskAnswer(result, TaskContinue);
-    if (FAILED(g_Graphics.BeginScene()))
-        return TaskAnswer(result, TaskContinue);
-    g_Graphics.ApplyDefaultStateBlock();
-    g_Graphics.SetDefaultTransforms();
-    g_Graphics.SetScreenViewport();
-    const HRESULT hr = DrawWindow(*work);
-    g_Graphics.EndScene();
-    return FAILED(hr) ? TaskFail(result, SRC_LOC, hr) : TaskAnswer(result, TaskContinue);
+    return RunSLGWindowDraw<CTWork_TrainingWnd>(
+        result, task, [](const CTWork_TrainingWnd& work) { return work.window && work.state >= 8; }, DrawWindow);
 }

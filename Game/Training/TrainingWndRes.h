@@ -12,7 +12,7 @@ class CTrainingWndRes : public CSLGWindowRes {
 public:
     ~CTrainingWndRes() override;
 
-    HRESULT Initialize();
+    HRESULT Initialize() override;
     void Release();
 
     CSTextureArray pictures;

@@ -23,6 +23,8 @@ public:
     CSLGWindowRes(const CSLGWindowRes&) = delete;
     CSLGWindowRes& operator=(const CSLGWindowRes&) = delete;
 
+    // Cancels a running job, releases the pictures and queues the job anew.
+    virtual HRESULT Initialize() = 0;
     // 0 when done or never asked, 1 while the job runs, else the failure of the last job.
     HRESULT GetResult();
     // The running job is cancelled; whatever it loaded stays.

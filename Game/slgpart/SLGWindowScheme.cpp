@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstdarg>
 
+#include "Common/DirectGraphics/DirectGraphics.h"
+#include "Common/DirectGraphics/Texture.h"
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/ScenarioControl/ReaderInput.h"
 #include "Common/TaskSystem/TaskControler.h"
 #include "Common/TaskSystem/TaskInfo.h"
 #include "Common/UserInterface/UIFControl.h"
 #include "Common/WindowControl/QueryDialogEs.h"
+#include "Game/slgpart/SLGWindowRes.h"
 #include "Lib/app/InputPlus.h"
 #include "Platform/Text/Text.h"
 
@@ -66,25 +69,95 @@ void CSLGWindowWork::ShowRoot(const bool show) const
         root->Show(show);
 }
 
-void CSLGWindowWork::StartFade()
+HRESULT CSLGWindowWork::StartLoad(CSLGWindowRes& own, const CSLGWindowRes* const inUse, const int next)
 {
-    fadeTimer = 0;
+    if (inUse == &own)
+        if (const HRESULT hr = own.Initialize(); FAILED(hr))
+            return hr;
+    state = next;
+    return S_OK;
 }
 
-bool CSLGWindowWork::StepFadeIn(const LONG elapsed)
+HRESULT CSLGWindowWork::PollLoad(CSLGWindowRes& holder, const int next)
+{
+    const HRESULT hr = holder.GetResult();
+    if (FAILED(hr))
+        return hr;
+    if (hr != 1)
+        state = next;
+    return S_OK;
+}
+
+HRESULT CSLGWindowWork::LinkTexture(CVTexture** const texture, CSTexture* const picture)
+{
+    if (!picture) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error");
+        return E_FAIL;
+    }
+    if (const HRESULT hr = g_Graphics.CreateTexture(texture, picture->GetEdge(), 1, kFormatDefault, false, "");
+        FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    if (const HRESULT hr = (*texture)->SetSourceTexture(picture); FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    return S_OK;
+}
+
+void CSLGWindowWork::ReleaseTexture(CVTexture*& texture)
+{
+    if (texture)
+        g_Graphics.ReleaseTexture(texture);
+    texture = nullptr;
+}
+
+void CSLGWindowWork::ShowTask(const int next)
+{
+    task->Show();
+    opacity = 0;
+    barOffset = -SLG_WINDOW_BAR_SHIFT;
+    fadeTimer = 0;
+    state = next;
+}
+
+void CSLGWindowWork::StartFadeOut(const int next)
+{
+    opacity = 255;
+    fadeTimer = 0;
+    state = next;
+}
+
+HRESULT CSLGWindowWork::StepFadeIn(const LONG elapsed, const int next)
 {
     fadeTimer = SLGWindowFadeSkipped() ? SLG_WINDOW_FADE_MS : std::min(fadeTimer + elapsed, SLG_WINDOW_FADE_MS);
     opacity = static_cast<int>(fadeTimer * 255 / SLG_WINDOW_FADE_MS);
     barOffset = fadeTimer * SLG_WINDOW_BAR_SHIFT / SLG_WINDOW_FADE_MS - SLG_WINDOW_BAR_SHIFT;
-    return fadeTimer >= SLG_WINDOW_FADE_MS;
+    if (fadeTimer >= SLG_WINDOW_FADE_MS)
+        state = next;
+    return S_OK;
 }
 
-bool CSLGWindowWork::StepFadeOut(const LONG elapsed)
+HRESULT CSLGWindowWork::StepFadeOut(const LONG elapsed, const int next)
 {
     fadeTimer = SLGWindowFadeSkipped() ? SLG_WINDOW_FADE_MS : std::min(fadeTimer + elapsed, SLG_WINDOW_FADE_MS);
     opacity = static_cast<int>(255 - fadeTimer * 255 / SLG_WINDOW_FADE_MS);
     barOffset = -(fadeTimer * SLG_WINDOW_BAR_SHIFT / SLG_WINDOW_FADE_MS);
-    return fadeTimer >= SLG_WINDOW_FADE_MS;
+    if (fadeTimer >= SLG_WINDOW_FADE_MS)
+        state = next;
+    return S_OK;
+}
+
+bool SLGBeginWindowScene()
+{
+    if (FAILED(g_Graphics.BeginScene()))
+        return false;
+    g_Graphics.ApplyDefaultStateBlock();
+    g_Graphics.SetDefaultTransforms();
+    g_Graphics.SetScreenViewport();
+    return true;
+}
+
+void SLGEndWindowScene()
+{
+    g_Graphics.EndScene();
 }
 
 DWORD CSLGWindowWork::QueryStyle() const

@@ -8,7 +8,10 @@
 #include "Game/slgpart/SLGFrameTime.h"
 #include "Lib/app/Report.h"
 
+class CSLGWindowRes;
+class CSTexture;
 class CTaskInfo;
+class CVTexture;
 namespace GsUIF {
 class CControl;
 class CItem;
@@ -32,10 +35,20 @@ public:
     void DestroyRoot();
     void ShowRoot(bool show) const;
 
-    void StartFade();
-    // Both end at once with the interface animation off or fast forward held; true once ended.
-    bool StepFadeIn(LONG elapsed);
-    bool StepFadeOut(LONG elapsed);
+    // The window's own holder starts loading; one the opener passed has started before.
+    HRESULT StartLoad(CSLGWindowRes& own, const CSLGWindowRes* inUse, int next);
+    // The holder polled; `next` once it is no longer loading.
+    HRESULT PollLoad(CSLGWindowRes& holder, int next);
+    // A video texture of the picture's edge with the picture as its source.
+    static HRESULT LinkTexture(CVTexture** texture, CSTexture* picture);
+    static void ReleaseTexture(CVTexture*& texture);
+
+    // The task shown at opacity 0, the bar at its start, the fade in started.
+    void ShowTask(int next);
+    void StartFadeOut(int next);
+    // Both end at once with the interface animation off or fast forward held; `next` once ended.
+    HRESULT StepFadeIn(LONG elapsed, int next);
+    HRESULT StepFadeOut(LONG elapsed, int next);
 
     // The question as a child in the dialog slot, with the window's mouse mode and the answer cleared.
     HRESULT OpenQuery(DWORD drPrio, LPCSTR format, ...);
@@ -64,6 +77,10 @@ bool SLGWindowFadeSkipped();
 template <class Work>
 using SLGWindowState = HRESULT (*)(Work& work, LONG elapsed);
 
+// The window's scene begun with the default states; false when it cannot begin.
+bool SLGBeginWindowScene();
+void SLGEndWindowScene();
+
 // State 0 and the states that wait for nothing.
 template <class Work>
 HRESULT SLGWindowIdle(Work&, LONG)
@@ -83,4 +100,20 @@ int* RunSLGWindowState(int* const result, CTaskInfo* const task, const SLGWindow
     if (const HRESULT hr = table[work->state](*work, SLGFrameElapsedMs()); FAILED(hr))
         return TaskFail(result, SRC_LOC, hr);
     return TaskAnswer(result, TaskContinue);
+}
+
+// The draw function's body: nothing while the window is not ready or the scene cannot begin; else
+// the default states, transforms and viewport, the window, the scene ended; a failure is fatal.
+template <class Work>
+int* RunSLGWindowDraw(int* const result, CTaskInfo* const task, bool (*const ready)(const Work&),
+                      HRESULT (*const draw)(Work&))
+{
+    Work* work = nullptr;
+    if (const HRESULT hr = GetTaskWorkAs(task, &work); FAILED(hr))
+        return TaskFail(result, SRC_LOC, hr);
+    if (!ready(*work) || !SLGBeginWindowScene())
+        return TaskAnswer(result, TaskContinue);
+    const HRESULT hr = draw(*work);
+    SLGEndWindowScene();
+    return FAILED(hr) ? TaskFail(result, SRC_LOC, hr) : TaskAnswer(result, TaskContinue);
 }

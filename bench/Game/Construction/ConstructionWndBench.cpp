@@ -7,7 +7,6 @@
 // Headless: SDL_VIDEODRIVER=offscreen.
 
 #include <benchmark/benchmark.h>
-#include <png.h>
 
 #include <filesystem>
 #include <memory>
@@ -25,6 +24,7 @@
 #include "Lib/app/Report.h"
 #include "Platform/Kernel/HostPath.h"
 #include "bench/Common/DirectGraphics/BenchGraphics.h"
+#include "bench/Common/PlainPngDecode.h"
 #include "fixtures/GameDataWriter.h"
 #include "fixtures/Gaf004Writer.h"
 #include "fixtures/ZpakWriter.h"
@@ -165,18 +165,13 @@ void BM_PlainPngDecodeOfTheBuildingPictures(benchmark::State& state)
                                                     BuildingNamePictures()[1].Png(),
                                                     BuildingExplanationPictures()[2].Png()};
     std::vector<BYTE> pixels(293 * 128 * 4);
-    for (auto _ : state)
-        for (const std::vector<BYTE>& stream : streams) {
-            png_image image{};
-            image.version = PNG_IMAGE_VERSION;
-            if (!png_image_begin_read_from_memory(&image, stream.data(), stream.size())) {
-                state.SkipWithError("libpng refused the stream");
-                return;
-            }
-            image.format = PNG_FORMAT_BGRA;
-            png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
-            benchmark::DoNotOptimize(pixels.data());
+    for (auto _ : state) {
+        if (!DecodePngStreamsPlain(streams, pixels)) {
+            state.SkipWithError("libpng refused the stream");
+            return;
         }
+        benchmark::DoNotOptimize(pixels.data());
+    }
 }
 
 void BM_ConstructionWindowFrame(benchmark::State& state)

@@ -195,6 +195,12 @@ TEST_F(ConstructionWndTest, TheWindowOpensAfterItsOwnLoadWithAFadeOfThreeHundred
     EXPECT_EQ(Work()->barOffset, 0);
     Frame(33);
     EXPECT_EQ(Work()->state, 9);
+
+    // Fast forward ends the closing fade at once.
+    HoldFastForward(true);
+    Press(kCancel);
+    EXPECT_TRUE(RunUntilEnded(slot, 4));
+    EXPECT_EQ(Work()->opacity, 0);
 }
 
 TEST_F(ConstructionWndTest, TheDecideButtonNeedsTheManaOfTheShownLevel)
@@ -222,6 +228,10 @@ TEST_F(ConstructionWndTest, TheDecideButtonNeedsTheManaOfTheShownLevel)
     Frame(33);
     ASSERT_EQ(Work()->state, 17);
     EXPECT_EQ(Work()->QueryStyle(), SLG_WINDOW_QUERY_STYLE);
+    g_SystemInf.SetAutoSelectDefault(true);
+    EXPECT_EQ(Work()->QueryStyle(), SLG_WINDOW_QUERY_STYLE + SLG_WINDOW_QUERY_AUTO_SELECT) << "by keys";
+    Work()->mouseMode = 1;
+    EXPECT_EQ(Work()->QueryStyle(), SLG_WINDOW_QUERY_STYLE) << "by the mouse";
     Answer(*Work(), true);
     ASSERT_TRUE(RunUntilEnded(slot));
     EXPECT_EQ(result.architect, param.characters[0]);
