@@ -17,6 +17,7 @@ namespace {
 // A holder whose job the test writes.
 class TestHolder : public CSLGWindowRes {
 public:
+    HRESULT Initialize() override { return E_NOTIMPL; }
     using CSLGWindowRes::StartJob;
 };
 
@@ -144,7 +145,9 @@ TEST_F(SLGWindowResTest, JobEndsAreTakenAsTheyCome)
                                                          {SLG_WINDOW_JOB_FAILED, E_DAMAGED_DATA, E_DAMAGED_DATA},
                                                          {SLG_WINDOW_JOB_FAILED, S_OK, E_FAIL},
                                                          {7, S_OK, E_FAIL}};
-    for (const auto& [end, stored, answer] : cases) {
+    for (const auto& [ending, storing, answer] : cases) {
+        const DWORD end = ending;
+        const HRESULT stored = storing;
         TestHolder holder;
         JobTrace trace;
         ASSERT_EQ(holder.StartJob(MakeJob(trace,
