@@ -172,7 +172,6 @@ void SetAvailable(ConstructionButton& button, const bool shown, const bool greye
     if (!button.item)
         return;
     button.item->Show(shown);
-    button.item->SetFlagBit8(greyed);
     if (greyed)
         button.state = CONSTRUCTION_BUTTON_GREYED;
     else if (button.state == CONSTRUCTION_BUTTON_GREYED)

@@ -267,7 +267,6 @@ void Decide(CTWork_TrainingWnd& work, const int id)
         work.selectedTrainer = entry;
         work.selectedTrainerRow = id;
         work.savedTrainerScroll = work.scroll;
-        work.savedFocusedRow = id;
         work.listMode = 1;
         work.state = 6;
     } else {
