@@ -114,12 +114,12 @@ protected:
             Frame(33);
         return ChildEnds() > 0 && (!slot || !slot->IsActive());
     }
-    // The yes/no question of the window answered: the dialog task ended with that answer.
+    // The yes/no question of the window answered: the dialog ended, the answer written as its button does.
     static void Answer(CSLGWindowWork& work, const bool yes)
     {
         ASSERT_NE(work.dialogTask, nullptr);
+        EndTask(work.dialogTask);
         work.answer = yes ? 1 : 0;
-        work.dialogTask->SetFlags(0);
     }
 
     // A strategy character of the unit control with the values the windows read.

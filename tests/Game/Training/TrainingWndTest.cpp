@@ -78,7 +78,8 @@ protected:
         Decide(row);
         RunToState(15);
         Answer(*Work(), yes);
-        Frame(33);
+        for (int i = 0; i < 10 && Work()->state == 15; ++i)
+            Frame(33);
     }
 
     CTrainingWndParam param;
