@@ -190,9 +190,10 @@ HRESULT BuildList(CTWork_TrainingWnd& work)
         CItem* const item = work.control->CreateItem(work.root, GsUIF::FormNames[GsUIF::FORM_BUTTON], &desc, nullptr);
         if (!item)
             return Fail(SRC_LOC, E_FAIL);
-        work.buttons[static_cast<size_t>(RowId(row))].item = item;
+        TrainingButton& button = work.buttons[static_cast<size_t>(RowId(row))];
+        button = {item, 0, 0, item->EventProc(), item->UserData(), &work};
         item->SetEventProc(RowProc);
-        item->SetUserData(&work);
+        item->SetUserData(&button);
     }
     for (const int id : {TRAINING_ARROW_UP, TRAINING_ARROW_DOWN}) {
         const GsUIF::ItemDesc desc = ArrowDesc(id, work.rowsShown);
@@ -218,10 +219,11 @@ void FocusRow(CTWork_TrainingWnd& work, const int id, const bool sound)
     work.soundOnFocus = true;
 }
 
-// The form's own procedure handles the rest of a row's events.
+// The row's own procedure handles the rest of its events.
 DWORD RowProc(CItem* const item, const UINT event, void* const parameter, void* const userData)
 {
-    auto* const work = static_cast<CTWork_TrainingWnd*>(userData);
+    const auto* const button = static_cast<const TrainingButton*>(userData);
+    CTWork_TrainingWnd* const work = button ? button->work : nullptr;
     if (work && parameter && event == GsUIF::EV_INPUT) {
         const DWORD pressed = static_cast<const GsUIF::ItemInputInfo*>(parameter)->repeated;
         const int id = item->Id();
@@ -242,9 +244,8 @@ DWORD RowProc(CItem* const item, const UINT event, void* const parameter, void* 
             return 1;
         }
     }
-    const GsUIF::FormDesc* const form = GsUIF::FindForm(GsUIF::FormNames[GsUIF::FORM_BUTTON]);
-    return form && form->proc ? form->proc(item, event, parameter, nullptr)
-                              : GsUIF::DefItemProc(item, event, parameter, nullptr);
+    return button && button->previousProc ? button->previousProc(item, event, parameter, button->previousData)
+                                          : GsUIF::DefItemProc(item, event, parameter, nullptr);
 }
 
 void Decide(CTWork_TrainingWnd& work, const int id)

@@ -73,10 +73,16 @@ struct TraineeEntry {
     BYTE done = 0;
 };
 
+class CTWork_TrainingWnd;
+
 struct TrainingButton {
     GsUIF::CItem* item = nullptr;
     int state = 0;
     BYTE greyed = 0;
+    // What a row had before the window wrapped its events.
+    DWORD (*previousProc)(GsUIF::CItem*, UINT, void*, void*) = nullptr;
+    void* previousData = nullptr;
+    CTWork_TrainingWnd* work = nullptr;
 };
 
 class CTWork_TrainingWnd : public CSLGWindowWork {

@@ -38,7 +38,8 @@ protected:
         ASSERT_TRUE(control.InitRoot());
         ASSERT_EQ(device.Create(), D3D_OK);
         ASSERT_EQ(g_ThreadWorker.Start(nullptr, 0), TWR_OK);
-        SFontTableEntry rows[2] = {g_BuiltInFontTable[0], {FACE_ID_END, {}, {}, 0, 0}};
+        SFontTableEntry rows[5] = {g_BuiltInFontTable[0], g_BuiltInFontTable[1], g_BuiltInFontTable[2],
+                                   g_BuiltInFontTable[3], {FACE_ID_END, {}, {}, 0, 0}};
         ASSERT_EQ(RegisterFontRows(globals.data.Game("").c_str(), rows), S_OK);
         std::filesystem::create_directories(globals.data.Host("wnd"));
         globals.data.WriteBytes("wnd/dialog.4ag", WriteDialogPictures());
@@ -100,6 +101,12 @@ protected:
         Frame(33);
         ActionPad().held = {};
         g_InputPlus.Update(true, false, 0);
+    }
+    // A frame after the worker's jobs have ended, so that a window's load ends in a known frame.
+    void FrameAfterJobs()
+    {
+        g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+        Frame(33);
     }
     // A button's notice to the window's root item, as the button form sends it.
     static void Notice(GsUIF::CItem* root, GsUIF::CItem* sender, const DWORD code)

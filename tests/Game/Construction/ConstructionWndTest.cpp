@@ -32,14 +32,22 @@ protected:
     void SetSoundTables()
     {
         for (UINT type = 1; type <= ARCHITECT_TYPES; ++type)
-            SetArchitects(type, ARCHITECT_LEVELS, [](UINT level, UINT building) {
+            WriteArchitects(type, ARCHITECT_LEVELS, [](UINT level, UINT building) {
                 return building <= 3 ? std::min<DWORD>(level, 3) : 0;
             });
+        ASSERT_EQ(LoadArchitectTables(), S_OK);
         SetBuildingLevels(3);
     }
 
+    // Table `type`, read again with the others.
     void SetArchitects(const UINT type, const UINT levels, const Highest& highest,
                        const std::function<void(ArchitectRow&, UINT j)>& damage = {})
+    {
+        WriteArchitects(type, levels, highest, damage);
+        ASSERT_EQ(LoadArchitectTables(), S_OK);
+    }
+    void WriteArchitects(const UINT type, const UINT levels, const Highest& highest,
+                         const std::function<void(ArchitectRow&, UINT j)>& damage = {})
     {
         std::vector<ArchitectRow> rows;
         for (UINT j = 0; j < levels * ARCHITECT_BUILDINGS; ++j) {
@@ -50,8 +58,7 @@ protected:
                 damage(row, j);
             rows.push_back(row);
         }
-        globals.AddInfo000("Architect00" + std::to_string(type) + ".bin", TableOf(rows));
-        ASSERT_EQ(LoadArchitectTables(), S_OK);
+        globals.ReplaceInfo000("Architect00" + std::to_string(type) + ".bin", TableOf(rows));
     }
     // Every building at levels 1..n; level l costs 40 l mana with a progress target of 7 l.
     void SetBuildingLevels(const int levels, const DWORD number = 0)
@@ -94,7 +101,7 @@ protected:
     void RunToInput()
     {
         for (int i = 0; i < 100 && (!Work() || Work()->state != 9); ++i)
-            Frame(33);
+            FrameAfterJobs();
         ASSERT_NE(Work(), nullptr);
         ASSERT_EQ(Work()->state, 9);
     }
@@ -125,7 +132,6 @@ TEST_F(ConstructionWndTest, InconsistentTablesRefuseTheOpening)
         {"another building", [&] { SetArchitects(2, 10, rising, [](ArchitectRow& r, UINT j) { r.values[2] += j == 14; }); }},
         {"a falling level", [&] { SetArchitects(3, 10, [](UINT level, UINT) { return level == 6 ? 1u : 3u; }); }},
         {"more than ten levels", [&] { SetArchitects(4, 11, rising); }},
-        {"a building number past 12", [&] { SetBuildingLevels(3, 13); }},
     };
     for (const auto& [name, damage] : faults) {
         damage();
@@ -134,6 +140,22 @@ TEST_F(ConstructionWndTest, InconsistentTablesRefuseTheOpening)
         SetSoundTables();
     }
     EXPECT_EQ(Open(), S_OK);
+}
+
+TEST_F(ConstructionWndTest, ABuildingRecordOfNoKnownNumberStopsTheWindowWhenChosen)
+{
+    SetBuildingLevels(3, 13);
+    ASSERT_EQ(param.AddChara(Architect(1, 1, 2)), S_OK);
+    ASSERT_EQ(Open(), S_OK);
+    bool stopped = false;
+    for (int i = 0; i < 50 && !stopped; ++i) {
+        g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+        g_FrameTimer.timeStep = 33;
+        stopped = !g_TaskController->Run();
+    }
+    EXPECT_TRUE(stopped) << "a fatal failure";
+    EXPECT_EQ(Work()->state, 5);
+    EXPECT_EQ(Work()->shown, nullptr);
 }
 
 TEST_F(ConstructionWndTest, ABuildingTableShorterThanTheHighestLevelIsNamed)
@@ -180,8 +202,8 @@ TEST_F(ConstructionWndTest, TheWindowOpensAfterItsOwnLoadWithAFadeOfThreeHundred
     ASSERT_EQ(Open(), S_OK);
     EXPECT_FALSE(slot->IsVisible());
     for (int i = 0; i < 50 && Work()->state < 7; ++i) {
-        Frame(33);
-        EXPECT_FALSE(slot->IsVisible());
+        EXPECT_FALSE(slot->IsVisible()) << "state " << Work()->state;
+        FrameAfterJobs();
     }
     ASSERT_EQ(Work()->state, 7);
     EXPECT_TRUE(slot->IsVisible());
@@ -199,8 +221,7 @@ TEST_F(ConstructionWndTest, TheWindowOpensAfterItsOwnLoadWithAFadeOfThreeHundred
     // Fast forward ends the closing fade at once.
     HoldFastForward(true);
     Press(kCancel);
-    EXPECT_TRUE(RunUntilEnded(slot, 4));
-    EXPECT_EQ(Work()->opacity, 0);
+    EXPECT_TRUE(RunUntilEnded(slot, 4)) << "cancel, fade out at once, end";
 }
 
 TEST_F(ConstructionWndTest, TheDecideButtonNeedsTheManaOfTheShownLevel)

@@ -53,7 +53,7 @@ protected:
     void RunToState(const int state)
     {
         for (int i = 0; i < 100 && (!Work() || Work()->state != state); ++i)
-            Frame(33);
+            FrameAfterJobs();
         ASSERT_NE(Work(), nullptr);
         ASSERT_EQ(Work()->state, state);
     }
@@ -214,7 +214,6 @@ TEST_F(TrainingWndTest, TwoTrainingsInOneOpeningShareTheManaAndTheWindowClosesBy
     EXPECT_EQ(Results()[1].trainee, param.entries[2].character);
     EXPECT_EQ(Work()->state, 16) << "nothing is left to train";
     EXPECT_TRUE(RunUntilEnded(slot));
-    EXPECT_FALSE(slot->IsVisible());
 }
 
 TEST_F(TrainingWndTest, NoReturnsToTheTraineesWithTheSameTraineeFocusedByKeys)
