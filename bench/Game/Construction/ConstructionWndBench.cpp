@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -48,7 +49,9 @@ std::vector<ZpakContent> Tables()
         std::vector<ArchitectRow> rows;
         for (UINT j = 0; j < ARCHITECT_LEVELS * ARCHITECT_BUILDINGS; ++j)
             rows.push_back({{type, 0, j % ARCHITECT_BUILDINGS + 1, 2, 0, 0}});
-        tables.push_back({"Architect00" + std::to_string(type) + ".bin", TableOf(rows).Content()});
+        char name[32];
+        std::snprintf(name, sizeof name, "Architect%03u.bin", type);
+        tables.push_back({name, TableOf(rows).Content()});
     }
     for (UINT n = 1; n <= ARCHITECT_BUILDINGS; ++n) {
         std::vector<BuildingRow> rows(2);
@@ -57,7 +60,9 @@ std::vector<ZpakContent> Tables()
             rows[level - 1].name = "b";
             rows[level - 1].firstValue = level;
         }
-        tables.push_back({(n < 10 ? "building_00" : "building_0") + std::to_string(n) + ".bin", TableOf(rows).Content()});
+        char name[32];
+        std::snprintf(name, sizeof name, "building_%03u.bin", n);
+        tables.push_back({name, TableOf(rows).Content()});
     }
     return tables;
 }
