@@ -54,12 +54,7 @@ std::vector<ZpakContent> Tables()
         tables.push_back({name, TableOf(rows).Content()});
     }
     for (UINT n = 1; n <= ARCHITECT_BUILDINGS; ++n) {
-        std::vector<BuildingRow> rows(2);
-        for (int level = 1; level <= 2; ++level) {
-            rows[level - 1].number = n;
-            rows[level - 1].name = "b";
-            rows[level - 1].firstValue = level;
-        }
+        const std::vector<BuildingRow> rows = {BuildingRow{n, "b", 1}, BuildingRow{n, "b", 2}};
         char name[32];
         std::snprintf(name, sizeof name, "building_%03u.bin", n);
         tables.push_back({name, TableOf(rows).Content()});
