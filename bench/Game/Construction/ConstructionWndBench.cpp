@@ -67,10 +67,13 @@ const std::filesystem::path& DataFolder()
     static const std::filesystem::path folder = [] {
         const std::filesystem::path made = std::filesystem::temp_directory_path() / "hoshizue-constructionbench";
         WriteBenchFile(made / "gd.arc",
-                       BuildZpak({{CONSTRUCTION_PICTURE_SET, PictureSet(ConstructionWindowPictures(), "c")},
-                                  {BUILDING_PREVIEW_PICTURES, PictureSet(BuildingPreviewPictures(), "p")},
-                                  {BUILDING_NAME_PICTURES, PictureSet(BuildingNamePictures(), "n")},
-                                  {BUILDING_EXPLANATION_PICTURES, PictureSet(BuildingExplanationPictures(), "e")}})
+                       BuildZpak({{CONSTRUCTION_PICTURE_SET,
+                                   PictureSet(ConstructionWindowPictures(), CONSTRUCTION_PICTURE_SET)},
+                                  {BUILDING_PREVIEW_PICTURES,
+                                   PictureSet(BuildingPreviewPictures(), BUILDING_PREVIEW_PICTURES)},
+                                  {BUILDING_NAME_PICTURES, PictureSet(BuildingNamePictures(), BUILDING_NAME_PICTURES)},
+                                  {BUILDING_EXPLANATION_PICTURES,
+                                   PictureSet(BuildingExplanationPictures(), BUILDING_EXPLANATION_PICTURES)}})
                            .main.bytes);
         WriteBenchFile(made / "Info000.zpak", BuildInfo000(Tables()).main.bytes);
         return made;
@@ -90,14 +93,18 @@ public:
         m_ready = m_graphics.Ready() && g_TaskController->Init(&m_control, nullptr) && m_control.InitRoot() &&
                   g_ThreadWorker.Start(nullptr, 0) == TWR_OK && SUCCEEDED(LoadArchitectTables()) &&
                   SUCCEEDED(LoadBuildingTables());
+        if (m_ready)
+            g_TaskController->Root()->SetMoveFunc(IdleTaskFunction, nullptr);
         m_architect.constructionAbility = 1;
         m_architect.values9to12[0] = 1;
         g_SLGCtrl.manaStock = 1000;
         m_param.result = &m_result;
         m_ready = m_ready && SUCCEEDED(m_param.AddChara(&m_architect)) &&
                   SUCCEEDED(TMakeConstructionWnd(&m_slot, g_TaskController->Root(), &m_param, nullptr));
-        for (int i = 0; m_ready && i < 200 && Work() && Work()->state != 9; ++i)
+        for (int i = 0; m_ready && i < 200 && Work() && Work()->state != 9; ++i) {
+            g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
             g_TaskController->Run();
+        }
         m_ready = m_ready && Work() && Work()->state == 9;
     }
     ~OpenWindow()
