@@ -216,14 +216,14 @@ void Decide(CTWork_ConstructionWnd& work, const int id)
     }
 }
 
-DWORD OnButtonNotice(CTWork_ConstructionWnd& work, const GsUIF::ItemNotifyInfo& notice)
+void OnButtonNotice(CTWork_ConstructionWnd& work, const GsUIF::ItemNotifyInfo& notice)
 {
     const int id = notice.sender->Id();
     if (id >= static_cast<int>(CONSTRUCTION_BUTTONS))
-        return 0;
+        return;
     ConstructionButton& button = work.buttons[static_cast<size_t>(id)];
     if (button.state == CONSTRUCTION_BUTTON_GREYED)
-        return 0;
+        return;
     switch (notice.code) {
     case 1:
     case GsUIF::NT_LEFT_WHILE_PRESSED:
@@ -249,22 +249,6 @@ DWORD OnButtonNotice(CTWork_ConstructionWnd& work, const GsUIF::ItemNotifyInfo& 
     default:
         break;
     }
-    return 0;
-}
-
-DWORD ConstructionWnd_ItemProc(CItem* const item, const UINT event, void* const parameter, void* const userData)
-{
-    auto* const work = static_cast<CTWork_ConstructionWnd*>(userData);
-    if (work && parameter && event == GsUIF::EV_NOTIFY) {
-        const auto& notice = *static_cast<const GsUIF::ItemNotifyInfo*>(parameter);
-        if (notice.sender && notice.sender != item)
-            return OnButtonNotice(*work, notice);
-    }
-    if (work && parameter && event == GsUIF::EV_ENTRY_PROPOSAL) {
-        static_cast<GsUIF::ItemEntryInfo*>(parameter)->candidate = work->buttons[CONSTRUCTION_BUTTON_ARCHITECT].item;
-        return 1;
-    }
-    return GsUIF::DefItemProc(item, event, parameter, nullptr);
 }
 
 // ---- states ----
@@ -545,7 +529,7 @@ HRESULT InitWork(CTWork_ConstructionWnd& work, CTaskInfo* const task, CConstruct
     work.page = 0;
     if (const HRESULT hr = BuildBuildingList(work); FAILED(hr))
         return hr;
-    if (const HRESULT hr = work.CreateRoot(param.parentItem, param.itemId, ConstructionWnd_ItemProc); FAILED(hr))
+    if (const HRESULT hr = work.CreateRoot(param.parentItem, param.itemId); FAILED(hr))
         return hr;
     work.ShowRoot(false);
     work.state = 1;
@@ -579,6 +563,16 @@ CTWork_ConstructionWnd::~CTWork_ConstructionWnd()
     if (holder)
         holder->CancelLoad();
     ReleaseTexture(window);
+}
+
+void CTWork_ConstructionWnd::OnChildNotice(const GsUIF::ItemNotifyInfo& notice)
+{
+    OnButtonNotice(*this, notice);
+}
+
+GsUIF::CItem* CTWork_ConstructionWnd::EntryCandidate(bool) const
+{
+    return buttons[CONSTRUCTION_BUTTON_ARCHITECT].item;
 }
 
 HRESULT GetConstructionWndWork(CTaskInfo* const task, CTWork_ConstructionWnd** const work)

@@ -93,6 +93,8 @@ struct ConstructionButton {
 class CTWork_ConstructionWnd : public CSLGWindowWork {
 public:
     ~CTWork_ConstructionWnd() override;
+    void OnChildNotice(const GsUIF::ItemNotifyInfo& notice) override;
+    GsUIF::CItem* EntryCandidate(bool fromEnd) const override;
 
     const ConstructionArchitect& Architect() const { return architects[selectedArchitect - CONSTRUCTION_BUTTON_ARCHITECT]; }
     const ConstructionBuilding& Building() const { return buildings[selectedBuilding - CONSTRUCTION_BUTTON_BUILDING]; }

@@ -278,11 +278,11 @@ void Decide(CTWork_TrainingWnd& work, const int id)
     }
 }
 
-DWORD OnNotice(CTWork_TrainingWnd& work, const GsUIF::ItemNotifyInfo& notice)
+void OnNotice(CTWork_TrainingWnd& work, const GsUIF::ItemNotifyInfo& notice)
 {
     const int id = notice.sender->Id();
     if (id >= static_cast<int>(TRAINING_BUTTONS))
-        return 0;
+        return;
     TrainingButton& button = work.buttons[static_cast<size_t>(id)];
     switch (notice.code) {
     case GsUIF::NT_FOCUS_BY_POINTER:
@@ -322,24 +322,6 @@ DWORD OnNotice(CTWork_TrainingWnd& work, const GsUIF::ItemNotifyInfo& notice)
     default:
         break;
     }
-    return 0;
-}
-
-DWORD TrainingWnd_ItemProc(CItem* const item, const UINT event, void* const parameter, void* const userData)
-{
-    auto* const work = static_cast<CTWork_TrainingWnd*>(userData);
-    if (work && parameter && event == GsUIF::EV_NOTIFY) {
-        const auto& notice = *static_cast<const GsUIF::ItemNotifyInfo*>(parameter);
-        if (notice.sender && notice.sender != item)
-            return OnNotice(*work, notice);
-    }
-    if (work && parameter && event == GsUIF::EV_ENTRY_PROPOSAL) {
-        auto& entry = *static_cast<GsUIF::ItemEntryInfo*>(parameter);
-        const int id = entry.fromEnd ? RowId(work->rowsShown - 1) : RowId(0);
-        entry.candidate = work->buttons[static_cast<size_t>(id)].item;
-        return 1;
-    }
-    return GsUIF::DefItemProc(item, event, parameter, nullptr);
 }
 
 bool AutoSelect(const CTWork_TrainingWnd& work)
@@ -633,7 +615,7 @@ HRESULT InitWork(CTWork_TrainingWnd& work, CTaskInfo* const task, CTrainingWndRe
     work.mana = mana;
     if (const HRESULT hr = BuildEntries(work, param); FAILED(hr))
         return hr;
-    if (const HRESULT hr = work.CreateRoot(param.parentItem, param.itemId, TrainingWnd_ItemProc); FAILED(hr))
+    if (const HRESULT hr = work.CreateRoot(param.parentItem, param.itemId); FAILED(hr))
         return hr;
     work.control->PushGroup();
     work.root->SetGroup(work.control->CurrentGroup());
@@ -646,6 +628,16 @@ HRESULT InitWork(CTWork_TrainingWnd& work, CTaskInfo* const task, CTrainingWndRe
 }
 
 }  // namespace
+
+void CTWork_TrainingWnd::OnChildNotice(const GsUIF::ItemNotifyInfo& notice)
+{
+    OnNotice(*this, notice);
+}
+
+GsUIF::CItem* CTWork_TrainingWnd::EntryCandidate(const bool fromEnd) const
+{
+    return buttons[static_cast<size_t>(fromEnd ? RowId(rowsShown - 1) : RowId(0))].item;
+}
 
 int CTWork_TrainingWnd::EntryOfRow(const int id) const
 {

@@ -88,6 +88,8 @@ struct TrainingButton {
 class CTWork_TrainingWnd : public CSLGWindowWork {
 public:
     ~CTWork_TrainingWnd() override;
+    void OnChildNotice(const GsUIF::ItemNotifyInfo& notice) override;
+    GsUIF::CItem* EntryCandidate(bool fromEnd) const override;
 
     int EntryCount() const { return listMode == 0 ? static_cast<int>(trainerCount) : static_cast<int>(traineeCount); }
     // The entry a row id shows, -1 for none.

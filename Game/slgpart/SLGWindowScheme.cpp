@@ -10,6 +10,7 @@
 #include "Common/TaskSystem/TaskControler.h"
 #include "Common/TaskSystem/TaskInfo.h"
 #include "Common/UserInterface/UIFControl.h"
+#include "Common/UserInterface/UIFItemProc.h"
 #include "Common/WindowControl/QueryDialogEs.h"
 #include "Game/slgpart/SLGWindowRes.h"
 #include "Lib/app/InputPlus.h"
@@ -20,6 +21,24 @@ namespace {
 constexpr DWORD kQueryMvPrio = 10;
 constexpr DWORD kQueryDrPrioAbove = 10;
 constexpr size_t kQueryTextSize = 1024;
+
+DWORD WindowRootProc(GsUIF::CItem* const item, const UINT event, void* const parameter, void* const userData)
+{
+    auto* const work = static_cast<CSLGWindowWork*>(userData);
+    if (work && parameter && event == GsUIF::EV_NOTIFY) {
+        const auto& notice = *static_cast<const GsUIF::ItemNotifyInfo*>(parameter);
+        if (notice.sender && notice.sender != item) {
+            work->OnChildNotice(notice);
+            return 0;
+        }
+    }
+    if (work && parameter && event == GsUIF::EV_ENTRY_PROPOSAL) {
+        auto& entry = *static_cast<GsUIF::ItemEntryInfo*>(parameter);
+        entry.candidate = work->EntryCandidate(entry.fromEnd != 0);
+        return 1;
+    }
+    return GsUIF::DefItemProc(item, event, parameter, nullptr);
+}
 
 }  // namespace
 
@@ -39,8 +58,7 @@ CSLGWindowWork::~CSLGWindowWork()
     DestroyRoot();
 }
 
-HRESULT CSLGWindowWork::CreateRoot(GsUIF::CItem* const parent, const WORD id,
-                                   DWORD (*const proc)(GsUIF::CItem*, UINT, void*, void*))
+HRESULT CSLGWindowWork::CreateRoot(GsUIF::CItem* const parent, const WORD id)
 {
     DestroyRoot();
     control = SLGWindowControl();
@@ -50,7 +68,7 @@ HRESULT CSLGWindowWork::CreateRoot(GsUIF::CItem* const parent, const WORD id,
     root = control->CreateItem(parent, GsUIF::FormNames[GsUIF::FORM_ITEM], &desc, nullptr);
     if (!root)
         return ReportError(SRC_LOC, E_FAIL);
-    root->SetEventProc(proc);
+    root->SetEventProc(WindowRootProc);
     root->SetUserData(this);
     root->SetGroup(control->CurrentGroup());
     return S_OK;

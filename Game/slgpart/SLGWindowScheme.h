@@ -15,6 +15,7 @@ class CVTexture;
 namespace GsUIF {
 class CControl;
 class CItem;
+struct ItemNotifyInfo;
 }  // namespace GsUIF
 
 constexpr LONG SLG_WINDOW_FADE_MS = 300;
@@ -30,8 +31,11 @@ class CSLGWindowWork : public ITaskWork {
 public:
     ~CSLGWindowWork() override;
 
-    // The root item of the window under the parent item, over the whole screen.
-    HRESULT CreateRoot(GsUIF::CItem* parent, WORD id, DWORD (*proc)(GsUIF::CItem*, UINT, void*, void*));
+    // The root item of the window under the parent item, over the whole screen; its children's
+    // notices and the question which of them takes the focus come to the two below.
+    HRESULT CreateRoot(GsUIF::CItem* parent, WORD id);
+    virtual void OnChildNotice(const GsUIF::ItemNotifyInfo& notice) = 0;
+    virtual GsUIF::CItem* EntryCandidate(bool fromEnd) const = 0;
     void DestroyRoot();
     void ShowRoot(bool show) const;
 
