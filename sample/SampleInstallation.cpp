@@ -155,16 +155,19 @@ std::vector<BYTE> SoundPack(const std::vector<std::vector<float>>& sounds, const
 // "gd.arc": the screens around the adventure each bring their contents.
 std::vector<ZpakContent> ScreenContents()
 {
-    std::vector<ZpakContent> contents = WaitScreenAndLogoContents();
+    // The map windows' large sets first: the screens before the map stay in the archive's second half.
+    std::vector<ZpakContent> contents = {
+        {"training.4ag", Gaf(TrainingWindowPictures(), "training.4ag")},
+        {"Construction.4ag", Gaf(ConstructionWindowPictures(), "Construction.4ag")},
+        {"BuildingPreview.4ag", Gaf(BuildingPreviewPictures(), "BuildingPreview.4ag")},
+        {"BuildingNameB.4ag", Gaf(BuildingNamePictures(), "BuildingNameB.4ag")},
+        {"BuildingExpl.4ag", Gaf(BuildingExplanationPictures(), "BuildingExpl.4ag")}};
+    std::vector<ZpakContent> early = WaitScreenAndLogoContents();
+    contents.insert(contents.end(), std::make_move_iterator(early.begin()), std::make_move_iterator(early.end()));
     std::vector<ZpakContent> title = TitleArchiveContents();
     contents.insert(contents.end(), std::make_move_iterator(title.begin()), std::make_move_iterator(title.end()));
     contents.push_back({SLG_PLACE_NAME_PICTURES, StrategyPlaceNamePictures()});
     contents.push_back({SLG_OCCUPATION_NAME_PICTURES, StrategyOccupationNamePictures()});
-    contents.push_back({"training.4ag", Gaf(TrainingWindowPictures(), "training.4ag")});
-    contents.push_back({"Construction.4ag", Gaf(ConstructionWindowPictures(), "Construction.4ag")});
-    contents.push_back({"BuildingPreview.4ag", Gaf(BuildingPreviewPictures(), "BuildingPreview.4ag")});
-    contents.push_back({"BuildingNameB.4ag", Gaf(BuildingNamePictures(), "BuildingNameB.4ag")});
-    contents.push_back({"BuildingExpl.4ag", Gaf(BuildingExplanationPictures(), "BuildingExpl.4ag")});
     return contents;
 }
 
