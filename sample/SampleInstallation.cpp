@@ -25,6 +25,7 @@
 #include "fixtures/VariableDefinitionWriter.h"
 #include "fixtures/ZpakWriter.h"
 #include "sample/SampleCharacters.h"
+#include "sample/SampleMapWindows.h"
 #include "sample/SamplePictures.h"
 #include "sample/SampleSkills.h"
 #include "sample/SampleSounds.h"
@@ -154,7 +155,15 @@ std::vector<BYTE> SoundPack(const std::vector<std::vector<float>>& sounds, const
 // "gd.arc": the screens around the adventure each bring their contents.
 std::vector<ZpakContent> ScreenContents()
 {
-    std::vector<ZpakContent> contents = WaitScreenAndLogoContents();
+    // The map windows' large sets first: the screens before the map stay in the archive's second half.
+    std::vector<ZpakContent> contents = {
+        {"training.4ag", Gaf(TrainingWindowPictures(), "training.4ag")},
+        {"Construction.4ag", Gaf(ConstructionWindowPictures(), "Construction.4ag")},
+        {"BuildingPreview.4ag", Gaf(BuildingPreviewPictures(), "BuildingPreview.4ag")},
+        {"BuildingNameB.4ag", Gaf(BuildingNamePictures(), "BuildingNameB.4ag")},
+        {"BuildingExpl.4ag", Gaf(BuildingExplanationPictures(), "BuildingExpl.4ag")}};
+    std::vector<ZpakContent> early = WaitScreenAndLogoContents();
+    contents.insert(contents.end(), std::make_move_iterator(early.begin()), std::make_move_iterator(early.end()));
     std::vector<ZpakContent> title = TitleArchiveContents();
     contents.insert(contents.end(), std::make_move_iterator(title.begin()), std::make_move_iterator(title.end()));
     contents.push_back({SLG_PLACE_NAME_PICTURES, StrategyPlaceNamePictures()});
@@ -211,6 +220,7 @@ std::vector<Recipe> Recipes(const fs::path& sources)
                                .main.bytes;
                        }});
     recipes.push_back({"gd.arc", [] { return BuildZpak(ScreenContents()).main.bytes; }});
+    recipes.push_back({"info.arc", [] { return BuildZpak({{"Training01.bin", SampleTrainerTable()}}).main.bytes; }});
     recipes.push_back({"SG000.zpak", [] { return SampleScreenArchive().main.bytes; }});
     recipes.push_back({"SG001.zpak", [] { return SampleSkillPages().main.bytes; }});
     recipes.push_back({"silent.bin", [] { return SoundPack({SilenceSamples(2.0)}); }});

@@ -219,6 +219,7 @@ public:
     CItem* Parent() const { return m_parent; }
     const FormDesc* Form() const { return m_form; }
     void* UserData() const { return m_userData; }
+    ItemProc EventProc() const { return m_proc; }
     UINT_PTR UserWord() const { return m_desc.userWord; }
     UINT_PTR DebugWord() const { return m_desc.debugWord; }
     DWORD Style() const { return m_desc.style; }

@@ -61,30 +61,10 @@ void CPartyInfoWndParam::SetSecondParty(IBaseCharaInfo* const (&members)[PARTY_W
     second.extra = extra;
 }
 
-HRESULT CPartyInfoWndRes::Initialize()
-{
-    const HRESULT hr = g_hook ? g_hook->initializeResult : S_OK;
-    if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    started = true;
-    loadWait = g_hook ? g_hook->loadFrames : 0;
-    return S_OK;
-}
-
-HRESULT CPartyInfoWndRes::GetResult()
-{
-    if (!started)
-        return S_OK;
-    if (loadWait > 0) {
-        --loadWait;
-        return 1;
-    }
-    return g_hook ? g_hook->loadResult : S_OK;
-}
-
 void SetPartyInfoWndTestHook(PartyInfoWndTestHook* const hook)
 {
     g_hook = hook;
+    SetPartyInfoWndResStandIn(hook ? &hook->load : nullptr);
 }
 
 HRESULT TMakePartyInfoWnd(CTaskInfo** const slot, CTaskInfo* const parent, const CPartyInfoWndParam* const param,

@@ -11,6 +11,7 @@
 
 #include "Common/TaskSystem/TaskInfo.h"
 #include "Common/TaskSystem/TaskWork.h"
+#include "Game/PartyInfoWnd/PartyInfoWndRes.h"
 #include "Platform/Win32Types.h"
 
 class IBaseCharaInfo;
@@ -46,17 +47,6 @@ public:
     bool operator==(const CPartyInfoWndParam&) const = default;
 };
 
-class CPartyInfoWndRes {
-public:
-    // Starts loading the textures; negative on failure.
-    HRESULT Initialize();
-    // 0 when done or idle, 1 while loading, negative on failure.
-    HRESULT GetResult();
-
-    bool started = false;
-    int loadWait = 0;
-};
-
 // One request the window sends, in a frame of its own.
 struct PartyInfoWndRequest {
     DWORD code = 0;
@@ -72,9 +62,8 @@ struct PartyInfoWndTestHook {
     // TCtrlPartyInfoWnd_WaitEnd. Once they are sent it ends itself unless it stays.
     std::deque<PartyInfoWndRequest> requests;
     bool stays = false;
-    HRESULT initializeResult = S_OK;
-    int loadFrames = 0;
-    HRESULT loadResult = S_OK;
+    // The holder's loads while the hook is installed.
+    PartyInfoWndResStandIn load;
     HRESULT makeResult = S_OK;
 };
 
@@ -86,7 +75,8 @@ public:
     bool waiting = false;
 };
 
-// Main thread only; null removes the hook. The hook stays the caller's.
+// Main thread only; null removes the hook. The hook stays the caller's; it
+// stands in for the holders' loads while installed.
 void SetPartyInfoWndTestHook(PartyInfoWndTestHook* hook);
 
 HRESULT TMakePartyInfoWnd(CTaskInfo** slot, CTaskInfo* parent, const CPartyInfoWndParam* param,

@@ -2,6 +2,7 @@
 // The global game data tables filled for a test from generated archives in a
 // data folder of its own, and emptied again afterwards.
 
+#include <algorithm>
 #include <vector>
 
 #include "Game/datachara/GameDataTable.h"
@@ -31,6 +32,19 @@ public:
     void AddInfo000(const std::string& name, const RecordTableWriter& table)
     {
         info000.push_back({name, table.Content()});
+        BuildZpak(info000).Write(data.Host("Info000.zpak"));
+    }
+
+    // The content of that name in "Info000.zpak" written anew, or added.
+    void ReplaceInfo000(const std::string& name, const RecordTableWriter& table)
+    {
+        const auto same = std::find_if(info000.begin(), info000.end(),
+                                       [&name](const ZpakContent& content) { return content.name == name; });
+        if (same == info000.end()) {
+            AddInfo000(name, table);
+            return;
+        }
+        same->bytes = table.Content();
         BuildZpak(info000).Write(data.Host("Info000.zpak"));
     }
 

@@ -49,7 +49,7 @@ protected:
     {
         for (UINT n = 1; n <= BUILDING_TABLE_COUNT; ++n) {
             const std::vector<BuildingRow> rows = n <= tables.size() ? tables[n - 1] : std::vector<BuildingRow>{{}};
-            globals.AddInfo000((n < 10 ? "building_00" : "building_0") + std::to_string(n) + ".bin", TableOf(rows));
+            globals.ReplaceInfo000((n < 10 ? "building_00" : "building_0") + std::to_string(n) + ".bin", TableOf(rows));
         }
         ASSERT_EQ(LoadBuildingTables(), S_OK);
     }

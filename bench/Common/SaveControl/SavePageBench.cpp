@@ -5,7 +5,6 @@
 // 33 ms frame interval is the figure that matters. Headless: SDL_VIDEODRIVER=offscreen.
 
 #include <benchmark/benchmark.h>
-#include <png.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -26,6 +25,7 @@
 #include "Platform/Kernel/HostPath.h"
 #include "Platform/Kernel/Kernel.h"
 #include "bench/Common/DirectGraphics/BenchGraphics.h"
+#include "bench/Common/PlainPngDecode.h"
 
 namespace {
 
@@ -164,18 +164,13 @@ void BM_PlainPngDecodeOfTheRow(benchmark::State& state)
         return;
     }
     std::vector<BYTE> pixels(400 * 300 * 4);
-    for (auto _ : state)
-        for (const std::vector<BYTE>& stream : page.Streams()) {
-            png_image image{};
-            image.version = PNG_IMAGE_VERSION;
-            if (!png_image_begin_read_from_memory(&image, stream.data(), stream.size())) {
-                state.SkipWithError("libpng refused the stream");
-                return;
-            }
-            image.format = PNG_FORMAT_BGRA;
-            png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
-            benchmark::DoNotOptimize(pixels.data());
+    for (auto _ : state) {
+        if (!DecodePngStreamsPlain(page.Streams(), pixels)) {
+            state.SkipWithError("libpng refused the stream");
+            return;
         }
+        benchmark::DoNotOptimize(pixels.data());
+    }
 }
 
 }  // namespace
