@@ -5,7 +5,9 @@
 
 #include "Game/slgpart/SLGPlaceInfoRes.h"
 #include "Game/slgpart/SLGPlaceUnits.h"
+#include "Game/slgpart/SLGStatePanel.h"
 #include "Game/slgpart/SLGUnitDraw.h"
+#include "Game/slgpart/SLGWait.h"
 #include "fixtures/EsoWriter.h"
 #include "fixtures/Gaf004Writer.h"
 
@@ -14,7 +16,10 @@ namespace {
 constexpr int kSheetEdge = 256;
 constexpr int kPanelEdge = 64;
 constexpr int kDigitSheetWidth = 128;
-constexpr int kDigitSheetHeight = 16;
+// The unit numbers' row on top, the panel values' 8 x 16 glyphs at y 32.
+constexpr int kDigitSheetHeight = 48;
+constexpr int kPanelGlyphTop = 32;
+constexpr int kPanelSheetEdge = 256;
 constexpr int kIconKinds = 6;
 constexpr DWORD kPlayerColour = 0xFF3060D0;
 constexpr DWORD kEnemyColour = 0xFFD03030;
@@ -50,6 +55,35 @@ CSampleCanvas DigitSheet()
     sheet.Fill({0, 0, kDigitSheetWidth, kDigitSheetHeight}, 0x00000000);
     for (int digit = 0; digit < 10; ++digit)
         sheet.CentredText(Rect(SLGUnitNumberGlyphs().rects[digit]), std::to_string(digit), kOutline);
+    const char* const panelGlyphs[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ",", ":"};
+    for (int glyph = 0; glyph < 12; ++glyph)
+        sheet.CentredText({8 * glyph, kPanelGlyphTop, 8, 16}, panelGlyphs[glyph], kOutline);
+    return sheet;
+}
+
+// The state panel's three bar pieces and its four labels.
+CSampleCanvas PanelSheet()
+{
+    CSampleCanvas sheet("SIt.4ag", kPanelSheetEdge, kPanelSheetEdge);
+    sheet.Fill({0, 0, kPanelSheetEdge, kPanelSheetEdge}, 0x00000000);
+    for (int bar = 0; bar < 3; ++bar)
+        sheet.VerticalGradient({0, 56 * bar, 255, 55}, 0xE0304060, 0xE0101828).Frame({0, 56 * bar, 255, 55}, 1, kOutline);
+    const SampleRect labels[] = {{24, 224, 48, 24}, {72, 224, 48, 24}, {120, 224, 80, 24}, {200, 224, 56, 24}};
+    const char* const names[] = {"POOL", "STOCK", "RATE", "TIME"};
+    for (int n = 0; n < 4; ++n)
+        sheet.CentredText(labels[n], names[n], 0xFFE0E8FF);
+    return sheet;
+}
+
+// The wait sign: a ring at (0, 0)-(32, 32) over its label at (0, 48)-(64, 64).
+CSampleCanvas WaitSheet()
+{
+    CSampleCanvas sheet("SIt.4ag", 64, 64);
+    sheet.Fill({0, 0, 64, 64}, 0x00000000)
+        .Ellipse({0, 0, 32, 32}, 0xFFFFFFFF)
+        .Ellipse({6, 6, 20, 20}, 0x00000000)
+        .Fill({14, 0, 4, 8}, 0x00000000)
+        .CentredText({0, 48, 64, 16}, "WAIT", kOutline);
     return sheet;
 }
 
@@ -94,6 +128,10 @@ std::vector<CSampleCanvas> StrategyCommonPictures()
 {
     std::vector<CSampleCanvas> pictures{IconSheet(), DigitSheet()};
     for (int n = 2; n < kStrategyCommonPictures; ++n) {
+        if (n == SLG_PANEL_PICTURE || n == SLG_WAIT_PICTURE) {
+            pictures.push_back(n == SLG_PANEL_PICTURE ? PanelSheet() : WaitSheet());
+            continue;
+        }
         CSampleCanvas panel("SIt.4ag", kPanelEdge, kPanelEdge);
         panel.VerticalGradient({0, 0, kPanelEdge, kPanelEdge}, 0xFF405070, 0xFF101820)
             .Frame({0, 0, kPanelEdge, kPanelEdge}, 2, kOutline)

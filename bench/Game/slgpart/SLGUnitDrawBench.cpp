@@ -8,32 +8,21 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cstring>
 #include <vector>
 
-#include "Common/DirectGraphics/DrawSprite.h"
 #include "Game/slgpart/SLGCommonResources.h"
 #include "Game/slgpart/SLGProjection.h"
 #include "Game/slgpart/SLGUnitDraw.h"
 #include "Game/slgpart/SLGUnitDrawInfo.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Game/slgpart/slgctrl/SlgCtrl.h"
-#include "Platform/D3D9/D3D9Testing.h"
-#include "bench/Platform/D3D9/GlReference.h"
+#include "bench/Game/slgpart/MapLayerReplay.h"
 #include "bench/sample/SampleBenchLoop.h"
 
 namespace {
 
 constexpr int kPlaces = 3;
 constexpr int kUnitsPerSide = 8;
-
-// One draw as the layer received it: its texture (0 none, 1 icons, 2 digits), whether it was
-// additive, and its triangles' corners.
-struct LayerDraw {
-    int texture;
-    bool additive;
-    std::vector<GsSpriteVertex> corners;
-};
 
 class UnitDrawLoop : public SampleBenchLoop {
 public:
@@ -61,31 +50,10 @@ public:
         Frame();
     }
 
-    // The draws of one frame, for the reference.
+    // The draws of one frame, for the reference: the icons 1, anything else textured 2.
     std::vector<LayerDraw> RecordFrame() const
     {
-        IDirect3DDevice9* const device = g_Graphics.GetDevice();
-        D3D9RecordCalls(device, true);
-        ClearedFrame();
-        const void* const icons = SLGGetCommonTexture(0)->GetTexture();
-        std::vector<LayerDraw> draws;
-        int texture = 0;
-        bool additive = false;
-        for (const D3D9Call& call : D3D9TakeRecordedCalls(device)) {
-            if (call.kind == D3D9CallKind::SetTexture && call.stage == 0)
-                texture = !call.object ? 0 : call.object == icons ? 1 : 2;
-            if (call.kind == D3D9CallKind::SetRenderState && call.state == D3DRS_DESTBLEND)
-                additive = call.value == D3DBLEND_ONE;
-            if (call.kind != D3D9CallKind::Draw)
-                continue;
-            std::vector<GsSpriteVertex> vertices(call.vertices.size() / sizeof(GsSpriteVertex));
-            std::memcpy(vertices.data(), call.vertices.data(), vertices.size() * sizeof(GsSpriteVertex));
-            LayerDraw& draw = draws.emplace_back(LayerDraw{texture, additive, {}});
-            for (const UINT index : call.indices)
-                draw.corners.push_back(vertices[index]);
-        }
-        D3D9RecordCalls(device, false);
-        return draws;
+        return RecordLayerFrame(g_Graphics.GetDevice(), {SLGGetCommonTexture(0)->GetTexture()}, ClearedFrame);
     }
 
 private:
@@ -135,103 +103,6 @@ private:
     CTaskInfo* m_pulse = nullptr;
 };
 
-struct GlCorner {
-    float x, y, u, v;
-    D3DCOLOR diffuse;
-};
-
-// The layer's draws replayed one OpenGL draw each, with its texture and blending, from one streamed buffer.
-class GlUnitScene {
-public:
-    explicit GlUnitScene(const std::vector<LayerDraw>& draws) : m_gl("SLGUnitDrawGl", 800, 600), m_draws(draws)
-    {
-        if (!m_gl.Ready())
-            return;
-        m_program = m_gl.MakeProgram(
-            "#version 130\n"
-            "in vec2 a_position;\nin vec2 a_tex;\nin vec4 a_colour;\nuniform vec4 u_screen;\n"
-            "out vec2 v_tex;\nout vec4 v_colour;\n"
-            "void main() {\n"
-            "    gl_Position = vec4(a_position * u_screen.xy + u_screen.zw, 0.0, 1.0);\n"
-            "    v_tex = a_tex;\n    v_colour = a_colour;\n}\n",
-            "#version 130\n"
-            "in vec2 v_tex;\nin vec4 v_colour;\nuniform sampler2D u_texture;\nuniform float u_textured;\n"
-            "uniform float u_reference;\n"
-            "void main() {\n"
-            "    vec4 c = mix(vec4(1.0), texture(u_texture, v_tex), u_textured) * v_colour;\n"
-            "    if (c.a < u_reference) discard;\n"
-            "    gl_FragColor = c;\n}\n",
-            {"a_position", "a_tex", "a_colour"});
-        glUniform4f(glGetUniformLocation(m_program, "u_screen"), 2.0f / 800, -2.0f / 600, -1.0f, 1.0f);
-        m_textured = glGetUniformLocation(m_program, "u_textured");
-        m_reference = glGetUniformLocation(m_program, "u_reference");
-        m_textures = {GlReference::Texture(256, 1), GlReference::Texture(128, 2)};
-        for (const LayerDraw& draw : m_draws)
-            for (const GsSpriteVertex& corner : draw.corners)
-                m_corners.push_back({corner.x, corner.y, corner.u, corner.v, corner.diffuse});
-        glGenBuffers(1, &m_buffer);
-    }
-    ~GlUnitScene()
-    {
-        if (!m_gl.Ready())
-            return;
-        m_gl.MakeCurrent();
-        glDeleteBuffers(1, &m_buffer);
-        glDeleteTextures(static_cast<GLsizei>(m_textures.size()), m_textures.data());
-    }
-    GlUnitScene(const GlUnitScene&) = delete;
-    GlUnitScene& operator=(const GlUnitScene&) = delete;
-
-    bool Ready() const { return m_gl.Ready() && !m_draws.empty(); }
-
-    void Frame()
-    {
-        m_gl.BeginFrame();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glUseProgram(m_program);
-        glEnable(GL_BLEND);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_corners.size() * sizeof(GlCorner)), m_corners.data(),
-                     GL_STREAM_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(GlCorner), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(GlCorner),
-                              reinterpret_cast<void*>(offsetof(GlCorner, u)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GlCorner),
-                              reinterpret_cast<void*>(offsetof(GlCorner, diffuse)));
-        glActiveTexture(GL_TEXTURE0);
-        GLint first = 0;
-        for (const LayerDraw& draw : m_draws) {
-            glBlendFunc(GL_SRC_ALPHA, draw.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-            glUniform1f(m_reference, draw.additive ? 16.0f / 255 : 1.0f / 255);
-            glUniform1f(m_textured, draw.texture ? 1.0f : 0.0f);
-            if (draw.texture)
-                glBindTexture(GL_TEXTURE_2D, m_textures[draw.texture - 1]);
-            const auto count = static_cast<GLsizei>(draw.corners.size());
-            glDrawArrays(GL_TRIANGLES, first, count);
-            first += count;
-        }
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        benchmark::DoNotOptimize(m_gl.EndFrame());
-    }
-
-private:
-    GlReference m_gl;
-    std::vector<LayerDraw> m_draws;
-    std::vector<GlCorner> m_corners;
-    std::array<GLuint, 2> m_textures{};
-    GLuint m_program = 0;
-    GLint m_textured = -1;
-    GLint m_reference = -1;
-    GLuint m_buffer = 0;
-};
-
 void BM_SLGUnitDrawFrame(benchmark::State& state)
 {
     UnitDrawLoop loop;
@@ -255,7 +126,7 @@ void BM_SLGUnitDrawPlainGl(benchmark::State& state)
         }
         draws = loop.RecordFrame();
     }
-    GlUnitScene scene(draws);
+    GlLayerScene scene("SLGUnitDrawGl", draws, {256, 128});
     state.counters["draws"] = static_cast<double>(draws.size());
     TimeFrames(state, scene.Ready(), [&] { scene.Frame(); }, [&] { scene.Frame(); });
 }
