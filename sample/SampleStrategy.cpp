@@ -55,9 +55,12 @@ CSampleCanvas DigitSheet()
     sheet.Fill({0, 0, kDigitSheetWidth, kDigitSheetHeight}, 0x00000000);
     for (int digit = 0; digit < 10; ++digit)
         sheet.CentredText(Rect(SLGUnitNumberGlyphs().rects[digit]), std::to_string(digit), kOutline);
-    const char* const panelGlyphs[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ",", ":"};
-    for (int glyph = 0; glyph < 12; ++glyph)
-        sheet.CentredText({8 * glyph, kPanelGlyphTop, 8, 16}, panelGlyphs[glyph], kOutline);
+    for (int digit = 0; digit < 10; ++digit)
+        sheet.CentredText({8 * digit, kPanelGlyphTop, 8, 16}, std::to_string(digit), kOutline);
+    // The separator and the colon, which the pixel font has no glyphs for.
+    sheet.Fill({8 * 10 + 3, kPanelGlyphTop + 11, 2, 4}, kOutline)
+        .Fill({8 * 11 + 3, kPanelGlyphTop + 4, 2, 2}, kOutline)
+        .Fill({8 * 11 + 3, kPanelGlyphTop + 10, 2, 2}, kOutline);
     return sheet;
 }
 
