@@ -17,7 +17,6 @@
 namespace {
 
 constexpr DWORD kCompassPriority = 7202;
-constexpr DWORD kCompassFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX2;
 constexpr DWORD kDialPicture = 7;
 constexpr DWORD kNeedlePicture = 8;
 constexpr DWORD kWedge = 0;
@@ -36,16 +35,8 @@ constexpr CompassCorner kCorners[] = {
     {{416, 280, 384, 384, 0.0f, 1.0f}, 0.425f, 0.3f},
 };
 
-struct CompassVertex {
-    float x, y, z;
-    float nx, ny, nz;
-    D3DCOLOR colour;
-    float u0, v0, u1, v1;
-};
-static_assert(sizeof(CompassVertex) == 44);
-
 constexpr D3DCOLOR kWedgeRgb = 0xD0D0E0;
-constexpr CompassVertex kVertices[] = {
+constexpr SceneMeshVertex kVertices[] = {
     {-0.5f, 0.5f, 0, 0, 1, 0, 0xFFFFFFFF, 0, 0, 0, 0},  {-0.5f, -0.5f, 0, 0, 1, 0, 0xFFFFFFFF, 0, 1, 0, 1},
     {0.5f, 0.5f, 0, 0, 1, 0, 0xFFFFFFFF, 1, 0, 1, 0},   {0.5f, -0.5f, 0, 0, 1, 0, 0xFFFFFFFF, 1, 1, 1, 1},
     {-0.5f, 0.5f, 0, 0, 1, 0, 0x80000000, 0, 0, 0, 0},  {-0.5f, -0.5f, 0, 0, 1, 0, 0x80000000, 0, 1, 0, 1},
@@ -72,7 +63,7 @@ HRESULT UpdateVertexAlphas(CWork_SLGAzimuth& work)
     const int visibility = VisibilityOf(work);
     if (visibility == work.shownVisibility)
         return S_OK;
-    CompassVertex vertices[kVertexCount];
+    SceneMeshVertex vertices[kVertexCount];
     for (DWORD i = 0; i < kVertexCount; ++i) {
         vertices[i] = kVertices[i];
         const DWORD alpha = (kVertices[i].colour >> 24) * static_cast<DWORD>(visibility) / 256;
@@ -211,7 +202,7 @@ int* TDrAzimuth(int* const result, CTaskInfo*, CWork_SLGAzimuth& work)
 
 HRESULT SetupMesh(CWork_SLGAzimuth& work)
 {
-    if (FAILED(CreateMeshObjectSubsets(work.mesh, SLG_COMPASS_SUBSETS, kCompassFvf))) {
+    if (FAILED(CreateMeshObjectSubsets(work.mesh, SLG_COMPASS_SUBSETS, kSceneMeshVertexFvf))) {
         ReportMessage(SRC_LOC, REPORT_ERROR, "CreateElement() の実行に失敗");
         return E_FAIL;
     }

@@ -151,3 +151,36 @@ private:
     GLint m_reference = -1;
     GLuint m_buffer = 0;
 };
+
+// One frame of the loop timed, cleared first as the reference's is; a loop may add counters of its own.
+template <class Loop>
+void TimeLayerLoop(benchmark::State& state)
+{
+    Loop loop;
+    if (!loop.Ready()) {
+        state.SkipWithError(loop.Failure());
+        return;
+    }
+    state.counters["draws"] = static_cast<double>(loop.RecordFrame().size());
+    if constexpr (requires { loop.AddCounters(state); })
+        loop.AddCounters(state);
+    TimeFrames(state, true, [&] { loop.ClearedFrame(); }, [&] { loop.ClearedFrame(); });
+}
+
+// The loop's frame as the layer received it, replayed with plain OpenGL.
+template <class Loop>
+void TimeLayerReplay(benchmark::State& state, const char* name, const std::vector<int>& textureEdges)
+{
+    std::vector<LayerDraw> draws;
+    {
+        Loop loop;
+        if (!loop.Ready()) {
+            state.SkipWithError(loop.Failure());
+            return;
+        }
+        draws = loop.RecordFrame();
+    }
+    GlLayerScene scene(name, draws, textureEdges);
+    state.counters["draws"] = static_cast<double>(draws.size());
+    TimeFrames(state, scene.Ready(), [&] { scene.Frame(); }, [&] { scene.Frame(); });
+}

@@ -59,14 +59,14 @@ public:
             {SLGGetCommonTexture(SLG_PANEL_PICTURE)->GetTexture(), SLGGetCommonTexture(SLG_PANEL_DIGITS_PICTURE)->GetTexture()},
             [this] { ClearedFrame(); });
     }
-    // Squares of the wipe drawn in a frame.
-    int Squares() const
+    // The squares of the wipe a frame draws.
+    void AddCounters(benchmark::State& state) const
     {
         int squares = 0;
         for (int y = 0; y < SLG_FILTER_ROWS; ++y)
             for (int x = 0; x < SLG_FILTER_COLUMNS; ++x)
                 squares += PlaneFilterDiagonalScale(m_halfway.value >> 16, x + y, false) > 0.0f ? 1 : 0;
-        return squares;
+        state.counters["squares"] = squares;
     }
 
 private:
@@ -108,31 +108,13 @@ private:
 
 void BM_SLGMapOverlaysFrame(benchmark::State& state)
 {
-    OverlaysLoop loop;
-    if (!loop.Ready()) {
-        state.SkipWithError(loop.Failure());
-        return;
-    }
-    state.counters["draws"] = static_cast<double>(loop.RecordFrame().size());
-    state.counters["squares"] = loop.Squares();
-    TimeFrames(state, true, [&] { loop.ClearedFrame(); }, [&] { loop.ClearedFrame(); });
+    TimeLayerLoop<OverlaysLoop>(state);
 }
 BENCHMARK(BM_SLGMapOverlaysFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SLGMapOverlaysPlainGl(benchmark::State& state)
 {
-    std::vector<LayerDraw> draws;
-    {
-        OverlaysLoop loop;
-        if (!loop.Ready()) {
-            state.SkipWithError(loop.Failure());
-            return;
-        }
-        draws = loop.RecordFrame();
-    }
-    GlLayerScene scene("SLGMapOverlaysGl", draws, {256, 128, 256});
-    state.counters["draws"] = static_cast<double>(draws.size());
-    TimeFrames(state, scene.Ready(), [&] { scene.Frame(); }, [&] { scene.Frame(); });
+    TimeLayerReplay<OverlaysLoop>(state, "SLGMapOverlaysGl", {256, 128, 256});
 }
 BENCHMARK(BM_SLGMapOverlaysPlainGl)->Unit(benchmark::kMillisecond)->UseRealTime();
 

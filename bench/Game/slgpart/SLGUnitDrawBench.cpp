@@ -105,30 +105,13 @@ private:
 
 void BM_SLGUnitDrawFrame(benchmark::State& state)
 {
-    UnitDrawLoop loop;
-    if (!loop.Ready()) {
-        state.SkipWithError(loop.Failure());
-        return;
-    }
-    state.counters["draws"] = static_cast<double>(loop.RecordFrame().size());
-    TimeFrames(state, true, [] { UnitDrawLoop::ClearedFrame(); }, [] { UnitDrawLoop::ClearedFrame(); });
+    TimeLayerLoop<UnitDrawLoop>(state);
 }
 BENCHMARK(BM_SLGUnitDrawFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SLGUnitDrawPlainGl(benchmark::State& state)
 {
-    std::vector<LayerDraw> draws;
-    {
-        UnitDrawLoop loop;
-        if (!loop.Ready()) {
-            state.SkipWithError(loop.Failure());
-            return;
-        }
-        draws = loop.RecordFrame();
-    }
-    GlLayerScene scene("SLGUnitDrawGl", draws, {256, 128});
-    state.counters["draws"] = static_cast<double>(draws.size());
-    TimeFrames(state, scene.Ready(), [&] { scene.Frame(); }, [&] { scene.Frame(); });
+    TimeLayerReplay<UnitDrawLoop>(state, "SLGUnitDrawGl", {256, 128});
 }
 BENCHMARK(BM_SLGUnitDrawPlainGl)->Unit(benchmark::kMillisecond)->UseRealTime();
 
