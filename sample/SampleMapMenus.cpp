@@ -4,11 +4,11 @@
 
 #include "Game/slgpart/SLGITGauge.h"
 #include "Game/slgpart/SLGMainMenu.h"
+#include "Game/slgpart/SLGStatePanel.h"
 
 namespace {
 
 constexpr int kGaugeEdge = 128;
-constexpr int kCounterEdge = 256;
 constexpr DWORD kPieceColour = 0xFFB0B8D0;
 constexpr DWORD kPlateColour = 0xFF203048;
 constexpr DWORD kEnemyDigit = 0xFFFF9090;
@@ -63,14 +63,12 @@ CSampleCanvas StrategyGaugePicture()
     return picture;
 }
 
-CSampleCanvas StrategyGaugeCounterPicture()
+void DrawGaugeCounterPlate(CSampleCanvas& picture)
 {
-    CSampleCanvas picture("SIt.4ag", kCounterEdge, kCounterEdge);
     const SampleRect plate = Rect(SLGGaugeCounterPlateRect());
     picture.VerticalGradient(plate, kPlateColour, 0xC0101820).Frame(plate, 1, kWhite);
     picture.Fill(Rect(SLGGaugeCounterIconRect()), kPieceColour).CentredText(Rect(SLGGaugeCounterIconRect()), "IT",
                                                                              kPlateColour);
-    return picture;
 }
 
 CSampleCanvas StrategyMapMenuStrip()
@@ -95,7 +93,7 @@ CSampleCanvas StrategyMapMenuStrip()
 void DrawGaugeDigits(CSampleCanvas& sheet)
 {
     const DigitGlyphTable& enemy = SLGGaugeNumberGlyphs(true);
-    const DigitGlyphTable& counter = SLGGaugeCounterGlyphs();
+    const DigitGlyphTable& counter = SLGPanelGlyphs();
     for (int digit = 0; digit < 10; ++digit) {
         sheet.CentredText(Rect(enemy.rects[digit]), std::to_string(digit), kEnemyDigit);
         sheet.CentredText(Rect(counter.rects[digit]), std::to_string(digit), kWhite);

@@ -6,13 +6,13 @@
 #include "sample/SampleCanvas.h"
 
 constexpr int kGaugePicture = 9;
-constexpr int kGaugeCounterPicture = 11;
 constexpr int kMapMenuPicture = 12;
 // Codes 1 to 31, one 16-pixel row each.
 constexpr int kMapMenuRows = 31;
 
 CSampleCanvas StrategyGaugePicture();
-CSampleCanvas StrategyGaugeCounterPicture();
+// The counter plate and its icon, on the picture the state panel's pieces share.
+void DrawGaugeCounterPlate(CSampleCanvas& picture);
 CSampleCanvas StrategyMapMenuStrip();
 // The enemy marker digits and the counter glyphs below the unit number digits.
 void DrawGaugeDigits(CSampleCanvas& sheet);

@@ -5,7 +5,9 @@
 
 #include "Game/slgpart/SLGPlaceInfoRes.h"
 #include "Game/slgpart/SLGPlaceUnits.h"
+#include "Game/slgpart/SLGStatePanel.h"
 #include "Game/slgpart/SLGUnitDraw.h"
+#include "Game/slgpart/SLGWait.h"
 #include "fixtures/EsoWriter.h"
 #include "fixtures/Gaf004Writer.h"
 #include "sample/SampleMapMenus.h"
@@ -15,7 +17,9 @@ namespace {
 constexpr int kSheetEdge = 256;
 constexpr int kPanelEdge = 64;
 constexpr int kDigitSheetWidth = 128;
+// The unit numbers' row on top, the enemy digits, then the panel's and the counter's glyphs at y 32.
 constexpr int kDigitSheetHeight = 48;
+constexpr int kPanelSheetEdge = 256;
 constexpr int kIconKinds = 6;
 constexpr DWORD kPlayerColour = 0xFF3060D0;
 constexpr DWORD kEnemyColour = 0xFFD03030;
@@ -52,6 +56,33 @@ CSampleCanvas DigitSheet()
     for (int digit = 0; digit < 10; ++digit)
         sheet.CentredText(Rect(SLGUnitNumberGlyphs().rects[digit]), std::to_string(digit), kOutline);
     DrawGaugeDigits(sheet);
+    return sheet;
+}
+
+// The state panel's three bar pieces and its four labels, with the IT gauge's counter plate below the bars.
+CSampleCanvas PanelSheet()
+{
+    CSampleCanvas sheet("SIt.4ag", kPanelSheetEdge, kPanelSheetEdge);
+    sheet.Fill({0, 0, kPanelSheetEdge, kPanelSheetEdge}, 0x00000000);
+    for (int bar = 0; bar < 3; ++bar)
+        sheet.VerticalGradient({0, 56 * bar, 255, 55}, 0xE0304060, 0xE0101828).Frame({0, 56 * bar, 255, 55}, 1, kOutline);
+    const SampleRect labels[] = {{24, 224, 48, 24}, {72, 224, 48, 24}, {120, 224, 80, 24}, {200, 224, 56, 24}};
+    const char* const names[] = {"POOL", "STOCK", "RATE", "TIME"};
+    for (int n = 0; n < 4; ++n)
+        sheet.CentredText(labels[n], names[n], 0xFFE0E8FF);
+    DrawGaugeCounterPlate(sheet);
+    return sheet;
+}
+
+// The wait sign: a ring at (0, 0)-(32, 32) over its label at (0, 48)-(64, 64).
+CSampleCanvas WaitSheet()
+{
+    CSampleCanvas sheet("SIt.4ag", 64, 64);
+    sheet.Fill({0, 0, 64, 64}, 0x00000000)
+        .Ellipse({0, 0, 32, 32}, 0xFFFFFFFF)
+        .Ellipse({6, 6, 20, 20}, 0x00000000)
+        .Fill({14, 0, 4, 8}, 0x00000000)
+        .CentredText({0, 48, 64, 16}, "WAIT", kOutline);
     return sheet;
 }
 
@@ -96,6 +127,10 @@ std::vector<CSampleCanvas> StrategyCommonPictures()
 {
     std::vector<CSampleCanvas> pictures{IconSheet(), DigitSheet()};
     for (int n = 2; n < kStrategyCommonPictures; ++n) {
+        if (n == SLG_PANEL_PICTURE || n == SLG_WAIT_PICTURE) {
+            pictures.push_back(n == SLG_PANEL_PICTURE ? PanelSheet() : WaitSheet());
+            continue;
+        }
         CSampleCanvas panel("SIt.4ag", kPanelEdge, kPanelEdge);
         panel.VerticalGradient({0, 0, kPanelEdge, kPanelEdge}, 0xFF405070, 0xFF101820)
             .Frame({0, 0, kPanelEdge, kPanelEdge}, 2, kOutline)
@@ -103,7 +138,6 @@ std::vector<CSampleCanvas> StrategyCommonPictures()
         pictures.push_back(std::move(panel));
     }
     pictures[kGaugePicture] = StrategyGaugePicture();
-    pictures[kGaugeCounterPicture] = StrategyGaugeCounterPicture();
     pictures[kMapMenuPicture] = StrategyMapMenuStrip();
     return pictures;
 }

@@ -8,13 +8,15 @@
 #include "Platform/Win32Types.h"
 #include "sample/SampleCanvas.h"
 
-constexpr int kStrategyCommonPictures = 14;
+// The map's common list and, past it, the wait sign's picture 15.
+constexpr int kStrategyCommonPictures = 16;
 constexpr int kMoveEffectPictures = 22;
 // The map draws its move effect frames from (0, 0)-(128, 128).
 constexpr int kMoveEffectEdge = 128;
 constexpr int kArtifactEffectPictures = 45;
 
-// Picture 0 the icon sheet, picture 1 the unit number digits, the others one labelled panel each.
+// Picture 0 the icon sheet, picture 1 the unit number and panel digits, 11 the state panel, 15 the wait sign,
+// the others one labelled panel each.
 std::vector<CSampleCanvas> StrategyCommonPictures();
 // The place window's name sets: "PlaceName.4ag" with "<name>.png" for each of the places P0 to P7, and
 // "OccupationName.4ag" with one name per owner 1 to 8.

@@ -8,6 +8,15 @@
 #include "Game/sazamiutility/RenderElement.h"
 #include "Game/sazamiutility/SceneNameList.h"
 
+// The vertex of the meshes filled from code: position, normal, diffuse colour and two texture coordinate sets.
+struct SceneMeshVertex {
+    float x, y, z;
+    float nx, ny, nz;
+    D3DCOLOR colour;
+    float u0, v0, u1, v1;
+};
+constexpr DWORD kSceneMeshVertexFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX2;
+
 struct SceneMeshObject {
     // An object as a scene makes it, showing the empty element.
     SceneMeshObject();

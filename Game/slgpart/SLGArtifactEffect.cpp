@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr DWORD kEffectFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX2;
 constexpr float kEffectHeight = 20.0f;
 constexpr DWORD kMotionWait = 0;
 constexpr DWORD kMotionMove = 1;
@@ -24,13 +23,6 @@ constexpr RECT kFlashSource{0, 0, 128, 128};
 constexpr float kFlashScale = 1.5f;
 constexpr int kFlashPivot = 96;
 
-struct EffectVertex {
-    float x, y, z;
-    float nx, ny, nz;
-    D3DCOLOR colour;
-    float u0, v0, u1, v1;
-};
-static_assert(sizeof(EffectVertex) == 44);
 
 struct BuildTiming {
     LONG alphaMs;
@@ -81,14 +73,14 @@ int* ReleaseEffect(int* const result, CTaskInfo* const task)
 
 HRESULT SetupMesh(CWork_DrawArtifactEffect& work)
 {
-    static constexpr EffectVertex kSquare[4] = {
+    static constexpr SceneMeshVertex kSquare[4] = {
         {-100, 0, -100, 0, 1, 0, 0xFFFFFFFF, 0, 0, 0, 0},
         {-100, 0, 100, 0, 1, 0, 0xFFFFFFFF, 0, 1, 0, 1},
         {100, 0, -100, 0, 1, 0, 0xFFFFFFFF, 1, 0, 1, 0},
         {100, 0, 100, 0, 1, 0, 0xFFFFFFFF, 1, 1, 1, 1},
     };
     static constexpr WORD kTriangles[6] = {0, 1, 2, 1, 3, 2};
-    if (FAILED(CreateMeshObjectSubsets(work.mesh, 1, kEffectFvf))) {
+    if (FAILED(CreateMeshObjectSubsets(work.mesh, 1, kSceneMeshVertexFvf))) {
         ReportMessage(SRC_LOC, REPORT_ERROR, "CreateElement() の実行に失敗");
         return E_FAIL;
     }

@@ -7,6 +7,7 @@
 #include "Game/slgpart/SLGCommonResources.h"
 #include "Game/slgpart/SLGFrameTime.h"
 #include "Game/slgpart/SLGPlaceUnits.h"
+#include "Game/slgpart/SLGStatePanel.h"
 #include "Game/slgpart/SLGUnitDraw.h"
 #include "Game/slgpart/SLGWorkStep.h"
 #include "Game/slgpart/slgctrl/SlgCtrl.h"
@@ -260,7 +261,7 @@ HRESULT DrawCounter(const GaugeLayout& layout, const DWORD alpha)
     DWORD total = 0;
     g_SLGCtrl.GetIT(&mission, &total);
     if (SUCCEEDED(hr))
-        hr = DrawNumberWithCommas(SLGGaugeCounterGlyphs(), g_MapPlane, SLGGetCommonTexture(SLG_GAUGE_DIGIT_PICTURE),
+        hr = DrawNumberWithCommas(SLGPanelGlyphs(), g_MapPlane, SLGGetCommonTexture(SLG_GAUGE_DIGIT_PICTURE),
                                   layout.number.x, layout.number.y, static_cast<int>(mission), alpha);
     return hr;
 }
@@ -409,22 +410,6 @@ const DigitGlyphTable& SLGGaugeNumberGlyphs(const bool enemy)
     static const DigitGlyphTable player = NumberGlyphs(0);
     static const DigitGlyphTable opponent = NumberGlyphs(16);
     return enemy ? opponent : player;
-}
-
-const DigitGlyphTable& SLGGaugeCounterGlyphs()
-{
-    static const DigitGlyphTable table = [] {
-        RECT rects[kDigitGlyphs];
-        int advances[kDigitGlyphs];
-        for (LONG k = 0; k < static_cast<LONG>(kDigitGlyphs); ++k) {
-            rects[k] = RECT{8 * k, 32, 8 * k + 8, 48};
-            advances[k] = 7;
-        }
-        DigitGlyphTable glyphs;
-        SetDigitGlyphTable(glyphs, rects, advances);
-        return glyphs;
-    }();
-    return table;
 }
 
 POINT SLGGaugeRowOrigin(const bool enemy, const bool top)

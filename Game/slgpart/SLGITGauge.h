@@ -49,9 +49,9 @@ std::vector<RECT> SLGGaugePictureRects();
 // The counter plate and its icon in the counter picture.
 RECT SLGGaugeCounterPlateRect();
 RECT SLGGaugeCounterIconRect();
-// The marker numbers' digits, player or enemy, and the counter's glyphs, in the digit picture.
+// The marker numbers' digits, player or enemy, in the digit picture; the counter
+// takes the state panel's glyphs (SLGPanelGlyphs).
 const DigitGlyphTable& SLGGaugeNumberGlyphs(bool enemy);
-const DigitGlyphTable& SLGGaugeCounterGlyphs();
 // Where a side's marker row starts.
 POINT SLGGaugeRowOrigin(bool enemy, bool top);
 // A marker's x offset along the scale; the start of the scale for a negative position.

@@ -28,5 +28,6 @@ int StepLinearCounter(SLGRamp& ramp, LONG elapsed)
 void FinishLinearCounter(SLGRamp& ramp)
 {
     ramp.remaining = 0;
-    ramp.value = static_cast<LONG>(ramp.target) << 16;
+    // Shifted unsigned: a target past 32767 stands for a negative value (a slide off the screen).
+    ramp.value = static_cast<LONG>(static_cast<DWORD>(ramp.target) << 16);
 }

@@ -4,6 +4,7 @@
 
 #include "Game/slgpart/SLGITGauge.h"
 #include "Game/slgpart/SLGMainMenu.h"
+#include "Game/slgpart/SLGStatePanel.h"
 #include "sample/SampleStrategy.h"
 
 namespace {
@@ -26,7 +27,7 @@ TEST(SampleMapMenusTest, TheCommonSetHoldsTheGaugePiecesTheCounterAndTheMenuStri
         EXPECT_TRUE(Drawn(pictures[SLG_GAUGE_PICTURE], rect)) << rect.left << " " << rect.top;
     EXPECT_TRUE(Drawn(pictures[SLG_GAUGE_COUNTER_PICTURE], SLGGaugeCounterPlateRect()));
     EXPECT_TRUE(Drawn(pictures[SLG_GAUGE_COUNTER_PICTURE], SLGGaugeCounterIconRect()));
-    for (const DigitGlyphTable* table : {&SLGGaugeNumberGlyphs(true), &SLGGaugeCounterGlyphs()})
+    for (const DigitGlyphTable* table : {&SLGGaugeNumberGlyphs(true), &SLGPanelGlyphs()})
         for (const RECT& glyph : table->rects)
             if (glyph.right > glyph.left) {
                 EXPECT_TRUE(Drawn(pictures[SLG_GAUGE_DIGIT_PICTURE], glyph)) << glyph.left << " " << glyph.top;

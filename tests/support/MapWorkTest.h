@@ -226,6 +226,9 @@ private:
         fill(GetUnitIconRect(4, true), kEnemyCurrentIcon);
         return png;
     }
+
+protected:
+    // The list made from the container written to the data folder, loaded at once.
     HRESULT LoadList(CHoshizueTextureList& list, const std::string& name, const GafContainer& container) const
     {
         globals.data.WriteBytes(name, WriteGafContainer(container, name.c_str()).bytes);

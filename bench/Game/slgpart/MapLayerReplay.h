@@ -1,42 +1,42 @@
 #pragma once
-// The map draws of one frame as the Direct3D layer received them (texture,
-// blending, triangle corners), and the same draws replayed with plain OpenGL,
-// one draw each from one streamed buffer, on textures of the same edges.
+// The map benchmarks' plain OpenGL reference: the draws of one frame as the
+// Direct3D layer received them (texture, blending, triangle corners), replayed
+// one OpenGL draw each from one streamed buffer with the same textures and
+// blending.
 
 #include <benchmark/benchmark.h>
 
-#include <array>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
 #include "Common/DirectGraphics/DrawSprite.h"
-#include "Common/DirectGraphics/DirectGraphics.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "bench/Platform/D3D9/GlReference.h"
 
-// One draw as the layer received it: its texture (0 none, else 1 + its place in the frame's texture list),
-// whether it was additive, and its triangles' corners.
+// Its texture: 0 none, n the (n - 1)th of the known ones, one past them any other; whether it was additive.
 struct LayerDraw {
-    size_t texture;
+    int texture;
     bool additive;
     std::vector<GsSpriteVertex> corners;
 };
 
-// The draws of one run of `frame`; a texture not in the list counts as its last.
+// The draws the device received while `frame` ran.
 template <class Frame>
-std::vector<LayerDraw> RecordLayerFrame(const std::vector<const void*>& textures, const Frame& frame)
+std::vector<LayerDraw> RecordLayerFrame(IDirect3DDevice9* const device, const std::vector<const void*>& known,
+                                        const Frame& frame)
 {
-    IDirect3DDevice9* const device = g_Graphics.GetDevice();
     D3D9RecordCalls(device, true);
     frame();
     std::vector<LayerDraw> draws;
-    size_t texture = 0;
+    int texture = 0;
     bool additive = false;
     for (const D3D9Call& call : D3D9TakeRecordedCalls(device)) {
         if (call.kind == D3D9CallKind::SetTexture && call.stage == 0) {
-            texture = 0;
-            for (size_t i = 0; call.object && i < textures.size() && !texture; ++i)
-                texture = call.object == textures[i] || i + 1 == textures.size() ? i + 1 : 0;
+            texture = call.object ? static_cast<int>(known.size()) + 1 : 0;
+            for (size_t i = 0; i < known.size(); ++i)
+                if (call.object == known[i])
+                    texture = static_cast<int>(i) + 1;
         }
         if (call.kind == D3D9CallKind::SetRenderState && call.state == D3DRS_DESTBLEND)
             additive = call.value == D3DBLEND_ONE;
@@ -52,16 +52,10 @@ std::vector<LayerDraw> RecordLayerFrame(const std::vector<const void*>& textures
     return draws;
 }
 
-struct GlCorner {
-    float x, y, u, v;
-    D3DCOLOR diffuse;
-};
-
-// The layer's draws replayed one OpenGL draw each, with its texture and blending, from one streamed buffer.
 class GlLayerScene {
 public:
-    // `edges`: the texture list's edges in its order.
-    GlLayerScene(const char* name, const std::vector<LayerDraw>& draws, const std::vector<int>& edges)
+    // One square texture of each edge, for texture numbers 1, 2, ...
+    GlLayerScene(const char* name, const std::vector<LayerDraw>& draws, const std::vector<int>& textureEdges)
         : m_gl(name, 800, 600), m_draws(draws)
     {
         if (!m_gl.Ready())
@@ -84,8 +78,8 @@ public:
         glUniform4f(glGetUniformLocation(m_program, "u_screen"), 2.0f / 800, -2.0f / 600, -1.0f, 1.0f);
         m_textured = glGetUniformLocation(m_program, "u_textured");
         m_reference = glGetUniformLocation(m_program, "u_reference");
-        for (size_t i = 0; i < edges.size(); ++i)
-            m_textures.push_back(GlReference::Texture(edges[i], static_cast<unsigned>(i + 1)));
+        for (size_t i = 0; i < textureEdges.size(); ++i)
+            m_textures.push_back(GlReference::Texture(textureEdges[i], static_cast<unsigned>(i) + 1));
         for (const LayerDraw& draw : m_draws)
             for (const GsSpriteVertex& corner : draw.corners)
                 m_corners.push_back({corner.x, corner.y, corner.u, corner.v, corner.diffuse});
@@ -129,9 +123,10 @@ public:
         for (const LayerDraw& draw : m_draws) {
             glBlendFunc(GL_SRC_ALPHA, draw.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
             glUniform1f(m_reference, draw.additive ? 16.0f / 255 : 1.0f / 255);
-            glUniform1f(m_textured, draw.texture ? 1.0f : 0.0f);
-            if (draw.texture)
-                glBindTexture(GL_TEXTURE_2D, m_textures[draw.texture - 1]);
+            const bool textured = draw.texture > 0 && static_cast<size_t>(draw.texture) <= m_textures.size();
+            glUniform1f(m_textured, textured ? 1.0f : 0.0f);
+            if (textured)
+                glBindTexture(GL_TEXTURE_2D, m_textures[static_cast<size_t>(draw.texture) - 1]);
             const auto count = static_cast<GLsizei>(draw.corners.size());
             glDrawArrays(GL_TRIANGLES, first, count);
             first += count;
@@ -142,6 +137,11 @@ public:
     }
 
 private:
+    struct GlCorner {
+        float x, y, u, v;
+        D3DCOLOR diffuse;
+    };
+
     GlReference m_gl;
     std::vector<LayerDraw> m_draws;
     std::vector<GlCorner> m_corners;
@@ -152,9 +152,9 @@ private:
     GLuint m_buffer = 0;
 };
 
-// The loop's frame timed, with the count of its draws.
+// One frame of the loop timed, cleared first as the reference's is; a loop may add counters of its own.
 template <class Loop>
-void TimeLayerFrames(benchmark::State& state)
+void TimeLayerLoop(benchmark::State& state)
 {
     Loop loop;
     if (!loop.Ready()) {
@@ -162,12 +162,14 @@ void TimeLayerFrames(benchmark::State& state)
         return;
     }
     state.counters["draws"] = static_cast<double>(loop.RecordFrame().size());
-    TimeFrames(state, true, [] { Loop::ClearedFrame(); }, [] { Loop::ClearedFrame(); });
+    if constexpr (requires { loop.AddCounters(state); })
+        loop.AddCounters(state);
+    TimeFrames(state, true, [&] { loop.ClearedFrame(); }, [&] { loop.ClearedFrame(); });
 }
 
-// The loop's frame recorded once, then its replay timed.
+// The loop's frame as the layer received it, replayed with plain OpenGL.
 template <class Loop>
-void TimeLayerReplay(benchmark::State& state, const char* name, const std::vector<int>& edges)
+void TimeLayerReplay(benchmark::State& state, const char* name, const std::vector<int>& textureEdges)
 {
     std::vector<LayerDraw> draws;
     {
@@ -178,7 +180,7 @@ void TimeLayerReplay(benchmark::State& state, const char* name, const std::vecto
         }
         draws = loop.RecordFrame();
     }
-    GlLayerScene scene(name, draws, edges);
+    GlLayerScene scene(name, draws, textureEdges);
     state.counters["draws"] = static_cast<double>(draws.size());
     TimeFrames(state, scene.Ready(), [&] { scene.Frame(); }, [&] { scene.Frame(); });
 }

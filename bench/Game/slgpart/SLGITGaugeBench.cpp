@@ -57,9 +57,10 @@ public:
     // The gauge picture, the counter plate, the digits, then the menu's text pages.
     std::vector<LayerDraw> RecordFrame() const
     {
-        return RecordLayerFrame({SLGGetCommonTexture(SLG_GAUGE_PICTURE)->GetTexture(),
+        return RecordLayerFrame(g_Graphics.GetDevice(),
+                                {SLGGetCommonTexture(SLG_GAUGE_PICTURE)->GetTexture(),
                                  SLGGetCommonTexture(SLG_GAUGE_COUNTER_PICTURE)->GetTexture(),
-                                 SLGGetCommonTexture(SLG_GAUGE_DIGIT_PICTURE)->GetTexture(), nullptr},
+                                 SLGGetCommonTexture(SLG_GAUGE_DIGIT_PICTURE)->GetTexture()},
                                 ClearedFrame);
     }
 
@@ -113,7 +114,7 @@ private:
 
 void BM_SLGITGaugeFrame(benchmark::State& state)
 {
-    TimeLayerFrames<GaugeLoop>(state);
+    TimeLayerLoop<GaugeLoop>(state);
 }
 BENCHMARK(BM_SLGITGaugeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -50,11 +50,10 @@ public:
         Frame();
     }
 
-    // The draws of one frame, for the reference: the icons, then the digits.
+    // The draws of one frame, for the reference: the icons 1, anything else textured 2.
     std::vector<LayerDraw> RecordFrame() const
     {
-        return RecordLayerFrame({SLGGetCommonTexture(0)->GetTexture(), SLGGetCommonTexture(1)->GetTexture()},
-                                ClearedFrame);
+        return RecordLayerFrame(g_Graphics.GetDevice(), {SLGGetCommonTexture(0)->GetTexture()}, ClearedFrame);
     }
 
 private:
@@ -106,7 +105,7 @@ private:
 
 void BM_SLGUnitDrawFrame(benchmark::State& state)
 {
-    TimeLayerFrames<UnitDrawLoop>(state);
+    TimeLayerLoop<UnitDrawLoop>(state);
 }
 BENCHMARK(BM_SLGUnitDrawFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
