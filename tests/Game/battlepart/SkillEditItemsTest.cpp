@@ -175,7 +175,11 @@ TEST_F(SkillEditItemsTest, ALineTooLongForItsBufferKeepsItsWholeColumns)
     }
     for (int& value : skill.fieldAttributes)
         value = INT_MIN;
+    skill.globalId = skill.localId = 0x80000000u;
+    skill.materialPower = skill.forcePower = INT_MIN;
+    skill.boot2 = 6;  // the longest name of any list
     std::memset(skill.name, 'N', sizeof skill.name - 1);
+    std::memset(skill.animation, 'A', sizeof skill.animation - 1);
     BuildSkillEditItems(skill, items);
     const std::string line = FormatSkillClipboardLine(items);
     ASSERT_LT(line.size(), SKILL_CLIPBOARD_BUFFER);
