@@ -37,6 +37,16 @@ Block* Find(Blocks& blocks, HGLOBAL memory)
     return found->second.get();
 }
 
+// What `use` answers for the live block, under the lock; `failed` for a handle that is not one.
+template <class Result, class Use>
+Result OnBlock(HGLOBAL memory, Result failed, Use use)
+{
+    Blocks& blocks = LiveBlocks();
+    const std::lock_guard guard(blocks.lock);
+    Block* const block = Find(blocks, memory);
+    return block ? use(*block) : failed;
+}
+
 }  // namespace
 
 HGLOBAL GlobalAlloc(UINT, SIZE_T bytes)
@@ -62,28 +72,22 @@ HGLOBAL GlobalAlloc(UINT, SIZE_T bytes)
 
 LPVOID GlobalLock(HGLOBAL memory)
 {
-    Blocks& blocks = LiveBlocks();
-    const std::lock_guard guard(blocks.lock);
-    Block* const block = Find(blocks, memory);
-    if (!block)
-        return nullptr;
-    ++block->locks;
-    return block->bytes.data();
+    return OnBlock(memory, LPVOID{nullptr}, [](Block& block) -> LPVOID {
+        ++block.locks;
+        return block.bytes.data();
+    });
 }
 
 BOOL GlobalUnlock(HGLOBAL memory)
 {
-    Blocks& blocks = LiveBlocks();
-    const std::lock_guard guard(blocks.lock);
-    Block* const block = Find(blocks, memory);
-    if (!block)
+    return OnBlock(memory, BOOL{FALSE}, [](Block& block) -> BOOL {
+        if (block.locks > 0)
+            --block.locks;
+        if (block.locks > 0)
+            return TRUE;
+        SetLastError(0);
         return FALSE;
-    if (block->locks > 0)
-        --block->locks;
-    if (block->locks > 0)
-        return TRUE;
-    SetLastError(0);
-    return FALSE;
+    });
 }
 
 HGLOBAL GlobalFree(HGLOBAL memory)
@@ -98,8 +102,5 @@ HGLOBAL GlobalFree(HGLOBAL memory)
 
 SIZE_T GlobalSize(HGLOBAL memory)
 {
-    Blocks& blocks = LiveBlocks();
-    const std::lock_guard guard(blocks.lock);
-    const Block* const block = Find(blocks, memory);
-    return block ? block->bytes.size() : 0;
+    return OnBlock(memory, SIZE_T{0}, [](const Block& block) { return block.bytes.size(); });
 }

@@ -40,6 +40,19 @@ std::string BlockText(HANDLE memory)
     return text;
 }
 
+// What `use` answers while the clipboard is open, under its lock.
+template <class Result, class Use>
+Result WhileOpen(Result failed, Use use)
+{
+    ClipboardState& state = State();
+    const std::lock_guard guard(state.lock);
+    if (!state.open) {
+        SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+        return failed;
+    }
+    return use(state);
+}
+
 }  // namespace
 
 BOOL OpenClipboard(HWND)
@@ -56,45 +69,33 @@ BOOL OpenClipboard(HWND)
 
 BOOL EmptyClipboard()
 {
-    ClipboardState& state = State();
-    const std::lock_guard guard(state.lock);
-    if (!state.open) {
-        SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
-        return FALSE;
-    }
-    state.text.clear();
-    return TRUE;
+    return WhileOpen(BOOL{FALSE}, [](ClipboardState& state) -> BOOL {
+        state.text.clear();
+        return TRUE;
+    });
 }
 
 HANDLE SetClipboardData(UINT format, HANDLE memory)
 {
-    ClipboardState& state = State();
-    const std::lock_guard guard(state.lock);
-    if (!state.open) {
-        SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
-        return nullptr;
-    }
-    if (format != CF_TEXT || GlobalSize(memory) == 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    state.text = BlockText(memory);
-    if (HostReady())
-        SDL_SetClipboardText(EncodeUtf8(DecodeCp932(state.text)).c_str());
-    GlobalFree(memory);
-    return memory;
+    return WhileOpen(HANDLE{nullptr}, [format, memory](ClipboardState& state) -> HANDLE {
+        if (format != CF_TEXT || GlobalSize(memory) == 0) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+        state.text = BlockText(memory);
+        if (HostReady())
+            SDL_SetClipboardText(EncodeUtf8(DecodeCp932(state.text)).c_str());
+        GlobalFree(memory);
+        return memory;
+    });
 }
 
 BOOL CloseClipboard()
 {
-    ClipboardState& state = State();
-    const std::lock_guard guard(state.lock);
-    if (!state.open) {
-        SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
-        return FALSE;
-    }
-    state.open = false;
-    return TRUE;
+    return WhileOpen(BOOL{FALSE}, [](ClipboardState& state) -> BOOL {
+        state.open = false;
+        return TRUE;
+    });
 }
 
 std::string ClipboardTextBytes()
