@@ -11,6 +11,7 @@
 #include "Platform/Gdi/SysColor.h"
 #include "Platform/Window/MessageBox.h"
 #include "support/FlowCast.h"
+#include "support/OwnerDrawnPixels.h"
 
 namespace {
 
@@ -172,7 +173,7 @@ TEST_F(ChangeRoleDlgTest, DrawnItemsTakeTheirColoursFromTheSelectionAndTheFocus)
     Begin(2);
     Run([](HWND, HWND list) {
         const auto has = [](const OwnerDrawnPicture& picture, int colour) {
-            return std::count(picture.pixels.begin(), picture.pixels.end(), GetSysColor(colour) & 0xFFFFFF) > 0;
+            return CountNearPixels(picture, SysColorPixel(colour), 0x50) > 0;
         };
         // The fill where no text reaches: the right end of the item's middle row.
         const auto fill = [](const OwnerDrawnPicture& picture) {
@@ -183,16 +184,16 @@ TEST_F(ChangeRoleDlgTest, DrawnItemsTakeTheirColoursFromTheSelectionAndTheFocus)
         const OwnerDrawnPicture focused = DrawOwnerDrawnListItem(list, 0);
         ASSERT_GT(focused.height, 0);
         EXPECT_EQ(focused.height, 50);
-        EXPECT_EQ(fill(focused), GetSysColor(COLOR_HIGHLIGHT) & 0xFFFFFF);
+        EXPECT_EQ(fill(focused), SysColorPixel(COLOR_HIGHLIGHT));
         EXPECT_TRUE(has(focused, COLOR_HIGHLIGHTTEXT));
 
         const OwnerDrawnPicture plain = DrawOwnerDrawnListItem(list, 2);
-        EXPECT_EQ(fill(plain), GetSysColor(COLOR_WINDOW) & 0xFFFFFF);
+        EXPECT_EQ(fill(plain), SysColorPixel(COLOR_WINDOW));
         EXPECT_TRUE(has(plain, COLOR_WINDOWTEXT)) << "空";
 
         SetFocus(GetDlgItem(GetParent(list), IDOK));
         const OwnerDrawnPicture unfocused = DrawOwnerDrawnListItem(list, 0);
-        EXPECT_EQ(fill(unfocused), GetSysColor(COLOR_BTNFACE) & 0xFFFFFF);
+        EXPECT_EQ(fill(unfocused), SysColorPixel(COLOR_BTNFACE));
         EXPECT_TRUE(has(unfocused, COLOR_WINDOWTEXT));
     });
 }

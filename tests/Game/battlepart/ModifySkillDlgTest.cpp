@@ -13,6 +13,7 @@
 #include "Platform/Window/VirtualKeys.h"
 #include "Platform/Gdi/SysColor.h"
 #include "Platform/Window/MessageBox.h"
+#include "support/OwnerDrawnPixels.h"
 #include "support/ReportRecorder.h"
 #include "support/SkillEditorTest.h"
 
@@ -246,12 +247,10 @@ TEST_F(ModifySkillDlgTest, ReadOnlyItemsAreDrawnGrey)
         const OwnerDrawnPicture readOnly = DrawOwnerDrawnListItem(list, kGlobalId);
         const OwnerDrawnPicture editable = DrawOwnerDrawnListItem(list, kLevel);
         ASSERT_EQ(readOnly.height, SKILL_EDIT_ITEM_HEIGHT);
-        const auto count = [](const OwnerDrawnPicture& picture, DWORD colour) {
-            return std::count(picture.pixels.begin(), picture.pixels.end(), colour);
-        };
-        EXPECT_GT(count(readOnly, 0x808080), 0);
-        EXPECT_EQ(count(editable, 0x808080), 0);
-        EXPECT_GT(count(editable, GetSysColor(COLOR_WINDOWTEXT) & 0xFFFFFF), 0);
+        const DWORD text = SysColorPixel(COLOR_WINDOWTEXT);
+        EXPECT_GT(CountPixels(readOnly, 0x808080), 0);
+        EXPECT_EQ(CountPixels(readOnly, text), 0);
+        EXPECT_GT(CountPixels(editable, text), 0);
         UserClick(GetDlgItem(dialog, IDCANCEL));
     });
 }
