@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Game/battlepart/ChangeRoleDlg.h"
-#include "Game/battlepart/SkillEditItems.h"
+#include "Game/battlepart/ModifySkillDlg.h"
 #include "Platform/Dialog/OwnerDraw.h"
 #include "Platform/Dialog/UserInput.h"
 #include "Platform/Gdi/SysColor.h"
@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kA = 0;
 constexpr int kB = 1;
-constexpr WORD kSkillEditor = 212;
 
 class ChangeRoleDlgTest : public ::testing::Test {
 protected:
@@ -49,7 +48,7 @@ protected:
              const std::function<void(HWND editor)>& edit = nullptr)
     {
         SetModalDialogDriver([&](HWND dialog, WORD id) {
-            if (id == kSkillEditor) {
+            if (id == IDD_MODIFY_SKILL) {
                 ++editors;
                 if (edit)
                     edit(dialog);
@@ -209,9 +208,9 @@ TEST_F(ChangeRoleDlgTest, ADoubleClickEditsTheRowsSelectedSkillAndRefreshesTheCh
             UserDoubleClick(list, 2);
         },
         [](HWND editor) {
-            const HWND skills = GetDlgItem(editor, IDC_ROLE_LIST);
+            const HWND skills = GetDlgItem(editor, IDC_SKILL_LIST);
             UserDoubleClick(skills, SKILL_EDIT_FIRST_FLAG + 3);  // F:セットアップ
-            const HWND combo = GetDlgItem(editor, 302);
+            const HWND combo = GetDlgItem(editor, IDC_SKILL_COMBO);
             ASSERT_NE(combo, nullptr);
             UserSelect(combo, 1);
             UserClick(GetDlgItem(editor, IDOK));
