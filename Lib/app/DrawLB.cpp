@@ -36,7 +36,17 @@ void CDrawLB::Detach()
 
 LRESULT CDrawLB::AddItem(void* item)
 {
-    const LRESULT index = SendMessageA(m_listBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    return PutItem(LB_ADDSTRING, -1, item);
+}
+
+LRESULT CDrawLB::InsertItem(int at, void* item)
+{
+    return PutItem(LB_INSERTSTRING, at, item);
+}
+
+LRESULT CDrawLB::PutItem(UINT message, int at, void* item)
+{
+    const LRESULT index = SendMessageA(m_listBox, message, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(item));
     if (index >= 0)
         SendMessageA(m_listBox, LB_SETITEMDATA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item));
     return index;

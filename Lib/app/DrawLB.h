@@ -18,6 +18,8 @@ public:
     void Detach();
     // Adds the pointer as an item and as its item data; answers the position or LB_ERR.
     LRESULT AddItem(void* item);
+    // The same at a position (-1: the end).
+    LRESULT InsertItem(int index, void* item);
     // The owner forwards WM_DRAWITEM and WM_DELETEITEM of the list box here.
     void DrawItem(const DRAWITEMSTRUCT* item);
     void DeleteItem(const DELETEITEMSTRUCT* item);
@@ -28,6 +30,7 @@ protected:
 
 private:
     static LRESULT SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT PutItem(UINT message, int at, void* item);
 
     HWND m_listBox = nullptr;
     WNDPROC m_previous = nullptr;

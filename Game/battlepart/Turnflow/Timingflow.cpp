@@ -435,6 +435,11 @@ void CTimingflow::SideARoles(CFlowChar* (&roles)[FLOW_ROLE_SLOTS]) const
     std::copy(m_sideA.slots->slots, m_sideA.slots->slots + FLOW_ROLE_SLOTS, roles);
 }
 
+void CTimingflow::SetSideARoles(CFlowChar* const (&roles)[FLOW_ROLE_SLOTS])
+{
+    std::copy(roles, roles + FLOW_ROLE_SLOTS, m_sideA.slots->slots);
+}
+
 HRESULT CTimingflow::RunRoleChangeAI(RoleChangeRoleCallback apply, void* context) const
 {
     if ((m_sideA.roleAI & 0xFFFF) == 0)

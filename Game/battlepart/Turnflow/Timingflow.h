@@ -63,6 +63,8 @@ public:
     // Side A's routine from "rcai.bin" of "type000.bin", when its id names one.
     HRESULT RunRoleChangeAI(RoleChangeRoleCallback apply, void* context) const;
     void SideARoles(CFlowChar* (&roles)[FLOW_ROLE_SLOTS]) const;
+    // Puts the characters into side A's role slots; their roles are already theirs.
+    void SetSideARoles(CFlowChar* const (&roles)[FLOW_ROLE_SLOTS]);
 
     // What skill execution works on.
     // Appends a record for the character (none for an end record); the

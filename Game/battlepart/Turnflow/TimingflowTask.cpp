@@ -3,7 +3,7 @@
 #include "Common/TaskSystem/TaskControler.h"
 #include "Common/TaskSystem/TaskInfo.h"
 #include "Common/TaskSystem/TaskMaker.h"
-#include "Game/battlepart/ModifySkillDlg.h"
+#include "Game/battlepart/ChangeRoleDlg.h"
 #include "Lib/app/Report.h"
 
 namespace {
@@ -120,6 +120,7 @@ HRESULT TCtrlTimingflow_RoleDialog(CTaskInfo* const task)
     CFlowChar* roles[FLOW_ROLE_SLOTS] = {};
     work->SideARoles(roles);
     const HRESULT hr = OpenChangeRoleDlg(0, roles);
+    work->SetSideARoles(roles);
     work->ClearActions();
     return hr;
 }

@@ -6,6 +6,7 @@
 
 #include "Game/slgpart/slgctrl/SLGPlace.h"
 #include "Lib/app/GameResult.h"
+#include "Game/battlepart/ChangeRoleDlg.h"
 #include "Game/battlepart/Turnflow/TimingflowTask.h"
 #include "Lib/app/InputPlus.h"
 #include "support/BattleTaskTest.h"
@@ -167,10 +168,15 @@ TEST_F(BattleTest, DeveloperBitsForceResultsHoldGatedStatesAndOpenTheRoleDialog)
 
     // The role dialog before every turn after the first.
     SetBattleDeveloperFlags(BATTLE_DEV_ROLE_DIALOG);
-    const size_t dialogs = reports.Count("CChangeRoleDlg", REPORT_INFO);
+    int dialogs = 0;
+    SetModalDialogDriver([&dialogs](HWND dialog, WORD id) {
+        dialogs += id == IDD_CHANGE_ROLE ? 1 : 0;
+        EndDialog(dialog, IDOK);
+    });
     ASSERT_EQ(Make(player, enemy, 3), S_OK);
     EXPECT_EQ(Fight(), BATTLE_RESULT_OTHER);
-    EXPECT_EQ(reports.Count("CChangeRoleDlg", REPORT_INFO), dialogs + 2);
+    SetModalDialogDriver(nullptr);
+    EXPECT_EQ(dialogs, 2);
 }
 
 TEST_F(BattleTest, MakersRefuseMissingPartsAndTheMapsBlockComesFromThePlace)

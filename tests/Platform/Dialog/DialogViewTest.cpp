@@ -16,6 +16,7 @@
 #include "Platform/Window/MessageBox.h"
 #include "support/HeaderTool.h"
 #include "support/DisplayViewTest.h"
+#include "support/OwnerDrawnPixels.h"
 
 // Once GTK has opened a display, fontconfig and GLib keep caches for the life
 // of the process; LeakSanitizer reads this list in a sanitizer build.
@@ -187,11 +188,6 @@ INT_PTR OwnerViewProc(HWND dialog, UINT message, WPARAM, LPARAM lParam)
     SetTextColor(item->hDC, GetSysColor(COLOR_HIGHLIGHTTEXT));
     TextOutA(item->hDC, item->rcItem.left + 1, item->rcItem.top + 1, "空", 2);
     return TRUE;
-}
-
-DWORD AsPixel(COLORREF colour)
-{
-    return (static_cast<DWORD>(GetRValue(colour)) << 16) | (static_cast<DWORD>(GetGValue(colour)) << 8) | GetBValue(colour);
 }
 
 int CountIn(const DialogViewCapture& capture, const RECT& rect, COLORREF colour)
