@@ -20,12 +20,6 @@ constexpr DWORD kFromEnemyFile = 0x1;
 constexpr DWORD kFirstSkillArgument = 4;
 constexpr char kNoChara[] = "%s - 指定されたキャラクタＩＤ [%d] を持つキャラクタは存在していません。";
 
-HRESULT ReadValues(CTWork_Scenario* const work, const DWORD count, LONG* const values)
-{
-    PollCommandSkip();
-    return ReadIntCommandArguments(work, count, values);
-}
-
 template <class Action>
 void ForEachCharaIn(CSLGCharacter& head, Action action)
 {
@@ -224,46 +218,22 @@ void SetCharacterHP(const LONG id, LONG p)
         UmeSlgReportFormat(SRC_LOC, kNoChara, "UmeSlgSetCharacterHP", static_cast<int>(id));
 }
 
-enum class CharaValue { Level, HP, Value4, Value5, Value6, Value7 };
-
-int ReadValue(const CSLGCharacter& chara, const CharaValue selector)
+int ReadValue(const CSLGCharacter& chara, const int selector)
 {
     switch (selector) {
-    case CharaValue::Level:
+    case 0:
         return chara.GetLevel();
-    case CharaValue::HP:
+    case 1:
         return chara.GetHP();
-    case CharaValue::Value4:
+    case 2:
         return chara.GetValue4();
-    case CharaValue::Value5:
+    case 3:
         return chara.GetValue5();
-    case CharaValue::Value6:
+    case 4:
         return chara.GetValue6();
-    case CharaValue::Value7:
+    default:
         return chara.GetValue7();
     }
-    return 0;
-}
-
-HRESULT UmeSlgGetCharacterParam_Common(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done,
-                                       const CharaValue selector)
-{
-    PollCommandSkip();
-    CParamCtrl3 arguments(&work->Params());
-    LONG id = 0;
-    HRESULT hr = SetupCommandArguments(&arguments, work, 2);
-    if (SUCCEEDED(hr))
-        hr = arguments.GetInt(1, &id);
-    if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    LONG* const out = UmeSlgOutputVariable(arguments, 0, SRC_LOC);
-    if (!out)
-        return E_FAIL;
-    const CSLGCharacter* const character = UmeSlgFindPlayerCharaById(id, nullptr);
-    if (!character)
-        UmeSlgReportFormat(SRC_LOC, kNoChara, "UmeSlgGetCharacterParam_Common", static_cast<int>(id));
-    *out = character ? ReadValue(*character, selector) : 0;
-    return UmeSlgComplete(task, done, SRC_LOC);
 }
 
 }  // namespace
@@ -281,7 +251,7 @@ HRESULT UmeCharaCreateEx(CTaskInfo* const task, CTWork_Scenario* const work, boo
 HRESULT UmeCharaDelete(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
     LONG id = 0;
-    HRESULT hr = ReadValues(work, 1, &id);
+    HRESULT hr = UmeSlgReadInts(work, 1, &id);
     if (SUCCEEDED(hr))
         hr = DeletePlayerChara(UmeSlgFindPlayerCharaById(id, nullptr));
     return UmeSlgCompleteOrFail(task, done, hr, SRC_LOC);
@@ -295,7 +265,7 @@ HRESULT UmeCharaDeleteByKey(CTaskInfo* const task, CTWork_Scenario* const work, 
 HRESULT UmeCharaIn(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
     LONG id = 0;
-    HRESULT hr = ReadValues(work, 1, &id);
+    HRESULT hr = UmeSlgReadInts(work, 1, &id);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     BOOL outside = FALSE;
@@ -313,7 +283,7 @@ HRESULT UmeCharaIn(CTaskInfo* const task, CTWork_Scenario* const work, bool* con
 HRESULT UmeCharaOut(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
     LONG id = 0;
-    HRESULT hr = ReadValues(work, 1, &id);
+    HRESULT hr = UmeSlgReadInts(work, 1, &id);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     BOOL outside = FALSE;
@@ -335,7 +305,7 @@ HRESULT UmeCharaOutByKey(CTaskInfo* const task, CTWork_Scenario* const work, boo
 HRESULT UmeSlgSetOrihalcon(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
     LONG values[2] = {};
-    const HRESULT hr = ReadValues(work, 2, values);
+    const HRESULT hr = UmeSlgReadInts(work, 2, values);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     // The equipment refuses a number or a position it does not have, changing nothing.
@@ -350,7 +320,7 @@ HRESULT UmeSlgSetOrihalcon(CTaskInfo* const task, CTWork_Scenario* const work, b
 HRESULT UmeSlgSetCharacterHP(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
     LONG values[2] = {};
-    const HRESULT hr = ReadValues(work, 2, values);
+    const HRESULT hr = UmeSlgReadInts(work, 2, values);
     if (SUCCEEDED(hr))
         SetCharacterHP(values[0], values[1]);
     return UmeSlgCompleteOrFail(task, done, hr, SRC_LOC);
@@ -359,7 +329,7 @@ HRESULT UmeSlgSetCharacterHP(CTaskInfo* const task, CTWork_Scenario* const work,
 HRESULT UmeRecoverHP(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
     LONG p = 0;
-    const HRESULT hr = ReadValues(work, 1, &p);
+    const HRESULT hr = UmeSlgReadInts(work, 1, &p);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     if (p <= 0)
@@ -372,32 +342,30 @@ HRESULT UmeRecoverHP(CTaskInfo* const task, CTWork_Scenario* const work, bool* c
     return UmeSlgComplete(task, done, SRC_LOC);
 }
 
-HRESULT UmeSlgGetCharacterLevel(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
+template <int Selector>
+HRESULT UmeSlgGetCharacterParam_Common(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
-    return UmeSlgGetCharacterParam_Common(task, work, done, CharaValue::Level);
+    PollCommandSkip();
+    CParamCtrl3 arguments(&work->Params());
+    LONG id = 0;
+    HRESULT hr = SetupCommandArguments(&arguments, work, 2);
+    if (SUCCEEDED(hr))
+        hr = arguments.GetInt(1, &id);
+    if (FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    LONG* const out = UmeSlgOutputVariable(arguments, 0, SRC_LOC);
+    if (!out)
+        return E_FAIL;
+    const CSLGCharacter* const character = UmeSlgFindPlayerCharaById(id, nullptr);
+    if (!character)
+        UmeSlgReportFormat(SRC_LOC, kNoChara, "UmeSlgGetCharacterParam_Common", static_cast<int>(id));
+    *out = character ? ReadValue(*character, Selector) : 0;
+    return UmeSlgComplete(task, done, SRC_LOC);
 }
 
-HRESULT UmeSlgGetCharacterHP(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
-{
-    return UmeSlgGetCharacterParam_Common(task, work, done, CharaValue::HP);
-}
-
-HRESULT UmeSlgGetCharacterValue4(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
-{
-    return UmeSlgGetCharacterParam_Common(task, work, done, CharaValue::Value4);
-}
-
-HRESULT UmeSlgGetCharacterValue5(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
-{
-    return UmeSlgGetCharacterParam_Common(task, work, done, CharaValue::Value5);
-}
-
-HRESULT UmeSlgGetCharacterValue6(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
-{
-    return UmeSlgGetCharacterParam_Common(task, work, done, CharaValue::Value6);
-}
-
-HRESULT UmeSlgGetCharacterValue7(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
-{
-    return UmeSlgGetCharacterParam_Common(task, work, done, CharaValue::Value7);
-}
+template HRESULT UmeSlgGetCharacterParam_Common<0>(CTaskInfo*, CTWork_Scenario*, bool*);
+template HRESULT UmeSlgGetCharacterParam_Common<1>(CTaskInfo*, CTWork_Scenario*, bool*);
+template HRESULT UmeSlgGetCharacterParam_Common<2>(CTaskInfo*, CTWork_Scenario*, bool*);
+template HRESULT UmeSlgGetCharacterParam_Common<3>(CTaskInfo*, CTWork_Scenario*, bool*);
+template HRESULT UmeSlgGetCharacterParam_Common<4>(CTaskInfo*, CTWork_Scenario*, bool*);
+template HRESULT UmeSlgGetCharacterParam_Common<5>(CTaskInfo*, CTWork_Scenario*, bool*);

@@ -16,12 +16,16 @@ HRESULT UmeSlgSetOrihalcon(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT UmePermanentWill(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT UmeSlgSetCharacterHP(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT UmeRecoverHP(CTaskInfo* task, CTWork_Scenario* work, bool* done);
-HRESULT UmeSlgGetCharacterLevel(CTaskInfo* task, CTWork_Scenario* work, bool* done);
-HRESULT UmeSlgGetCharacterHP(CTaskInfo* task, CTWork_Scenario* work, bool* done);
-HRESULT UmeSlgGetCharacterValue4(CTaskInfo* task, CTWork_Scenario* work, bool* done);
-HRESULT UmeSlgGetCharacterValue5(CTaskInfo* task, CTWork_Scenario* work, bool* done);
-HRESULT UmeSlgGetCharacterValue6(CTaskInfo* task, CTWork_Scenario* work, bool* done);
-HRESULT UmeSlgGetCharacterValue7(CTaskInfo* task, CTWork_Scenario* work, bool* done);
+// variable, character id: one value of the character into the variable; the
+// selector picks the level, the HP or values 4 to 7.
+template <int Selector>
+HRESULT UmeSlgGetCharacterParam_Common(CTaskInfo* task, CTWork_Scenario* work, bool* done);
+inline constexpr ScriptCommandHandler UmeSlgGetCharacterLevel = UmeSlgGetCharacterParam_Common<0>;
+inline constexpr ScriptCommandHandler UmeSlgGetCharacterHP = UmeSlgGetCharacterParam_Common<1>;
+inline constexpr ScriptCommandHandler UmeSlgGetCharacterValue4 = UmeSlgGetCharacterParam_Common<2>;
+inline constexpr ScriptCommandHandler UmeSlgGetCharacterValue5 = UmeSlgGetCharacterParam_Common<3>;
+inline constexpr ScriptCommandHandler UmeSlgGetCharacterValue6 = UmeSlgGetCharacterParam_Common<4>;
+inline constexpr ScriptCommandHandler UmeSlgGetCharacterValue7 = UmeSlgGetCharacterParam_Common<5>;
 HRESULT UmeSlgShowPermanentWill(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 
 inline constexpr ScriptCommandRow kSlgCharaCommands[] = {

@@ -110,6 +110,12 @@ HRESULT UmeSlgRunCommand(CTaskInfo* const task, CTWork_Scenario* const work, boo
     return UmeSlgComplete(task, done, SRC_LOC);
 }
 
+HRESULT UmeSlgReadInts(CTWork_Scenario* const work, const DWORD count, LONG* const values)
+{
+    PollCommandSkip();
+    return ReadIntCommandArguments(work, count, values);
+}
+
 DWORD UmeSlgCommandFlags(CTWork_Scenario* const work)
 {
     return work->Reader().Current().Words23();

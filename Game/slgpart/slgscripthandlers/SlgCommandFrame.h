@@ -35,6 +35,9 @@ using UmeSlgCommandBody = HRESULT (*)(CTaskInfo* task, const CParamCtrl3* argume
 HRESULT UmeSlgRunCommand(CTaskInfo* task, CTWork_Scenario* work, bool* done, UmeSlgCommandBody body,
                          ScriptCommandHandler followUp = nullptr);
 
+// Polls skipping, then reads the command's `count` integer arguments.
+HRESULT UmeSlgReadInts(CTWork_Scenario* work, DWORD count, LONG* values);
+
 // The command's 32-bit flag word and its low 16 bits.
 DWORD UmeSlgCommandFlags(CTWork_Scenario* work);
 inline DWORD UmeSlgCommandMode(CTWork_Scenario* work)

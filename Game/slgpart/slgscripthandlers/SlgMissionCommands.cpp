@@ -39,11 +39,15 @@ HRESULT Adventure(CTaskInfo* const task, CTWork_Adventure** const adventure)
     return S_OK;
 }
 
-// One integer argument, after the skip poll.
-HRESULT ReadValue(CTWork_Scenario* const work, LONG* const value)
+// The command's one integer, after the skip poll, to the action; then it completes.
+template <class Action>
+HRESULT WithValue(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done, Action action)
 {
-    PollCommandSkip();
-    return ReadIntCommandArguments(work, 1, value);
+    LONG value = 0;
+    const HRESULT hr = UmeSlgReadInts(work, 1, &value);
+    if (SUCCEEDED(hr))
+        action(value);
+    return UmeSlgCompleteOrFail(task, done, hr, SRC_LOC);
 }
 
 void ReportBgmError(const SourceLocation& where, const char* format, const int number)
@@ -96,15 +100,39 @@ void PlayStrategyBgm(const int n)
             ReportBgmError(SRC_LOC, "ＢＧＭを停止することが出来ませんでした。 BGM = %d", m);
 }
 
-// The fade to black ahead of a part switch, in the adventure's fade slot under the scenario task.
-HRESULT HideForSwitch(CTaskInfo* const task, CTWork_Adventure& adventure, const bool tray)
+// The forced wait icon off and, with `tray`, the tray's buttons off.
+HRESULT HideWaitIcon(CTWork_Adventure& adventure, const bool tray)
 {
     HRESULT hr = adventure.SetWaitIconForced(false);
     if (SUCCEEDED(hr) && tray)
         hr = SystemTraySetEnabled(adventure.TrayTask(), false);
-    if (SUCCEEDED(hr))
-        hr = TMakeFade(&adventure.Effects().fade, task, kSwitchFadeMs, 0, false, 0, 0, AdvPart::ADV_FADE_DR_PRIO);
     return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
+}
+
+// The fade to black ahead of a part switch, in the adventure's fade slot under the scenario task.
+HRESULT FadeForSwitch(CTaskInfo* const task, CTWork_Adventure& adventure)
+{
+    const HRESULT hr =
+        TMakeFade(&adventure.Effects().fade, task, kSwitchFadeMs, 0, false, 0, 0, AdvPart::ADV_FADE_DR_PRIO);
+    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
+}
+
+using AdventureRequest = HRESULT (CTWork_Adventure::*)();
+
+// The request at once, the icon (and the tray) hidden first when asked; then the wait.
+HRESULT RequestAndWait(CTaskInfo* const task, CTWork_Scenario* const work, const AdventureRequest request,
+                       const bool hideIcon, const bool tray, const ScriptCommandHandler wait)
+{
+    CTWork_Adventure* adventure = nullptr;
+    HRESULT hr = Adventure(task, &adventure);
+    if (SUCCEEDED(hr) && hideIcon)
+        hr = HideWaitIcon(*adventure, tray);
+    if (SUCCEEDED(hr))
+        hr = (adventure->*request)();
+    if (FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    work->SetHandler(wait, nullptr);
+    return S_OK;
 }
 
 // The last step of every switch: the request carried out, the fade ends and the command completes.
@@ -216,7 +244,7 @@ HRESULT UmeSlgPlayBgm(CTaskInfo* const task, CTWork_Scenario* const work, bool* 
 {
     LONG n = 0;
     CTWork_Adventure* adventure = nullptr;
-    HRESULT hr = ReadValue(work, &n);
+    HRESULT hr = UmeSlgReadInts(work, 1, &n);
     if (SUCCEEDED(hr))
         hr = Adventure(task, &adventure);
     if (FAILED(hr))
@@ -246,7 +274,9 @@ HRESULT UmeSlgStart(CTaskInfo* const task, CTWork_Scenario* const work, bool*)
     CTWork_Adventure* adventure = nullptr;
     HRESULT hr = Adventure(task, &adventure);
     if (SUCCEEDED(hr))
-        hr = HideForSwitch(task, *adventure, true);
+        hr = HideWaitIcon(*adventure, true);
+    if (SUCCEEDED(hr))
+        hr = FadeForSwitch(task, *adventure);
     if (FAILED(hr))
         return hr;
     work->SetHandler(RequestAfterFade<&CTWork_Adventure::RequestSlgStart, WaitStartDone>, nullptr);
@@ -259,18 +289,15 @@ HRESULT UmeSlgEnd(CTaskInfo* const task, CTWork_Scenario* const work, bool*)
     HRESULT hr = Adventure(task, &adventure);
     if (FAILED(hr))
         return hr;
-    hr = adventure->SetWaitIconForced(false);
-    if (SUCCEEDED(hr) && adventure->TrayTask())
-        hr = SystemTraySetEnabled(adventure->TrayTask(), false);
-    if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
+    if (FAILED(hr = HideWaitIcon(*adventure, adventure->TrayTask() != nullptr)))
+        return hr;
     if (FAILED(hr = BgmCommand(0, 0, true, 0, kFullVolume))) {
         DebugMessageBox(SRC_LOC, nullptr, MB_ICONERROR, "", "ＢＧＭを停止することが出来ませんでした。");
         return hr;
     }
     if (FAILED(hr = TCtrlChild_StopSlgMain(adventure->StrategyTask())))
         return ReportErrorHResult(SRC_LOC, hr);
-    if (FAILED(hr = HideForSwitch(task, *adventure, false)))
+    if (FAILED(hr = FadeForSwitch(task, *adventure)))
         return hr;
     work->SetHandler(RequestAfterFade<&CTWork_Adventure::RequestSlgEnd, WaitSwitchDone>, nullptr);
     return S_OK;
@@ -278,32 +305,12 @@ HRESULT UmeSlgEnd(CTaskInfo* const task, CTWork_Scenario* const work, bool*)
 
 HRESULT UmeSlgSceneReset(CTaskInfo* const task, CTWork_Scenario* const work, bool*)
 {
-    CTWork_Adventure* adventure = nullptr;
-    HRESULT hr = Adventure(task, &adventure);
-    if (SUCCEEDED(hr))
-        hr = adventure->SetWaitIconForced(false);
-    if (SUCCEEDED(hr))
-        hr = adventure->RequestSceneReset();
-    if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    work->SetHandler(WaitSwitchDone, nullptr);
-    return S_OK;
+    return RequestAndWait(task, work, &CTWork_Adventure::RequestSceneReset, true, false, WaitSwitchDone);
 }
 
 HRESULT UmeSlgAdvResume(CTaskInfo* const task, CTWork_Scenario* const work, bool*)
 {
-    CTWork_Adventure* adventure = nullptr;
-    HRESULT hr = Adventure(task, &adventure);
-    if (SUCCEEDED(hr))
-        hr = adventure->SetWaitIconForced(false);
-    if (SUCCEEDED(hr))
-        hr = SystemTraySetEnabled(adventure->TrayTask(), false);
-    if (SUCCEEDED(hr))
-        hr = adventure->RequestAdvResume();
-    if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    work->SetHandler(WaitSwitchDone, nullptr);
-    return S_OK;
+    return RequestAndWait(task, work, &CTWork_Adventure::RequestAdvResume, true, true, WaitSwitchDone);
 }
 
 HRESULT UmeSlgMissionResult(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
@@ -317,12 +324,7 @@ HRESULT UmeSlgMissionResult(CTaskInfo* const task, CTWork_Scenario* const work, 
     LONG* const rv = UmeSlgResultVariable(SRC_LOC);
     if (!rv)
         return E_FAIL;
-    HRESULT hr = S_OK;
-    if (IsTaskActive(adventure->TrayTask())) {
-        hr = adventure->SetWaitIconForced(false);
-        if (SUCCEEDED(hr))
-            hr = SystemTraySetEnabled(adventure->TrayTask(), false);
-    }
+    HRESULT hr = IsTaskActive(adventure->TrayTask()) ? HideWaitIcon(*adventure, true) : S_OK;
     int value = 0;
     if (SUCCEEDED(hr))
         hr = TMakeMissionResult(task, slot, kMissionResultMode, &value);
@@ -335,14 +337,7 @@ HRESULT UmeSlgMissionResult(CTaskInfo* const task, CTWork_Scenario* const work, 
 
 HRESULT UmeSlgReleaseMessageWait(CTaskInfo* const task, CTWork_Scenario* const work, bool*)
 {
-    CTWork_Adventure* adventure = nullptr;
-    HRESULT hr = Adventure(task, &adventure);
-    if (SUCCEEDED(hr))
-        hr = adventure->ReleaseSlgMessageWait();
-    if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    work->SetHandler(UmeSlgIdle, nullptr);
-    return S_OK;
+    return RequestAndWait(task, work, &CTWork_Adventure::ReleaseSlgMessageWait, false, false, UmeSlgIdle);
 }
 
 HRESULT UmeSlgResetMission(CTaskInfo* const task, CTWork_Scenario*, bool* const done)
@@ -380,31 +375,20 @@ HRESULT UmeSlgRetrySaveDelete(CTaskInfo* const task, CTWork_Scenario*, bool* con
 
 HRESULT UmeSlgSetNoOccupyMana(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
-    LONG on = 0;
-    const HRESULT hr = ReadValue(work, &on);
-    if (SUCCEEDED(hr))
-        SetStateFlag(SLG_STATE_NO_OCCUPY_MANA, on != 0);
-    return UmeSlgCompleteOrFail(task, done, hr, SRC_LOC);
+    return WithValue(task, work, done, [](const LONG on) { SetStateFlag(SLG_STATE_NO_OCCUPY_MANA, on != 0); });
 }
 
 HRESULT UmeSlgSetPlayerOwner(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
-    LONG owner = 0;
-    const HRESULT hr = ReadValue(work, &owner);
-    if (SUCCEEDED(hr)) {
+    return WithValue(task, work, done, [](const LONG owner) {
         g_SLGCtrl.playerOwner = owner;
         g_SLGCtrl.SetOwnerType(owner, EALLIENCETYPE_Player);
-    }
-    return UmeSlgCompleteOrFail(task, done, hr, SRC_LOC);
+    });
 }
 
 HRESULT UmeSlgSetBaseManaRate(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
-    LONG rate = 0;
-    const HRESULT hr = ReadValue(work, &rate);
-    if (SUCCEEDED(hr))
-        g_SLGCtrl.baseManaRate = rate;
-    return UmeSlgCompleteOrFail(task, done, hr, SRC_LOC);
+    return WithValue(task, work, done, [](const LONG rate) { g_SLGCtrl.baseManaRate = rate; });
 }
 
 HRESULT UmeSlgGetBaseManaRate(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
@@ -432,11 +416,7 @@ HRESULT UmeSlgFindDefeatedParty(CTaskInfo* const task, CTWork_Scenario*, bool* c
 
 HRESULT UmeSlgSetCtrlFlag24(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
-    LONG on = 0;
-    const HRESULT hr = ReadValue(work, &on);
-    if (SUCCEEDED(hr))
-        SetStateFlag(SLG_STATE_SCRIPT_MARK, on == 0);
-    return UmeSlgCompleteOrFail(task, done, hr, SRC_LOC);
+    return WithValue(task, work, done, [](const LONG on) { SetStateFlag(SLG_STATE_SCRIPT_MARK, on == 0); });
 }
 
 HRESULT UmeSlgRechargeSkills(CTaskInfo* const task, CTWork_Scenario*, bool* const done)

@@ -18,12 +18,6 @@ constexpr DWORD kCommandBits[] = {SLG_UNIT_NO_INFO, SLG_UNIT_MOVE_LOCKED, SLG_UN
 constexpr DWORD kMoveLockMode = 1;
 constexpr char kNoUnit[] = "%s - 指定されたユニットＩＤ [%d] を持つユニットは存在していません。";
 
-HRESULT ReadValues(CTWork_Scenario* const work, const DWORD count, LONG* const values)
-{
-    PollCommandSkip();
-    return ReadIntCommandArguments(work, count, values);
-}
-
 void SetFlag(CSLGUnit& unit, const DWORD flag, const bool on)
 {
     unit.flags = on ? unit.flags | flag : unit.flags & ~flag;
@@ -212,7 +206,7 @@ HRESULT SetDestinations(const LONG n, const char* const name, const DWORD mode, 
 HRESULT UmePartyClear(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
     LONG n = 0;
-    HRESULT hr = ReadValues(work, 1, &n);
+    HRESULT hr = UmeSlgReadInts(work, 1, &n);
     if (SUCCEEDED(hr) && UmeSlgCheckUnitChoice(n, SRC_LOC)) {
         CSLGUnit* const unit = n ? g_SLGUnitCtrl.GetPlayerUnit(n) : nullptr;
         if (n == 0)
@@ -226,7 +220,7 @@ HRESULT UmePartyClear(CTaskInfo* const task, CTWork_Scenario* const work, bool* 
 HRESULT UmePartyLock(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
     LONG values[2] = {};
-    HRESULT hr = ReadValues(work, 2, values);
+    HRESULT hr = UmeSlgReadInts(work, 2, values);
     if (SUCCEEDED(hr) && UmeSlgCheckUnitChoice(values[0], SRC_LOC))
         hr = ForChosenUnits(values[0], "UmePartyLock",
                             [on = values[1] != 0](CSLGUnit& unit) { SetFlag(unit, SLG_UNIT_LOCKED, on); });
@@ -236,7 +230,7 @@ HRESULT UmePartyLock(CTaskInfo* const task, CTWork_Scenario* const work, bool* c
 HRESULT UmePartySetChara(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
     LONG values[4] = {};
-    HRESULT hr = ReadValues(work, 4, values);
+    HRESULT hr = UmeSlgReadInts(work, 4, values);
     if (SUCCEEDED(hr))
         hr = SetUnitChara(values[0], values[1], values[2] != 0, values[3]);
     return UmeSlgCompleteOrFail(task, done, hr, SRC_LOC);
@@ -245,7 +239,7 @@ HRESULT UmePartySetChara(CTaskInfo* const task, CTWork_Scenario* const work, boo
 HRESULT UmeCharaLeave(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
     LONG id = 0;
-    HRESULT hr = ReadValues(work, 1, &id);
+    HRESULT hr = UmeSlgReadInts(work, 1, &id);
     if (SUCCEEDED(hr))
         hr = LeaveOwnUnit(UmeSlgFindPlayerCharaById(id, nullptr));
     return UmeSlgCompleteOrFail(task, done, hr, SRC_LOC);
@@ -254,7 +248,7 @@ HRESULT UmeCharaLeave(CTaskInfo* const task, CTWork_Scenario* const work, bool* 
 HRESULT UmePartyClearRole(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
     LONG values[2] = {};
-    HRESULT hr = ReadValues(work, 2, values);
+    HRESULT hr = UmeSlgReadInts(work, 2, values);
     if (SUCCEEDED(hr))
         hr = CheckUnitAndRole(values[0], values[1]);
     CSLGUnit* const unit = SUCCEEDED(hr) ? GetPartyUnit(values[0]) : nullptr;
@@ -266,7 +260,7 @@ HRESULT UmePartyClearRole(CTaskInfo* const task, CTWork_Scenario* const work, bo
 HRESULT UmeSetPartyIP(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
     LONG values[2] = {};
-    HRESULT hr = ReadValues(work, 2, values);
+    HRESULT hr = UmeSlgReadInts(work, 2, values);
     if (SUCCEEDED(hr) && UmeSlgCheckUnitChoice(values[0], SRC_LOC))
         hr = ForChosenUnits(values[0], "UmeSetPartyIP", [ip = values[1]](CSLGUnit& unit) { unit.SetIP(ip); });
     return UmeSlgCompleteOrFail(task, done, hr, SRC_LOC);
@@ -305,7 +299,7 @@ HRESULT UmeSlgClearPartyDestination(CTaskInfo* const task, CTWork_Scenario*, boo
 HRESULT UmeParty_Command(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
     LONG allowed = 0;
-    HRESULT hr = ReadValues(work, 1, &allowed);
+    HRESULT hr = UmeSlgReadInts(work, 1, &allowed);
     const DWORD mode = UmeSlgCommandMode(work);
     if (SUCCEEDED(hr))
         hr = UmeSlgForEachPlayerSlot([&](CSLGUnit& unit) {
@@ -332,7 +326,7 @@ HRESULT UmePartyCreateEx(CTaskInfo* const task, CTWork_Scenario* const work, boo
 HRESULT UmeEnableAllRounderMode(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
     LONG values[2] = {};
-    HRESULT hr = ReadValues(work, 2, values);
+    HRESULT hr = UmeSlgReadInts(work, 2, values);
     if (SUCCEEDED(hr) && UmeSlgCheckUnitChoice(values[0], SRC_LOC))
         hr = ForChosenUnits(values[0], "UmeEnableAllRounderMode", [on = values[1] != 0](CSLGUnit& unit) {
             SetFlag(unit, SLG_UNIT_ALL_ROUNDER_ALLOWED, on);
@@ -343,7 +337,7 @@ HRESULT UmeEnableAllRounderMode(CTaskInfo* const task, CTWork_Scenario* const wo
 HRESULT UmeIsEnableAllRounderMode(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
     LONG n = 0;
-    HRESULT hr = ReadValues(work, 1, &n);
+    HRESULT hr = UmeSlgReadInts(work, 1, &n);
     LONG* const rv = SUCCEEDED(hr) ? UmeSlgResultVariable(SRC_LOC) : nullptr;
     if (SUCCEEDED(hr) && !rv)
         hr = E_FAIL;
