@@ -40,8 +40,9 @@ protected:
         chara->id = id;
         chara->SetMaxHP(maxHp);
         chara->SetHP(maxHp);
-        if (n)
+        if (n) {
             EXPECT_EQ(Unit(n)->SetChara(chara, slot), S_OK);
+        }
         return chara;
     }
     static Cd3Command Command(WORD id, std::vector<Cd3Argument> arguments = {}, WORD mode = 0)

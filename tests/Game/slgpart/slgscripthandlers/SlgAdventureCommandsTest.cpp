@@ -178,7 +178,7 @@ TEST_F(SlgAdventureCommandsTest, StrategyMusicPlaysOnlyWhileTheMapRuns)
     ASSERT_TRUE(RunEvent());
     EXPECT_EQ(g_SLGCtrl.bgm, 3);
     EXPECT_TRUE(IsBgmPlaying(3));
-    EXPECT_EQ(GetSoundState(7, SOUND_KIND_BGM), 3) << "the others fade out";
+    EXPECT_EQ(GetSoundState(7, AdvSound::SOUND_KIND_BGM), 3) << "the others fade out";
 }
 
 TEST_F(SlgAdventureCommandsTest, StopBgmStopsAllWhileTheMapRuns)
@@ -187,7 +187,7 @@ TEST_F(SlgAdventureCommandsTest, StopBgmStopsAllWhileTheMapRuns)
     ASSERT_TRUE(BgmCommand(1, 4, true, 0, 256) == S_OK);
     ASSERT_TRUE(RunEvent());
     EXPECT_EQ(g_SLGCtrl.bgm, 0);
-    EXPECT_EQ(GetSoundState(4, SOUND_KIND_BGM), 3);
+    EXPECT_EQ(GetSoundState(4, AdvSound::SOUND_KIND_BGM), 3);
 }
 
 TEST_F(SlgAdventureCommandsTest, EndStopsTheMapFadesAndEndsTheStrategyPart)

@@ -159,6 +159,13 @@ TEST_F(SlgCommandFrameTest, LookupsFindUnitsAndCharactersOnBothSidesAndLists)
     EXPECT_EQ(unit, enemy);
     EXPECT_EQ(UmeSlgFindUnitByName("foe"), enemy);
     EXPECT_EQ(UmeSlgFindUnitByName("nobody"), nullptr);
+
+    EXPECT_EQ(GetPartyUnit(6), Unit(6));
+    for (const int n : {0, 7, 8})
+        EXPECT_EQ(GetPartyUnit(n), nullptr) << n << ", no acting unit";
+    g_SLGCtrl.SetActiveUnit(enemy);
+    EXPECT_EQ(GetPartyUnit(7), enemy);
+    g_SLGCtrl.SetActiveUnit(nullptr);
 }
 
 }  // namespace
