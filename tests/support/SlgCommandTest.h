@@ -2,7 +2,7 @@
 // Strategy commands under the scenario task with the game's command table:
 // the six player units made, player characters with ids and hit points, and
 // a script of the commands under test followed by a marker (v9 := 1) and a
-// long wait. The strategy model is emptied afterwards.
+// long wait, each run in a file of its own. The strategy model is emptied afterwards.
 
 #include <string>
 #include <vector>
@@ -60,7 +60,10 @@ protected:
         for (const Cd3Command& command : commands)
             script.Command(command);
         script.Command(ScriptId::SET, {A::Var(V(9)), A::Int(1)}).Command(Stop());
-        Run(script);
+        // The task keeps the files it has read: each run gets a file of its own.
+        const std::string name = "run" + std::to_string(++runs);
+        Install(name, script);
+        Start(ScriptCommandTable(), ScriptCommandCount(), name.c_str());
         for (int i = 0; i < frames; ++i)
             if (!Frame())
                 return false;
@@ -71,4 +74,7 @@ protected:
         return RunCommands({Command(id, std::move(arguments), mode)});
     }
     bool ReachedMarker() { return Var(V(9)) == 1; }
+
+private:
+    int runs = 0;
 };

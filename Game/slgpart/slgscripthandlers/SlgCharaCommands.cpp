@@ -169,12 +169,9 @@ HRESULT MoveOutside(CSLGCharacter* const character, const bool outside)
 {
     if (!character || outside)
         return S_OK;
-    HRESULT hr = S_OK;
     if (CSLGUnit* const unit = UmeSlgUnitOfChara(character))
-        hr = mcrSLGLeaveChara(unit, static_cast<UINT>(character->GetRoleNumber()), true);
-    if (SUCCEEDED(hr))
-        hr = g_SLGUnitCtrl.MoveCharaToOutside(character);
-    return hr;
+        return mcrSLGPlayerCharToOutSide(unit, static_cast<UINT>(character->GetRoleNumber()), true);
+    return g_SLGUnitCtrl.MoveCharaToOutside(character);
 }
 
 HRESULT CharaOutByKeyBody(CTaskInfo*, const CParamCtrl3* const arguments, DWORD)

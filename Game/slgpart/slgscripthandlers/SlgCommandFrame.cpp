@@ -95,12 +95,14 @@ HRESULT UmeSlgRunCommand(CTaskInfo* const task, CTWork_Scenario* const work, boo
                          const UmeSlgCommandBody body, const ScriptCommandHandler followUp)
 {
     PollCommandSkip();
+    // The reader leaves the command record once the arguments are read.
     const DWORD count = work->Reader().Current().ArgumentCount();
+    const DWORD flags = UmeSlgCommandFlags(work);
     CParamCtrl3 arguments(&work->Params());
     if (count > 0)
         if (const HRESULT hr = SetupCommandArguments(&arguments, work, count); FAILED(hr))
             return ReportErrorHResult(SRC_LOC, hr);
-    const HRESULT hr = body(task, count > 0 ? &arguments : nullptr, UmeSlgCommandFlags(work));
+    const HRESULT hr = body(task, count > 0 ? &arguments : nullptr, flags);
     if (FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     if (followUp) {

@@ -38,7 +38,7 @@ HRESULT UmeSlgRunCommand(CTaskInfo* task, CTWork_Scenario* work, bool* done, Ume
 // Polls skipping, then reads the command's `count` integer arguments.
 HRESULT UmeSlgReadInts(CTWork_Scenario* work, DWORD count, LONG* values);
 
-// The command's 32-bit flag word and its low 16 bits.
+// The command's 32-bit flag word and its low 16 bits, read before its arguments.
 DWORD UmeSlgCommandFlags(CTWork_Scenario* work);
 inline DWORD UmeSlgCommandMode(CTWork_Scenario* work)
 {

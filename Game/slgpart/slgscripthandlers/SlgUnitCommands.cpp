@@ -269,6 +269,7 @@ HRESULT UmeSetPartyIP(CTaskInfo* const task, CTWork_Scenario* const work, bool* 
 HRESULT UmeSlgSetPartyDestination(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
     PollCommandSkip();
+    const DWORD mode = UmeSlgCommandMode(work);
     CParamCtrl3 arguments(&work->Params());
     LONG n = 0;
     const char* name = nullptr;
@@ -281,7 +282,7 @@ HRESULT UmeSlgSetPartyDestination(CTaskInfo* const task, CTWork_Scenario* const 
     if (SUCCEEDED(hr))
         hr = arguments.GetInt(2, &lock);
     if (SUCCEEDED(hr))
-        hr = SetDestinations(n, name, UmeSlgCommandMode(work), lock);
+        hr = SetDestinations(n, name, mode, lock);
     return UmeSlgCompleteOrFail(task, done, hr, SRC_LOC);
 }
 
@@ -298,9 +299,9 @@ HRESULT UmeSlgClearPartyDestination(CTaskInfo* const task, CTWork_Scenario*, boo
 
 HRESULT UmeParty_Command(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
+    const DWORD mode = UmeSlgCommandMode(work);
     LONG allowed = 0;
     HRESULT hr = UmeSlgReadInts(work, 1, &allowed);
-    const DWORD mode = UmeSlgCommandMode(work);
     if (SUCCEEDED(hr))
         hr = UmeSlgForEachPlayerSlot([&](CSLGUnit& unit) {
             if (mode >= std::size(kCommandBits)) {

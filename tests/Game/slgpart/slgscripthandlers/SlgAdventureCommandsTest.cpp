@@ -50,6 +50,8 @@ protected:
         g_SLGCtrl.Reset();
     }
 
+    // The listing after the start, then the marker.
+    bool PlayListing(const std::string& listing) { return PlayAfterStart(listing + "33 v:1 7\n"); }
     bool PlayWithEvent(const std::string& listing, const std::string& event)
     {
         return Play(CompileCd3Source("*start\n102 1 0\n" + listing + "33 v:1 7\n102 30000 0\n*ev\n" + event +
@@ -84,7 +86,7 @@ protected:
 
 TEST_F(SlgAdventureCommandsTest, BattleFillsTheBlockAndWaitsForTheAdventure)
 {
-    ASSERT_TRUE(PlayAfterStart("258 3 9 0 20 4 6 1 2 3 4 5 -6 7 8 9\n"));
+    ASSERT_TRUE(PlayListing("258 3 9 0 20 4 6 1 2 3 4 5 -6 7 8 9\n"));
     ASSERT_TRUE(StepUntil([this] { return CurrentHandler() == UmeSlgWaitAdventure; }, 5));
     const BattleParam& battle = Adventure()->PendingBattle();
     EXPECT_EQ(battle.firstIsParty, 0);
@@ -103,7 +105,7 @@ TEST_F(SlgAdventureCommandsTest, BattleFillsTheBlockAndWaitsForTheAdventure)
 
 TEST_F(SlgAdventureCommandsTest, ABattleWithAWrongCountEndsTheGameWithoutSchedulingOne)
 {
-    ASSERT_TRUE(PlayAfterStart("258 3 9 0 20 4 6 1 2 3 4 5 6 7 8\n"));
+    ASSERT_TRUE(PlayListing("258 3 9 0 20 4 6 1 2 3 4 5 6 7 8\n"));
     EXPECT_FALSE(StepUntil([] { return false; }, 5));
     ASSERT_NE(Adventure(), nullptr);
     EXPECT_FALSE(Adventure()->IsSwitchPending());
@@ -111,20 +113,20 @@ TEST_F(SlgAdventureCommandsTest, ABattleWithAWrongCountEndsTheGameWithoutSchedul
 
 TEST_F(SlgAdventureCommandsTest, PartyEditZeroesEveryPlayerUnitsIPAndStatusTakesOneArgument)
 {
-    ASSERT_TRUE(PlayAfterStart("102 1 0\n196\n"));
+    ASSERT_TRUE(PlayListing("102 1 0\n196\n"));
     for (int n = 1; n <= SLG_PLAYER_UNIT_COUNT; ++n)
         GetPartyUnit(n)->ip = 100;
     ASSERT_TRUE(StepUntil([this] { return CurrentHandler() == UmeSlgWaitAdventure; }, 5));
     for (int n = 1; n <= SLG_PLAYER_UNIT_COUNT; ++n)
         EXPECT_EQ(GetPartyUnit(n)->ip, 0) << n;
 
-    ASSERT_TRUE(PlayAfterStart("197 1 2\n"));
+    ASSERT_TRUE(PlayListing("197 1 2\n"));
     EXPECT_FALSE(StepUntil([] { return false; }, 5)) << "a second argument ends the game";
 }
 
 TEST_F(SlgAdventureCommandsTest, SetMapOpensTheMissionAndClearsTheUnitsPlaces)
 {
-    ASSERT_TRUE(PlayAfterStart("102 1 0\n230 \"map01.wed\" \"P1\"\n102 1 0\n230 \"map01.wed\" \"\"\n102 1 0\n"
+    ASSERT_TRUE(PlayListing("102 1 0\n230 \"map01.wed\" \"P1\"\n102 1 0\n230 \"map01.wed\" \"\"\n102 1 0\n"
                                "230 \"map01.wed\" \"PX\"\n"));
     ASSERT_EQ(g_SLGUnitCtrl.MakeUnit("e", true, nullptr, nullptr, 0, 0, 0, nullptr, nullptr, nullptr, 0, nullptr),
               S_OK);
@@ -149,8 +151,8 @@ TEST_F(SlgAdventureCommandsTest, SetMapOpensTheMissionAndClearsTheUnitsPlaces)
 
 TEST_F(SlgAdventureCommandsTest, StartRunsItsChainOverFramesAndSetMapIsRefusedWhileTheMapRuns)
 {
-    g_SLGCtrl.SetActiveSceneName("before.wed");
     ASSERT_TRUE(PlayWithEvent("233\n", "230 \"map01.wed\" \"P0\"\n"));
+    g_SLGCtrl.SetActiveSceneName("before.wed");
     ASSERT_TRUE(StepUntil([this] { return CurrentHandler() != nullptr && Adventure()->Effects().fade; }, 5));
     EXPECT_FALSE(Adventure()->IsSwitchPending()) << "the fade runs first";
     ASSERT_TRUE(StepUntil([this] { return Adventure()->IsStrategyActive() && !Adventure()->IsSwitchPending(); }));
@@ -168,7 +170,7 @@ TEST_F(SlgAdventureCommandsTest, StartRunsItsChainOverFramesAndSetMapIsRefusedWh
 TEST_F(SlgAdventureCommandsTest, StrategyMusicPlaysOnlyWhileTheMapRuns)
 {
     g_SLGCtrl.bgm = 0;
-    ASSERT_TRUE(PlayAfterStart("231 5\n231 5\n"));
+    ASSERT_TRUE(PlayListing("231 5\n231 5\n"));
     ASSERT_TRUE(StepUntil([this] { return ReachedMarker(); }, 5));
     EXPECT_EQ(g_SLGCtrl.bgm, 5);
     EXPECT_FALSE(IsBgmPlaying(5)) << "inactive: only stored";
@@ -224,7 +226,7 @@ TEST_F(SlgAdventureCommandsTest, MissionResultPutsItsValueIntoRvAndWaitsForTheSc
 {
     const MissionResultTestHook hook{4, 3};
     SetMissionResultTestHook(&hook);
-    ASSERT_TRUE(PlayAfterStart("237\n"));
+    ASSERT_TRUE(PlayListing("237\n"));
     Rv() = -1;
     ASSERT_TRUE(StepUntil([this] { return Rv() == 4; }, 5));
     EXPECT_TRUE(IsTaskActive(Adventure()->Effects().missionResult));
@@ -235,7 +237,7 @@ TEST_F(SlgAdventureCommandsTest, MissionResultPutsItsValueIntoRvAndWaitsForTheSc
 
     // Without a hook the screen reports 0 and ends at once.
     SetMissionResultTestHook(nullptr);
-    ASSERT_TRUE(PlayAfterStart("237\n"));
+    ASSERT_TRUE(PlayListing("237\n"));
     Rv() = -1;
     ASSERT_TRUE(StepUntil([this] { return ReachedMarker(); }, 5));
     EXPECT_EQ(Rv(), 0);
@@ -243,14 +245,14 @@ TEST_F(SlgAdventureCommandsTest, MissionResultPutsItsValueIntoRvAndWaitsForTheSc
 
 TEST_F(SlgAdventureCommandsTest, ShowPermanentWillWaitsForTheScreenAndRefusesBadNumbers)
 {
-    ASSERT_TRUE(PlayAfterStart("272 60001\n272 0\n"));
+    ASSERT_TRUE(PlayListing("272 60001\n272 0\n"));
     ASSERT_TRUE(StepUntil([this] { return ReachedMarker(); }, 5));
     EXPECT_EQ(reports.Count("パーマネントウィル番号が不正です。"), 2u);
 
     data.WriteBytes("SG000.zpak", BuildExclScreenArchive(ExclTestSharedPictures(),
                                                          {{"fc.png", FlatPicture(8, 8, 0xFFFFFFFF).Png()}})
                                       .main.bytes);
-    ASSERT_TRUE(PlayAfterStart("272 1\n"));
+    ASSERT_TRUE(PlayListing("272 1\n"));
     g_SLGUnitCtrl.AddChara(false, new CSLGCharacter, "hero")->id = 3;
     CTaskInfo* const adventureRoot = g_TaskController->Root();
     ASSERT_TRUE(StepUntil([&] { return g_TaskController->Root() != adventureRoot; }, 30));

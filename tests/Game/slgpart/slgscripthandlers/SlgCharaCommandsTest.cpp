@@ -80,10 +80,11 @@ TEST_F(SlgCharaCommandsTest, CreateKeysTheCharacterAndRefusesAKeyTwice)
 
 TEST_F(SlgCharaCommandsTest, CreateExInBothSourceFormsWithIPGrowthAndSkills)
 {
-    ASSERT_TRUE(RunCommands({Command(264, {A::Str("lv5"), A::Int(1), A::Int(5), A::Int(7), A::Int(2), A::Int(0),
+    const bool ran = RunCommands({Command(264, {A::Str("lv5"), A::Int(1), A::Int(5), A::Int(7), A::Int(2), A::Int(0),
                                            A::Int(1)}),
                              Command(264, {A::Str("imp"), A::Str("E1"), A::Int(1), A::Int(0), A::Int(9)}, 1),
-                             Command(264, {A::Str(""), A::Int(1), A::Int(0), A::Int(4), A::Int(2)})}));
+                             Command(264, {A::Str(""), A::Int(1), A::Int(0), A::Int(4), A::Int(2)})});
+    ASSERT_TRUE(ran);
     EXPECT_TRUE(ReachedMarker());
     const CSLGCharacter* const leveled = Find("lv5");
     ASSERT_NE(leveled, nullptr);
@@ -151,7 +152,7 @@ TEST_F(SlgCharaCommandsTest, InAndOutMoveBetweenTheLists)
 TEST_F(SlgCharaCommandsTest, OutByKeyMovesTheNamedOrEveryCharacterAndKeepsTheUnitsIP)
 {
     Chara(10, "a", 100, 1, 0);
-    Chara(11, "b");
+    Chara(11, "b", 100, 1, 1);
     Chara(12, "c");
     Unit(1)->ip = 30;
     ASSERT_TRUE(RunCommand(266, {A::Str("a"), A::Str("nobody")}));

@@ -15,8 +15,8 @@ constexpr WORD kTolerated = 301;
 constexpr WORD kFailing = 302;
 
 int g_bodyRuns = 0;
-DWORD g_bodyFlags = 0;
-DWORD g_bodyCount = 0;
+DWORD g_bodyFlags[2] = {};
+DWORD g_bodyCount[2] = {};
 
 HRESULT HaltingHandler(CTaskInfo*, CTWork_Scenario* work, bool*)
 {
@@ -25,9 +25,11 @@ HRESULT HaltingHandler(CTaskInfo*, CTWork_Scenario* work, bool*)
 
 HRESULT ToleratedBody(CTaskInfo*, const CParamCtrl3* arguments, DWORD flags)
 {
+    if (g_bodyRuns < 2) {
+        g_bodyFlags[g_bodyRuns] = flags;
+        g_bodyCount[g_bodyRuns] = arguments ? arguments->Count() : 0;
+    }
     ++g_bodyRuns;
-    g_bodyFlags = flags;
-    g_bodyCount = arguments ? arguments->Count() : 0;
     return S_FALSE;
 }
 
@@ -61,11 +63,13 @@ protected:
     }
     void RunOwn(const Cd3Script& script)
     {
-        Install("main", script);
-        Start(table.data(), static_cast<DWORD>(table.size()), "main");
+        const std::string name = "own" + std::to_string(++runs);
+        Install(name, script);
+        Start(table.data(), static_cast<DWORD>(table.size()), name.c_str());
     }
 
     std::array<ScriptCommandHandler, kFailing + 1> table{};
+    int runs = 0;
 };
 
 TEST_F(SlgCommandFrameTest, NotImplementedIdsEndTheRunAndTheReservedOnesComplete)
@@ -106,8 +110,10 @@ TEST_F(SlgCommandFrameTest, TheRunnerTakesEveryArgumentAndCountsAPositiveBodyAsS
     ASSERT_TRUE(Frame());
     EXPECT_TRUE(ReachedMarker());
     EXPECT_EQ(g_bodyRuns, 2);
-    EXPECT_EQ(g_bodyCount, 0u) << "a command without arguments gets none";
-    EXPECT_EQ(g_bodyFlags, 0u);
+    EXPECT_EQ(g_bodyCount[0], 3u);
+    EXPECT_EQ(g_bodyFlags[0], 0x15u) << "the command's own flag word, not an argument's";
+    EXPECT_EQ(g_bodyCount[1], 0u) << "a command without arguments gets none";
+    EXPECT_EQ(g_bodyFlags[1], 0u);
 
     Cd3Script failing;
     failing.Command(kFailing, {A::Int(1)}).Command(Stop());
