@@ -1,11 +1,11 @@
 #include "Game/GameCommands.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "Common/ScenarioControl/ParamAccess3.h"
 #include "Common/ScenarioControl/ReaderInput.h"
 #include "Game/AdvPart/Adventure.h"
-#include "Game/AdvPart/ScriptHandlers/AdvCommandFrame.h"
 #include "Game/battlepart/BattleParam.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Game/slgpart/slgscripthandlers/SlgCommandFrame.h"

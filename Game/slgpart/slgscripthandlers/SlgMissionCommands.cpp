@@ -135,8 +135,10 @@ HRESULT RequestAndWait(CTaskInfo* const task, CTWork_Scenario* const work, const
     return S_OK;
 }
 
-// The last step of every switch: the request carried out, the fade ends and the command completes.
-HRESULT WaitSwitchDone(CTaskInfo* const task, CTWork_Scenario*, bool* const done)
+// The last step of every switch: once the request is carried out the fade
+// ends, and the command completes or, for the start, idles for good.
+template <bool ThenIdle>
+HRESULT WaitSwitch(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
     CTWork_Adventure* adventure = nullptr;
     if (const HRESULT hr = Adventure(task, &adventure); FAILED(hr))
@@ -144,20 +146,13 @@ HRESULT WaitSwitchDone(CTaskInfo* const task, CTWork_Scenario*, bool* const done
     if (adventure->IsSwitchPending())
         return S_OK;
     EndTaskDetach(adventure->Effects().fade);
-    return UmeSlgComplete(task, done, SRC_LOC);
-}
-
-HRESULT WaitStartDone(CTaskInfo* const task, CTWork_Scenario* const work, bool*)
-{
-    CTWork_Adventure* adventure = nullptr;
-    if (const HRESULT hr = Adventure(task, &adventure); FAILED(hr))
-        return hr;
-    if (adventure->IsSwitchPending())
-        return S_OK;
-    EndTaskDetach(adventure->Effects().fade);
+    if (!ThenIdle)
+        return UmeSlgComplete(task, done, SRC_LOC);
     work->SetHandler(UmeSlgIdle, nullptr);
     return S_OK;
 }
+constexpr ScriptCommandHandler WaitSwitchDone = WaitSwitch<false>;
+constexpr ScriptCommandHandler WaitStartDone = WaitSwitch<true>;
 
 // After the fade: the request, then its wait.
 template <HRESULT (CTWork_Adventure::*Request)(), ScriptCommandHandler Wait>
