@@ -208,6 +208,20 @@ TEST_F(SlgAdventureCommandsTest, EndStopsTheMapFadesAndEndsTheStrategyPart)
     EXPECT_EQ(Adventure()->Effects().fade, nullptr);
 }
 
+TEST_F(SlgAdventureCommandsTest, SceneResetAndAdvResumeWaitForTheAdventureEachTime)
+{
+    StartStrategy("235\n33 v:2 1\n236\n");
+    SlgSubAdventureRequest request{"ev", nullptr};
+    Adventure()->OnStrategyRequest(TaskRequest{Adventure()->StrategyTask(), SLG_REQUEST_SUB_ADVENTURE, &request});
+    ASSERT_TRUE(StepUntil([this] { return Global(2) == 1; }));
+    EXPECT_TRUE(Adventure()->IsSubAdventureActive()) << "235 goes on once the windows are rebuilt";
+    EXPECT_FALSE(Adventure()->IsSwitchPending());
+    ASSERT_TRUE(StepUntil([this] { return ReachedMarker(); }));
+    EXPECT_FALSE(Adventure()->IsSubAdventureActive());
+    EXPECT_TRUE(Adventure()->IsStrategyActive());
+    EXPECT_FALSE(Adventure()->IsSwitchPending());
+}
+
 TEST_F(SlgAdventureCommandsTest, ReleaseMessageWaitReachesTheMapAndIdles)
 {
     StartStrategy("238\n");

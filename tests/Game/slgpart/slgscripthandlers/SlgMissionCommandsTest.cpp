@@ -7,6 +7,7 @@
 #include "Common/AppFolders.h"
 #include "Common/Initial.h"
 #include "Game/datachara/GameDataTable.h"
+#include "Game/slgpart/slgctrl/SLGEventCtrl.h"
 #include "fixtures/GameDataWriter.h"
 #include "support/SlgCommandTest.h"
 
@@ -89,6 +90,24 @@ TEST_F(SlgMissionCommandsTest, ResetMissionClearsTheMissionCounters)
     EXPECT_EQ(g_SLGCtrl.missionIT, 0u);
     EXPECT_EQ(g_SLGCtrl.defeatCount, 0);
     EXPECT_EQ(g_SLGCtrl.totalIT, 90u) << "the whole game's count stays";
+}
+
+TEST_F(SlgMissionCommandsTest, ResetMissionKeepsOnlyTheRunningEvent)
+{
+    SSLGEventFactor number;
+    number.kind = SLG_FACTOR_NUMBER;
+    number.value = 1;
+    for (const char* name : {"a", "b"})
+        ASSERT_EQ(SLGEventStackRegistory(SLG_EVENT_IT | SLG_CHECK_IT_MISSION, SLG_COMBINE_ALL | SLG_COMPARE_ALWAYS,
+                                         number, 0, nullptr, name, "x"),
+                  S_OK);
+    ASSERT_EQ(g_SLGEventStack.CheckITList(), 2);
+    const SSLGEventStackInf* const running = g_SLGEventStack.GetWaitStack();
+    ASSERT_TRUE(RunCommand(245));
+    EXPECT_EQ(g_SLGEventStack.GetWaitStack(), running);
+    EXPECT_EQ(g_SLGEventStack.GetWaitingCount(), 1);
+    EXPECT_EQ(g_SLGEventStack.First(CSLGEventStack::IT), nullptr);
+    g_SLGEventStack.FreeAll();
 }
 
 TEST_F(SlgMissionCommandsTest, SetMissionIdLoadsItsPartiesAndAMissingTableIsFatal)
