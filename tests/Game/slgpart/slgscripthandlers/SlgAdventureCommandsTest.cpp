@@ -210,7 +210,7 @@ TEST_F(SlgAdventureCommandsTest, EndStopsTheMapFadesAndEndsTheStrategyPart)
 
 TEST_F(SlgAdventureCommandsTest, SceneResetAndAdvResumeWaitForTheAdventureEachTime)
 {
-    StartStrategy("235\n33 v:2 1\n236\n");
+    StartStrategy("235\n33 v:2 1\n102 1 0\n236\n");
     SlgSubAdventureRequest request{"ev", nullptr};
     Adventure()->OnStrategyRequest(TaskRequest{Adventure()->StrategyTask(), SLG_REQUEST_SUB_ADVENTURE, &request});
     ASSERT_TRUE(StepUntil([this] { return Global(2) == 1; }));
