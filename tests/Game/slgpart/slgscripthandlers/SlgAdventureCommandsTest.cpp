@@ -142,8 +142,8 @@ TEST_F(SlgAdventureCommandsTest, SetMapOpensTheMissionAndClearsTheUnitsPlaces)
     EXPECT_EQ(unit->place, nullptr);
     EXPECT_EQ(g_SLGCtrl.GetActiveUnit(), nullptr);
     ASSERT_TRUE(Step());
-    ASSERT_NE(g_SLGCtrl.defaultPlace, nullptr) << "an empty name keeps the default place";
-    EXPECT_STREQ(g_SLGCtrl.defaultPlace->name, "P1");
+    // An empty name keeps the default place, which follows the map's place list made anew.
+    EXPECT_EQ(g_SLGCtrl.defaultPlace, g_SLGPlaceCtrl.FindPlace("P1"));
     ASSERT_TRUE(StepUntil([this] { return ReachedMarker(); }, 5));
     EXPECT_EQ(g_SLGCtrl.defaultPlace, nullptr);
     EXPECT_EQ(reports.Count("指定されたデフォルト拠点 \"PX\" が見つかりませんでした。"), 1u);
