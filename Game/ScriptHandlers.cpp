@@ -17,9 +17,11 @@
 #include "Game/AdvPart/ScriptHandlers/AdvTextStyleCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvTransitionCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvWindowCommands.h"
-#include "Game/GameLevelCommands.h"
-#include "Game/slgpart/slgscripthandlers/UmeCharaCreate.h"
-#include "Game/slgpart/slgscripthandlers/UmePermanentWill.h"
+#include "Game/GameCommands.h"
+#include "Game/slgpart/slgscripthandlers/SlgCharaCommands.h"
+#include "Game/slgpart/slgscripthandlers/SlgCommandFrame.h"
+#include "Game/slgpart/slgscripthandlers/SlgMissionCommands.h"
+#include "Game/slgpart/slgscripthandlers/SlgUnitCommands.h"
 
 namespace {
 
@@ -54,9 +56,11 @@ constexpr Family kFamilies[] = {
     AdvPart::kTransitionCommands,
     AdvPart::kWindowCommands,
     AdvPart::kChoiceCommands,
-    kGameLevelCommands,
-    kCharaCreateCommands,
-    kPermanentWillCommands,
+    kGameCommands,
+    kSlgReservedCommands,
+    kSlgMissionCommands,
+    kSlgUnitCommands,
+    kSlgCharaCommands,
     kUnmadeCommands,
 };
 

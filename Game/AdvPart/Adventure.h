@@ -193,6 +193,7 @@ public:
     HRESULT RequestSceneReset();
     // Hands out the battle's parameter block, which the caller fills in this frame.
     HRESULT RequestBattle(BattleParam** param);
+    const BattleParam& PendingBattle() const { return m_battle; }
     HRESULT RequestStatusInter(int characterId);
     HRESULT RequestPartyStatusInter();
     HRESULT RequestPermanentWillInter(int number);

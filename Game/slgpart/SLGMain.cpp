@@ -73,6 +73,15 @@ HRESULT TCtrlChild_ReleaseMessageWait(CTaskInfo* const task)
     return S_OK;
 }
 
+HRESULT TCtrlChild_StopSlgMain(CTaskInfo* const task)
+{
+    CWork_SlgMain* work = nullptr;
+    if (const HRESULT hr = GetSlgMainWork(task, &work); FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    work->stopped = true;
+    return S_OK;
+}
+
 HRESULT TCtrlChild_SurrenderRelease(CTaskInfo* const task, int, int)
 {
     CWork_SlgMain* work = nullptr;

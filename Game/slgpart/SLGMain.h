@@ -35,6 +35,8 @@ public:
     bool mapSetUp = false;
     int step = STEP_MAP;
     int messageWaitReleases = 0;
+    // The map has stopped for the end of the strategy part.
+    bool stopped = false;
     bool texturesSurrendered = false;
     DWORD mode = 0;
 };
@@ -49,5 +51,7 @@ HRESULT SLGMainSetVisible(CTaskInfo* task, BOOL visible);
 // E_FAIL while the map is not set up.
 HRESULT TCtrlChild_StartLoadWait(CTaskInfo* task);
 HRESULT TCtrlChild_ReleaseMessageWait(CTaskInfo* task);
+// The map stops ahead of the end of the strategy part; fails without the task.
+HRESULT TCtrlChild_StopSlgMain(CTaskInfo* task);
 HRESULT TCtrlChild_SurrenderRelease(CTaskInfo* task, int textures, int windows);
 HRESULT TCtrlChild_SurrenderRestore(CTaskInfo* task);

@@ -1,6 +1,7 @@
 #include "Game/slgpart/SLGUnitOperations.h"
 
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
+#include "Game/slgpart/slgctrl/SlgCtrl.h"
 #include "Lib/app/Report.h"
 
 namespace {
@@ -67,4 +68,12 @@ HRESULT mcrSLGRemoveUnit(CSLGUnit* const unit, CSLGUnit** const actingUnit)
         *actingUnit = nullptr;
     }
     return g_SLGUnitCtrl.DeleteEnemyUnit(unit);
+}
+
+HRESULT mcrSLGReleaseEnemyUnitList()
+{
+    if (const CSLGUnit* const acting = g_SLGCtrl.GetActiveUnit(); acting && acting->IsEnemy())
+        g_SLGCtrl.SetActiveUnit(nullptr);
+    g_SLGUnitCtrl.ClearSide(true);
+    return S_OK;
 }

@@ -16,3 +16,5 @@ HRESULT mcrSLGLeaveChara(CSLGUnit* unit, UINT role, bool keepPlace);
 HRESULT mcrSLGPlayerCharToOutSide(CSLGUnit* unit, UINT role, bool keepPlace);
 // Off its place, no longer the acting unit, and deleted with its characters.
 HRESULT mcrSLGRemoveUnit(CSLGUnit* unit, CSLGUnit** actingUnit);
+// Every enemy unit off its place and deleted with its characters; an enemy acting unit is cleared first.
+HRESULT mcrSLGReleaseEnemyUnitList();

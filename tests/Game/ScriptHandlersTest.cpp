@@ -12,6 +12,10 @@
 #include "Game/AdvPart/ScriptHandlers/AdvMessageCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvPictureCommands.h"
 #include "Game/AdvPart/ScriptHandlers/AdvTextStyleCommands.h"
+#include "Game/GameCommands.h"
+#include "Game/slgpart/slgscripthandlers/SlgCharaCommands.h"
+#include "Game/slgpart/slgscripthandlers/SlgCommandFrame.h"
+#include "Game/slgpart/slgscripthandlers/SlgMissionCommands.h"
 #include "support/ScriptCommandTest.h"
 
 namespace {
@@ -66,7 +70,10 @@ TEST(ScriptHandlersTest, EveryIdHasItsRow) {
         {145, AdvObject::ObjectImageLoadWait},
         {146, AdvPart::ObjectBustupMode},
         {150, AdvObject::ObjectMoveWait},
-        {285, NotImplementedCommandHandler},
+        {285, UmeSlgRechargeSkills},
+        {188, UmeSlgReserved188},
+        {258, UmeAdvBattle},
+        {195, UmePermanentWill},
     };
     for (const auto& row : rows)
         EXPECT_EQ(table[row.id], row.handler) << row.id;

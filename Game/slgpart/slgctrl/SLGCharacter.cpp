@@ -70,3 +70,11 @@ int CSLGCharacter::GetListCount() const
 {
     return kLinks.CountAfter(*this);
 }
+
+void CSLGCharacter::RechargeAllSkills()
+{
+    for (auto& row : godBeast.slots)
+        for (GodBeastSkillSlot& slot : row)
+            if (slot.skill)
+                slot.uses = slot.skill->maxUses;
+}

@@ -31,6 +31,8 @@ public:
     bool HasTrainBit(int n) const;
     BOOL HasTrainBits() const;
     BOOL IsCastCharacter() const { return GetId() <= SLG_LAST_CAST_NUMBER; }
+    // Every skill slot that holds a skill gets its skill's maximum uses again.
+    void RechargeAllSkills();
 
     // Called on a list head.
     void AppendToList(CSLGCharacter* character);

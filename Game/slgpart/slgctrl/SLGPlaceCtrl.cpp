@@ -9,6 +9,7 @@
 #include "Game/slgpart/slgctrl/SLGPlaceSearch.h"
 #include "Game/slgpart/slgctrl/SLGUnit.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
+#include "Game/slgpart/slgctrl/SlgCtrl.h"
 #include "Lib/app/LittleEndian.h"
 #include "Lib/app/Report.h"
 #include "Platform/Text/Text.h"
@@ -265,9 +266,12 @@ HRESULT CSLGPlaceCtrl::BuildPlaces(SLGMapEntry& entry)
     CSLGPlace* const earlierBegin = entry.places.get();
     CSLGPlace* const earlierEnd = earlierBegin + entry.count;
     CSLGPlace* const fresh = places.get();
-    g_SLGUnitCtrl.RepointPlaces([&](CSLGPlace* const place) {
+    const auto repoint = [&](CSLGPlace* const place) {
         return place >= earlierBegin && place < earlierEnd ? FindByName(fresh, count, place->name) : place;
-    });
+    };
+    g_SLGUnitCtrl.RepointPlaces(repoint);
+    for (CSLGPlace** const place : {&g_SLGCtrl.defaultPlace, &g_SLGCtrl.activePlace, &g_SLGCtrl.effectPlace})
+        *place = *place ? repoint(*place) : nullptr;
     entry.places = std::move(places);
     entry.count = count;
     return S_OK;

@@ -22,8 +22,11 @@ constexpr DWORD SLG_UNIT_MOVE_LOCKED = 0x100000;
 constexpr DWORD SLG_UNIT_NO_INFO = 0x200000;
 constexpr DWORD SLG_UNIT_NO_TRAINING = 0x400000;
 constexpr DWORD SLG_UNIT_NO_CONSTRUCTION = 0x800000;
+// Set and cleared by the scripts' command switch; nothing in the strategy model reads it.
+constexpr DWORD SLG_UNIT_SCRIPT_COMMAND = 0x1000000;
 constexpr DWORD SLG_UNIT_ALL_ROUNDER_ALLOWED = 0x2000000;
 constexpr DWORD SLG_UNIT_APPEARING = 0x10000000;
+constexpr DWORD SLG_UNIT_LOCKED = 0x20000000;
 constexpr DWORD SLG_UNIT_ENEMY = 0x40000000;
 constexpr DWORD SLG_UNIT_ACTING = 0x80000000;
 // The character's status bit while it fills every role of an all-rounder unit.

@@ -1,4 +1,4 @@
-#include "Game/slgpart/slgscripthandlers/UmePermanentWill.h"
+#include "Game/slgpart/slgscripthandlers/SlgCharaCommands.h"
 
 #include <gtest/gtest.h>
 
