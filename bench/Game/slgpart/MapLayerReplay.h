@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Common/DirectGraphics/DrawSprite.h"
+#include "Game/slgpart/SLGCommonResources.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "bench/Platform/D3D9/GlReference.h"
 
@@ -183,4 +184,31 @@ void TimeLayerReplay(benchmark::State& state, const char* name, const std::vecto
     GlLayerScene scene(name, draws, textureEdges);
     state.counters["draws"] = static_cast<double>(draws.size());
     TimeFrames(state, scene.Ready(), [&] { scene.Frame(); }, [&] { scene.Frame(); });
+}
+
+// The common pictures of "SIt.4ag" loaded and uploaded; the step that failed, or null.
+inline const char* LoadMapCommonPictures()
+{
+    if (FAILED(SLGCommonTextureStartup()))
+        return "common pictures";
+    HRESULT code = S_OK;
+    while (!SLGCommonTextures().IsLoadingFinished(&code))
+        if (FAILED(code))
+            return "common pictures";
+    return FAILED(SLGCommonTextures().UpdateTexture()) ? "common textures" : nullptr;
+}
+
+// A map loop's two benchmarks in milliseconds of real time: its frame on the layer under `frame`,
+// the same draws replayed with plain OpenGL under `replay`.
+template <class Loop>
+bool RegisterLayerBenchmarks(const char* const frame, const char* const replay, const char* const glName,
+                             const std::vector<int>& textureEdges)
+{
+    benchmark::RegisterBenchmark(frame, [](benchmark::State& state) { TimeLayerLoop<Loop>(state); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(replay, [glName, textureEdges](benchmark::State& state) {
+        TimeLayerReplay<Loop>(state, glName, textureEdges);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
+    return true;
 }

@@ -71,14 +71,8 @@ private:
                                    g_BuiltInFontTable[3], {FACE_ID_END, {}, {}, 0, 0}};
         if (FAILED(RegisterFontRows(m_data.Game("").c_str(), rows)))
             return "fonts";
-        if (FAILED(SLGCommonTextureStartup()))
-            return "common pictures";
-        HRESULT code = S_OK;
-        while (!SLGCommonTextures().IsLoadingFinished(&code))
-            if (FAILED(code))
-                return "common pictures";
-        if (FAILED(SLGCommonTextures().UpdateTexture()))
-            return "common textures";
+        if (const char* const failed = LoadMapCommonPictures())
+            return failed;
         // Half a side each, in groups of five 0.01 apart, fullest first.
         for (int i = 0; i < kMarkers; ++i) {
             const DWORD side = i < kMarkers / 2 ? 0 : 1;
@@ -112,16 +106,7 @@ private:
     CTaskInfo* m_menu = nullptr;
 };
 
-void BM_SLGITGaugeFrame(benchmark::State& state)
-{
-    TimeLayerLoop<GaugeLoop>(state);
-}
-BENCHMARK(BM_SLGITGaugeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_SLGITGaugePlainGl(benchmark::State& state)
-{
-    TimeLayerReplay<GaugeLoop>(state, "SLGITGaugeGl", {128, 256, 128, 128});
-}
-BENCHMARK(BM_SLGITGaugePlainGl)->Unit(benchmark::kMillisecond)->UseRealTime();
+[[maybe_unused]] const bool kRegistered =
+    RegisterLayerBenchmarks<GaugeLoop>("BM_SLGITGaugeFrame", "BM_SLGITGaugePlainGl", "SLGITGaugeGl", {128, 256, 128, 128});
 
 }  // namespace

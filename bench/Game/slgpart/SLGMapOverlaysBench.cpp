@@ -77,14 +77,8 @@ private:
                                          g_BuiltInFontTable[3], {FACE_ID_END, {}, {}, 0, 0}};
         if (FAILED(RegisterFontRows(m_data.Game("").c_str(), rows)))
             return "fonts";
-        if (FAILED(SLGCommonTextureStartup()))
-            return "common pictures";
-        HRESULT code = S_OK;
-        while (!SLGCommonTextures().IsLoadingFinished(&code))
-            if (FAILED(code))
-                return "common pictures";
-        if (FAILED(SLGCommonTextures().UpdateTexture()))
-            return "common textures";
+        if (const char* const failed = LoadMapCommonPictures())
+            return failed;
         g_SLGCtrl.SetMana(123456, 78901, 2345);
         g_SaveDataHeader.playTime = (12 * 3600 + 34 * 60 + 56) * 1000ull;
         CTaskInfo* const root = g_TaskController->Root();
@@ -106,16 +100,7 @@ private:
     SLGRamp m_halfway{};
 };
 
-void BM_SLGMapOverlaysFrame(benchmark::State& state)
-{
-    TimeLayerLoop<OverlaysLoop>(state);
-}
-BENCHMARK(BM_SLGMapOverlaysFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_SLGMapOverlaysPlainGl(benchmark::State& state)
-{
-    TimeLayerReplay<OverlaysLoop>(state, "SLGMapOverlaysGl", {256, 128, 256});
-}
-BENCHMARK(BM_SLGMapOverlaysPlainGl)->Unit(benchmark::kMillisecond)->UseRealTime();
+[[maybe_unused]] const bool kRegistered =
+    RegisterLayerBenchmarks<OverlaysLoop>("BM_SLGMapOverlaysFrame", "BM_SLGMapOverlaysPlainGl", "SLGMapOverlaysGl", {256, 128, 256});
 
 }  // namespace

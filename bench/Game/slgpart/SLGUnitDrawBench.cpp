@@ -60,14 +60,8 @@ private:
     // The step that failed, or null.
     const char* Start()
     {
-        if (FAILED(SLGCommonTextureStartup()))
-            return "common pictures";
-        HRESULT code = S_OK;
-        while (!SLGCommonTextures().IsLoadingFinished(&code))
-            if (FAILED(code))
-                return "common pictures";
-        if (FAILED(SLGCommonTextures().UpdateTexture()))
-            return "common textures";
+        if (const char* const failed = LoadMapCommonPictures())
+            return failed;
         D3DXMatrixIdentity(&m_camera.view);
         D3DXMatrixIdentity(&m_camera.projection);
         SLGSetMapCamera(&m_camera);
@@ -103,16 +97,7 @@ private:
     CTaskInfo* m_pulse = nullptr;
 };
 
-void BM_SLGUnitDrawFrame(benchmark::State& state)
-{
-    TimeLayerLoop<UnitDrawLoop>(state);
-}
-BENCHMARK(BM_SLGUnitDrawFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_SLGUnitDrawPlainGl(benchmark::State& state)
-{
-    TimeLayerReplay<UnitDrawLoop>(state, "SLGUnitDrawGl", {256, 128});
-}
-BENCHMARK(BM_SLGUnitDrawPlainGl)->Unit(benchmark::kMillisecond)->UseRealTime();
+[[maybe_unused]] const bool kRegistered =
+    RegisterLayerBenchmarks<UnitDrawLoop>("BM_SLGUnitDrawFrame", "BM_SLGUnitDrawPlainGl", "SLGUnitDrawGl", {256, 128});
 
 }  // namespace
