@@ -19,6 +19,11 @@ bool IsFastForwardHeld()
     return (g_InputPlus.GetActionHeld() & READER_FAST_FORWARD_ACTION) != 0;
 }
 
+bool IsSkipInput()
+{
+    return IsFastForwardHeld() || (g_InputPlus.GetActionPressed() & READER_SKIP_ACTIONS) != 0;
+}
+
 bool IsAdvanceInputPressed()
 {
     return WheelCounts() || IsFastForwardHeld() || (g_InputPlus.GetActionPressed() & READER_ADVANCE_ACTIONS) != 0;

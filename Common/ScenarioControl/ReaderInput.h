@@ -13,6 +13,8 @@ constexpr DWORD READER_ADVANCE_ACTIONS = 0x1E383;
 constexpr DWORD READER_ANY_ACTIONS = 0x963FB;
 constexpr DWORD READER_SHOW_NOW_ACTIONS = 0x81;
 constexpr DWORD READER_FAST_FORWARD_ACTION = 0x1000;
+// Left click, right click, decide and cancel: the presses that cut a screen's show short.
+constexpr DWORD READER_SKIP_ACTIONS = 0x1 | 0x2 | 0x80 | 0x100;
 
 // The wheel moved (with the wheel setting on), fast-forward is held, or an advance action was pressed.
 bool IsAdvanceInputPressed();
@@ -23,6 +25,8 @@ bool IsAnyAdvanceInput();
 bool IsTextFastForward();
 bool IsSkipping();
 bool IsFastForwardHeld();
+// A skip action newly pressed, or fast-forward held.
+bool IsSkipInput();
 // An advance input sets the skip request; answers the request.
 bool PollWaitSkip();
 // What every command does first: CancelAutoModesOnInput, then PollWaitSkip.

@@ -34,9 +34,7 @@ namespace {
 
 constexpr int kNoSlot = -1;
 // The inputs that show hidden windows again.
-constexpr DWORD kShowWindowInputs = 0x1 | 0x2 | 0x80 | 0x100 | 0x10000;
-// The inputs that cut the fade to the title short, besides the held fast-forward.
-constexpr DWORD kEndTitleFadeInputs = 0x1 | 0x2 | 0x80 | 0x100;
+constexpr DWORD kShowWindowInputs = READER_SKIP_ACTIONS | 0x10000;
 constexpr DWORD kLeaveFadeMs = 300;
 constexpr DWORD kQueryStyle = QUERY_CANCEL_ANSWERS_NO | QUERY_SILENT;
 constexpr UINT kAutoSaveQuery = 5;
@@ -262,8 +260,7 @@ struct SystemMenuSteps {
 
     static HRESULT WaitTitleFadeOut(CTWork_Adventure& work)
     {
-        if (IsFastForwardHeld() ||
-            (g_InputPlus.GetActionPressed() & kEndTitleFadeInputs) != 0)
+        if (IsSkipInput())
             EndTaskDetach(work.m_effects.fade);
         if (TCtrlFade_IsRunning(work.m_effects.fade))
             return S_OK;

@@ -3,6 +3,7 @@
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/DirectGraphics/DrawSprite.h"
 #include "Common/EffectControl/ScreenEffect/ScreenEffect.h"
+#include "Common/ScenarioControl/ReaderInput.h"
 #include "Common/TaskSystem/TaskInfo.h"
 #include "Common/TaskSystem/TaskMaker.h"
 #include "Common/Tasks/WaitScreen.h"
@@ -10,7 +11,6 @@
 #include "Common/Utilitys/PngUtility.h"
 #include "Common/main.h"
 #include "Lib/app/File.h"
-#include "Lib/app/InputPlus.h"
 #include "Lib/app/Report.h"
 
 namespace {
@@ -23,8 +23,6 @@ constexpr DWORD kHoldTime = 3000;
 constexpr WORD kOpaque = 255;
 
 // Left click, right click, 決定, キャンセル pressed; 早送り held.
-constexpr DWORD kSkipPressed = 0x1 | 0x2 | 0x80 | 0x100;
-constexpr DWORD kSkipHeld = 0x1000;
 
 constexpr RECT kScreen{0, 0, 800, 600};
 
@@ -35,8 +33,7 @@ int* LogoMove(int* result, CTaskInfo* task)
         return TaskFail(result, SRC_LOC, hr);
     if (const HRESULT hr = work->Step(g_FrameTimer.timeStep); FAILED(hr))
         return TaskFail(result, SRC_LOC, hr);
-    if (work->IsSkippable() &&
-        ((g_InputPlus.GetActionPressed() & kSkipPressed) != 0 || (g_InputPlus.GetActionHeld() & kSkipHeld) != 0))
+    if (work->IsSkippable() && IsSkipInput())
         task->End();
     return TaskAnswer(result, TaskContinue);
 }

@@ -35,7 +35,12 @@ HRESULT TMakeBattleCockpit(CTaskInfo** const slot, CTaskInfo* const parent, cons
     };
     return MakeTask<CTWork_BattleCockpit>(
         SRC_LOC, slot, parent, "CTWork_BattleCockpit",
-        {.move = TMvBattleCockpit, .draw = TDrBattleCockpit, .show = true}, init);
+        {.move = TMvBattleCockpit,
+         .draw = TDrBattleCockpit,
+         .mvPrio = param ? std::optional<DWORD>(param->mvPrio) : std::nullopt,
+         .drPrio = param ? std::optional<DWORD>(param->drPrio) : std::nullopt,
+         .show = true},
+        init);
 }
 
 HRESULT GetBattleCockpitWork(CTaskInfo* const task, CTWork_BattleCockpit** const work)

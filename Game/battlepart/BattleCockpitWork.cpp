@@ -118,10 +118,6 @@ HRESULT CTWork_BattleCockpit::Init(CTaskInfo* const task, const CBattleCockpitPa
     if (!task || !param || !param->texture)
         return ReportHResult(E_INVALIDARG, SRC_LOC, REPORT_ERROR, "error");
     Clear();
-    task->SetMvPrio(param->mvPrio);
-    task->SetMoveFunc(TMvBattleCockpit, nullptr);
-    task->SetDrPrio(param->drPrio);
-    task->SetDrawFunc(TDrBattleCockpit, nullptr);
     for (UINT side = 0; side < COCKPIT_SIDES; ++side)
         FillSide(side, param->slots[side]);
     std::copy(std::begin(param->combat), std::end(param->combat), m_combat);

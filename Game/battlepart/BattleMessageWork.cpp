@@ -16,7 +16,6 @@
 #include "Common/Utilitys/4agUtility.h"
 #include "Common/Utilitys/ArchiveContent.h"
 #include "Lib/app/File.h"
-#include "Lib/app/InputPlus.h"
 #include "Lib/app/Report.h"
 
 namespace {
@@ -39,19 +38,11 @@ constexpr POINT kFrameAt{0, 8};
 constexpr RECT kFaceSource{0, 0, static_cast<LONG>(kFaceWidth), static_cast<LONG>(kFaceHeight)};
 constexpr POINT kFaceAt{11, 16};
 constexpr DWORD kWhite = 0xFFFFFF;
-// Left click, right click, decide and cancel newly pressed, or fast forward held.
-constexpr DWORD kSkipPressed = 0x1 | 0x2 | 0x80 | 0x100;
 constexpr DWORD kMsPerCharacter = 40;
 constexpr DWORD kLineBaseMs = 1000;
 constexpr DWORD kHoldMs = 100;
 constexpr DWORD kFadeMs = 250;
 constexpr int kStopVoice = 0;
-
-bool SkipInput()
-{
-    return (g_InputPlus.GetActionPressed() & kSkipPressed) != 0 ||
-           (g_InputPlus.GetActionHeld() & READER_FAST_FORWARD_ACTION) != 0;
-}
 
 // White, or the speaker's own colour when the settings colour each character's text.
 DWORD LineColour(const BattleWordEntry& entry)
@@ -109,6 +100,7 @@ void LoadFace(CTWork_BattleMessage& work, const int number)
     else {
         ReportErrorHResult(SRC_LOC, hr);
         system->FillColor(0xFF000000);
+        work.faceNumber = 0;
     }
     TsuUploadTexture(work.face.videoTexture, system);
 }
@@ -193,7 +185,7 @@ HRESULT BattleMessage_ShowLine(CTWork_BattleMessage& work, DWORD)
     work.faceShown = entry.face > 0;
     if (work.faceShown)
         LoadFace(work, entry.face);
-    if (entry.value > 0 && !SkipInput())
+    if (entry.value > 0 && !IsSkipInput())
         PlayCharacterVoice(entry.value);
     work.lineTime = LineTime(entry);
     work.elapsed = 0;
@@ -204,7 +196,7 @@ HRESULT BattleMessage_ShowLine(CTWork_BattleMessage& work, DWORD)
 HRESULT BattleMessage_WaitLine(CTWork_BattleMessage& work, const DWORD elapsedMs)
 {
     work.elapsed += elapsedMs;
-    if (SkipInput())
+    if (IsSkipInput())
         VoiceCommand(kStopVoice, 0, 0, false, 0);
     else if (work.elapsed < work.lineTime || IsVoicePlaying(0))
         return S_OK;

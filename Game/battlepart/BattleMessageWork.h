@@ -25,7 +25,7 @@ public:
     CBattleWordReader words;
     CVTexture* frame = nullptr;  // the cockpit picture, whose part is the window frame
     TsuTextureSlot face;
-    // The picture in the face texture (0: none yet); a failed load keeps the number it had.
+    // The picture in the face texture; 0 for none, also after a load that failed and left it black.
     int faceNumber = 0;
     // The current line draws the face texture.
     bool faceShown = false;

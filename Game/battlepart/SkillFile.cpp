@@ -1,8 +1,8 @@
 #include "Game/battlepart/SkillFile.h"
 
 #include <cstdio>
-#include <string>
 
+#include "Common/SaveControl/SaveFileReplace.h"
 #include "Game/Test/OpenFileByFormat.h"
 #include "Game/datachara/SkillInfo.h"
 #include "Lib/app/File.h"
@@ -15,29 +15,21 @@ namespace {
 constexpr char kFilter[] = "スキルファイル（*.sk）\0*.sk\0全てのファイル（*.*）\0*.*\0";
 constexpr DWORD kNameBuffer = 1024;
 
-HRESULT OpenSkillFile(LPCSTR path, bool write, CRWFile& file)
+HRESULT OpenSkillFile(LPCSTR path, CRWFile& file)
 {
     HANDLE raw = INVALID_HANDLE_VALUE;
-    const HRESULT hr = OpenFileByFormat(&raw, write ? TRUE : FALSE, "%s", path);
+    const HRESULT hr = OpenFileByFormat(&raw, FALSE, "%s", path);
     const COwnedHandle handle(raw);
     if (FAILED(hr))
         return hr;
     return file.OpenFromHandle(handle.Get());
 }
 
-HRESULT WriteWhole(LPCSTR path, CSkillInfo& skill)
-{
-    CRWFile file;
-    if (const HRESULT hr = OpenSkillFile(path, true, file); FAILED(hr))
-        return hr;
-    return skill.WriteSave(file);
-}
-
 // Reads the skill and nothing after it.
 HRESULT ReadWhole(LPCSTR path, CSkillInfo& skill)
 {
     CRWFile file;
-    if (const HRESULT hr = OpenSkillFile(path, false, file); FAILED(hr))
+    if (const HRESULT hr = OpenSkillFile(path, file); FAILED(hr))
         return hr;
     if (const HRESULT hr = skill.ReadSave(file); FAILED(hr))
         return hr;
@@ -66,13 +58,13 @@ OPENFILENAMEA FileRequest(HWND owner, char* name, DWORD flags)
 
 HRESULT WriteSkillFile(LPCSTR path, CSkillInfo& skill)
 {
-    const std::string fresh = std::string(path) + ".new";
-    HRESULT hr = WriteWhole(fresh.c_str(), skill);
-    if (SUCCEEDED(hr) && !MoveFileExA(fresh.c_str(), path, MOVEFILE_REPLACE_EXISTING))
-        hr = HRESULT_FROM_WIN32(GetLastError());
+    const HRESULT hr = WriteFileReplacing(path, [&skill](HANDLE handle) {
+        CRWFile file;
+        const HRESULT opened = file.OpenFromHandle(handle);
+        return FAILED(opened) ? opened : skill.WriteSave(file);
+    });
     if (SUCCEEDED(hr))
         return S_OK;
-    DeleteFileA(fresh.c_str());
     ReportMessage(SRC_LOC, REPORT_ERROR, "スキルファイル「%s」を保存できません。", path);
     return ReportErrorHResult(SRC_LOC, hr);
 }

@@ -71,7 +71,6 @@ int* TDrPlaneFilter_ScaleSquare(int* const result, CTaskInfo*, CWork_SLGPlaneFil
 int* TMvPlaneFilter(int* const result, CTaskInfo* const task, CWork_SLGPlaneFilter& work)
 {
     const LONG elapsed = SLGFrameElapsedMs();
-    work.wipeElapsed += elapsed;
     if (StepLinearCounter(work.progress, elapsed))
         return TaskAnswer(result, TaskContinue);
     if (work.hidden) {
@@ -149,8 +148,6 @@ HRESULT mcrSLGFilterScaleSquare(CTaskInfo* const task, const LONG time, const in
     if (hide == work->hidden)
         return S_OK;
     work->hidden = hide;
-    work->wipeTime = time;
-    work->wipeElapsed = 0;
     StartLinearCounter(work->progress, time, 0, SLG_FILTER_WIPE_END);
     StartFilterChange(task, *work, SLG_FILTER_WIPING, SlgWorkStep<CWork_SLGPlaneFilter, TDrPlaneFilter_ScaleSquare>);
     return S_OK;

@@ -27,8 +27,6 @@ public:
     BYTE alphaA = 0;
     BYTE alphaB = 0;
     SLGRamp progress{};
-    LONG wipeTime = 0;
-    LONG wipeElapsed = 0;
 };
 
 // Makes the task when the slot is empty, else nothing.

@@ -127,7 +127,6 @@ HRESULT StartPictures(CHoshizueTextureList& pictures)
 HRESULT TMakeWaitDraw(CTaskInfo* const parent, CTaskInfo** const slot)
 {
     TaskPlan plan = SlgTaskPlan(SlgWorkStep<CWork_SLGWait, TMvSLGWait_Load>, IdleTaskFunction, kWaitPriority, true);
-    plan.release = SLGWaitRelease;
     return MakeSlgOverlayTask<CWork_SLGWait>(
         SRC_LOC, slot, parent, "CWork_SLGWait", plan,
         [](CWork_SLGWait& work, CTaskInfo*) { return StartPictures(work.pictures); });

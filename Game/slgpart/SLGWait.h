@@ -24,8 +24,3 @@ public:
 HRESULT TMakeWaitDraw(CTaskInfo* parent, CTaskInfo** slot);
 // False only for a task that has loaded and shows nothing.
 bool IsSLGWaitBusy(CTaskInfo* task);
-// The work's picture list goes with it.
-inline int* SLGWaitRelease(int* result, CTaskInfo* task)
-{
-    return SLGReleaseTaskWork(result, task);
-}

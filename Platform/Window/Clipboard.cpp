@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "Platform/Kernel/Kernel.h"
-#include "Platform/Text/Codec.h"
+#include "Platform/Text/Text.h"
 #include "Platform/Window/Sdl.h"
 
 namespace {
@@ -84,7 +84,7 @@ HANDLE SetClipboardData(UINT format, HANDLE memory)
         }
         state.text = BlockText(memory);
         if (HostReady())
-            SDL_SetClipboardText(EncodeUtf8(DecodeCp932(state.text)).c_str());
+            SDL_SetClipboardText(Cp932ToUtf8(state.text).c_str());
         GlobalFree(memory);
         return memory;
     });

@@ -27,7 +27,6 @@ constexpr DWORD kBgmFadeMs = 500;
 constexpr LONG kFullVolume = 256;
 constexpr int kLastBgm = 39;
 constexpr int kMissionResultMode = 1;
-constexpr size_t kSaveNameSize = 1024;
 
 HRESULT Adventure(CTaskInfo* const task, CTWork_Adventure** const adventure)
 {
@@ -354,7 +353,7 @@ HRESULT UmeSlgSetMissionID(CTaskInfo* const task, CTWork_Scenario* const work, b
 HRESULT UmeSlgRetrySave(CTaskInfo* const task, CTWork_Scenario*, bool* const done)
 {
     // A retry save that cannot be written only costs the retry.
-    if (const HRESULT hr = SaveLocalSaveBlank(SLG_RETRY_SAVE_SLOT); FAILED(hr))
+    if (const HRESULT hr = SaveLocalSaveBlank(LOCAL_SAVE_WORKING_SLOT); FAILED(hr))
         UmeSlgReportFormat(SRC_LOC, "%s - リトライ用のセーブデータを保存することが出来ませんでした。 hr=0x%08x",
                            "UmeSlgRetrySave", static_cast<unsigned>(hr));
     return UmeSlgComplete(task, done, SRC_LOC);
@@ -362,9 +361,7 @@ HRESULT UmeSlgRetrySave(CTaskInfo* const task, CTWork_Scenario*, bool* const don
 
 HRESULT UmeSlgRetrySaveDelete(CTaskInfo* const task, CTWork_Scenario*, bool* const done)
 {
-    char name[kSaveNameSize];
-    if (MakeLocalSaveFileName(name, SLG_RETRY_SAVE_SLOT) && FileExists(name))
-        DeleteFileA(name);
+    DeleteWorkingSave();
     return UmeSlgComplete(task, done, SRC_LOC);
 }
 

@@ -26,9 +26,6 @@ HRESULT UmeSlgFindDefeatedParty(CTaskInfo* task, CTWork_Scenario* work, bool* do
 HRESULT UmeSlgSetCtrlFlag24(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 HRESULT UmeSlgRechargeSkills(CTaskInfo* task, CTWork_Scenario* work, bool* done);
 
-// The slot of the retry save.
-constexpr UINT SLG_RETRY_SAVE_SLOT = 54;
-
 inline constexpr ScriptCommandRow kSlgMissionCommands[] = {
     {230, UmeSlgSetMap},          {231, UmeSlgPlayBgm},         {232, UmeSlgStopBgm},
     {233, UmeSlgStart},           {234, UmeSlgEnd},             {235, UmeSlgSceneReset},

@@ -166,7 +166,7 @@ TEST_F(BattleMessageTest, ClosingHoldsAFifthOfASecondThenFadesAndHides)
 
 TEST_F(BattleMessageTest, TheSameFaceLoadsOnceAndAFaceThatDoesNotLoadIsBlack)
 {
-    WriteWords({{{{0, {"a"}, 1}, {0, {"b"}, 1}, {0, {"c"}, 3}}}});
+    WriteWords({{{{0, {"a"}, 1}, {0, {"b"}, 1}, {0, {"c"}, 3}}}, {{{0, {"d"}, 1}}}});
     ASSERT_EQ(TCtrlChild_BattleMessage_Greeting(task, "test"), S_OK);
     Frame();
     EXPECT_EQ(FaceColour(), kRed);
@@ -176,8 +176,13 @@ TEST_F(BattleMessageTest, TheSameFaceLoadsOnceAndAFaceThatDoesNotLoadIsBlack)
     EXPECT_EQ(FaceColour(), kRed) << "face 1 again: not loaded again";
     Frame(kFastForward);
     EXPECT_EQ(FaceColour(), 0xFF000000u) << "no third picture";
-    EXPECT_EQ(Work().faceNumber, 1);
+    EXPECT_EQ(Work().faceNumber, 0) << "the black texture holds no face";
     EXPECT_TRUE(Work().faceShown);
+    FramesWhileBusy(kFastForward);
+    WriteFaces({kRed});
+    ASSERT_EQ(TCtrlChild_BattleMessage_Reaction(task, "test", false, 1, 0x4), S_OK) << "group 1";
+    Frame();
+    EXPECT_EQ(FaceColour(), kRed) << "face 1 after the failed load is loaded again, not left black";
 }
 
 TEST_F(BattleMessageTest, TheTextColourFollowsTheCharacterColourSetting)

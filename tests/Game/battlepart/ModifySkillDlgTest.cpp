@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "Common/SaveControl/SaveFileReplace.h"
 #include "Game/battlepart/ModifySkillDlg.h"
 #include "Game/battlepart/SkillClipboard.h"
 #include "Platform/Dialog/CommonDialogs.h"
@@ -219,13 +220,13 @@ TEST_F(ModifySkillDlgTest, ADamagedFileLeavesTheItemsAsTheyWere)
 TEST_F(ModifySkillDlgTest, AFailedSaveKeepsTheFileThatWasThere)
 {
     folder.WriteBytes("kept.sk", {1, 2, 3});
-    std::filesystem::create_directory(folder.Host("kept.sk.new"));
+    std::filesystem::create_directory(folder.Host(std::string("kept.sk") + SAVE_TEMPORARY_SUFFIX));
     ReportRecorder reports;
     EXPECT_TRUE(FAILED(WriteSkillFile(folder.Game("kept.sk").c_str(), skill)));
     EXPECT_EQ(folder.ReadBytes("kept.sk"), (std::vector<BYTE>{1, 2, 3}));
     EXPECT_EQ(reports.Count("を保存できません。"), 1u);
 
-    std::filesystem::remove(folder.Host("kept.sk.new"));
+    std::filesystem::remove(folder.Host(std::string("kept.sk") + SAVE_TEMPORARY_SUFFIX));
     EXPECT_EQ(WriteSkillFile(folder.Game("kept.sk").c_str(), skill), S_OK);
     EXPECT_EQ(folder.ReadBytes("kept.sk"), SkillSaveBytes(EditorSkillSave()));
 }
