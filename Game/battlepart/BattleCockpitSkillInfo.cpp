@@ -78,9 +78,7 @@ HRESULT CBattleCockpitSkillPanel::SetText(const LPCSTR text, const UINT kind)
 {
     if (!text || kind >= COCKPIT_SKILL_KINDS)
         return ReportError(SRC_LOC, E_INVALIDARG);
-    const size_t length = Cp932HeadLength(text, strnlen(text, kTextBytes), kTextBytes - 1);
-    std::memcpy(m_text, text, length);
-    m_text[length] = '\0';
+    CopyCp932(m_text, text);
     const STextAppendInfo record{m_text, kFace, m_layout.charSize, kWeight, PanelAttribute(), m_layout.runFlags};
     if (const HRESULT hr = m_field.SetText(&record); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);

@@ -16,14 +16,6 @@ constexpr WORD kLabelWeight = 400;
 constexpr LONG kFieldWidth = 800;
 constexpr LONG kFieldHeight = 600;
 
-// Copies at most kTextLabelBytes - 1 bytes, never half of a double-byte character.
-void CopyLabelText(char (&to)[kTextLabelBytes], LPCSTR from)
-{
-    const size_t length = Cp932HeadLength(from, strnlen(from, kTextLabelBytes), kTextLabelBytes - 1);
-    std::memcpy(to, from, length);
-    to[length] = '\0';
-}
-
 }  // namespace
 
 TextLabel::TextLabel()
@@ -77,7 +69,7 @@ HRESULT SetTextLabelText(TextLabel& label, LPCSTR text)
     if (!label.graphics)
         return ReportError(SRC_LOC, E_FAIL);
     if (text)
-        CopyLabelText(label.text, text);
+        CopyCp932(label.text, text);
     label.settings.text = label.text;
     HRESULT hr = label.field.SetText(&label.settings);
     if (SUCCEEDED(hr))

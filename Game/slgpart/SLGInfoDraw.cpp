@@ -38,13 +38,6 @@ bool StepFade(SLGRamp& alpha)
     return StepLinearCounter(alpha, SLGFrameElapsedMs()) != 0;
 }
 
-void CopyText(char (&to)[SLG_INFO_TEXT_BYTES], LPCSTR from)
-{
-    const size_t length = Cp932HeadLength(from, strnlen(from, SLG_INFO_TEXT_BYTES), SLG_INFO_TEXT_BYTES - 1);
-    std::memcpy(to, from, length);
-    to[length] = '\0';
-}
-
 int* TMvInfoDraw_Text(int* const result, CTaskInfo* const task, CWork_InfoDraw& work)
 {
     RECT bounds{};
@@ -158,7 +151,7 @@ HRESULT TMakeSLGInfoDraw(CTaskInfo* const parent, CTaskInfo** const slot, LPCSTR
     return MakeSlgTask<CWork_InfoDraw>(
         SRC_LOC, slot, parent, "CWork_InfoDraw", SlgTaskPlan(kTextStep, TMvSlgMain_Wait, kInfoPriority, true),
         [text, displayTime](CWork_InfoDraw& work, CTaskInfo* const task) {
-            CopyText(work.text, text);
+            CopyCp932(work.text, text);
             work.displayTime = displayTime;
             if (!work.label.graphics)
                 return SetupLabel(work);

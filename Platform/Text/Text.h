@@ -3,6 +3,7 @@
 // between CP932 and Unicode that only the platform layer uses.
 
 #include <cstdarg>
+#include <cstring>
 #include <string>
 
 #include "Platform/Win32Types.h"
@@ -26,6 +27,14 @@ size_t Cp932CharWidth(BYTE first, size_t remaining);
 // The bytes of the longest head of [text, text + length) that fits in `limit`
 // bytes without cutting a character.
 size_t Cp932HeadLength(LPCSTR text, size_t length, size_t limit);
+// The text into the array, cut before a character that would not fit with the terminator.
+template <size_t N>
+void CopyCp932(char (&to)[N], LPCSTR from)
+{
+    const size_t length = Cp932HeadLength(from, strnlen(from, N), N - 1);
+    std::memcpy(to, from, length);
+    to[length] = '\0';
+}
 LPSTR CharNextA(LPCSTR current);
 LPSTR CharPrevA(LPCSTR start, LPCSTR current);
 // Byte-wise order by characters; a string that is a prefix of the other is less.
