@@ -8,6 +8,7 @@
 #include "Game/Training/TrainingWndRes.h"
 #include "Lib/app/GameResult.h"
 #include "fixtures/ZpakWriter.h"
+#include "support/Event.h"
 #include "support/OpenDescriptors.h"
 #include "support/PictureLoadTest.h"
 #include "support/TestJob.h"
@@ -99,7 +100,18 @@ TEST_F(SLGWindowResTest, InitializeWhileAJobWaitsCancelsItAndTheNewJobAnswersLat
 {
     WriteArchives({Set(CONSTRUCTION_PICTURE_SET, 2)});
     CConstructionWndRes holder;
-    ASSERT_EQ(g_ThreadWorker.Pause(), TWR_OK);
+    // A job of the test's holds the worker, so the holder's jobs wait behind it whatever the machine's load.
+    Event running;
+    Event release;
+    JobTrace trace;
+    std::unique_ptr<IThreadJob> blocker = MakeJob(trace, [&](IThreadJobHandlerInterface&) {
+        SetEvent(running.handle);
+        WaitForSingleObject(release.handle, INFINITE);
+        return THREAD_JOB_SUCCESS;
+    });
+    DWORD blockerId = 0;
+    ASSERT_EQ(g_ThreadWorker.AddJob(&blockerId, blocker, 1000), TWR_OK);
+    WaitForSingleObject(running.handle, INFINITE);
     ASSERT_EQ(holder.Initialize(), S_OK);
     const int first = holder.JobId();
     EXPECT_EQ(holder.GetResult(), 1);
@@ -109,7 +121,7 @@ TEST_F(SLGWindowResTest, InitializeWhileAJobWaitsCancelsItAndTheNewJobAnswersLat
     EXPECT_EQ(g_ThreadWorker.PollJob(static_cast<DWORD>(first), &state, nullptr), TWR_UNKNOWN_ID)
         << "the first job is gone";
     EXPECT_EQ(holder.GetResult(), 1);
-    ASSERT_EQ(g_ThreadWorker.Resume(), TWR_OK);
+    SetEvent(release.handle);
     EXPECT_EQ(WaitFor(holder), S_OK);
     EXPECT_EQ(holder.pictures.GetCount(), 2u);
 }
