@@ -5,14 +5,24 @@
 
 #include "Platform/Kernel/Kernel.h"
 
+namespace {
+// time() may read the coarse clock, a tick behind the precise one the file time comes from.
+time_t PreciseNow()
+{
+    timespec now{};
+    std::timespec_get(&now, TIME_UTC);
+    return now.tv_sec;
+}
+}
+
 TEST(KernelTimeTest, WallClocksAgreeWithTheHost)
 {
-    const time_t before = time(nullptr);
+    const time_t before = PreciseNow();
     FILETIME fileTime{};
     GetSystemTimeAsFileTime(&fileTime);
     SYSTEMTIME local{};
     GetLocalTime(&local);
-    const time_t after = time(nullptr);
+    const time_t after = PreciseNow();
 
     const ULONGLONG units = (ULONGLONG{fileTime.dwHighDateTime} << 32) | fileTime.dwLowDateTime;
     const auto seconds = static_cast<time_t>(units / 10'000'000 - 11644473600ULL);
