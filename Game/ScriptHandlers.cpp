@@ -20,7 +20,10 @@
 #include "Game/GameCommands.h"
 #include "Game/slgpart/slgscripthandlers/SlgCharaCommands.h"
 #include "Game/slgpart/slgscripthandlers/SlgCommandFrame.h"
+#include "Game/slgpart/slgscripthandlers/SlgEnemyCommands.h"
+#include "Game/slgpart/slgscripthandlers/SlgMapCommands.h"
 #include "Game/slgpart/slgscripthandlers/SlgMissionCommands.h"
+#include "Game/slgpart/slgscripthandlers/SlgPlacementCommands.h"
 #include "Game/slgpart/slgscripthandlers/SlgUnitCommands.h"
 
 namespace {
@@ -61,6 +64,9 @@ constexpr Family kFamilies[] = {
     kSlgMissionCommands,
     kSlgUnitCommands,
     kSlgCharaCommands,
+    kSlgMapCommands,
+    kSlgPlacementCommands,
+    kSlgEnemyCommands,
     kUnmadeCommands,
 };
 

@@ -2,6 +2,7 @@
 
 #include "Common/TaskSystem/TaskInfo.h"
 #include "Common/TaskSystem/TaskMaker.h"
+#include "Game/slgpart/SLGMainScriptEntries.h"
 #include "Lib/app/Report.h"
 
 namespace {
@@ -12,6 +13,7 @@ int* SlgMainMove(int* result, CTaskInfo* const task)
     if (const HRESULT hr = GetSlgMainWork(task, &work); FAILED(hr))
         return TaskFail(result, SRC_LOC, hr);
     work->mapSetUp = true;
+    SLGMainAdvanceScriptDisplays(*work);
     return TaskAnswer(result, TaskContinue);
 }
 

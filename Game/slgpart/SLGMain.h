@@ -5,6 +5,7 @@
 // asked to (SLGMainRequestParent).
 
 #include "Game/slgpart/SLGCommonWork.h"
+#include "Game/slgpart/SLGScriptDisplays.h"
 #include "Game/slgpart/SlgMouse.h"
 #include "Platform/Win32Types.h"
 
@@ -31,6 +32,8 @@ public:
     // The steps of the strategy flow the adventure switches between.
     static constexpr int STEP_MAP = 0;
     static constexpr int STEP_RESOURCE_WAIT = 1;
+    // The map waits while the script runs an event; only here do the script's displays start.
+    static constexpr int STEP_MESSAGE_WAIT = 2;
 
     bool mapSetUp = false;
     int step = STEP_MAP;
@@ -39,6 +42,7 @@ public:
     bool stopped = false;
     bool texturesSurrendered = false;
     DWORD mode = 0;
+    SlgScriptDisplays script;
 };
 
 // Creates the strategy main task under the parent when the slot holds none.

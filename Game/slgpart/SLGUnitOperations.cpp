@@ -17,6 +17,22 @@ UINT EndRole(const UINT role)
     return role < SLG_UNIT_ROLES ? role + 1 : SLG_UNIT_ROLES;
 }
 
+// Each enemy unit `pick` takes, deleted; the first failure is reported under `caller` and returned.
+template <class Pick>
+HRESULT DeleteEnemyUnits(const char* const caller, Pick pick)
+{
+    CSLGUnit* next = nullptr;
+    for (CSLGUnit* unit = g_SLGUnitCtrl.Side(true).units.sideNext; unit; unit = next) {
+        next = unit->sideNext;
+        if (!pick(*unit))
+            continue;
+        if (const HRESULT hr = mcrSLGDeleteEnemyUnit(unit); FAILED(hr))
+            return ReportHResult(hr, SRC_LOC, REPORT_ERROR, "%s - 予約されたユニットの削除に失敗しました。 [unit : %s]",
+                                 caller, unit->name);
+    }
+    return S_OK;
+}
+
 }  // namespace
 
 HRESULT mcrSLGLeaveUnit(CSLGUnit* const unit)
@@ -70,10 +86,25 @@ HRESULT mcrSLGRemoveUnit(CSLGUnit* const unit, CSLGUnit** const actingUnit)
     return g_SLGUnitCtrl.DeleteEnemyUnit(unit);
 }
 
+HRESULT mcrSLGDeleteEnemyUnit(CSLGUnit* const unit)
+{
+    // The mark goes before the unit does.
+    if (unit && unit == g_SLGCtrl.GetActiveUnit())
+        g_SLGCtrl.SetActiveUnit(nullptr);
+    return mcrSLGRemoveUnit(unit, nullptr);
+}
+
 HRESULT mcrSLGReleaseEnemyUnitList()
 {
-    if (const CSLGUnit* const acting = g_SLGCtrl.GetActiveUnit(); acting && acting->IsEnemy())
-        g_SLGCtrl.SetActiveUnit(nullptr);
+    if (const HRESULT hr = DeleteEnemyUnits("mcrSLGReleaseEnemyUnitList", [](const CSLGUnit&) { return true; });
+        FAILED(hr))
+        return hr;
     g_SLGUnitCtrl.ClearSide(true);
     return S_OK;
+}
+
+HRESULT mcrDeleteReserveEnemyUnit()
+{
+    return DeleteEnemyUnits("mcrDeleteReserveEnemyUnit",
+                            [](const CSLGUnit& unit) { return (unit.flags & SLG_UNIT_MARKED) != 0; });
 }

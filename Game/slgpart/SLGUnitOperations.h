@@ -16,5 +16,9 @@ HRESULT mcrSLGLeaveChara(CSLGUnit* unit, UINT role, bool keepPlace);
 HRESULT mcrSLGPlayerCharToOutSide(CSLGUnit* unit, UINT role, bool keepPlace);
 // Off its place, no longer the acting unit, and deleted with its characters.
 HRESULT mcrSLGRemoveUnit(CSLGUnit* unit, CSLGUnit** actingUnit);
-// Every enemy unit off its place and deleted with its characters; an enemy acting unit is cleared first.
+// An enemy unit off its place, no longer the acting unit, and deleted with its characters.
+HRESULT mcrSLGDeleteEnemyUnit(CSLGUnit* unit);
+// Every enemy unit deleted so, then the enemy side emptied of what is left.
 HRESULT mcrSLGReleaseEnemyUnitList();
+// The enemy units that carry the hidden mark deleted so.
+HRESULT mcrDeleteReserveEnemyUnit();

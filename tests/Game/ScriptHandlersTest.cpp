@@ -15,7 +15,10 @@
 #include "Game/GameCommands.h"
 #include "Game/slgpart/slgscripthandlers/SlgCharaCommands.h"
 #include "Game/slgpart/slgscripthandlers/SlgCommandFrame.h"
+#include "Game/slgpart/slgscripthandlers/SlgEnemyCommands.h"
+#include "Game/slgpart/slgscripthandlers/SlgMapCommands.h"
 #include "Game/slgpart/slgscripthandlers/SlgMissionCommands.h"
+#include "Game/slgpart/slgscripthandlers/SlgPlacementCommands.h"
 #include "support/ScriptCommandTest.h"
 
 namespace {
@@ -74,6 +77,15 @@ TEST(ScriptHandlersTest, EveryIdHasItsRow) {
         {188, UmeSlgReserved188},
         {258, UmeAdvBattle},
         {195, UmePermanentWill},
+        {183, UmePartyPlace},
+        {190, UmeEnemyCreate},
+        {194, UmeEnemyExists},
+        {223, UmeSlgPlayEso},
+        {229, UmeTargetPoint},
+        {239, UmeSlgSetCameraPlace},
+        {244, UmeSlgMovCameraUnitID},
+        {273, UmeEnemySetOwner},
+        {283, UmeSlgShowInfo},
     };
     for (const auto& row : rows)
         EXPECT_EQ(table[row.id], row.handler) << row.id;

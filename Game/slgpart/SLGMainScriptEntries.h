@@ -1,0 +1,45 @@
+#pragma once
+// The strategy main task's entries for the script's strategy commands: the
+// camera, the target marker, the effect animation, the information line and
+// the units' appear and disappear effects. The map screen is not built yet:
+// with a task an entry that starts a display refuses outside the message
+// wait, records the call and keeps the display running for the frames of the
+// test hook (it ends at once without one); without a task each entry does
+// what the strategy model alone can.
+
+#include "Platform/Win32Types.h"
+
+class CSLGPlace;
+class CSLGUnit;
+class CTaskInfo;
+class CWork_SlgMain;
+
+// Frames each display started from now on runs before it ends; 0 ends them at once.
+void SetSlgScriptDisplayFrames(int frames);
+// One frame of the running displays: a camera move that ends puts the camera on its place.
+void SLGMainAdvanceScriptDisplays(CWork_SlgMain& work);
+
+// The look-at point onto the place at once; without a task only the stored camera moves.
+HRESULT TCtrlChild_SetCameraPos(CTaskInfo* task, CSLGPlace* place);
+HRESULT TCtrlChild_MoveCamera(CTaskInfo* task, CSLGPlace* place, DWORD milliseconds);
+// Nonzero once the camera move has ended; E_INVALIDARG without a task.
+HRESULT IsSlgCameraCounterEnd(CTaskInfo* task);
+// The marker on the place, or on the camera's target place for none.
+HRESULT TCtrlChild_SlgMain_TargetPoint(CTaskInfo* task, CSLGPlace* place);
+// 0 without a task.
+int TCtrlChild_IsTargetPointActive(CTaskInfo* task);
+// Without a task the effect is only recorded, to play when the map opens; a null composition is "出力".
+HRESULT TCtrlChild_SlgMain_PlayESO(CTaskInfo* task, CSLGPlace* place, const char* file, const char* composition);
+// 1 while the effect plays or the map is out of its message wait; E_FAIL without a task.
+HRESULT TCtrlChild_IsPlayingESO(CTaskInfo* task);
+HRESULT TCtrlChild_ShowInfo(CTaskInfo* task, const char* text, DWORD milliseconds);
+// Nonzero while the line shows; E_INVALIDARG without a task.
+HRESULT TCtrlChild_IsInfoDrawActive(CTaskInfo* task);
+// The hidden mark off the unit, or without one off every enemy or every player unit.
+HRESULT TCtrlChild_SetEnemyAppEffect(CTaskInfo* task, CSLGUnit* unit, CSLGPlace* place, bool allEnemies);
+// The hidden mark on the unit, or without one on every enemy or every player unit.
+HRESULT TCtrlChild_SetEnemyDeleteEffect(CTaskInfo* task, CSLGUnit* unit, DWORD style, bool allEnemies);
+// 1 once the unit effects have ended; E_FAIL without a task.
+HRESULT TCtrlChild_IsUnitEffectEnd(CTaskInfo* task);
+// 1 without a task.
+HRESULT TCtrlChild_CalcStationingUnit(CTaskInfo* task);
