@@ -33,6 +33,7 @@ TEST_F(SlgEnemyModelTest, SetAISetsTheRoutineAndTargetAndAMissingPlaceHalts)
     EXPECT_EQ(foe->moveRoutine, 6u);
     EXPECT_EQ(foe->aiTargetPlace, nullptr);
 
+    Var(V(9)) = 0;
     ASSERT_TRUE(RunCommands({Command(193, {A::Str("foe"), A::Int(2), A::Str("PX")})}, 3));
     EXPECT_FALSE(ReachedMarker()) << "the script stays on the command";
     EXPECT_EQ(foe->moveRoutine, 2u);
@@ -141,7 +142,8 @@ TEST_F(SlgEnemyMapTest, WithTheMapShownCreateMovesTheCameraAndWaitsForTheAppearE
     EXPECT_EQ(Map()->script.calls[0].place, Place(1));
     EXPECT_TRUE(LastCall(Call::AppearEffect).allEnemies);
     EXPECT_TRUE(g_SLGUnitCtrl.FindEnemyUnit("foe")->flags & SLG_UNIT_APPEARING);
-    EXPECT_FALSE(ReachedMarker());
+    ASSERT_TRUE(Step());
+    EXPECT_FALSE(ReachedMarker()) << "the appear effect still plays";
     ASSERT_TRUE(StepUntil([this] { return ReachedMarker(); }));
 }
 
@@ -174,10 +176,26 @@ TEST_F(SlgEnemyMapTest, DeleteHidesThePlacedUnitThenDeletesIt)
     EXPECT_EQ(Calls(), (std::vector<Call>{Call::MoveCamera, Call::DeleteEffect}));
     EXPECT_EQ(LastCall(Call::DeleteEffect).unit, foe);
     EXPECT_TRUE(foe->flags & SLG_UNIT_MARKED);
+    ASSERT_TRUE(Step());
+    EXPECT_NE(g_SLGUnitCtrl.FindEnemyUnit("foe"), nullptr) << "deleted once it has vanished";
     ASSERT_TRUE(StepUntil([this] { return ReachedMarker(); }));
     EXPECT_EQ(g_SLGUnitCtrl.FindEnemyUnit("foe"), nullptr);
     EXPECT_NE(g_SLGUnitCtrl.FindEnemyUnit("other"), nullptr);
     EXPECT_EQ(Calls().back(), Call::CalcStationing);
+}
+
+TEST_F(SlgEnemyMapTest, AUnitGoneDuringTheCameraMoveLeavesTheOthersStanding)
+{
+    ShowMap("191 \"foe\"\n");
+    Enemy("foe", 1);
+    Enemy("other", 2);
+    SetSlgScriptDisplayFrames(3);
+    RunEvent();
+    ASSERT_TRUE(StepUntil([this] { return !Map()->script.calls.empty(); }));
+    ASSERT_EQ(mcrSLGDeleteEnemyUnit(g_SLGUnitCtrl.FindEnemyUnit("foe")), S_OK);
+    ASSERT_TRUE(StepUntil([this] { return ReachedMarker(); }));
+    EXPECT_NE(g_SLGUnitCtrl.FindEnemyUnit("other"), nullptr);
+    EXPECT_EQ(Calls(), std::vector<Call>{Call::MoveCamera});
 }
 
 TEST_F(SlgEnemyMapTest, DeleteAllEmptiesTheEnemySideHiddenOrShown)

@@ -46,6 +46,8 @@ TEST_F(SlgPlacementCommandsTest, WithTheMapShownAUnitIsPlayedFromItsPlaceToTheDe
     EXPECT_EQ(disappear.value, 0u) << "flag word 5 plays the side's own style";
     EXPECT_FALSE(disappear.allEnemies);
     EXPECT_TRUE(unit->flags & SLG_UNIT_MARKED);
+    ASSERT_TRUE(Step());
+    EXPECT_EQ(Map()->script.calls.size(), 2u) << "the disappear effect still plays";
     EXPECT_EQ(unit->place, Place(0)) << "the unit leaves only once it has vanished";
     ASSERT_TRUE(StepUntil([this] { return ReachedMarker(); }));
     EXPECT_EQ(Calls(), (std::vector<Call>{Call::MoveCamera, Call::DeleteEffect, Call::CalcStationing,
