@@ -51,6 +51,32 @@ void MarkHidden(CSLGUnit* const unit, const bool allEnemies, const bool hidden)
         mark(*at);
 }
 
+// The answer of a query on the work as 1 or 0; `withoutTask` for a null task.
+template <class Answer>
+HRESULT Query(CTaskInfo* const task, const HRESULT withoutTask, Answer answer)
+{
+    if (!task)
+        return withoutTask;
+    CWork_SlgMain* work = nullptr;
+    if (const HRESULT hr = GetSlgMainWork(task, &work); FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    return answer(*work) ? 1 : 0;
+}
+
+// An appear or disappear effect: the marks change at once, the effect runs its frames.
+HRESULT StartUnitEffect(CTaskInfo* const task, const SlgScriptCallRecord& call, const bool hidden)
+{
+    if (!task)
+        return E_FAIL;
+    CWork_SlgMain* work = nullptr;
+    if (const HRESULT hr = MessageWaitWork(task, &work); FAILED(hr))
+        return hr;
+    MarkHidden(call.unit, call.allEnemies, hidden);
+    work->script.calls.push_back(call);
+    work->script.unitEffectFrames = g_displayFrames;
+    return S_OK;
+}
+
 void CountDown(int& frames)
 {
     if (frames > 0)
@@ -117,12 +143,7 @@ HRESULT TCtrlChild_MoveCamera(CTaskInfo* const task, CSLGPlace* const place, con
 
 HRESULT IsSlgCameraCounterEnd(CTaskInfo* const task)
 {
-    if (!task)
-        return E_INVALIDARG;
-    CWork_SlgMain* work = nullptr;
-    if (const HRESULT hr = GetSlgMainWork(task, &work); FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    return work->script.cameraFrames == 0 ? 1 : 0;
+    return Query(task, E_INVALIDARG, [](const CWork_SlgMain& work) { return work.script.cameraFrames == 0; });
 }
 
 HRESULT TCtrlChild_SlgMain_TargetPoint(CTaskInfo* const task, CSLGPlace* const place)
@@ -139,10 +160,7 @@ HRESULT TCtrlChild_SlgMain_TargetPoint(CTaskInfo* const task, CSLGPlace* const p
 
 int TCtrlChild_IsTargetPointActive(CTaskInfo* const task)
 {
-    CWork_SlgMain* work = nullptr;
-    if (!task || FAILED(GetSlgMainWork(task, &work)))
-        return 0;
-    return work->script.targetPointFrames > 0 ? 1 : 0;
+    return Query(task, 0, [](const CWork_SlgMain& work) { return work.script.targetPointFrames > 0; }) > 0 ? 1 : 0;
 }
 
 HRESULT TCtrlChild_SlgMain_PlayESO(CTaskInfo* const task, CSLGPlace* const place, const char* const file,
@@ -163,12 +181,9 @@ HRESULT TCtrlChild_SlgMain_PlayESO(CTaskInfo* const task, CSLGPlace* const place
 
 HRESULT TCtrlChild_IsPlayingESO(CTaskInfo* const task)
 {
-    if (!task)
-        return E_FAIL;
-    CWork_SlgMain* work = nullptr;
-    if (const HRESULT hr = GetSlgMainWork(task, &work); FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    return work->script.esoFrames > 0 || work->step != CWork_SlgMain::STEP_MESSAGE_WAIT ? 1 : 0;
+    return Query(task, E_FAIL, [](const CWork_SlgMain& work) {
+        return work.script.esoFrames > 0 || work.step != CWork_SlgMain::STEP_MESSAGE_WAIT;
+    });
 }
 
 HRESULT TCtrlChild_ShowInfo(CTaskInfo* const task, const char* const text, const DWORD milliseconds)
@@ -186,50 +201,24 @@ HRESULT TCtrlChild_ShowInfo(CTaskInfo* const task, const char* const text, const
 
 HRESULT TCtrlChild_IsInfoDrawActive(CTaskInfo* const task)
 {
-    if (!task)
-        return E_INVALIDARG;
-    CWork_SlgMain* work = nullptr;
-    if (const HRESULT hr = GetSlgMainWork(task, &work); FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    return work->script.infoFrames > 0 ? 1 : 0;
+    return Query(task, E_INVALIDARG, [](const CWork_SlgMain& work) { return work.script.infoFrames > 0; });
 }
 
 HRESULT TCtrlChild_SetEnemyAppEffect(CTaskInfo* const task, CSLGUnit* const unit, CSLGPlace* const place,
                                      const bool allEnemies)
 {
-    if (!task)
-        return E_FAIL;
-    CWork_SlgMain* work = nullptr;
-    if (const HRESULT hr = MessageWaitWork(task, &work); FAILED(hr))
-        return hr;
-    MarkHidden(unit, allEnemies, false);
-    Record(*work, SlgScriptCall::AppearEffect, place, unit, 0, allEnemies);
-    work->script.unitEffectFrames = g_displayFrames;
-    return S_OK;
+    return StartUnitEffect(task, {SlgScriptCall::AppearEffect, place, unit, 0, allEnemies}, false);
 }
 
 HRESULT TCtrlChild_SetEnemyDeleteEffect(CTaskInfo* const task, CSLGUnit* const unit, const DWORD style,
                                         const bool allEnemies)
 {
-    if (!task)
-        return E_FAIL;
-    CWork_SlgMain* work = nullptr;
-    if (const HRESULT hr = MessageWaitWork(task, &work); FAILED(hr))
-        return hr;
-    MarkHidden(unit, allEnemies, true);
-    Record(*work, SlgScriptCall::DeleteEffect, nullptr, unit, style, allEnemies);
-    work->script.unitEffectFrames = g_displayFrames;
-    return S_OK;
+    return StartUnitEffect(task, {SlgScriptCall::DeleteEffect, nullptr, unit, style, allEnemies}, true);
 }
 
 HRESULT TCtrlChild_IsUnitEffectEnd(CTaskInfo* const task)
 {
-    if (!task)
-        return E_FAIL;
-    CWork_SlgMain* work = nullptr;
-    if (const HRESULT hr = GetSlgMainWork(task, &work); FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
-    return work->script.unitEffectFrames == 0 ? 1 : 0;
+    return Query(task, E_FAIL, [](const CWork_SlgMain& work) { return work.script.unitEffectFrames == 0; });
 }
 
 HRESULT TCtrlChild_CalcStationingUnit(CTaskInfo* const task)

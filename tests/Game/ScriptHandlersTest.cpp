@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <span>
 
 #include "Common/AdvObject/AdvObjectMotionScript.h"
 #include "Common/AdvObject/AdvObjectScript.h"
@@ -77,18 +78,14 @@ TEST(ScriptHandlersTest, EveryIdHasItsRow) {
         {188, UmeSlgReserved188},
         {258, UmeAdvBattle},
         {195, UmePermanentWill},
-        {183, UmePartyPlace},
-        {190, UmeEnemyCreate},
-        {194, UmeEnemyExists},
-        {223, UmeSlgPlayEso},
-        {229, UmeTargetPoint},
-        {239, UmeSlgSetCameraPlace},
-        {244, UmeSlgMovCameraUnitID},
-        {273, UmeEnemySetOwner},
-        {283, UmeSlgShowInfo},
     };
     for (const auto& row : rows)
         EXPECT_EQ(table[row.id], row.handler) << row.id;
+    for (const auto family : {std::span<const ScriptCommandRow>(kSlgMapCommands),
+                              std::span<const ScriptCommandRow>(kSlgPlacementCommands),
+                              std::span<const ScriptCommandRow>(kSlgEnemyCommands)})
+        for (const ScriptCommandRow& row : family)
+            EXPECT_EQ(table[row.id], row.handler) << row.id;
     EXPECT_EQ(table[147], nullptr);
     const std::set<DWORD> failing = {114, 122, 175, 176, 179, 260, 261};
     for (const DWORD id : failing) {

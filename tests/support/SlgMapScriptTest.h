@@ -63,15 +63,6 @@ protected:
         SlgSubAdventureRequest request{"ev", nullptr};
         Adventure()->OnStrategyRequest(TaskRequest{Adventure()->StrategyTask(), SLG_REQUEST_SUB_ADVENTURE, &request});
     }
-    // Frames until the condition holds, at most `limit`; false when a frame ended the game.
-    template <class Condition>
-    bool StepUntil(Condition condition, int limit = 200)
-    {
-        for (int i = 0; i < limit && !condition(); ++i)
-            if (!Step())
-                return false;
-        return condition();
-    }
     // Frames until the marker; -1 when a frame ended the game or the limit passed.
     int MarkerFrames(int limit = 60)
     {

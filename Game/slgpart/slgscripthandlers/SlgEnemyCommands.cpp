@@ -15,7 +15,7 @@ constexpr DWORD kCameraMs = 500;
 constexpr DWORD kEscapeStyle = 0x20000;
 constexpr char kMissingPlace[] = "拠点 \"%s\" は存在していません。";
 
-// The arguments of 190 in their order.
+// The arguments of 190 in their order, and the map.
 struct CreateArguments {
     const char* name = nullptr;
     const char* place = nullptr;
@@ -26,29 +26,15 @@ struct CreateArguments {
     LONG infoValue = 0;
     LONG roleRoutine = 0;
     LONG ip = 0;
+    SlgMapView map;
 };
 
 HRESULT ReadCreate(CTaskInfo* const task, CTWork_Scenario* const work, CParamCtrl3* const reader,
                    CreateArguments* const out)
 {
-    HRESULT hr = UmeSlgReadStage(task, work, reader);
-    const char** const strings[] = {&out->name, &out->place, &out->secondPlace};
-    const DWORD stringAt[] = {0, 1, 3};
-    for (size_t i = 0; i < 3 && SUCCEEDED(hr); ++i)
-        hr = reader->GetString(stringAt[i], strings[i]);
-    LONG* const ints[] = {&out->moveRoutine, &out->owner, &out->party, &out->infoValue, &out->roleRoutine, &out->ip};
-    const DWORD intAt[] = {2, 4, 5, 6, 7, 8};
-    for (size_t i = 0; i < 6 && SUCCEEDED(hr); ++i)
-        hr = reader->GetInt(intAt[i], ints[i]);
-    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
-}
-
-// The command's `count` arguments.
-HRESULT ReadArguments(CTWork_Scenario* const work, CParamCtrl3* const reader, const DWORD count)
-{
-    PollCommandSkip();
-    const HRESULT hr = SetupCommandArguments(reader, work, count);
-    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
+    return UmeSlgReadStage(task, work, reader, &out->map, nullptr, &out->name, &out->place, &out->moveRoutine,
+                           &out->secondPlace, &out->owner, &out->party, &out->infoValue, &out->roleRoutine,
+                           &out->ip);
 }
 
 // "error", the box, and the script stays on the command.
@@ -77,10 +63,7 @@ HRESULT CreateStage(CTaskInfo* const task, CTWork_Scenario* const work, bool* co
 {
     CParamCtrl3 reader(&work->Params());
     CreateArguments arguments;
-    SlgMapView map;
     HRESULT hr = ReadCreate(task, work, &reader, &arguments);
-    if (SUCCEEDED(hr))
-        hr = UmeSlgMapView(task, &map);
     if (FAILED(hr))
         return hr;
     if (!*arguments.name)
@@ -112,11 +95,11 @@ HRESULT CreateStage(CTaskInfo* const task, CTWork_Scenario* const work, bool* co
     }
     unit->infoValue = static_cast<DWORD>(arguments.infoValue);
     unit->roleRoutine = static_cast<DWORD>(arguments.roleRoutine);
-    if (!map.active)
+    if (!arguments.map.active)
         return UmeSlgComplete(task, done, SRC_LOC);
     if (g_SLGCtrl.stateFlags & SLG_STATE_MOVE_EVENT)
         unit->flags |= SLG_UNIT_APPEARING;
-    if (FAILED(TCtrlChild_SetEnemyAppEffect(map.task, unit, place, true))) {
+    if (FAILED(TCtrlChild_SetEnemyAppEffect(arguments.map.task, unit, place, true))) {
         HaltWithBox(work, MB_ICONERROR, "TCtrlChild_SetEnemyAppEffect() の実行に失敗しました。");
         return E_FAIL;
     }
@@ -147,13 +130,10 @@ HRESULT DisappearStage(CTaskInfo* const task, CTWork_Scenario* const work, bool*
     DWORD flags = 0;
     const char* name = nullptr;
     SlgMapView map;
-    HRESULT hr = UmeSlgReadStage(task, work, &reader, &flags);
-    if (SUCCEEDED(hr) && Named)
-        hr = reader.GetString(0, &name);
-    if (SUCCEEDED(hr))
-        hr = UmeSlgMapView(task, &map);
+    const HRESULT hr = Named ? UmeSlgReadStage(task, work, &reader, &map, &flags, &name)
+                             : UmeSlgReadStage(task, work, &reader, &map, &flags);
     if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
+        return hr;
     CSLGUnit* const unit = Named ? g_SLGUnitCtrl.FindEnemyUnit(name) : nullptr;
     // A unit gone meanwhile must not turn into all of them.
     if (Named && !unit)
@@ -173,19 +153,15 @@ HRESULT UmeEnemyCreate(CTaskInfo* const task, CTWork_Scenario* const work, bool*
     PollCommandSkip();
     CParamCtrl3 reader(&work->Params());
     CreateArguments arguments;
-    SlgMapView map;
-    HRESULT hr = ReadCreate(task, work, &reader, &arguments);
-    if (SUCCEEDED(hr))
-        hr = UmeSlgMapView(task, &map);
-    if (FAILED(hr))
+    if (const HRESULT hr = ReadCreate(task, work, &reader, &arguments); FAILED(hr))
         return hr;
-    if (!map.active)
+    if (!arguments.map.active)
         return CreateStage(task, work, done);
     CSLGPlace* place = nullptr;
     if (!OptionalPlace(arguments.place, &place))
         return HaltOnMissingPlace(work, arguments.place);
     // Without a place the camera has nowhere to go: that ends the game as a refused move does.
-    if (!place || FAILED(TCtrlChild_MoveCamera(map.task, place, kCameraMs)))
+    if (!place || FAILED(TCtrlChild_MoveCamera(arguments.map.task, place, kCameraMs)))
         return ReportHResult(E_FAIL, SRC_LOC, REPORT_ERROR, "%s - TCtrlChild_MoveCamera() の実行に失敗。",
                              "UmeEnemyCreate");
     return UmeSlgWaitThen(work, UmeSlgWaitCamera, CreateStage);
@@ -193,15 +169,11 @@ HRESULT UmeEnemyCreate(CTaskInfo* const task, CTWork_Scenario* const work, bool*
 
 HRESULT UmeEnemyDelete(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
+    PollCommandSkip();
     CParamCtrl3 reader(&work->Params());
     const char* name = nullptr;
     SlgMapView map;
-    HRESULT hr = ReadArguments(work, &reader, 1);
-    if (SUCCEEDED(hr) && FAILED(hr = reader.GetString(0, &name)))
-        ReportErrorHResult(SRC_LOC, hr);
-    if (SUCCEEDED(hr))
-        hr = UmeSlgMapView(task, &map);
-    if (FAILED(hr))
+    if (const HRESULT hr = UmeSlgReadWithMap(task, work, &reader, &map, &name); FAILED(hr))
         return hr;
     CSLGUnit* const unit = *name ? g_SLGUnitCtrl.FindEnemyUnit(name) : nullptr;
     if (!unit)
@@ -212,7 +184,7 @@ HRESULT UmeEnemyDelete(CTaskInfo* const task, CTWork_Scenario* const work, bool*
                                  "UmeEnemyDelete");
         return UmeSlgWaitThen(work, UmeSlgWaitCamera, DisappearStage<true>);
     }
-    if (FAILED(hr = mcrSLGDeleteEnemyUnit(unit)))
+    if (const HRESULT hr = mcrSLGDeleteEnemyUnit(unit); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     return UmeSlgComplete(task, done, SRC_LOC);
 }
@@ -231,19 +203,13 @@ HRESULT UmeEnemyDeleteAll(CTaskInfo* const task, CTWork_Scenario* const work, bo
 
 HRESULT UmeEnemySetAI(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
+    PollCommandSkip();
     CParamCtrl3 reader(&work->Params());
     const char* name = nullptr;
     LONG routine = 0;
     const char* placeName = nullptr;
-    HRESULT hr = ReadArguments(work, &reader, 3);
-    if (SUCCEEDED(hr))
-        hr = reader.GetString(0, &name);
-    if (SUCCEEDED(hr))
-        hr = reader.GetInt(1, &routine);
-    if (SUCCEEDED(hr))
-        hr = reader.GetString(2, &placeName);
-    if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
+    if (const HRESULT hr = UmeSlgReadArguments(work, &reader, &name, &routine, &placeName); FAILED(hr))
+        return hr;
     CSLGUnit* const unit = g_SLGUnitCtrl.FindEnemyUnit(name);
     if (!unit)
         return UmeSlgComplete(task, done, SRC_LOC);
@@ -257,32 +223,24 @@ HRESULT UmeEnemySetAI(CTaskInfo* const task, CTWork_Scenario* const work, bool* 
 
 HRESULT UmeEnemyExists(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
+    PollCommandSkip();
     CParamCtrl3 reader(&work->Params());
+    LONG* out = nullptr;
     const char* name = nullptr;
-    HRESULT hr = ReadArguments(work, &reader, 2);
-    if (SUCCEEDED(hr) && FAILED(hr = reader.GetString(1, &name)))
-        ReportErrorHResult(SRC_LOC, hr);
-    if (FAILED(hr))
+    if (const HRESULT hr = UmeSlgReadArguments(work, &reader, &out, &name); FAILED(hr))
         return hr;
-    LONG* const out = UmeSlgOutputVariable(reader, 0, SRC_LOC);
-    if (!out)
-        return E_FAIL;
     *out = *name && g_SLGUnitCtrl.FindEnemyUnit(name) ? 1 : 0;
     return UmeSlgComplete(task, done, SRC_LOC);
 }
 
 HRESULT UmeEnemySetOwner(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
+    PollCommandSkip();
     CParamCtrl3 reader(&work->Params());
     const char* name = nullptr;
     LONG owner = 0;
-    HRESULT hr = ReadArguments(work, &reader, 2);
-    if (SUCCEEDED(hr))
-        hr = reader.GetString(0, &name);
-    if (SUCCEEDED(hr))
-        hr = reader.GetInt(1, &owner);
-    if (FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
+    if (const HRESULT hr = UmeSlgReadArguments(work, &reader, &name, &owner); FAILED(hr))
+        return hr;
     if (*name) {
         if (CSLGUnit* const unit = g_SLGUnitCtrl.FindEnemyUnit(name))
             unit->owner = owner;

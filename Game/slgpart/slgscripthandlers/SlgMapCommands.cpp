@@ -17,31 +17,6 @@ constexpr char kNoUnit[] = "指定されたユニット \"%s\" が見つかり�
 constexpr char kNoUnitId[] = "指定されたユニットＩＤ \"%d\" が見つかりませんでした。";
 constexpr char kMissingPlace[] = "拠点 \"%s\" は存在していません。";
 
-// The command's `count` arguments, the first a string or a number.
-HRESULT ReadName(CTWork_Scenario* const work, CParamCtrl3* const arguments, const DWORD count,
-                 const char** const name)
-{
-    HRESULT hr = SetupCommandArguments(arguments, work, count);
-    if (SUCCEEDED(hr))
-        hr = arguments->GetString(0, name);
-    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
-}
-
-HRESULT ReadNumber(CTWork_Scenario* const work, CParamCtrl3* const arguments, const DWORD count, LONG* const n)
-{
-    HRESULT hr = SetupCommandArguments(arguments, work, count);
-    if (SUCCEEDED(hr))
-        hr = arguments->GetInt(0, n);
-    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
-}
-
-// The time after the name or number.
-HRESULT ReadTime(const CParamCtrl3& arguments, LONG* const time)
-{
-    const HRESULT hr = arguments.GetInt(1, time);
-    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
-}
-
 // The camera moves to the place while the map runs, else jumps there; a refusal is reported under `handler`.
 HRESULT CameraToPlace(const SlgMapView& map, CSLGPlace* const place, const LONG time, const char* const handler)
 {
@@ -55,27 +30,27 @@ HRESULT CameraToPlace(const SlgMapView& map, CSLGPlace* const place, const LONG 
 }
 
 // 243 and 244 once the unit is known: a refused camera ends the game, else the camera wait.
-HRESULT MoveCameraToUnit(CTaskInfo* const task, CTWork_Scenario* const work, const CSLGUnit& unit,
-                         const LONG time, const char* const handler)
+HRESULT MoveCameraToUnit(CTWork_Scenario* const work, const SlgMapView& map, const CSLGUnit& unit, const LONG time,
+                         const char* const handler)
 {
-    SlgMapView map;
-    HRESULT hr = UmeSlgMapView(task, &map);
-    if (SUCCEEDED(hr))
-        hr = CameraToPlace(map, unit.place, time, handler);
-    if (FAILED(hr))
+    if (const HRESULT hr = CameraToPlace(map, unit.place, time, handler); FAILED(hr))
         return hr;
     return UmeSlgWaitThen(work, UmeSlgWaitCamera, UmeSlgCompleteStage);
 }
 
 // The camera jumps to the unit's place; a failure ends the game.
-HRESULT SetCameraOnUnit(CTaskInfo* const task, bool* const done, const CSLGUnit& unit)
+HRESULT SetCameraOnUnit(CTaskInfo* const task, bool* const done, const SlgMapView& map, const CSLGUnit& unit)
 {
-    SlgMapView map;
-    if (const HRESULT hr = UmeSlgMapView(task, &map); FAILED(hr))
-        return hr;
     if (FAILED(TCtrlChild_SetCameraPos(map.task, unit.place)))
         return ReportError(SRC_LOC, E_FAIL);
     return UmeSlgComplete(task, done, SRC_LOC);
+}
+
+// The warning box; the game ends.
+HRESULT FailOnMissingPlace(const char* const name)
+{
+    DebugMessageBox(SRC_LOC, nullptr, MB_ICONWARNING, "", kMissingPlace, name);
+    return E_FAIL;
 }
 
 HRESULT ShowTargetPoint(CTaskInfo* const task, CTWork_Scenario* const work, bool*)
@@ -95,10 +70,7 @@ HRESULT UmeSlgSetCameraPlace(CTaskInfo* const task, CTWork_Scenario* const work,
     CParamCtrl3 arguments(&work->Params());
     const char* name = nullptr;
     SlgMapView map;
-    HRESULT hr = ReadName(work, &arguments, 1, &name);
-    if (SUCCEEDED(hr))
-        hr = UmeSlgMapView(task, &map);
-    if (FAILED(hr))
+    if (const HRESULT hr = UmeSlgReadWithMap(task, work, &arguments, &map, &name); FAILED(hr))
         return hr;
     CSLGPlace* const place = UmeSlgFindPlace(name);
     if (!place)
@@ -114,12 +86,7 @@ HRESULT UmeSlgMoveCamera(CTaskInfo* const task, CTWork_Scenario* const work, boo
     const char* name = nullptr;
     LONG time = 0;
     SlgMapView map;
-    HRESULT hr = ReadName(work, &arguments, 2, &name);
-    if (SUCCEEDED(hr))
-        hr = ReadTime(arguments, &time);
-    if (SUCCEEDED(hr))
-        hr = UmeSlgMapView(task, &map);
-    if (FAILED(hr))
+    if (const HRESULT hr = UmeSlgReadWithMap(task, work, &arguments, &map, &name, &time); FAILED(hr))
         return hr;
     // Neither a missing place nor a refused camera stops the script: the wait ends once the camera stands.
     if (CSLGPlace* const place = UmeSlgFindPlace(name))
@@ -133,11 +100,11 @@ HRESULT UmeSlgSetCameraUnit(CTaskInfo* const task, CTWork_Scenario* const work, 
 {
     CParamCtrl3 arguments(&work->Params());
     const char* name = nullptr;
-    if (const HRESULT hr = ReadName(work, &arguments, 1, &name); FAILED(hr))
+    SlgMapView map;
+    if (const HRESULT hr = UmeSlgReadWithMap(task, work, &arguments, &map, &name); FAILED(hr))
         return hr;
-    const CSLGUnit* const unit = UmeSlgFindUnitByName(name);
-    if (unit)
-        return SetCameraOnUnit(task, done, *unit);
+    if (const CSLGUnit* const unit = UmeSlgFindUnitByName(name))
+        return SetCameraOnUnit(task, done, map, *unit);
     ReportHResult(E_FAIL, SRC_LOC, REPORT_ERROR, kNoUnit, name);
     return UmeSlgComplete(task, done, SRC_LOC);
 }
@@ -146,11 +113,11 @@ HRESULT UmeSlgSetCameraUnitID(CTaskInfo* const task, CTWork_Scenario* const work
 {
     CParamCtrl3 arguments(&work->Params());
     LONG n = 0;
-    if (const HRESULT hr = ReadNumber(work, &arguments, 1, &n); FAILED(hr))
+    SlgMapView map;
+    if (const HRESULT hr = UmeSlgReadWithMap(task, work, &arguments, &map, &n); FAILED(hr))
         return hr;
-    const CSLGUnit* const unit = GetPartyUnit(n);
-    if (unit)
-        return SetCameraOnUnit(task, done, *unit);
+    if (const CSLGUnit* const unit = GetPartyUnit(n))
+        return SetCameraOnUnit(task, done, map, *unit);
     ReportHResult(E_FAIL, SRC_LOC, REPORT_ERROR, kNoUnitId, n);
     return UmeSlgComplete(task, done, SRC_LOC);
 }
@@ -160,14 +127,11 @@ HRESULT UmeSlgMovCameraUnit(CTaskInfo* const task, CTWork_Scenario* const work, 
     CParamCtrl3 arguments(&work->Params());
     const char* name = nullptr;
     LONG time = 0;
-    HRESULT hr = ReadName(work, &arguments, 2, &name);
-    if (SUCCEEDED(hr))
-        hr = ReadTime(arguments, &time);
-    if (FAILED(hr))
+    SlgMapView map;
+    if (const HRESULT hr = UmeSlgReadWithMap(task, work, &arguments, &map, &name, &time); FAILED(hr))
         return hr;
-    const CSLGUnit* const unit = UmeSlgFindUnitByName(name);
-    if (unit)
-        return MoveCameraToUnit(task, work, *unit, time, "UmeSlgMovCameraUnit");
+    if (const CSLGUnit* const unit = UmeSlgFindUnitByName(name))
+        return MoveCameraToUnit(work, map, *unit, time, "UmeSlgMovCameraUnit");
     ReportHResult(E_FAIL, SRC_LOC, REPORT_ERROR, kNoUnit, name);
     return UmeSlgComplete(task, done, SRC_LOC);
 }
@@ -177,14 +141,11 @@ HRESULT UmeSlgMovCameraUnitID(CTaskInfo* const task, CTWork_Scenario* const work
     CParamCtrl3 arguments(&work->Params());
     LONG n = 0;
     LONG time = 0;
-    HRESULT hr = ReadNumber(work, &arguments, 2, &n);
-    if (SUCCEEDED(hr))
-        hr = ReadTime(arguments, &time);
-    if (FAILED(hr))
+    SlgMapView map;
+    if (const HRESULT hr = UmeSlgReadWithMap(task, work, &arguments, &map, &n, &time); FAILED(hr))
         return hr;
-    const CSLGUnit* const unit = GetPartyUnit(n);
-    if (unit)
-        return MoveCameraToUnit(task, work, *unit, time, "UmeSlgMovCameraUnitID");
+    if (const CSLGUnit* const unit = GetPartyUnit(n))
+        return MoveCameraToUnit(work, map, *unit, time, "UmeSlgMovCameraUnitID");
     ReportHResult(E_FAIL, SRC_LOC, REPORT_ERROR, kNoUnitId, n);
     return UmeSlgWaitThen(work, UmeSlgWaitCamera, UmeSlgCompleteStage);
 }
@@ -195,18 +156,13 @@ HRESULT UmeTargetPoint(CTaskInfo* const task, CTWork_Scenario* const work, bool*
     CParamCtrl3 arguments(&work->Params());
     const char* name = nullptr;
     SlgMapView map;
-    HRESULT hr = ReadName(work, &arguments, 1, &name);
-    if (SUCCEEDED(hr))
-        hr = UmeSlgMapView(task, &map);
-    if (FAILED(hr))
+    if (const HRESULT hr = UmeSlgReadWithMap(task, work, &arguments, &map, &name); FAILED(hr))
         return hr;
     if (!map.active)
         return UmeSlgComplete(task, done, SRC_LOC);
     CSLGPlace* const place = UmeSlgFindPlace(name);
-    if (!place) {
-        DebugMessageBox(SRC_LOC, nullptr, MB_ICONWARNING, "", kMissingPlace, name);
-        return E_FAIL;
-    }
+    if (!place)
+        return FailOnMissingPlace(name);
     if (FAILED(TCtrlChild_MoveCamera(map.task, place, kTargetPointCameraMs)))
         return ReportHResult(E_FAIL, SRC_LOC, REPORT_ERROR, "%s - TCtrlChild_MoveCamera() の実行に失敗。",
                              "UmeTargetPoint");
@@ -220,18 +176,11 @@ HRESULT UmeSlgPlayEso(CTaskInfo* const task, CTWork_Scenario* const work, bool* 
     const char* name = nullptr;
     const char* file = nullptr;
     SlgMapView map;
-    HRESULT hr = ReadName(work, &arguments, 2, &name);
-    if (SUCCEEDED(hr) && FAILED(hr = arguments.GetString(1, &file)))
-        ReportErrorHResult(SRC_LOC, hr);
-    if (SUCCEEDED(hr))
-        hr = UmeSlgMapView(task, &map);
-    if (FAILED(hr))
+    if (const HRESULT hr = UmeSlgReadWithMap(task, work, &arguments, &map, &name, &file); FAILED(hr))
         return hr;
     CSLGPlace* place = nullptr;
-    if (*name && !(place = UmeSlgFindPlace(name))) {
-        DebugMessageBox(SRC_LOC, nullptr, MB_ICONWARNING, "", kMissingPlace, name);
-        return E_FAIL;
-    }
+    if (*name && !(place = UmeSlgFindPlace(name)))
+        return FailOnMissingPlace(name);
     if (FAILED(TCtrlChild_SlgMain_PlayESO(map.task, place, file, "出力"))) {
         DebugMessageBox(SRC_LOC, nullptr, MB_ICONWARNING, "", "TCtrlChild_SlgMain_PlayESO() の実行に失敗。");
         return E_FAIL;
@@ -248,14 +197,11 @@ HRESULT UmeSlgShowInfo(CTaskInfo* const task, CTWork_Scenario* const work, bool*
     CParamCtrl3 arguments(&work->Params());
     const char* text = nullptr;
     SlgMapView map;
-    HRESULT hr = ReadName(work, &arguments, 1, &text);
-    if (SUCCEEDED(hr))
-        hr = UmeSlgMapView(task, &map);
-    if (FAILED(hr))
+    if (const HRESULT hr = UmeSlgReadWithMap(task, work, &arguments, &map, &text); FAILED(hr))
         return hr;
     if (!map.task)
         return UmeSlgComplete(task, done, SRC_LOC);
-    if (FAILED(hr = TCtrlChild_ShowInfo(map.task, text, kInfoMs)))
+    if (const HRESULT hr = TCtrlChild_ShowInfo(map.task, text, kInfoMs); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     return UmeSlgWaitThen(work, UmeSlgWaitInfo, UmeSlgCompleteStage);
 }

@@ -60,8 +60,24 @@ HRESULT UmeSlgMapView(CTaskInfo* const scenarioTask, SlgMapView* const view)
     return S_OK;
 }
 
-HRESULT UmeSlgReadStage(CTaskInfo* const task, CTWork_Scenario* const work, CParamCtrl3* const arguments,
-                        DWORD* const flags)
+HRESULT UmeSlgGetArgument(const CParamCtrl3& arguments, const DWORD index, const char** const text)
+{
+    return arguments.GetString(index, text);
+}
+
+HRESULT UmeSlgGetArgument(const CParamCtrl3& arguments, const DWORD index, LONG* const value)
+{
+    return arguments.GetInt(index, value);
+}
+
+HRESULT UmeSlgGetArgument(const CParamCtrl3& arguments, const DWORD index, LONG** const variable)
+{
+    *variable = UmeSlgOutputVariable(arguments, index, SRC_LOC);
+    return *variable ? S_OK : E_FAIL;
+}
+
+HRESULT UmeSlgRewindAndRead(CTaskInfo* const task, CTWork_Scenario* const work, CParamCtrl3* const arguments,
+                            DWORD* const flags)
 {
     if (const HRESULT hr = ScenarioSeekToRecordedPosition(task); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);

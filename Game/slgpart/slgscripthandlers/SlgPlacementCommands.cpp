@@ -19,25 +19,19 @@ constexpr char kCommonFailed[] = "UmePartyPlace_Common() の実行に失敗";
 // The disappear styles of the flag word's low 16 bits 1 to 3.
 constexpr DWORD kDisappearStyles[] = {0, 0x10000, 0x20000, 0x40000};
 
-// The command's three arguments, read anew by every stage.
+// The command's three arguments and its flag word, read anew by every stage, and the map.
 struct PlacementArguments {
     LONG number = 0;
     const char* name = nullptr;
     const char* place = nullptr;
     DWORD flags = 0;
+    SlgMapView map;
 };
 
 HRESULT ReadArguments(CTaskInfo* const task, CTWork_Scenario* const work, CParamCtrl3* const arguments,
                       PlacementArguments* const out)
 {
-    HRESULT hr = UmeSlgReadStage(task, work, arguments, &out->flags);
-    if (SUCCEEDED(hr))
-        hr = arguments->GetInt(0, &out->number);
-    if (SUCCEEDED(hr))
-        hr = arguments->GetString(1, &out->name);
-    if (SUCCEEDED(hr))
-        hr = arguments->GetString(2, &out->place);
-    return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
+    return UmeSlgReadStage(task, work, arguments, &out->map, &out->flags, &out->number, &out->name, &out->place);
 }
 
 // The one unit a stage acts on: by name, else by number; none for number 0.
@@ -95,13 +89,9 @@ void LeaveAll(CSLGUnit* const* const units, const int count)
     }
 }
 
-HRESULT Common(CTaskInfo* const task, CTWork_Scenario* const work, const PlacementArguments& arguments,
-               const char* const placeName)
+HRESULT Common(CTWork_Scenario* const work, const PlacementArguments& arguments, const char* const placeName)
 {
-    SlgMapView map;
-    HRESULT hr = UmeSlgMapView(task, &map);
-    if (SUCCEEDED(hr))
-        hr = UmePartyPlace_Common(work, map.task, arguments.number, arguments.name, placeName);
+    const HRESULT hr = UmePartyPlace_Common(work, arguments.map.task, arguments.number, arguments.name, placeName);
     return FAILED(hr) ? ReportHResult(hr, SRC_LOC, REPORT_ERROR, kCommonFailed) : S_OK;
 }
 
@@ -115,17 +105,14 @@ HRESULT StationStep(CTaskInfo* const task, CTWork_Scenario* const work, bool*)
 {
     CParamCtrl3 reader(&work->Params());
     PlacementArguments arguments;
-    SlgMapView map;
     HRESULT hr = ReadArguments(task, work, &reader, &arguments);
     if (SUCCEEDED(hr))
-        hr = Common(task, work, arguments, arguments.place);
-    if (SUCCEEDED(hr))
-        hr = UmeSlgMapView(task, &map);
+        hr = Common(work, arguments, arguments.place);
     if (FAILED(hr))
         return hr;
     CSLGUnit* const unit = NamedUnit(arguments);
     // The units stand at their place whether or not the map shows them arriving.
-    TCtrlChild_SetEnemyAppEffect(map.task, unit, UmeSlgFindPlace(arguments.place), unit && unit->IsEnemy());
+    TCtrlChild_SetEnemyAppEffect(arguments.map.task, unit, UmeSlgFindPlace(arguments.place), unit && unit->IsEnemy());
     return UmeSlgWaitThen(work, UmeSlgWaitUnitEffect, UmeSlgCompleteStage);
 }
 
@@ -133,18 +120,15 @@ HRESULT LeaveStep(CTaskInfo* const task, CTWork_Scenario* const work, bool*)
 {
     CParamCtrl3 reader(&work->Params());
     PlacementArguments arguments;
-    SlgMapView map;
     HRESULT hr = ReadArguments(task, work, &reader, &arguments);
     if (SUCCEEDED(hr))
-        hr = Common(task, work, arguments, nullptr);
-    if (SUCCEEDED(hr))
-        hr = UmeSlgMapView(task, &map);
+        hr = Common(work, arguments, nullptr);
     if (FAILED(hr))
         return hr;
     CSLGPlace* const destination = FindDestination(arguments.place);
     if (!destination)
         return E_FAIL;
-    if (FAILED(hr = MoveCamera(map.task, destination)))
+    if (FAILED(hr = MoveCamera(arguments.map.task, destination)))
         return hr;
     return UmeSlgWaitThen(work, UmeSlgWaitCamera, StationStep);
 }
@@ -153,16 +137,13 @@ HRESULT DisappearStep(CTaskInfo* const task, CTWork_Scenario* const work, bool*)
 {
     CParamCtrl3 reader(&work->Params());
     PlacementArguments arguments;
-    SlgMapView map;
     HRESULT hr = ReadArguments(task, work, &reader, &arguments);
-    if (SUCCEEDED(hr))
-        hr = UmeSlgMapView(task, &map);
     if (FAILED(hr))
         return hr;
     const DWORD mode = arguments.flags & 0xFFFF;
     const DWORD style = mode < std::size(kDisappearStyles) ? kDisappearStyles[mode] : 0;
     CSLGUnit* const unit = NamedUnit(arguments);
-    if (FAILED(hr = TCtrlChild_SetEnemyDeleteEffect(map.task, unit, style, unit && unit->IsEnemy()))) {
+    if (FAILED(hr = TCtrlChild_SetEnemyDeleteEffect(arguments.map.task, unit, style, unit && unit->IsEnemy()))) {
         ReportError(SRC_LOC);
         DebugMessageBox(SRC_LOC, nullptr, MB_ICONWARNING, "", "TCtrlChild_SetEnemyDeleteEffect() の実行に失敗しました。");
         UmeSlgHalt(work);
@@ -211,10 +192,7 @@ HRESULT UmePartyPlace(CTaskInfo* const task, CTWork_Scenario* const work, bool* 
     PollCommandSkip();
     CParamCtrl3 reader(&work->Params());
     PlacementArguments arguments;
-    SlgMapView map;
     HRESULT hr = ReadArguments(task, work, &reader, &arguments);
-    if (SUCCEEDED(hr))
-        hr = UmeSlgMapView(task, &map);
     if (FAILED(hr))
         return hr;
     if (!*arguments.name && arguments.number != 0 && !UmeSlgCheckUnitNumber(arguments.number, SRC_LOC)) {
@@ -222,8 +200,8 @@ HRESULT UmePartyPlace(CTaskInfo* const task, CTWork_Scenario* const work, bool* 
         return ReportHResult(E_FAIL, SRC_LOC, REPORT_ERROR, "指定されたユニット ID が不正です。dwUnit = %d",
                              arguments.number);
     }
-    if (!map.active) {
-        if (FAILED(hr = Common(task, work, arguments, arguments.place)))
+    if (!arguments.map.active) {
+        if (FAILED(hr = Common(work, arguments, arguments.place)))
             return hr;
         return UmeSlgComplete(task, done, SRC_LOC);
     }
@@ -239,7 +217,7 @@ HRESULT UmePartyPlace(CTaskInfo* const task, CTWork_Scenario* const work, bool* 
     }
     if (!unit->place)
         return DisappearStep(task, work, done);
-    if (FAILED(hr = MoveCamera(map.task, unit->place)))
+    if (FAILED(hr = MoveCamera(arguments.map.task, unit->place)))
         return hr;
     return UmeSlgWaitThen(work, UmeSlgWaitCamera, DisappearStep);
 }

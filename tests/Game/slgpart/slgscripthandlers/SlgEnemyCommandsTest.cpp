@@ -137,7 +137,7 @@ TEST_F(SlgEnemyMapTest, WithTheMapShownCreateMovesTheCameraAndWaitsForTheAppearE
     g_SLGCtrl.stateFlags |= SLG_STATE_MOVE_EVENT;
     SetSlgScriptDisplayFrames(2);
     RunEvent();
-    ASSERT_TRUE(StepUntil([this] { return g_SLGUnitCtrl.FindEnemyUnit("foe") != nullptr; }));
+    ASSERT_TRUE(StepUntil([] { return g_SLGUnitCtrl.FindEnemyUnit("foe") != nullptr; }));
     EXPECT_EQ(Calls(), (std::vector<Call>{Call::MoveCamera, Call::AppearEffect}));
     EXPECT_EQ(Map()->script.calls[0].place, Place(1));
     EXPECT_TRUE(LastCall(Call::AppearEffect).allEnemies);
