@@ -34,19 +34,24 @@ HRESULT ReadArguments(CTaskInfo* const task, CTWork_Scenario* const work, CParam
     return UmeSlgReadStage(task, work, arguments, &out->map, &out->flags, &out->number, &out->name, &out->place);
 }
 
-// The one unit a stage acts on: by name, else by number; none for number 0.
+// The one unit named: by name, else by number; none for number 0.
+CSLGUnit* NamedUnit(const LONG n, const char* const name)
+{
+    if (*name)
+        return UmeSlgFindUnitByName(name);
+    return n != 0 ? GetPartyUnit(n) : nullptr;
+}
+
 CSLGUnit* NamedUnit(const PlacementArguments& arguments)
 {
-    if (*arguments.name)
-        return UmeSlgFindUnitByName(arguments.name);
-    return arguments.number != 0 ? GetPartyUnit(arguments.number) : nullptr;
+    return NamedUnit(arguments.number, arguments.name);
 }
 
 // The units the command moves; returns their count.
 int ChosenUnits(const LONG n, const char* const name, CSLGUnit* (&units)[SLG_PLAYER_UNIT_COUNT])
 {
     if (*name || n != 0) {
-        units[0] = *name ? UmeSlgFindUnitByName(name) : GetPartyUnit(n);
+        units[0] = NamedUnit(n, name);
         return units[0] ? 1 : 0;
     }
     int count = 0;
