@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "Game/slgpart/SLGTaskSlots.h"
+#include "support/SlgMainSetupTest.h"
+
+namespace {
+
+class SLGMainSetupTest : public SlgMainSetupTest {
+protected:
+    std::string Errors() const
+    {
+        std::string text;
+        for (const auto& entry : reports.All())
+            if (entry.level == REPORT_ERROR)
+                text += entry.text + "\n";
+        return text;
+    }
+};
+
+TEST_F(SLGMainSetupTest, TheChainRunsInOrderAndWaitsForTheAdventureAfterOpeningTheScene)
+{
+    Install(MapDesc::WithPlaces(3).Link(0, 1).Link(1, 2));
+    ASSERT_EQ(MakeMain(), S_OK);
+    ASSERT_NE(mainSlot, nullptr);
+    EXPECT_EQ(TCtrlChild_StartLoadWait(mainSlot), E_FAIL) << "the scene is not open yet";
+    EXPECT_EQ(StepUntil(TMvSlgMain_LoadWait, 10), (std::vector<TaskFunction>{TMvSlgMain_Setup, TMvSlgMain_LoadWait}));
+    EXPECT_EQ(SlgTaskTable.waits[SLG_SLOT_MAIN], 1u) << "the wait display shows";
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Step());
+    EXPECT_EQ(mainSlot->Function(), TMvSlgMain_LoadWait) << "until the adventure moves it on";
+    EXPECT_EQ(Main()->loadedSeLists, SLG_MAP_SE_LISTS) << "without sound every list counts";
+
+    ASSERT_EQ(TCtrlChild_StartLoadWait(mainSlot), S_OK);
+    const std::vector<TaskFunction> steps = StepUntil(TMvSlgMain_FilterWait, 300);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), TMvSlgMain_FilterWait) << Errors();
+    EXPECT_EQ(SlgTaskTable.waits[SLG_SLOT_MAIN], 0u);
+    EXPECT_NE(SlgTaskTable.tasks[SLG_SLOT_PLACE_DRAW], nullptr);
+    EXPECT_NE(SlgTaskTable.tasks[SLG_SLOT_UNIT_DRAW], nullptr);
+    EXPECT_NE(SlgTaskTable.tasks[SLG_SLOT_ARTIFACT_DRAW], nullptr);
+    ASSERT_NE(SlgTaskTable.tasks[SLG_SLOT_BLOOM], nullptr);
+    EXPECT_EQ(SlgTaskTable.tasks[SLG_SLOT_BLOOM]->DrPrio(), 7006u);
+    EXPECT_EQ(SLGGetMapCamera(), &Main()->scene.Scene().Camera());
+}
+
+TEST_F(SLGMainSetupTest, AMissingSceneOrRoutineFileIsFatal)
+{
+    Install(MapDesc::WithPlaces(2), {}, false);
+    ASSERT_EQ(MakeMain(), S_OK);
+    Step();
+    Step();
+    EXPECT_EQ(reports.Count("SetupEnemyAI() の実行に失敗。"), 1u);
+}
+
+TEST_F(SLGMainSetupTest, ReleaseEmptiesTheTableAndLeavesNoSceneBehind)
+{
+    Install(MapDesc::WithPlaces(2).Link(0, 1));
+    const int scenes = CSLGScene::LiveCount();
+    ASSERT_EQ(MakeMain(), S_OK);
+    StepUntil(TMvSlgMain_LoadWait, 10);
+    ASSERT_TRUE(Main()->scene.Scene().IsOpen());
+    EndTask(mainSlot);
+    Step();
+    Step();
+    EXPECT_EQ(mainSlot, nullptr);
+    for (CTaskInfo* const task : SlgTaskTable.tasks)
+        EXPECT_EQ(task, nullptr);
+    EXPECT_EQ(CSLGScene::LiveCount(), scenes);
+    EXPECT_EQ(SLGCommonTextures().GetTexture(0), nullptr);
+}
+
+}  // namespace
