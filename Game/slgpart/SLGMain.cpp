@@ -244,7 +244,7 @@ HRESULT SlgMainReport(const SourceLocation& where, const BOOL quiet, const HRESU
 int* SlgMainFail(int* const result, const SourceLocation& where, const HRESULT hr, const LPCSTR message)
 {
     SlgMainReport(where, FALSE, hr, "%s", message);
-    return TaskFail(result, where, hr);
+    return TaskAnswer(result, TaskError);
 }
 
 HRESULT CheckErr()

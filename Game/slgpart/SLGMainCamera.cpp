@@ -16,6 +16,7 @@
 #include "Game/slgpart/slgctrl/SLGPlaceCtrl.h"
 #include "Game/slgpart/slgctrl/SlgCtrl.h"
 #include "Lib/app/InputPlus.h"
+#include "Platform/Kernel/Kernel.h"
 
 BOOL g_SlgCursorMovedByKeys = FALSE;
 
@@ -51,6 +52,15 @@ float ActionStrength(const DWORD mask)
 float ScaledSeconds()
 {
     return SLGFastFrameElapsedSeconds();
+}
+
+// The previous drag delta less the current one.
+POINT DragStep(const CWork_SlgMain& work)
+{
+    POINT delta{};
+    POINT previous{};
+    work.GetDrag(&delta, &previous);
+    return POINT{previous.x - delta.x, previous.y - delta.y};
 }
 
 D3DXVECTOR3 StoredLookAt()
@@ -170,11 +180,9 @@ HRESULT CameraScroll(CTaskInfo*, CWork_SlgMain& work)
     float sx = 0.0f;
     float sy = 0.0f;
     if (work.IsLeftDrag()) {
-        POINT delta{};
-        POINT previous{};
-        work.GetDrag(&delta, &previous);
-        sx = static_cast<float>(previous.x - delta.x) * d * kDragScroll;
-        sy = static_cast<float>(previous.y - delta.y) * d * kDragScroll;
+        const POINT step = DragStep(work);
+        sx = static_cast<float>(step.x) * d * kDragScroll;
+        sy = static_cast<float>(step.y) * d * kDragScroll;
         g_SlgCursorMovedByKeys = FALSE;
     } else {
         const float t = ScaledSeconds();
@@ -235,11 +243,9 @@ HRESULT CameraRotate(CTaskInfo*, CWork_SlgMain& work)
     float pitch = 0.0f;
     float yaw = 0.0f;
     if (work.IsRightDrag()) {
-        POINT delta{};
-        POINT previous{};
-        work.GetDrag(&delta, &previous);
-        pitch = static_cast<float>(previous.y - delta.y) * kDragTurn;
-        yaw = static_cast<float>(previous.x - delta.x) * kDragTurn;
+        const POINT step = DragStep(work);
+        pitch = static_cast<float>(step.y) * kDragTurn;
+        yaw = static_cast<float>(step.x) * kDragTurn;
     } else {
         const float turn = kKeyTurn * ScaledSeconds();
         pitch = turn * (ActionStrength(SLG_ACTION_PITCH_UP) - ActionStrength(SLG_ACTION_PITCH_DOWN));
@@ -367,5 +373,20 @@ int* TMvSlgMain_CameraMove(int* const result, CTaskInfo* const task)
         return SlgMainFail(result, SRC_LOC, hr, "CWork_SlgMain::GetCameraCounterProcess() に失敗しました。");
     if (const HRESULT hr = work->SetCameraPos(&point, nullptr, nullptr); FAILED(hr))
         return SlgMainFail(result, SRC_LOC, hr, "CWork_SlgMain::SetCameraPos() に失敗しました。");
+    return TaskAnswer(result, TaskContinue);
+}
+
+int* TMvSlgMain_CameraOnly(int* const result, CTaskInfo* const task)
+{
+    CWork_SlgMain* work = nullptr;
+    if (const HRESULT hr = GetSlgMainWork(task, &work); FAILED(hr))
+        return TaskFail(result, SRC_LOC, hr);
+    work->Update(ReadSlgMouseInput(g_InputPlus, SlgCursorNow()));
+    if (const HRESULT hr = CameraRotate(task, *work); FAILED(hr))
+        return SlgMainFail(result, SRC_LOC, hr, "CameraRotate() の実行に失敗。");
+    if (const HRESULT hr = CameraDistance(task, *work); FAILED(hr))
+        return SlgMainFail(result, SRC_LOC, hr, "CameraDistance() の実行に失敗。");
+    if (const HRESULT hr = work->SetCameraPos(nullptr, nullptr, nullptr); FAILED(hr))
+        return SlgMainFail(result, SRC_LOC, hr, "CWork_SlgMain::SetCameraPos() の実行に失敗。");
     return TaskAnswer(result, TaskContinue);
 }

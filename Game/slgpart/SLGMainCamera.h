@@ -31,9 +31,14 @@ HRESULT SLGCameraCtrl(CTaskInfo* task, CWork_SlgMain& work);
 
 // The step that moves the look-at point to the place, for the caller to install; null on failure.
 TaskFunction mcrMoveCameraInit(CTaskInfo* task, CSLGPlace* place, DWORD milliseconds, BOOL finish);
+// While a unit move plays: turn and zoom, no scrolling.
+int* TMvSlgMain_CameraOnly(int* result, CTaskInfo* task);
 // Nonzero when the move has ended.
 int IsSlgCameraCounterEnd(CTaskInfo* task);
 
+// The clock of the mouse tracker and the cursor warp (tests step their own; null restores timeGetTime).
+void SetSlgCursorClock(DWORD (*clock)());
+DWORD SlgCursorNow();
 // The system cursor in client coordinates, stored when it moved a pixel or more.
 HRESULT SlgReadCursor(CWork_SlgMain& work);
 // The input layer's mouse position, then the system cursor.

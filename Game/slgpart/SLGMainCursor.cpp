@@ -23,6 +23,8 @@
 namespace {
 
 constexpr DWORD kWarpMs = 100;
+
+DWORD (*g_cursorClock)() = timeGetTime;
 constexpr int kPlacePickRadius = 16;
 
 bool MouseMovedWhileDragging(const CWork_SlgMain& work)
@@ -64,10 +66,21 @@ HRESULT DrawUnitInfoWnd(CTaskInfo* const task, CSLGUnit* const unit)
 
 }  // namespace
 
+void SetSlgCursorClock(DWORD (*const clock)())
+{
+    g_cursorClock = clock ? clock : timeGetTime;
+}
+
+DWORD SlgCursorNow()
+{
+    return g_cursorClock();
+}
+
 HRESULT SlgReadCursor(CWork_SlgMain& work)
 {
     POINT point{};
-    if (!GetCursorPos(&point) || !ScreenToClient(g_MainWindow, &point)) {
+    // Without the main window the screen is the client area.
+    if (!GetCursorPos(&point) || (g_MainWindow && !ScreenToClient(g_MainWindow, &point))) {
         work.cursorValid = FALSE;
         return E_FAIL;
     }
@@ -87,7 +100,7 @@ HRESULT SlgSetCursor(const float x, const float y)
     const LONG iy = static_cast<LONG>(y);
     g_InputPlus.SetMousePos(static_cast<LPARAM>((iy << 16) | (ix & 0xFFFF)));
     POINT point{ix, iy};
-    if (!ClientToScreen(g_MainWindow, &point) || !SetCursorPos(point.x, point.y))
+    if ((g_MainWindow && !ClientToScreen(g_MainWindow, &point)) || !SetCursorPos(point.x, point.y))
         return E_FAIL;
     return S_OK;
 }
@@ -100,7 +113,7 @@ HRESULT SlgSnapCursor(CWork_SlgMain& work, float x, float y)
     const bool still = work.cursorX == previousX && work.cursorY == previousY;
     if (still || g_SlgCursorMovedByKeys) {
         work.cursorWarpPending = TRUE;
-        work.cursorWarpDeadline = timeGetTime() + kWarpMs;
+        work.cursorWarpDeadline = SlgCursorNow() + kWarpMs;
         x = std::clamp(x, 19.0f, 781.0f);
         y = std::clamp(y, 19.0f, 581.0f);
     } else {
@@ -191,9 +204,9 @@ HRESULT mcrFreeCamera(CTaskInfo* const task, const BOOL placeFilter, const BOOL 
     CWork_SlgMain* work = nullptr;
     if (const HRESULT hr = GetSlgMainWork(task, &work); FAILED(hr))
         return hr;
-    work->Update(ReadSlgMouseInput(g_InputPlus, timeGetTime()));
+    work->Update(ReadSlgMouseInput(g_InputPlus, SlgCursorNow()));
     if (work->cursorWarpPending) {
-        if (static_cast<LONG>(work->cursorWarpDeadline - timeGetTime()) > 0)
+        if (static_cast<LONG>(work->cursorWarpDeadline - SlgCursorNow()) > 0)
             return SlgSetCursor(work->cursorX, work->cursorY);
         work->cursorWarpPending = FALSE;
     }

@@ -56,7 +56,7 @@ int* Next(int* const result, CTaskInfo* const task, const TaskFunction step)
 int* SceneFail(int* const result, const SourceLocation& where, const HRESULT hr, const LPCSTR format)
 {
     SlgMainReport(where, FALSE, hr, format, g_SLGCtrl.GetActiveSceneName());
-    return TaskFail(result, where, hr);
+    return TaskAnswer(result, TaskError);
 }
 
 void ReadLimits(CWork_SlgMain& work)
@@ -175,7 +175,7 @@ int* TMvSlgMain_Setup(int* const result, CTaskInfo* const task)
     const LPCSTR name = g_SLGCtrl.GetActiveSceneName();
     if (const HRESULT hr = work->scene.OpenFile(SLG_SCENE_ARCHIVE, name); FAILED(hr)) {
         SlgMainReport(SRC_LOC, FALSE, hr, "ファイルのオープンに失敗 [%s]", name);
-        return TaskFail(result, SRC_LOC, hr);
+        return TaskAnswer(result, TaskError);
     }
     if (const HRESULT hr = work->scene.Scene().ReadTextureInfo(); FAILED(hr))
         return SceneFail(result, SRC_LOC, hr, "テクスチャ情報のロードに失敗。ＭＤ５エラーの可能性 [%s]");

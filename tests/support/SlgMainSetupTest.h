@@ -10,6 +10,7 @@
 #include "Game/slgpart/SLGMain.h"
 #include "Game/slgpart/SLGTaskTable.h"
 #include "support/SlgMapInstallation.h"
+#include "Platform/Kernel/Kernel.h"
 #include "support/PlaceWorkTest.h"
 
 
@@ -47,7 +48,8 @@ protected:
         CWork_SlgMain* work = nullptr;
         return mainSlot && GetSlgMainWork(mainSlot, &work) == S_OK ? work : nullptr;
     }
-    // Frames until the main task runs that step or the limit; the steps seen on the way.
+    // Frames until the main task runs that step or the limit; the steps seen on the way. The frames leave
+    // the worker a moment for the picture jobs.
     std::vector<TaskFunction> StepUntil(TaskFunction step, int limit = 200)
     {
         std::vector<TaskFunction> seen;
@@ -57,9 +59,23 @@ protected:
                 seen.push_back(now);
             if (now == step)
                 break;
-            EXPECT_TRUE(Step());
+            Sleep(1);
+            if (!Step()) {
+                ADD_FAILURE() << "a frame failed:\n" << Errors();
+                break;
+            }
         }
         return seen;
+    }
+
+    // The error reports so far, one a line.
+    std::string Errors() const
+    {
+        std::string text;
+        for (const auto& entry : reports.All())
+            if (entry.level == REPORT_ERROR)
+                text += entry.text + "\n";
+        return text;
     }
 
     CTaskInfo* mainSlot = nullptr;

@@ -5,17 +5,7 @@
 
 namespace {
 
-class SLGMainSetupTest : public SlgMainSetupTest {
-protected:
-    std::string Errors() const
-    {
-        std::string text;
-        for (const auto& entry : reports.All())
-            if (entry.level == REPORT_ERROR)
-                text += entry.text + "\n";
-        return text;
-    }
-};
+using SLGMainSetupTest = SlgMainSetupTest;
 
 TEST_F(SLGMainSetupTest, TheChainRunsInOrderAndWaitsForTheAdventureAfterOpeningTheScene)
 {
@@ -31,7 +21,7 @@ TEST_F(SLGMainSetupTest, TheChainRunsInOrderAndWaitsForTheAdventureAfterOpeningT
     EXPECT_EQ(Main()->loadedSeLists, SLG_MAP_SE_LISTS) << "without sound every list counts";
 
     ASSERT_EQ(TCtrlChild_StartLoadWait(mainSlot), S_OK);
-    const std::vector<TaskFunction> steps = StepUntil(TMvSlgMain_FilterWait, 300);
+    const std::vector<TaskFunction> steps = StepUntil(TMvSlgMain_FilterWait, 3000);
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.back(), TMvSlgMain_FilterWait) << Errors();
     EXPECT_EQ(SlgTaskTable.waits[SLG_SLOT_MAIN], 0u);
@@ -39,7 +29,7 @@ TEST_F(SLGMainSetupTest, TheChainRunsInOrderAndWaitsForTheAdventureAfterOpeningT
     EXPECT_NE(SlgTaskTable.tasks[SLG_SLOT_UNIT_DRAW], nullptr);
     EXPECT_NE(SlgTaskTable.tasks[SLG_SLOT_ARTIFACT_DRAW], nullptr);
     ASSERT_NE(SlgTaskTable.tasks[SLG_SLOT_BLOOM], nullptr);
-    EXPECT_EQ(SlgTaskTable.tasks[SLG_SLOT_BLOOM]->DrPrio(), 7006u);
+    EXPECT_EQ(SlgTaskTable.tasks[SLG_SLOT_BLOOM]->MvPrio(), 7006u);
     EXPECT_EQ(SLGGetMapCamera(), &Main()->scene.Scene().Camera());
 }
 

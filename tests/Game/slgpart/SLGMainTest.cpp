@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Common/MouseWheel.h"
+#include "Common/SaveControl/SystemInf.h"
+#include "Platform/Window/Cursor.h"
+#include "Platform/Window/KeyState.h"
 #include "Game/slgpart/SLGMainCamera.h"
 #include "Game/slgpart/SLGTaskSlots.h"
 #include "Game/slgpart/SLGTaskTable.h"
@@ -10,6 +13,7 @@
 #include "Game/slgpart/SLGPlaceDraw.h"
 #include "Game/slgpart/SLGPlaceInfoWnd.h"
 #include "support/MapWorkTest.h"
+#include "support/SlgMapInstallation.h"
 
 namespace {
 
@@ -19,17 +23,21 @@ protected:
     {
         MapWorkTest::SetUp();
         SlgTaskTable = {};
+        ASSERT_EQ(g_ThreadWorker.Start(nullptr, 0), TWR_OK);
     }
     void TearDown() override
     {
+        g_TaskController.reset();
+        g_ThreadWorker.Stop();
         SlgTaskTable = {};
+        SLGCommonTextures().Release();
         MapWorkTest::TearDown();
     }
-    // A map of three places made the active scene.
+    // A map of three places made the active scene, with what the screen reads around it.
     void ActiveMap()
     {
-        ASSERT_EQ(LoadMap(MapDesc::WithPlaces(3)), S_OK);
-        g_SLGCtrl.SetActiveSceneName("map01.wed");
+        slg_main_test::InstallStrategyMap(globals.data, MapSceneFile(MapDesc::WithPlaces(3)));
+        ASSERT_EQ(mcrSLGOpenActiveScene("map01.wed"), S_OK);
     }
     // The main task made and its first step held, so that no set-up runs.
     CWork_SlgMain* MakeMain()
@@ -217,11 +225,18 @@ protected:
         g_wheelNotches = 0;
         SLGMainTest::TearDown();
     }
-    // One frame of the drag with the button.
+    // A drag with the button started at (x0, y0), then one frame to (x1, y1).
     void Drag(DWORD button, LONG x0, LONG y0, LONG x1, LONG y1)
     {
-        work.Update({x0, y0, button, button, 0, 0});
-        work.Update({x1, y1, 0, button, 0, 16});
+        work.Update({x0 - 10, y0, button, button, 0, 0});
+        work.Update({x0, y0, 0, button, 0, 16});
+        work.Update({x1, y1, 0, button, 0, 32});
+    }
+    static void PressKey(BYTE key, bool down)
+    {
+        SetKeyState(key, 0, down);
+        g_InputPlus.EndFrame();
+        g_InputPlus.Update(false, false, 33);
     }
     CWork_SlgMain work;
 };
@@ -272,6 +287,7 @@ TEST_F(SLGMainCameraTest, MovesLastTheirTimeAndAFinishedMoveToTheTargetEndsAtOnc
     CWork_SlgMain* const main = MakeMain();
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->InitCameraCounter(nullptr, 0, FALSE), E_INVALIDARG);
+    Place(1).data->position[0] = 100.0f;
     ASSERT_EQ(main->InitCameraCounter(&Place(1), 0, FALSE), S_OK);
     EXPECT_FLOAT_EQ(main->lookAtCounters[0].endTime, 0.1f) << "0 ms lasts 100 ms";
     EXPECT_EQ(main->cameraTargetPlace, &Place(1));
@@ -279,6 +295,54 @@ TEST_F(SLGMainCameraTest, MovesLastTheirTimeAndAFinishedMoveToTheTargetEndsAtOnc
     ASSERT_EQ(main->InitCameraCounter(&Place(1), 500, TRUE), S_OK);
     EXPECT_EQ(IsSlgCameraCounterEnd(mainSlot), 1);
     EXPECT_EQ(IsSlgCameraCounterEnd(nullptr), E_INVALIDARG);
+}
+
+TEST_F(SLGMainCameraTest, WithoutAutoScrollOnlyTheKeysScrollFromTheTopEdge)
+{
+    const bool autoScroll = g_SystemInf.IsAutoScrollEnabled();
+    g_SystemInf.SetAutoScrollEnabled(false);
+    g_FrameTimer.timeStep = 100;
+    g_InputPlus.AssignKeyCode(SLG_ACTION_UP, 0, 'U');
+    SetCursorPos(400, 5);
+    ASSERT_EQ(CameraScroll(nullptr, work), S_OK);
+    EXPECT_FLOAT_EQ(g_SLGCtrl.lookAt[2], 0.0f) << "the edge alone does nothing";
+    EXPECT_FALSE(work.cameraChanged);
+
+    SetCursorPos(400, 30);
+    PressKey('U', true);
+    ASSERT_EQ(CameraScroll(nullptr, work), S_OK);
+    EXPECT_FLOAT_EQ(work.cursorY, 19.0f) << "the key cursor stops at 19";
+    EXPECT_TRUE(g_SlgCursorMovedByKeys);
+    EXPECT_TRUE(work.cameraChanged);
+    EXPECT_NE(g_SLGCtrl.lookAt[0] * g_SLGCtrl.lookAt[0] + g_SLGCtrl.lookAt[2] * g_SLGCtrl.lookAt[2], 0.0f);
+    PressKey('U', false);
+    g_SystemInf.SetAutoScrollEnabled(autoScroll);
+}
+
+TEST_F(SLGMainCameraTest, ASnapHoldsTheCursorForAHundredMilliseconds)
+{
+    ActiveMap();
+    ASSERT_NE(MakeMain(), nullptr);
+    CWork_SlgMain* held = nullptr;
+    ASSERT_EQ(GetSlgMainWork(mainSlot, &held), S_OK);
+    SLGSetMapCamera(&held->scene.Scene().Camera());
+    static DWORD now = 1000;
+    SetSlgCursorClock([] { return now; });
+    SetCursorPos(200, 200);
+    ASSERT_EQ(SlgReadCursor(*held), S_OK);
+    ASSERT_EQ(SlgSnapCursor(*held, 5.0f, 300.0f), S_OK);
+    EXPECT_TRUE(held->cursorWarpPending);
+    EXPECT_FLOAT_EQ(held->cursorX, 19.0f) << "a still mouse snaps inside the key cursor's box";
+    SetCursorPos(600, 500);
+    now += 99;
+    ASSERT_EQ(mcrFreeCamera(mainSlot, FALSE, FALSE, FALSE), S_OK);
+    POINT point{};
+    GetCursorPos(&point);
+    EXPECT_EQ(point.x, 19) << "held";
+    now += 1;
+    ASSERT_EQ(mcrFreeCamera(mainSlot, FALSE, FALSE, FALSE), S_OK);
+    EXPECT_FALSE(held->cursorWarpPending);
+    SetSlgCursorClock(nullptr);
 }
 
 }  // namespace
