@@ -1,11 +1,26 @@
 #include <gtest/gtest.h>
 
 #include "Game/slgpart/SLGTaskSlots.h"
+#include "fixtures/SceneWriter.h"
 #include "support/SlgMainSetupTest.h"
 
 namespace {
 
 using SLGMainSetupTest = SlgMainSetupTest;
+
+// A flat square mesh of that name over -x..x, -z..z at height y.
+ChunkData AreaMesh(const char* name, float x, float y, float z)
+{
+    SceneMeshDesc mesh;
+    mesh.name = name;
+    for (const float cx : {-x, x})
+        for (const float cz : {-z, z}) {
+            const ChunkData corner = FloatBytes({cx, y, cz});
+            mesh.vertices.insert(mesh.vertices.end(), corner.begin(), corner.end());
+        }
+    mesh.subsets = {{"", {0, 1, 2, 1, 3, 2}, {}}};
+    return MeshChunk(mesh);
+}
 
 TEST_F(SLGMainSetupTest, TheChainRunsInOrderAndWaitsForTheAdventureAfterOpeningTheScene)
 {
@@ -31,6 +46,31 @@ TEST_F(SLGMainSetupTest, TheChainRunsInOrderAndWaitsForTheAdventureAfterOpeningT
     ASSERT_NE(SlgTaskTable.tasks[SLG_SLOT_BLOOM], nullptr);
     EXPECT_EQ(SlgTaskTable.tasks[SLG_SLOT_BLOOM]->MvPrio(), 7006u);
     EXPECT_EQ(SLGGetMapCamera(), &Main()->scene.Scene().Camera());
+}
+
+TEST_F(SLGMainSetupTest, TheFirstViewKeepsTheLookAtPointInsideTheSceneLockArea)
+{
+    const MapDesc map = MapDesc::WithPlaces(2).Link(0, 1);
+    SceneFileRecipe recipe;
+    recipe.version = 0x00010002;
+    recipe.top = {ElementsChunk(2, {AreaMesh("LockAT", 100, 0, 50), AreaMesh("LockPos", 2000, 2000, 2000)}),
+                  MapSceneChunk(map)};
+    Install(map, SceneFileBytes(recipe));
+    g_SLGCtrl.lookAt[0] = 500.0f;
+    g_SLGCtrl.lookAt[2] = -500.0f;
+    g_SLGCtrl.cameraAngles[0] = 60.0f;
+    g_SLGCtrl.cameraDistance = 800.0f;
+    ASSERT_EQ(MakeMain(), S_OK);
+    StepUntil(TMvSlgMain_LoadWait, 10);
+    ASSERT_EQ(TCtrlChild_StartLoadWait(mainSlot), S_OK);
+    ASSERT_EQ(StepUntil(TMvSlgMain_FilterWait, 3000).back(), TMvSlgMain_FilterWait);
+    EXPECT_EQ(Main()->lookAtLock, 0);
+    EXPECT_EQ(Main()->positionLock, 1);
+    EXPECT_FLOAT_EQ(g_SLGCtrl.lookAt[0], 100.0f);
+    EXPECT_FLOAT_EQ(g_SLGCtrl.lookAt[2], -50.0f);
+    const SceneCameraBlock& camera = Main()->scene.Scene().Camera();
+    EXPECT_FLOAT_EQ(camera.target.x, 100.0f);
+    EXPECT_NEAR(camera.distance, 800.0f, 1.0f);
 }
 
 TEST_F(SLGMainSetupTest, AMissingSceneOrRoutineFileIsFatal)
