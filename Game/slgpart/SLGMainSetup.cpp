@@ -325,11 +325,10 @@ int* TMvSlgMain_FirstView(int* const result, CTaskInfo* const task)
     if (const HRESULT hr = MoveLockAT(&point, &scene, work->lookAtLock); FAILED(hr))
         return SlgMainFail(result, SRC_LOC, hr, "MoveLockAT() に失敗しました。");
     SLGSetMapCamera(&scene.Camera());
-    // The stored point differs from the clamped one, so the view is always rebuilt here.
-    g_SLGCtrl.lookAt[0] = point.x + 1.0f;
-    if (const HRESULT hr = work->SetCameraPos(&point, nullptr, nullptr); FAILED(hr))
-        return SlgMainFail(result, SRC_LOC, hr, "CWork_SlgMain::SetCameraPos() の実行に失敗。");
+    // The projection first: the screen positions of the places follow the view.
     if (const HRESULT hr = ApplySceneCamera(scene.CameraState().block); FAILED(hr))
+        return SlgMainFail(result, SRC_LOC, hr, "CWork_SlgMain::SetCameraPos() の実行に失敗。");
+    if (const HRESULT hr = work->SetCameraPos(&point, nullptr, nullptr); FAILED(hr))
         return SlgMainFail(result, SRC_LOC, hr, "CWork_SlgMain::SetCameraPos() の実行に失敗。");
     work->cameraChanged = TRUE;
     if (const HRESULT hr = SLGEsoPlayerCreate(); FAILED(hr))
@@ -455,6 +454,7 @@ void SlgReleaseMapResources(CWork_SlgMain& work)
         list.Free();
     }
     work.loadedSeLists = 0;
+    SlgPlaceDarwInfoRelease();
     SLGCommonRelease();
     work.placeDrawReady = FALSE;
 }

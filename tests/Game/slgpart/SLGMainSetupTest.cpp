@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Game/slgpart/SLGTaskSlots.h"
+#include "Game/slgpart/SLGMainCamera.h"
+#include "Game/slgpart/slgctrl/SLGPlaceCtrl.h"
+#include "Platform/Window/Cursor.h"
 #include "fixtures/SceneWriter.h"
 #include "support/SlgMainSetupTest.h"
 
@@ -71,6 +74,39 @@ TEST_F(SLGMainSetupTest, TheFirstViewKeepsTheLookAtPointInsideTheSceneLockArea)
     const SceneCameraBlock& camera = Main()->scene.Scene().Camera();
     EXPECT_FLOAT_EQ(camera.target.x, 100.0f);
     EXPECT_NEAR(camera.distance, 800.0f, 1.0f);
+}
+
+TEST_F(SLGMainSetupTest, HoveringAPlaceOpensItsInformationAndLeavingItClosesThem)
+{
+    MapDesc map = MapDesc::WithPlaces(2).Link(0, 1);
+    map.points[1].position[0] = 100.0f;
+    Install(map);
+    // The information window is a control of the interface root.
+    ASSERT_TRUE(control.InitRoot());
+    g_SLGCtrl.cameraAngles[0] = 60.0f;
+    g_SLGCtrl.cameraDistance = 300.0f;
+    ASSERT_EQ(MakeMain(), S_OK);
+    StepUntil(TMvSlgMain_LoadWait, 10);
+    ASSERT_EQ(TCtrlChild_StartLoadWait(mainSlot), S_OK);
+    ASSERT_EQ(StepUntil(TMvSlgMain_FilterWait, 3000).back(), TMvSlgMain_FilterWait);
+    CWork_SlgMain& work = *Main();
+    const SLGPlaceScreen& screen = g_SLGPlaceCtrl.GetPlaceArray()[1].screen;
+    ASSERT_TRUE(screen.onScreen);
+    SetCursorPos(screen.x + 3, screen.y - 3);
+    ASSERT_EQ(SlgReadCursor(work), S_OK);
+    ASSERT_EQ(CheckPlaceOnMouse(mainSlot, work, FALSE), S_OK) << Errors();
+    EXPECT_EQ(work.selectedPlace, &g_SLGPlaceCtrl.GetPlaceArray()[1]);
+    CTaskInfo* const info = SlgTaskTable.tasks[SLG_SLOT_PLACE_DRAW_INFO];
+    EXPECT_NE(info, nullptr);
+    EXPECT_NE(SlgTaskTable.tasks[SLG_SLOT_PLACE_INFO_WND], nullptr);
+    ASSERT_EQ(CheckPlaceOnMouse(mainSlot, work, FALSE), S_OK);
+    EXPECT_EQ(SlgTaskTable.tasks[SLG_SLOT_PLACE_DRAW_INFO], info) << "the same place opens nothing new";
+
+    SetCursorPos(2, 2);
+    ASSERT_EQ(SlgReadCursor(work), S_OK);
+    ASSERT_EQ(CheckPlaceOnMouse(mainSlot, work, FALSE), S_OK);
+    EXPECT_EQ(work.selectedPlace, nullptr);
+    EXPECT_EQ(info->Function(), SLGEndStep) << "the information ends";
 }
 
 TEST_F(SLGMainSetupTest, AMissingSceneOrRoutineFileIsFatal)

@@ -216,6 +216,8 @@ protected:
     void SetUp() override
     {
         SLGMainTest::SetUp();
+        // The look-at point outlives a model reset.
+        std::fill(std::begin(g_SLGCtrl.lookAt), std::end(g_SLGCtrl.lookAt), 0.0f);
         g_SLGCtrl.cameraAngles[0] = 50.0f;
         g_SLGCtrl.cameraAngles[1] = 350.0f;
         g_SLGCtrl.cameraDistance = 800.0f;
