@@ -14,6 +14,7 @@
 #include "Platform/Text/Text.h"
 #include "fixtures/AniCursorWriter.h"
 #include "fixtures/ArtifactSceneWriter.h"
+#include "fixtures/SceneWriter.h"
 #include "fixtures/Cd3Source.h"
 #include "fixtures/DialogPictures.h"
 #include "fixtures/EudcFontFiles.h"
@@ -25,6 +26,7 @@
 #include "fixtures/VariableDefinitionWriter.h"
 #include "fixtures/ZpakWriter.h"
 #include "sample/SampleCharacters.h"
+#include "sample/SampleMap.h"
 #include "sample/SampleMapWindows.h"
 #include "sample/SamplePictures.h"
 #include "sample/SampleSkills.h"
@@ -252,9 +254,12 @@ std::vector<Recipe> Recipes(const fs::path& sources)
                                              {"ArtifactEF0000.4ag",
                                               Gaf(StrategyEffectPictures("ArtifactEF0000.4ag", kArtifactEffectPictures),
                                                   "ArtifactEF0000.4ag")},
-                                             {"Artifact.wed", ArtifactSceneFile(15)}})
+                                             {"Artifact.wed", ArtifactSceneFile(15)},
+                                             {SAMPLE_MAP_SCENE, SampleMapScene()},
+                                             {ScenePictureSetName(SAMPLE_MAP_SCENE), SampleMapPictures()}})
                                .main.bytes;
                        }});
+    recipes.push_back({"mmai.arc", [] { return SampleMapRoutines(); }});
     recipes.push_back({"SEso/DamageEf.eso", [] { return StrategyDamageEffect(); }});
     recipes.push_back({"SSE.arc", [] {
                            std::vector<ZpakContent> contents;

@@ -1,20 +1,33 @@
 #pragma once
-// The strategy main task as the adventure reaches it. The strategy screen is
-// not built yet: this task sets its map up in its first frame, answers the
-// adventure's controls and records them, and sends its requests only when
-// asked to (SLGMainRequestParent).
+// The strategy main task: the map screen that owns the scene, the camera, the
+// cursor and the map's sound effects, and drives the map as a chain of steps.
+// Every other map display is a child task kept in SlgTaskTable.
 
+#include "Common/TaskSystem/TaskInfo.h"
+#include "Game/PartyInfoWnd/PartyInfoWndRes.h"
+#include "Game/Construction/ConstructionWndRes.h"
+#include "Game/Training/TrainingWndRes.h"
+#include "Game/sazamiutility/Interpolator.h"
+#include "Game/scrpart/ExclScreenCall.h"
 #include "Game/slgpart/SLGCommonWork.h"
+#include "Game/slgpart/SLGScene.h"
 #include "Game/slgpart/SLGScriptDisplays.h"
 #include "Game/slgpart/SlgMouse.h"
-#include "Platform/Win32Types.h"
+#include "Game/slgpart/slgctrl/SLGUnit.h"
+#include "Lib/dx/OVStatic.h"
+#include "Lib/app/Report.h"
 
-class CTaskInfo;
+class CSLGPlace;
 
 // The strategy main task's requests to its parent: a TaskRequest of one of these kinds.
 constexpr DWORD SLG_REQUEST_LOAD = 0;            // argument: the chosen slot as the pointer's value, or -1 for none
 constexpr DWORD SLG_REQUEST_TITLE = 1;           // argument: none
 constexpr DWORD SLG_REQUEST_SUB_ADVENTURE = 2;   // argument: a SlgSubAdventureRequest, or null
+
+// The children's requests the screen answers beside those their own headers name.
+constexpr DWORD SLG_REQUEST_ARTIFACT_NOT_READY = 4100;
+constexpr DWORD SLG_REQUEST_PLACE_MARKERS_NOT_READY = 4102;
+constexpr DWORD SLG_REQUEST_ESO_CAMERA_CLEAR = 4103;
 
 struct SlgSubAdventureRequest {
     const char* label;     // or null
@@ -24,38 +37,153 @@ struct SlgSubAdventureRequest {
 struct SlgMainParam {
     CTaskInfo* parent;
     CTaskInfo** slot;
+    // Set while the script runs an event for the screen.
     DWORD mode;
+};
+
+constexpr int SLG_MAP_SE_LISTS = 12;
+constexpr int SLG_MAP_SE_VOICES = 3;
+constexpr DWORD SLG_SE_POINT = 8;
+// 16.16: a tick count 0..59 times this, shifted down 16, is the gauge fraction 0..255.
+constexpr DWORD SLG_IT_FRACTION_FACTOR = 279620;
+constexpr int SLG_HIDDEN_CHILDREN = 17;
+
+// The scene's camera limits, bloom and clear colour.
+struct SlgCameraLimits {
+    float maxPitch;
+    float minPitch;
+    float minDistance;
+    float maxDistance;
+    DWORD bloom;
+    DWORD bloomValues[3];
+    D3DCOLOR clearColour;
 };
 
 class CWork_SlgMain : public CWork_SlgCommonPlace, public CWork_SlgMouse {
 public:
-    // The steps of the strategy flow the adventure switches between.
-    static constexpr int STEP_MAP = 0;
-    static constexpr int STEP_RESOURCE_WAIT = 1;
-    // The map waits while the script runs an event; only here do the script's displays start.
-    static constexpr int STEP_MESSAGE_WAIT = 2;
+    CWork_SlgMain();
+    ~CWork_SlgMain() override;
 
-    bool mapSetUp = false;
-    int step = STEP_MAP;
-    int messageWaitReleases = 0;
-    // The map has stopped for the end of the strategy part.
-    bool stopped = false;
-    bool texturesSurrendered = false;
-    DWORD mode = 0;
+    void SetDeferredSteps(TaskFunction first, TaskFunction second);
+    // The first, the second moved up in its place.
+    TaskFunction PopDeferredStep();
+    void SetScreenReturn(TaskFunction step, DWORD value);
+    TaskFunction PopScreenReturn();
+
+    // The gauge fraction 0..255 of the ticks gathered toward the next IT step.
+    DWORD GaugeFraction() const { return (tickAccumulator * itFractionFactor) >> 16; }
+
+    // Camera (SLGMainCamera.cpp). Null arguments keep the stored values.
+    HRESULT SetCameraPos(const D3DXVECTOR3* lookAt, const float* angles, const float* distance);
+    HRESULT InitCameraCounter(CSLGPlace* place, DWORD milliseconds, BOOL finish);
+    HRESULT GetCameraCounterProcess(D3DXVECTOR3* point) const;
+    HRESULT CalcPlaceWorldToScreen();
+    HRESULT CalcStationingUnitToScreen();
+    // Scene textures and the common list (SLGMainSetup.cpp); 0 while a list still loads.
+    HRESULT UpdateTexture();
+    HRESULT UpdateCommonTexture();
+
+    const DWORD itFractionFactor = SLG_IT_FRACTION_FACTOR;
+    DWORD tickAccumulator = 0;
+    DWORD dueSteps = 0;
+    CSLGScene scene;
+    int lookAtLock = -1;
+    int positionLock = -1;
+    BOOL cameraChanged = FALSE;
+    SceneInterpolator lookAtCounters[3]{};
+    CSLGPlace* cameraTargetPlace = nullptr;
+    DWORD hiddenChildren = 0;
+    BOOL placeDrawReady = FALSE;
+    BOOL artifactDrawReady = FALSE;
+    float cursorX = 0.0f;
+    float cursorY = 0.0f;
+    BOOL cursorValid = FALSE;
+    BOOL cursorWarpPending = FALSE;
+    DWORD cursorWarpDeadline = 0;
+    int loadedSeLists = 0;
+    COVlist seLists[SLG_MAP_SE_LISTS];
+    BOOL eventRunning = FALSE;
+    TaskFunction deferredSteps[2] = {};
+    TaskFunction screenReturn = nullptr;
+    DWORD screenReturnValue = 0;
+    int menuResult = -1;
+    int menuValue = 0;
+    SlgCameraLimits limits{75.0f, 40.0f, 600.0f, 1500.0f, 0, {4, 0, 0}, 0xFF000000};
+    CTrainingWndRes trainingRes;
+    CConstructionWndRes constructionRes;
+    CPartyInfoWndRes unitWindowRes;
+    BOOL unitWindowDetail = FALSE;
+    DWORD screenReleaseState = 0;
+    BOOL released = FALSE;
+    CExclScreenCall screenRequest;
+    CExclScreenCall windowScreenRequest;
+    CSLGUnit unitBackups[6];
+    BYTE battleStarted = 0;
+    BYTE systemScreenOpen = 0;
+    BYTE dialogAnswer = 0;
+    BYTE dialogFlag = 0;
+    // The place and unit the cursor picked last.
+    CSLGPlace* selectedPlace = nullptr;
+    CSLGUnit* unitOnMouse = nullptr;
+    // An effect animation moves the camera.
+    BOOL esoCamera = FALSE;
+    // What the script asked of the map's displays while they are least forms.
     SlgScriptDisplays script;
 };
 
-// Creates the strategy main task under the parent when the slot holds none.
+// Creates the strategy main task under the parent when the slot holds none, else takes the one there again.
 HRESULT TMakeSlgMain(const SlgMainParam* param);
 HRESULT GetSlgMainWork(CTaskInfo* task, CWork_SlgMain** work);
+// Validates the strategy model before the screen starts; warnings mend what can be mended.
+HRESULT CheckErr();
+
+// Reports a failure of the screen: unless quiet, also as an error with hr recorded as the fatal exit error.
+HRESULT SlgMainReport(const SourceLocation& where, BOOL quiet, HRESULT hr, LPCSTR format, ...)
+    __attribute__((format(printf, 4, 5)));
+// Reports the failure and answers the fatal code.
+int* SlgMainFail(int* result, const SourceLocation& where, HRESULT hr, LPCSTR message);
+
 // The request record goes to the parent's notify function; its answer is returned.
 int SLGMainRequestParent(CTaskInfo* task, DWORD kind, void* argument);
-// Shows or hides the strategy main task.
+int SlgMainNotify(CTaskInfo* task, UINT type, LPARAM data);
+// Shows the task with exactly the children it hid, or hides it with every shown child.
 HRESULT SLGMainSetVisible(CTaskInfo* task, BOOL visible);
-// E_FAIL while the map is not set up.
+
 HRESULT TCtrlChild_StartLoadWait(CTaskInfo* task);
 HRESULT TCtrlChild_ReleaseMessageWait(CTaskInfo* task);
-// The map stops ahead of the end of the strategy part; fails without the task.
+// The screen waits until the adventure or a child moves it on.
 HRESULT TCtrlChild_StopSlgMain(CTaskInfo* task);
 HRESULT TCtrlChild_SurrenderRelease(CTaskInfo* task, int textures, int windows);
 HRESULT TCtrlChild_SurrenderRestore(CTaskInfo* task);
+// Asks the adventure to load the slot; E_FAIL without the main task.
+HRESULT mcrSLGSaveDataLoad(CTaskInfo* task, DWORD slot);
+
+// Steps.
+int* TMvSlgMain_Setup(int* result, CTaskInfo* task);
+int* TMvSlgMain_LoadWait(int* result, CTaskInfo* task);
+int* TMvSlgMain_LoadWaitWindows(int* result, CTaskInfo* task);
+int* TMvSlgMain_LoadWaitCommon(int* result, CTaskInfo* task);
+int* TMvSlgMain_WaitWaitDisplay(int* result, CTaskInfo* task);
+int* TMvSlgMain_LoadScene(int* result, CTaskInfo* task);
+int* TMvSlgMain_CreateDrawTasks(int* result, CTaskInfo* task);
+int* TMvSlgMain_CreateBloom(int* result, CTaskInfo* task);
+int* TMvSlgMain_WaitDrawReady(int* result, CTaskInfo* task);
+int* TMvSlgMain_FirstView(int* result, CTaskInfo* task);
+int* TMvSlgMain_OpenMap(int* result, CTaskInfo* task);
+int* TMvSlgMain_ResumeEso(int* result, CTaskInfo* task);
+int* TMvSlgMain_FilterWait(int* result, CTaskInfo* task);
+int* TMvSlgMain_StartEvents(int* result, CTaskInfo* task);
+int* TMvSlgMain_DrawMap(int* result, CTaskInfo* task);
+int* TMvSlgMain_Release(int* result, CTaskInfo* task);
+int* TMvSlgMain_CameraMove(int* result, CTaskInfo* task);
+bool TMvSlgMain_DeviceLost(CTaskInfo* task);
+bool TMvSlgMain_DeviceReset(CTaskInfo* task);
+
+// One loading step of the common resources: 1 while something is pending, 0 when all is done.
+HRESULT LoadResourceWaitCommon(CWork_SlgMain& work);
+// The next sound-effect list; without sound every list counts as loaded.
+HRESULT LoadSE(CWork_SlgMain& work);
+// E_FAIL (ignored by the callers) when the list cannot sound.
+HRESULT SlgPlaySE(CWork_SlgMain& work, DWORD index);
+void SlgStopSE(CWork_SlgMain& work, DWORD index);
+void SlgReleaseMapResources(CWork_SlgMain& work);

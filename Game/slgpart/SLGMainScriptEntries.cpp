@@ -16,7 +16,7 @@ HRESULT MessageWaitWork(CTaskInfo* const task, CWork_SlgMain** const work)
 {
     if (const HRESULT hr = GetSlgMainWork(task, work); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
-    if ((*work)->step == CWork_SlgMain::STEP_MESSAGE_WAIT)
+    if ((*work)->eventRunning)
         return S_OK;
     return ReportHResult(E_FAIL, SRC_LOC, REPORT_ERROR,
                          "TCtrlChild_MoveCamera() : タスクがメッセージウエイト状態でないためこの関数は実行できません。");
@@ -141,11 +141,6 @@ HRESULT TCtrlChild_MoveCamera(CTaskInfo* const task, CSLGPlace* const place, con
     return S_OK;
 }
 
-HRESULT IsSlgCameraCounterEnd(CTaskInfo* const task)
-{
-    return Query(task, E_INVALIDARG, [](const CWork_SlgMain& work) { return work.script.cameraFrames == 0; });
-}
-
 HRESULT TCtrlChild_SlgMain_TargetPoint(CTaskInfo* const task, CSLGPlace* const place)
 {
     if (!task)
@@ -182,7 +177,7 @@ HRESULT TCtrlChild_SlgMain_PlayESO(CTaskInfo* const task, CSLGPlace* const place
 HRESULT TCtrlChild_IsPlayingESO(CTaskInfo* const task)
 {
     return Query(task, E_FAIL, [](const CWork_SlgMain& work) {
-        return work.script.esoFrames > 0 || work.step != CWork_SlgMain::STEP_MESSAGE_WAIT;
+        return work.script.esoFrames > 0 || !work.eventRunning;
     });
 }
 

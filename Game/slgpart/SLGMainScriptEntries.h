@@ -22,8 +22,6 @@ void SLGMainAdvanceScriptDisplays(CWork_SlgMain& work);
 // The look-at point onto the place at once; without a task only the stored camera moves.
 HRESULT TCtrlChild_SetCameraPos(CTaskInfo* task, CSLGPlace* place);
 HRESULT TCtrlChild_MoveCamera(CTaskInfo* task, CSLGPlace* place, DWORD milliseconds);
-// Nonzero once the camera move has ended; E_INVALIDARG without a task.
-HRESULT IsSlgCameraCounterEnd(CTaskInfo* task);
 // The marker on the place, or on the camera's target place for none.
 HRESULT TCtrlChild_SlgMain_TargetPoint(CTaskInfo* task, CSLGPlace* place);
 // 0 without a task.

@@ -233,6 +233,17 @@ BOOL GetCursorPos(POINT* point)
     return TRUE;
 }
 
+BOOL SetCursorPos(int x, int y)
+{
+    CursorState& state = Cursor();
+    const std::lock_guard guard(state.lock);
+    state.position = POINT{x, y};
+    // The host pointer follows only while it is over one of the windows.
+    if (state.over && UsesHostPointer() && IsVideoThread())
+        SDL_WarpMouseGlobal(x, y);
+    return TRUE;
+}
+
 const AniCursorFrame* CursorImage(HCURSOR cursor)
 {
     return cursor ? &cursor->image : nullptr;

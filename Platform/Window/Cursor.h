@@ -27,3 +27,5 @@ int ShowCursor(BOOL show);
 // In screen coordinates: where the host's events last put it over one of the
 // windows, or the host's pointer outside them.
 BOOL GetCursorPos(POINT* point);
+// In screen coordinates: what GetCursorPos answers next, the host pointer moved with it over a window.
+BOOL SetCursorPos(int x, int y);

@@ -66,7 +66,7 @@ TEST(SampleInstallationTest, TwoBuildsWriteTheSameFilesAndNothingElse)
               "HD/BM0000.bin HD/CDFiles.arc HD/Info000.zpak HD/Info001.zpak HD/SEso/DamageEf.eso HD/SG000.zpak "
               "HD/SG001.zpak HD/SIt.4ag HD/SSE.arc HD/WED.arc HD/bg0000.4ag HD/bu0000.4ag "
               "HD/cur/cur.def HD/cur/cur01.ani HD/cur/cur02.ani HD/cur/cur03.ani HD/eudc1.bin HD/eudc2.bin "
-              "HD/eudd.def HD/gd.arc HD/info.arc HD/k0000.bin HD/silent.bin HD/skin.def HD/wnd.arc ");
+              "HD/eudd.def HD/gd.arc HD/info.arc HD/k0000.bin HD/mmai.arc HD/silent.bin HD/skin.def HD/wnd.arc ");
 }
 
 TEST(SampleInstallationTest, TheWindowArchiveHoldsThePicturesOfEveryScreenTheSampleReaches)
@@ -86,8 +86,10 @@ TEST(SampleInstallationTest, TheMapArchivesHoldTheEffectPictureSetsThePlaceMarke
     TempFolder target;
     ASSERT_EQ(BuildSampleInstallation(kSources, target.Path()), "");
     const std::string archive = target.Game("HD/WED.arc");
-    for (const char* name : {"MoveEF0000.4ag", "ArtifactEF0000.4ag", "placePoint.wed", "placePoint0000.4ag"})
+    for (const char* name : {"MoveEF0000.4ag", "ArtifactEF0000.4ag", "placePoint.wed", "placePoint0000.4ag",
+                             "sample01.wed", "sample010000.4ag"})
         EXPECT_EQ(ZpakContains(archive.c_str(), name), ZPAK_OK) << name;
+    EXPECT_EQ(ZpakContains(target.Game("HD/mmai.arc").c_str(), "mmai.bin"), ZPAK_OK);
     for (const char* name : {"PlaceName.4ag", "OccupationName.4ag", "training.4ag", "Construction.4ag",
                              "BuildingPreview.4ag", "BuildingNameB.4ag", "BuildingExpl.4ag"})
         EXPECT_EQ(ZpakContains(target.Game("HD/gd.arc").c_str(), name), ZPAK_OK) << name;

@@ -16,7 +16,9 @@
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Game/slgpart/slgctrl/SlgCtrl.h"
 #include "Game/slgpart/slgscripthandlers/SlgCommandFrame.h"
+#include "Lib/app/ThreadWorker.h"
 #include "fixtures/MapWriter.h"
+#include "support/SlgMapInstallation.h"
 #include "support/AdventureScriptTest.h"
 
 class SlgMapScriptTest : public AdventureScriptTest {
@@ -27,7 +29,7 @@ protected:
         MapDesc map = MapDesc::WithPlaces(3).Link(0, 1).Link(1, 2);
         for (size_t i = 0; i < map.points.size(); ++i)
             map.points[i].position[0] = 100.0f * static_cast<float>(i + 1);
-        MapArchive({{"map01.wed", map}}).Write(data.Host("WED.arc"));
+        slg_main_test::InstallStrategyMap(data, MapSceneFile(map));
         SetSlgScriptDisplayFrames(0);
     }
     void TearDown() override
@@ -49,13 +51,17 @@ protected:
     // The strategy part runs with the map open and in its message wait; "*ev" waits for RunEvent.
     void ShowMap(const std::string& event)
     {
-        ASSERT_TRUE(Play(CompileCd3Source("*start\n102 1 0\n233\n102 30000 0\n*ev\n" + event +
-                                          "33 v:1 7\n102 30000 0\n")));
+        ASSERT_TRUE(Play(CompileCd3Source("*start\n102 1 0\n230 \"map01.wed\" \"P0\"\n233\n102 30000 0\n*ev\n" +
+                                          event + "33 v:1 7\n102 30000 0\n")));
         ASSERT_TRUE(StepUntil([this] { return Adventure()->IsStrategyActive() && !Adventure()->IsSwitchPending(); }));
         ASSERT_TRUE(StepUntil([this] { return CurrentHandler() == UmeSlgIdle; }, 5));
-        ASSERT_EQ(mcrSLGOpenActiveScene("map01.wed"), S_OK);
         ASSERT_NE(Map(), nullptr);
-        Map()->step = CWork_SlgMain::STEP_MESSAGE_WAIT;
+        // The set-up's picture jobs end before each frame, so the frames it takes do not depend on the load.
+        ASSERT_TRUE(StepUntil([this] {
+            g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+            return Adventure()->StrategyTask()->Function() == TMvSlgMain_Wait;
+        }));
+        Map()->eventRunning = TRUE;
     }
     // The map hands "*ev" to the script.
     void RunEvent()

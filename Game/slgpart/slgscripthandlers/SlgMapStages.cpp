@@ -1,6 +1,7 @@
 #include "Game/slgpart/slgscripthandlers/SlgMapStages.h"
 
 #include "Game/AdvPart/Adventure.h"
+#include "Game/slgpart/SLGMainCamera.h"
 #include "Game/slgpart/SLGMainScriptEntries.h"
 #include "Game/slgpart/slgscripthandlers/SlgCommandFrame.h"
 

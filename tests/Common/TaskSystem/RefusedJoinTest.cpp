@@ -15,6 +15,10 @@
 #include "Game/AdvPart/Adventure.h"
 #include "Game/scrpart/ExclScreenManager.h"
 #include "Game/slgpart/SLGMain.h"
+#include "Game/slgpart/slgctrl/SLGPlaceCtrl.h"
+#include "Game/slgpart/slgctrl/SlgCtrl.h"
+#include "fixtures/MapWriter.h"
+#include "support/DataFolder.h"
 #include "support/GraphicsTestDevice.h"
 #include "support/TaskTreeTest.h"
 
@@ -48,12 +52,18 @@ TEST_F(RefusedJoinTest, EveryMakerAnswersARefusedJoin)
     window.textState = &text;
     const WaitIconParam icon{};
     CTaskInfo* const strategyParent = MakeLooseTask("parent", 0, 0);
+    // The strategy main screen checks its map before it makes anything.
+    DataFolder data;
+    MapArchive({{"map01.wed", MapDesc::WithPlaces(1)}}).Write(data.Host("WED.arc"));
+    ASSERT_EQ(mcrSLGOpenActiveScene("map01.wed"), S_OK);
     CExclScreenCall screens;
 
     using Maker = std::function<HRESULT(CTaskInfo** slot)>;
     const struct {
         const char* name;
         Maker make;
+        // Fails before its join, on a child of its own: any failure will do.
+        bool earlier = false;
     } makers[] = {
         {"popup menu", [&](CTaskInfo** slot) { return TMakePopupMenu(slot, nullptr, &popup); }},
         {"interrupt background", [&](CTaskInfo** slot) { return TMakeInterruptBg(slot, nullptr, &picture); }},
@@ -61,7 +71,8 @@ TEST_F(RefusedJoinTest, EveryMakerAnswersARefusedJoin)
          [&](CTaskInfo** slot) {
              const SlgMainParam param{strategyParent, slot, 0};
              return TMakeSlgMain(&param);
-         }},
+         },
+         true},
         {"adventure", [](CTaskInfo** slot) { return TMakeAdventure(slot, nullptr, 0, nullptr); }},
         {"wait icon", [&](CTaskInfo** slot) { return CreateWaitIcon(slot, nullptr, &icon); }},
         {"adventure window", [&](CTaskInfo** slot) { return CreateAdvWindow(slot, nullptr, &window); }},
@@ -70,10 +81,17 @@ TEST_F(RefusedJoinTest, EveryMakerAnswersARefusedJoin)
     g_TaskController.reset();
     for (const auto& maker : makers) {
         CTaskInfo* slot = nullptr;
-        EXPECT_EQ(maker.make(&slot), E_FAIL) << maker.name;
+        const HRESULT hr = maker.make(&slot);
+        if (maker.earlier)
+            EXPECT_TRUE(FAILED(hr)) << maker.name;
+        else
+            EXPECT_EQ(hr, E_FAIL) << maker.name;
         EXPECT_EQ(slot, nullptr) << maker.name;
     }
     ReleaseTask(strategyParent, SRC_LOC);
+    g_SLGPlaceCtrl.FreeAll();
+    g_SLGPlaceCtrl.ClearCurrentMap();
+    g_SLGCtrl.Reset();
 }
 
 }  // namespace

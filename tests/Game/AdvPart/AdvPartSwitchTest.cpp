@@ -14,6 +14,7 @@
 #include "Lib/app/GameResult.h"
 #include "fixtures/ExclScreenArchive.h"
 #include "support/AdventureTest.h"
+#include "support/SlgMapInstallation.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr UINT kSlot = 4;
 // Waits at once; each wait is ended by the map's request to go on, or left through a label.
 constexpr char kStrategyMain[] = R"(
 *start
+230 "map01.wed" "P0"
 102 30000 0
 33 v:1 9
 102 30000 0
@@ -43,6 +45,7 @@ protected:
     {
         AdventureTest::InstallData();
         InstallMain(kStrategyMain);
+        slg_main_test::InstallStrategyMap(data, MapSceneFile(MapDesc::WithPlaces(2).Link(0, 1)));
     }
 
     // Frames until the adventure is back in Running (or the limit); the states it went through.
@@ -126,8 +129,8 @@ TEST_F(AdvPartSwitchTest, TheStrategyPartComesInPlaceOfTheScreenAndSubAdventures
     EXPECT_FALSE(work.IsSwitchPending());
     EXPECT_TRUE(work.IsStrategyReady());
     EXPECT_FALSE(work.ScenarioTask()->IsPaused());
-    EXPECT_EQ(Strategy()->step, CWork_SlgMain::STEP_RESOURCE_WAIT);
-    EXPECT_EQ(Strategy()->mode, 1u);
+    EXPECT_EQ(work.StrategyTask()->Function(), TMvSlgMain_LoadWaitWindows);
+    EXPECT_TRUE(Strategy()->eventRunning);
     EXPECT_EQ(work.RequestSlgStart(), E_FAIL);
 
     ASSERT_EQ(work.RequestSceneReset(), S_OK);
@@ -165,7 +168,7 @@ TEST_F(AdvPartSwitchTest, TheMapsRequestGoesOnAfterTheWaitingCommandOrJumps)
     StartStrategy();
     CTWork_Adventure& work = *Adventure();
     ASSERT_EQ(work.ReleaseSlgMessageWait(), S_OK);
-    EXPECT_EQ(Strategy()->messageWaitReleases, 1);
+    EXPECT_FALSE(Strategy()->eventRunning);
     EXPECT_TRUE(work.IsStrategyWaitReleased());
     EXPECT_EQ(Global(1), 0);
     SendSubAdventure(nullptr, nullptr);
@@ -322,7 +325,7 @@ TEST_F(AdvPartSwitchTest, CharacterScreensOverTheMapMakeItReleaseAndRestoreItsTe
     for (int i = 0; i < 30 && g_TaskController->Root() == map; ++i)
         Frame();
     EXPECT_EQ(work.Task()->Function(), FadeInAfterStatusState);
-    EXPECT_TRUE(Strategy(work)->texturesSurrendered);
+    EXPECT_TRUE(Strategy(work)->released);
     EXPECT_TRUE(work.AreTexturesSuspended());
     CTaskInfo* const interlude = g_TaskController->Root();
     AdvPart::CTWork_AdvStatusInter* inter = nullptr;
@@ -337,7 +340,7 @@ TEST_F(AdvPartSwitchTest, CharacterScreensOverTheMapMakeItReleaseAndRestoreItsTe
     for (int i = 0; i < 10 && g_TaskController->Root() == interlude; ++i)
         Frame();
     EXPECT_EQ(RunSwitch().back(), RunningState);
-    EXPECT_FALSE(Strategy(work)->texturesSurrendered);
+    EXPECT_FALSE(Strategy(work)->released);
     EXPECT_FALSE(work.AreTexturesSuspended());
     EXPECT_EQ(work.Effects().fade, nullptr);
     EXPECT_FALSE(work.IsSwitchPending());

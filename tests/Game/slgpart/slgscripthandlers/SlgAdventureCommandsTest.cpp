@@ -13,6 +13,7 @@
 #include "Game/missionresult/MissionResult.h"
 #include "Game/scrpart/ExclScreenManager.h"
 #include "Game/slgpart/SLGMain.h"
+#include "support/SlgMapInstallation.h"
 #include "Game/slgpart/slgctrl/SLGPlaceCtrl.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Game/slgpart/slgctrl/SlgCtrl.h"
@@ -27,6 +28,8 @@ namespace {
 
 using AdvPart::CTWork_Adventure;
 
+constexpr char kStartOnMap[] = "230 \"map01.wed\" \"P0\"\n233\n";
+
 // The strategy commands that reach the adventure, on a new game: the listing
 // runs after the start; "*ev" is the map event the tests send once the
 // strategy part runs. Both end in the marker.
@@ -38,7 +41,7 @@ protected:
         SwitchEverySoundOn();
         static const std::vector<BYTE> tone = EncodeTone({44100, 1, 4410, 330.0, 0.5});
         WriteSoundPack(data.Host("BM0000.bin"), std::vector<SoundPackEntry>(40, SoundPackEntry{tone}));
-        MapArchive({{"map01.wed", MapDesc::WithPlaces(2).Link(0, 1)}}).Write(data.Host("WED.arc"));
+        slg_main_test::InstallStrategyMap(data, MapSceneFile(MapDesc::WithPlaces(2).Link(0, 1)));
     }
     void TearDown() override
     {
@@ -57,10 +60,10 @@ protected:
         return Play(CompileCd3Source("*start\n102 1 0\n" + listing + "33 v:1 7\n102 30000 0\n*ev\n" + event +
                                      "33 v:1 7\n102 30000 0\n"));
     }
-    // 233 from the script: the strategy part runs and the script idles on the command.
+    // 233 from the script on map01: the strategy part runs and the script idles on the command.
     void StartStrategy(const std::string& event)
     {
-        ASSERT_TRUE(PlayWithEvent("233\n", event));
+        ASSERT_TRUE(PlayWithEvent(kStartOnMap, event));
         ASSERT_TRUE(StepUntil([this] { return Adventure()->IsStrategyActive() && !Adventure()->IsSwitchPending(); }));
         ASSERT_TRUE(StepUntil([this] { return CurrentHandler() == UmeSlgIdle; }, 5));
         EXPECT_FALSE(ReachedMarker());
@@ -142,8 +145,7 @@ TEST_F(SlgAdventureCommandsTest, SetMapOpensTheMissionAndClearsTheUnitsPlaces)
 
 TEST_F(SlgAdventureCommandsTest, StartRunsItsChainOverFramesAndSetMapIsRefusedWhileTheMapRuns)
 {
-    ASSERT_TRUE(PlayWithEvent("233\n", "230 \"map01.wed\" \"P0\"\n"));
-    g_SLGCtrl.SetActiveSceneName("before.wed");
+    ASSERT_TRUE(PlayWithEvent(kStartOnMap, "230 \"other.wed\" \"P0\"\n"));
     ASSERT_TRUE(StepUntil([this] { return CurrentHandler() != nullptr && Adventure()->Effects().fade; }, 5));
     EXPECT_FALSE(Adventure()->IsSwitchPending()) << "the fade runs first";
     ASSERT_TRUE(StepUntil([this] { return Adventure()->IsStrategyActive() && !Adventure()->IsSwitchPending(); }));
@@ -154,7 +156,7 @@ TEST_F(SlgAdventureCommandsTest, StartRunsItsChainOverFramesAndSetMapIsRefusedWh
     EXPECT_FALSE(ReachedMarker());
 
     ASSERT_TRUE(RunEvent());
-    EXPECT_STREQ(g_SLGCtrl.GetActiveSceneName(), "before.wed");
+    EXPECT_STREQ(g_SLGCtrl.GetActiveSceneName(), "map01.wed");
     EXPECT_EQ(reports.Count("SLG 実行中はマップを切り換えることができません。"), 1u);
 }
 
@@ -191,7 +193,7 @@ TEST_F(SlgAdventureCommandsTest, EndStopsTheMapFadesAndEndsTheStrategyPart)
     ASSERT_TRUE(BgmCommand(1, 2, true, 0, 256) == S_OK);
     SlgSubAdventureRequest request{"ev", nullptr};
     Adventure()->OnStrategyRequest(TaskRequest{Adventure()->StrategyTask(), SLG_REQUEST_SUB_ADVENTURE, &request});
-    ASSERT_TRUE(StepUntil([&] { return map->stopped; }, 10));
+    ASSERT_TRUE(StepUntil([&] { return Adventure()->StrategyTask()->Function() == TMvSlgMain_Wait; }, 10));
     EXPECT_FALSE(IsBgmPlaying(2));
     EXPECT_NE(Adventure()->Effects().fade, nullptr);
     ASSERT_TRUE(StepUntil([this] { return ReachedMarker(); }));
@@ -220,7 +222,7 @@ TEST_F(SlgAdventureCommandsTest, ReleaseMessageWaitReachesTheMapAndIdles)
     Adventure()->OnStrategyRequest(TaskRequest{Adventure()->StrategyTask(), SLG_REQUEST_SUB_ADVENTURE, &request});
     CWork_SlgMain* map = nullptr;
     ASSERT_EQ(GetSlgMainWork(Adventure()->StrategyTask(), &map), S_OK);
-    ASSERT_TRUE(StepUntil([&] { return map->messageWaitReleases == 1; }, 20));
+    ASSERT_TRUE(StepUntil([&] { return !map->eventRunning; }, 20));
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(Step());
     EXPECT_EQ(CurrentHandler(), UmeSlgIdle);

@@ -60,7 +60,7 @@ TEST_F(SlgMapCommandsTest, ARefusedMoveIsLoggedIn240AndEndsTheGameIn243And244)
     for (const auto& c : cases) {
         ShowMap(c.listing);
         Station(1, 0);
-        Map()->step = CWork_SlgMain::STEP_MAP;
+        Map()->eventRunning = FALSE;
         RunEvent();
         if (c.ends) {
             EXPECT_EQ(MarkerFrames(), -1) << c.listing;

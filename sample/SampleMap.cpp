@@ -1,0 +1,82 @@
+#include "sample/SampleMap.h"
+
+#include <tuple>
+
+#include "fixtures/MapMoveAIWriter.h"
+#include "fixtures/MapWriter.h"
+#include "fixtures/Gaf004Writer.h"
+#include "sample/SampleCanvas.h"
+
+namespace {
+
+constexpr float kGroundHalf = 900.0f;
+
+SceneMeshDesc Ground()
+{
+    SceneMeshDesc mesh;
+    mesh.name = "ground";
+    mesh.fvf = 0x142;
+    const float s = kGroundHalf;
+    for (const auto& [x, z, u, v] :
+         {std::tuple{-s, s, 0.0f, 0.0f}, {s, s, 1.0f, 0.0f}, {-s, -s, 0.0f, 1.0f}, {s, -s, 1.0f, 1.0f}}) {
+        for (const ChunkData& part : {FloatBytes({x, 0, z}), U32Bytes(0xFFFFFFFF), FloatBytes({u, v})})
+            mesh.vertices.insert(mesh.vertices.end(), part.begin(), part.end());
+    }
+    mesh.subsets = {{"grass", {0, 1, 2, 2, 1, 3}, {}}};
+    return mesh;
+}
+
+MapDesc SampleMap()
+{
+    struct Place {
+        const char* name;
+        float x;
+        float z;
+    };
+    constexpr Place kPlaces[] = {
+        {"Harbour", -500, -400}, {"Mill", 0, -500}, {"Keep", 0, 0}, {"Ridge", 450, 200}, {"Grove", -420, 380},
+    };
+    MapDesc map = MapDesc::WithPlaces(5);
+    for (size_t i = 0; i < std::size(kPlaces); ++i) {
+        MapPointDesc& point = map.points[i];
+        point.name = kPlaces[i].name;
+        point.owner = i == 0 ? 47 : 0;
+        point.capacity = 3;
+        point.mana = 10 + 5 * static_cast<int>(i);
+        // The place's colour: a colour group of its own.
+        point.firstGroup[i] = 100;
+        point.position[0] = kPlaces[i].x;
+        point.position[2] = kPlaces[i].z;
+    }
+    return map.Link(0, 1).Link(1, 2).Link(0, 2).Link(2, 3).Link(2, 4).Link(3, 4);
+}
+
+}  // namespace
+
+std::vector<BYTE> SampleMapScene()
+{
+    SceneMaterialDesc grass;
+    grass.name = "grass";
+    for (int i = 0; i < 4; ++i)
+        grass.colours[i] = 1;
+    grass.colours[16] = 1;
+    grass.texture1 = "ground.png";
+    SceneFileRecipe recipe;
+    recipe.version = 0x00010002;
+    recipe.top = {MaterialsChunk(1, {grass}), TexturesChunk(1, {"ground.png"}), ElementsChunk(1, {MeshChunk(Ground())}),
+                  ObjectsChunk(1, {SceneObjectDesc{"ground", 0, 0xA7, {0, 0, 0, 0, 0, 0, 1, 1, 1}, {}}}),
+                  MapSceneChunk(SampleMap())};
+    return SceneFileBytes(recipe);
+}
+
+std::vector<BYTE> SampleMapPictures()
+{
+    CSampleCanvas ground("ground", 64, 64);
+    ground.VerticalGradient({0, 0, 64, 64}, 0xFF5A8A3C, 0xFF3C6A2A);
+    return ScenePictureSet(SAMPLE_MAP_SCENE, {GafPlanesPicture(ground.Png(), GAF_PLANE_PNG)}).bytes;
+}
+
+std::vector<BYTE> SampleMapRoutines()
+{
+    return MapMoveAIArchive({MapMoveAIRow{1, 1, 0, 1, 0, 1, 0, -1}}).main.bytes;
+}

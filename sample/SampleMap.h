@@ -1,0 +1,16 @@
+#pragma once
+// The sample's strategy map: five named places of their own colours joined by
+// six routes over a textured ground, and the map-move routines beside it.
+
+#include <string>
+#include <vector>
+
+#include "Platform/Win32Types.h"
+
+constexpr char SAMPLE_MAP_SCENE[] = "sample01.wed";
+
+std::vector<BYTE> SampleMapScene();
+// The ground's picture set, beside the scene in "WED.arc".
+std::vector<BYTE> SampleMapPictures();
+// "mmai.arc" with "mmai.bin".
+std::vector<BYTE> SampleMapRoutines();
