@@ -366,9 +366,15 @@ HRESULT InitWork(CTWork_PartyInfoWnd& work, CTaskInfo* const task, CPartyInfoWnd
         return hr;
     if (work.holder->GetResult() == 1)
         return S_OK;
-    for (int state = 2; state <= 5 && work.state == state; ++state)
-        if (const HRESULT hr = kStates[state](work, 0); FAILED(hr))
+    // Loaded already: the set-up states at once.
+    work.state = 2;
+    while (work.state >= 2 && work.state <= 5) {
+        const int before = work.state;
+        if (const HRESULT hr = kStates[before](work, 0); FAILED(hr))
             return hr;
+        if (work.state == before)
+            break;
+    }
     return S_OK;
 }
 

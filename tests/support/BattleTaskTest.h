@@ -1,8 +1,7 @@
 #pragma once
 // The battle task under the real task controller: a player unit and an
-// enemy unit of the unit control, the animation control and the party
-// information window recording what they are given, and frames run until
-// the battle's creator would read a result.
+// enemy unit of the unit control, the animation control recording what it
+// is given, and frames run until the battle's creator would read a result.
 
 #include <deque>
 #include <string>
@@ -21,7 +20,6 @@ protected:
     {
         Base::SetUp();
         SetBattleControlTestHook(&anime);
-        SetPartyInfoWndTestHook(&window);
         SetBattleDeveloperFlags(0);
         player = MakeUnit("p", false);
         enemy = MakeUnit("e", true);
@@ -29,7 +27,6 @@ protected:
     void TearDown() override
     {
         SetBattleDeveloperFlags(0);
-        SetPartyInfoWndTestHook(nullptr);
         SetBattleControlTestHook(nullptr);
         Base::TearDown();
         g_SLGUnitCtrl.Clear();
@@ -113,7 +110,6 @@ protected:
     }
 
     BattleControlTestHook anime;
-    PartyInfoWndTestHook window;
     BattleParam param{};
     CSLGUnit* player = nullptr;
     CSLGUnit* enemy = nullptr;
