@@ -7,7 +7,6 @@
 #include "Game/PartyInfoWnd/PartyInfoWnd.h"
 #include "support/BattleTaskTest.h"
 #include "support/ExclScreenTest.h"
-#include "support/PartyInfoWndPictures.h"
 
 namespace {
 
@@ -20,7 +19,6 @@ protected:
         data.WriteBytes("SG000.zpak", BuildExclScreenArchive(ExclTestSharedPictures(),
                                                              {{"fc.png", FlatPicture(8, 8, 0xFFFFFFFF).Png()}})
                                           .main.bytes);
-        BuildZpak(PartyInfoWndPictures()).Write(data.Host(SLG_WINDOW_ARCHIVE));
         first = &Member(player, 0);
         second = &Member(player, 1);
         Member(enemy, 0);
@@ -166,8 +164,7 @@ TEST_F(BattleReorganiseTest, ARoleSwapChangesTheUnitTheFlowAndTheAnimationAtOnce
     // The decide button ends the window and the turn goes on.
     Window()->state = 10;
     const size_t turnEnds = Calls("TurnEnd");
-    GsUIF::ItemNotifyInfo notice{GsUIF::NT_DECIDE, Window()->buttons[PARTY_WND_DECIDE].item, 0, 0};
-    Window()->root->SendEvent(GsUIF::EV_NOTIFY, &notice);
+    DecideWindow();
     EXPECT_TRUE(FramesUntil([&] { return Calls("TurnEnd") > turnEnds; }));
 }
 

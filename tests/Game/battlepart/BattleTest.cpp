@@ -10,11 +10,11 @@
 #include "Game/battlepart/Turnflow/TimingflowTask.h"
 #include "Lib/app/InputPlus.h"
 #include "support/BattleTaskTest.h"
-#include "support/TaskTreeTest.h"
+#include "support/ScreenTest.h"
 
 namespace {
 
-class BattleTest : public BattleTaskTest<TaskTreeTest> {
+class BattleTest : public BattleTaskTest<ScreenTest> {
 protected:
     // Unit A's first character ends the battle in timing 1 by felling unit B's only one.
     void FellInFirstRole(CSLGUnit* unitA, CSLGUnit* unitB)
