@@ -342,7 +342,6 @@ HRESULT InitWork(CTWork_PartyInfoWnd& work, CTaskInfo* const task, CPartyInfoWnd
     work.opacity = 0;
     work.result = param.result;
     work.options = param.options;
-    work.mouseModeSource = param.mouseMode;
     work.mouseMode = param.mouseMode ? *param.mouseMode : 0;
     work.mode = param.mode;
     work.turnCount = param.turnCount;
@@ -388,6 +387,16 @@ CTWork_PartyInfoWnd* Reach(const SourceLocation& where, CTaskInfo* const task, H
         return nullptr;
     }
     return work;
+}
+
+// The two pictures and the name texture, released or restored together.
+HRESULT Surrender(CTWork_PartyInfoWnd& work, HRESULT (CVTexture::*const step)())
+{
+    for (CVTexture* const texture : {work.pictures[0], work.pictures[1], work.names})
+        if (texture)
+            if (const HRESULT hr = (texture->*step)(); FAILED(hr))
+                return ReportErrorHResult(SRC_LOC, hr);
+    return S_OK;
 }
 
 bool IsWaitingState(const CTWork_PartyInfoWnd& work)
@@ -503,10 +512,8 @@ HRESULT TCtrlPartyInfoWnd_SurrenderRelease(CTaskInfo* const task)
     CTWork_PartyInfoWnd* const work = Reach(SRC_LOC, task, &hr);
     if (!work || work->surrendered)
         return hr;
-    for (CVTexture* const texture : {work->pictures[0], work->pictures[1], work->names})
-        if (texture)
-            if (hr = texture->TempRelease(); FAILED(hr))
-                return ReportErrorHResult(SRC_LOC, hr);
+    if (hr = Surrender(*work, &CVTexture::TempRelease); FAILED(hr))
+        return hr;
     work->surrendered = true;
     return S_OK;
 }
@@ -517,10 +524,8 @@ HRESULT TCtrlPartyInfoWnd_SurrenderRestore(CTaskInfo* const task)
     CTWork_PartyInfoWnd* const work = Reach(SRC_LOC, task, &hr);
     if (!work || !work->surrendered)
         return hr;
-    for (CVTexture* const texture : {work->pictures[0], work->pictures[1], work->names})
-        if (texture)
-            if (hr = texture->EndTempRelease(); FAILED(hr))
-                return ReportErrorHResult(SRC_LOC, hr);
+    if (hr = Surrender(*work, &CVTexture::EndTempRelease); FAILED(hr))
+        return hr;
     work->surrendered = false;
     return S_OK;
 }

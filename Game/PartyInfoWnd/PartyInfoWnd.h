@@ -151,7 +151,6 @@ public:
     CPartyInfoWndRes* holder = nullptr;
     int* result = nullptr;
     DWORD options = 0;
-    BYTE* mouseModeSource = nullptr;
     int mode = 0;
     int turnCount = 0;
     BYTE firstIsPlayer = 1;

@@ -18,6 +18,8 @@ constexpr DWORD kPageNext = 0x800;
 // Select up, left, down, right: the order of the entry buttons.
 constexpr DWORD kSelectActions[4] = {0x8, 0x20, 0x10, 0x40};
 constexpr int kEntryDown = 2;
+// The button's notice that it was let go without a decision.
+constexpr DWORD kNoticeReleased = 1;
 
 HRESULT Fail(const SourceLocation& where, const HRESULT hr)
 {
@@ -320,8 +322,7 @@ void Decide(CTWork_PartyInfoWnd& work, const int id, const bool byMouse)
     if ((work.state != 10 && !swapping) || work.busy || work.disabledByOpener)
         return;
     work.buttons[static_cast<size_t>(id)].look = PARTY_BUTTON_FOCUSED;
-    if (byMouse)
-        work.mouseMode = 1;
+    work.mouseMode = byMouse ? 1 : 0;
     work.focus.SetFlag();
     if (swapping)
         DecideWhileSwapping(work, id);
@@ -378,9 +379,7 @@ void FillScreenRequest(CTWork_PartyInfoWnd& work, const bool skill)
         work.screenRequest.current = party.singleMode ? index - 1 : index / 2;
         return;
     }
-    if (work.decidedPanel == 1)
-        PushParty(work, party, true, false);
-    else if (battle)
+    if (work.decidedPanel == 1 || battle)
         PushParty(work, party, true, false);
     else
         PushUnits(work);
@@ -561,8 +560,7 @@ void CTWork_PartyInfoWnd::OnChildNotice(const GsUIF::ItemNotifyInfo& notice)
     case GsUIF::NT_FOCUS_OTHERWISE:
         SetLook(button, PARTY_BUTTON_FOCUSED);
         blinkMs = 0;
-        if (notice.code == GsUIF::NT_FOCUS_BY_POINTER)
-            mouseMode = 1;
+        mouseMode = notice.code == GsUIF::NT_FOCUS_BY_POINTER ? 1 : 0;
         if (!focus.IsLocked()) {
             focus.SetIfUnlocked(static_cast<WORD>(id));
             RequestSystemSound(0);
@@ -578,7 +576,7 @@ void CTWork_PartyInfoWnd::OnChildNotice(const GsUIF::ItemNotifyInfo& notice)
             SetLook(button, PARTY_BUTTON_NORMAL);
         }
         break;
-    case 1:
+    case kNoticeReleased:
     case GsUIF::NT_LEFT_WHILE_PRESSED:
         SetLook(button, PARTY_BUTTON_NORMAL);
         break;

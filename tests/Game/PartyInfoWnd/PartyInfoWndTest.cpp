@@ -31,8 +31,8 @@ protected:
         for (const ZpakContent& content : PartyInfoWndPictures())
             AddArchiveContent(content.name, content.bytes);
         parent->SetNotifyFunc(Listen);
-        heard().clear();
-        answer() = 1;
+        Messages().clear();
+        Reply() = 1;
         g_InputPlus.SetMousePos(MAKELPARAM(100, 100));
     }
     void TearDown() override
@@ -40,12 +40,12 @@ protected:
         MapWindowTest::TearDown();
         g_SLGUnitCtrl.Clear();
     }
-    static std::vector<Heard>& heard()
+    static std::vector<Heard>& Messages()
     {
         static std::vector<Heard> messages;
         return messages;
     }
-    static int& answer()
+    static int& Reply()
     {
         static int value = 1;
         return value;
@@ -60,11 +60,11 @@ protected:
             const auto* const call = static_cast<const CExclScreenCall*>(request.argument);
             entry.list = call->characters;
             entry.current = call->current;
-            if (answer())
+            if (Reply())
                 request.second = S_OK;
         }
-        heard().push_back(entry);
-        return answer();
+        Messages().push_back(entry);
+        return Reply();
     }
 
     CSLGUnit* Unit(const int members, const bool enemy = false)
@@ -236,10 +236,10 @@ TEST_F(PartyInfoWndTest, ACharacterIsSelectedThenShownOrSwapped)
 
     Decide(9);
     RunToState(24);
-    ASSERT_EQ(heard().size(), 1u);
-    EXPECT_EQ(heard()[0].kind, PARTY_WND_REQUEST_SCREEN);
-    EXPECT_EQ(heard()[0].list, (std::vector<IBaseCharaInfo*>{first, second, player->GetChara(2)}));
-    EXPECT_EQ(heard()[0].current, 0);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].kind, PARTY_WND_REQUEST_SCREEN);
+    EXPECT_EQ(Messages()[0].list, (std::vector<IBaseCharaInfo*>{first, second, player->GetChara(2)}));
+    EXPECT_EQ(Messages()[0].current, 0);
 
     ASSERT_EQ(TCtrlPartyInfoWnd_WaitEnd(slot), S_OK);
     RunToState(10);
@@ -253,8 +253,8 @@ TEST_F(PartyInfoWndTest, ACharacterIsSelectedThenShownOrSwapped)
 
     Decide(12);
     RunToState(24);
-    EXPECT_EQ(heard().back().kind, PARTY_WND_REQUEST_SKILL_PANEL);
-    EXPECT_EQ(heard().back().current, 1);
+    EXPECT_EQ(Messages().back().kind, PARTY_WND_REQUEST_SKILL_PANEL);
+    EXPECT_EQ(Messages().back().current, 1);
 }
 
 TEST_F(PartyInfoWndTest, WithTheOptionACharacterOpensItsStatusAtOnce)
@@ -263,19 +263,19 @@ TEST_F(PartyInfoWndTest, WithTheOptionACharacterOpensItsStatusAtOnce)
     OpenPlayer();
     Decide(13);
     RunToState(24);
-    ASSERT_EQ(heard().size(), 1u);
-    EXPECT_EQ(heard()[0].kind, PARTY_WND_REQUEST_SCREEN);
-    EXPECT_EQ(heard()[0].current, 2);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].kind, PARTY_WND_REQUEST_SCREEN);
+    EXPECT_EQ(Messages()[0].current, 2);
 }
 
 TEST_F(PartyInfoWndTest, ARefusedScreenIsLoggedAndInputGoesOn)
 {
     param.options = PARTY_WND_OPTION_STATUS_AT_ONCE;
     OpenPlayer();
-    answer() = 0;
+    Reply() = 0;
     Decide(9);
     RunToState(10);
-    EXPECT_EQ(heard().size(), 1u);
+    EXPECT_EQ(Messages().size(), 1u);
 }
 
 TEST_F(PartyInfoWndTest, TheChoiceStoresTheUnitNumberOrZero)
@@ -317,24 +317,24 @@ TEST_F(PartyInfoWndTest, PagingWrapsAndNeedsTwoUnits)
 TEST_F(PartyInfoWndTest, ARefusedCancelWaitsForTheOpenerWhenAsked)
 {
     param.waitAfterCancel = 1;
-    answer() = 0;
+    Reply() = 0;
     OpenChoice(1);
     Press(kCancel);
     RunToState(24);
-    ASSERT_EQ(heard().size(), 1u);
-    EXPECT_EQ(heard()[0].kind, PARTY_WND_REQUEST_CANCEL);
-    EXPECT_EQ(heard()[0].argument, PARTY_WND_CANCEL_KEYS);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].kind, PARTY_WND_REQUEST_CANCEL);
+    EXPECT_EQ(Messages()[0].argument, PARTY_WND_CANCEL_KEYS);
     Frame(33);
     EXPECT_EQ(Work()->state, 24);
     ASSERT_EQ(TCtrlPartyInfoWnd_WaitEnd(slot), S_OK);
     RunToState(10);
 
     // With a button focused the keys' cancel says so; a handled cancel keeps the window.
-    answer() = 1;
+    Reply() = 1;
     g_SystemInf.SetAutoSelectDefault(true);
     Work()->focus.SetIfUnlocked(PARTY_WND_CANCEL);
     Press(kCancel);
-    EXPECT_EQ(heard().back().argument, PARTY_WND_CANCEL_KEYS_FOCUSED);
+    EXPECT_EQ(Messages().back().argument, PARTY_WND_CANCEL_KEYS_FOCUSED);
     EXPECT_EQ(Work()->state, 10);
 }
 
