@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/UserInterface/UIFItem.h"
 #include "Game/PartyInfoWnd/PartyInfoWnd.h"
 #include "Game/battlepart/Battle.h"
 #include "Game/battlepart/BattleControl.h"

@@ -26,7 +26,7 @@ inline TestPng PartyInfoSheet(const PartyInfoTestColour base, const RECT& mark, 
     TestPng png = SolidTestPng(512, 512, base.r, base.g, base.b);
     for (LONG y = mark.top; y < mark.bottom; ++y)
         for (LONG x = mark.left; x < mark.right; ++x) {
-            BYTE* const pixel = &png.samples[(static_cast<size_t>(y) * png.width + static_cast<size_t>(x)) * 4];
+            auto* const pixel = &png.samples[(static_cast<size_t>(y) * png.width + static_cast<size_t>(x)) * 4];
             pixel[0] = marked.r;
             pixel[1] = marked.g;
             pixel[2] = marked.b;

@@ -5,6 +5,7 @@
 #include "Common/TaskSystem/TaskWorkFunctions.h"
 #include "Game/scrpart/BattleSkillShow.h"
 #include "Game/PartyInfoWnd/PartyInfoWnd.h"
+#include "Game/battlepart/Turnflow/TimingflowTask.h"
 #include "support/BattleTaskTest.h"
 #include "support/ExclScreenTest.h"
 
