@@ -67,6 +67,8 @@ public:
     }
     HRESULT Flush()
     {
+        if (!m_texture)
+            return S_OK;
         m_texture = nullptr;
         const HRESULT hr = m_work.sprites.Flush(&g_Graphics, nullptr);
         return FAILED(hr) ? hr : S_OK;
@@ -296,18 +298,23 @@ private:
             m_painter.Blit(a, b, 230, 1 + 61 * (g - 1), 281, 59, colour);
             TrainingBar(character, g, a, b, colour);
         }
+        m_painter.Blit(a + 177, b + 26, 321, 427, 6, 12, colour);
+        if (m_work.mode != PARTY_WND_MODE_BATTLE)
+            m_painter.Blit(a + 198, b + 39, 329, 427, 43, 15, colour);
+        else
+            BattleLabels(a, b, colour);
+        // The digits are on the other sheet.
+        if (const HRESULT hr = m_painter.Picture(0); FAILED(hr))
+            return hr;
         const DWORD right = GS_NUMBER_ALIGN_RIGHT;
         m_painter.Number(a + 268, b + 2, character.GetLevel(), kLargeDigits, right, colour);
         m_painter.Number(a + 175, b + 23, character.GetHP(), kLargeDigits, right,
                          PartyInfoRatioColour(character.GetHP(), character.GetMaxHP(), fallen));
-        m_painter.Blit(a + 177, b + 26, 321, 427, 6, 12, colour);
         m_painter.Number(a + 186, b + 23, character.GetMaxHP(), kSmallDigits, GS_NUMBER_ALIGN_LEFT, colour);
-        if (m_work.mode != PARTY_WND_MODE_BATTLE) {
-            m_painter.Blit(a + 198, b + 39, 329, 427, 43, 15, colour);
+        if (m_work.mode != PARTY_WND_MODE_BATTLE)
             m_painter.Number(a + 263, b + 38, GetIPRate(character), kSmallDigits, right, colour);
-        } else {
+        else
             BattleCounters(character, a, b, colour);
-        }
         return S_OK;
     }
     void TrainingBar(const IBaseCharaInfo& character, const int g, const LONG a, const LONG b, const COLORREF colour)
@@ -319,18 +326,24 @@ private:
         const LONG width = std::clamp<LONG>(kBarWidth * GetTrainingProgress(character) / term, 0, kBarWidth);
         m_painter.Blit(a + 85, b + 19, 237, 370, width, 3, colour);
     }
-    void BattleCounters(const IBaseCharaInfo& character, const LONG a, const LONG b, const COLORREF colour)
+    void BattleLabels(const LONG a, const LONG b, const COLORREF colour)
     {
-        const DWORD right = GS_NUMBER_ALIGN_RIGHT;
         if (!m_party.singleMode) {
             m_painter.Blit(a + 196, b + 39, 215, 410, 46, 15, colour);
-            m_painter.Number(a + 263, b + 38, GetBattleCounter(character), kSmallDigits, right, colour);
             return;
         }
         m_painter.Blit(a + 88, b + 39, 215, 410, 46, 15, colour);
         m_painter.Blit(a + 142, b + 39, 269, 410, 13, 14, colour);
         m_painter.Blit(a + 186, b + 39, 313, 410, 13, 14, colour);
         m_painter.Blit(a + 233, b + 39, 360, 410, 12, 14, colour);
+    }
+    void BattleCounters(const IBaseCharaInfo& character, const LONG a, const LONG b, const COLORREF colour)
+    {
+        const DWORD right = GS_NUMBER_ALIGN_RIGHT;
+        if (!m_party.singleMode) {
+            m_painter.Number(a + 263, b + 38, GetBattleCounter(character), kSmallDigits, right, colour);
+            return;
+        }
         constexpr LONG kColumns[PARTY_WND_ROLES] = {176, 220, 263};
         for (int i = 0; i < PARTY_WND_ROLES; ++i) {
             const IBaseCharaInfo* const shown =

@@ -24,7 +24,6 @@ constexpr DWORD kFace = 3;
 constexpr WORD kWeight = 400;
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr COLORREF kGrey = 0x808080;
-constexpr UINT kBytesPerPixel = 4;
 constexpr int kGodBeasts = 5;
 constexpr int kSkillKinds = 5;
 
@@ -132,6 +131,11 @@ bool LoadName(CTWork_PartyInfoWnd& work, CPartialFile& file, const IBaseCharaInf
     return true;
 }
 
+bool IsFourBytes(const D3DFORMAT format)
+{
+    return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8;
+}
+
 // The face cell copied into the record's place; a number past the surface's cells leaves it empty.
 bool CopyFace(CTWork_PartyInfoWnd& work, const IBaseCharaInfo& character, const int record, RECT* const rect)
 {
@@ -140,7 +144,8 @@ bool CopyFace(CTWork_PartyInfoWnd& work, const IBaseCharaInfo& character, const 
     const LONG sourceX = (n - 1) / kFacesPerColumn * kFaceWidth;
     const LONG sourceY = (n - 1) % kFacesPerColumn * kFaceHeight;
     if (n < 1 || sourceX + kFaceWidth > static_cast<LONG>(faces.GetWidth()) ||
-        sourceY + kFaceHeight > static_cast<LONG>(faces.GetHeight()) || faces.GetFormat() != work.nameSource.GetFormat()) {
+        sourceY + kFaceHeight > static_cast<LONG>(faces.GetHeight()) || !IsFourBytes(faces.GetFormat()) ||
+        !IsFourBytes(work.nameSource.GetFormat())) {
         ReportMessage(SRC_LOC, REPORT_WARNING, "顔画像がありません : %d", n);
         return false;
     }
@@ -157,9 +162,14 @@ bool CopyFace(CTWork_PartyInfoWnd& work, const IBaseCharaInfo& character, const 
         faces.UnlockRect();
         return false;
     }
-    for (LONG y = 0; y < kFaceHeight; ++y)
-        std::memcpy(static_cast<BYTE*>(into) + y * intoPitch, static_cast<const BYTE*>(from) + y * fromPitch,
-                    kFaceWidth * kBytesPerPixel);
+    // A face without alpha is opaque in the name texture.
+    const DWORD opaque = faces.GetFormat() == D3DFMT_X8R8G8B8 ? 0xFF000000 : 0;
+    for (LONG y = 0; y < kFaceHeight; ++y) {
+        const auto* const row = reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(from) + y * fromPitch);
+        auto* const target = reinterpret_cast<DWORD*>(static_cast<BYTE*>(into) + y * intoPitch);
+        for (LONG x = 0; x < kFaceWidth; ++x)
+            target[x] = row[x] | opaque;
+    }
     work.nameSource.UnlockRect(0);
     faces.UnlockRect();
     *rect = to;

@@ -1,7 +1,7 @@
 #pragma once
 // The unit information window's pictures for a test's "gd.arc": the two
-// sheets of "PartyInfo.4ag" in flat colours with the count box and the
-// training bar marked, a face sheet of two columns of ten faces and the name
+// sheets of "PartyInfo.4ag" in flat colours with the count box, the glows and
+// the training bar marked, a face sheet of two columns of ten faces and the name
 // strips of characters 1 to 14.
 
 #include <string>
@@ -13,7 +13,7 @@
 #include "support/PictureLoadTest.h"
 
 struct PartyInfoTestColour {
-    BYTE r, g, b;
+    BYTE r, g, b, a = 255;
 };
 inline constexpr PartyInfoTestColour kPartyInfoSheet0{40, 60, 80};
 inline constexpr PartyInfoTestColour kPartyInfoSheet1{80, 60, 40};
@@ -21,24 +21,39 @@ inline constexpr PartyInfoTestColour kPartyInfoCountBox{0, 200, 0};
 inline constexpr PartyInfoTestColour kPartyInfoBar{255, 0, 0};
 inline constexpr PartyInfoTestColour kPartyInfoFace{200, 120, 90};
 
-inline TestPng PartyInfoSheet(const PartyInfoTestColour base, const RECT& mark, const PartyInfoTestColour marked)
+struct PartyInfoTestMark {
+    RECT rect;
+    PartyInfoTestColour colour;
+};
+
+inline TestPng PartyInfoSheet(const PartyInfoTestColour base, const std::vector<PartyInfoTestMark>& marks)
 {
     TestPng png = SolidTestPng(512, 512, base.r, base.g, base.b);
-    for (LONG y = mark.top; y < mark.bottom; ++y)
-        for (LONG x = mark.left; x < mark.right; ++x) {
-            auto* const pixel = &png.samples[(static_cast<size_t>(y) * png.width + static_cast<size_t>(x)) * 4];
-            pixel[0] = marked.r;
-            pixel[1] = marked.g;
-            pixel[2] = marked.b;
-        }
+    const auto paint = [&](const RECT& rect, const PartyInfoTestColour colour) {
+        for (LONG y = rect.top; y < rect.bottom; ++y)
+            for (LONG x = rect.left; x < rect.right; ++x) {
+                auto* const pixel = &png.samples[(static_cast<size_t>(y) * png.width + static_cast<size_t>(x)) * 4];
+                pixel[0] = colour.r;
+                pixel[1] = colour.g;
+                pixel[2] = colour.b;
+                pixel[3] = colour.a;
+            }
+    };
+    paint({0, 0, 512, 512}, base);
+    for (const PartyInfoTestMark& mark : marks)
+        paint(mark.rect, mark.colour);
     return png;
 }
 
 inline std::vector<ZpakContent> PartyInfoWndPictures()
 {
     GafContainer sheets;
-    sheets.pictures.push_back(PngPicture(PartyInfoSheet(kPartyInfoSheet0, {1, 425, 97, 447}, kPartyInfoCountBox)));
-    sheets.pictures.push_back(PngPicture(PartyInfoSheet(kPartyInfoSheet1, {237, 370, 371, 373}, kPartyInfoBar)));
+    sheets.pictures.push_back(PngPicture(PartyInfoSheet(kPartyInfoSheet0, {{{1, 425, 97, 447}, kPartyInfoCountBox}})));
+    // The slot sheet is clear but for the glows and the training bar, so that faces show through.
+    PartyInfoTestColour clear = kPartyInfoSheet1;
+    clear.a = 0;
+    sheets.pictures.push_back(PngPicture(PartyInfoSheet(
+        clear, {{{114, 203, 220, 233}, kPartyInfoSheet1}, {{237, 370, 371, 373}, kPartyInfoBar}})));
     GafContainer faces;
     faces.pictures.push_back(PngPicture(SolidTestPng(164, 510, kPartyInfoFace.r, kPartyInfoFace.g, kPartyInfoFace.b)));
     GafContainer names;

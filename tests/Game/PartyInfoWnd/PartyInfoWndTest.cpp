@@ -52,6 +52,10 @@ protected:
     }
     static int Listen(CTaskInfo*, const UINT message, const LPARAM parameter)
     {
+        if (message == TASK_NOTIFY_CHILD_ACTIVE) {
+            const auto* const child = reinterpret_cast<const CTaskInfo*>(parameter);
+            ChildEnds() += child && !child->IsActive() ? 1 : 0;
+        }
         if (message != TASK_NOTIFY_REQUEST)
             return 0;
         auto& request = *reinterpret_cast<TaskRequest*>(parameter);
@@ -136,6 +140,7 @@ protected:
         chara->hp = hp;
         chara->SetExtra1(term);
         chara->SetExtra0(progress);
+        param = CPartyInfoWndParam{};
         EXPECT_EQ(param.AddFirstUnit(player), S_OK);
         param.side = 2;
         EXPECT_EQ(TMakePartyInfoWnd(&slot, parent, &param, nullptr), S_OK);
@@ -399,7 +404,7 @@ TEST_F(PartyInfoWndTest, TheTrainingBarShowsTheProgressWithinItsGround)
         const std::vector<DWORD> pixels = Drawn();
         int red = 0;
         for (LONG x = PARTY_WND_RIGHT_X + 87; x < PARTY_WND_RIGHT_X + 87 + 281; ++x)
-            red += At(pixels, x, PARTY_WND_TOP + 38 + 20) == 0xFF0000 ? 1 : 0;
+            red += Red(At(pixels, x, PARTY_WND_TOP + 38 + 20)) > 200 ? 1 : 0;
         return red;
     };
     const std::tuple<int, int, int> cases[] = {{0, 0, 0}, {10, 5, 67}, {10, 50, 134}};
@@ -431,10 +436,14 @@ TEST_F(PartyInfoWndTest, NamesAndFacesAreUploadedOncePerChange)
     D3D9KeepTextureUploads(device.Device(), true);
     for (int i = 0; i < 3; ++i)
         Frame(33);
+    // One upload sends the whole texture (the device lists each dirty area of it besides).
     const auto uploadsOfNames = [&] {
         size_t count = 0;
         for (const D3D9TextureUpload& upload : D3D9TakeTextureUploads(device.Device()))
-            count += upload.texture == Work()->names->GetTexture() ? 1 : 0;
+            count += upload.texture == Work()->names->GetTexture() && upload.rect.right == 256 &&
+                             upload.rect.bottom == 256
+                         ? 1
+                         : 0;
         return count;
     };
     EXPECT_EQ(uploadsOfNames(), 0u);
