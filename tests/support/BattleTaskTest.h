@@ -26,6 +26,7 @@ protected:
         Base::SetUp();
         SetBattleControlTestHook(&anime);
         SetBattleDeveloperFlags(0);
+        ASSERT_TRUE(Base::control.InitRoot());
         BuildZpak(PartyInfoWndPictures()).Write(Base::data.Host(SLG_WINDOW_ARCHIVE));
         player = MakeUnit("p", false);
         enemy = MakeUnit("e", true);

@@ -92,8 +92,7 @@ TEST_F(BattleReorganiseTest, AScreenRequestFadesOutOpensTheScreenAndComesBackToT
     TaskRequest done{battle->screenTask, EXCL_MSG_FADE_DONE, nullptr};
     EXPECT_EQ(battleTask->Notify(TASK_NOTIFY_REQUEST, reinterpret_cast<LPARAM>(&done)), 0);
     EXPECT_FALSE(Window()->surrendered);
-    EXPECT_EQ(Window()->state, 15) << "the window rebuilds its party";
-    Window()->state = 24;
+    EXPECT_EQ(Window()->state, 24) << "a waiting window rebuilds at once";
 
     EndTask(battle->screenTask);
     ASSERT_TRUE(FramesUntil([&] { return WaitEnded(); }, 60));
