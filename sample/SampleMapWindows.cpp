@@ -55,7 +55,7 @@ std::vector<CSampleCanvas> PartyInfoWindowPictures()
     panel.Fill({0, 0, 512, 512}, 0x00000000).Fill({134, 1, 377, 45}, kPanel).Frame({134, 1, 377, 45}, 1, kLight);
     panel.Fill({144, 48, 10, 10}, 0x80000000);
     for (int i = 0; i < 13; ++i) {
-        const std::string glyph = std::string("0123456789+-+").substr(static_cast<size_t>(i), 1);
+        const std::string glyph = std::string("0123456789PMX").substr(static_cast<size_t>(i), 1);
         panel.Text(5, 7 + 21 * i, glyph, kLight).Text(22, 6 + 19 * i, glyph, kLight);
     }
     for (int i = 0; i < 10; ++i)
@@ -65,7 +65,7 @@ std::vector<CSampleCanvas> PartyInfoWindowPictures()
     for (int k = 0; k < 5; ++k)
         panel.Fill({151, 274 + 47 * k, 360, 45}, kBar + 0x080808 * static_cast<DWORD>(k))
             .Frame({151, 274 + 47 * k, 360, 45}, 1, kLight);
-    panel.Fill({1, 425, 96, 22}, kBar).Text(6, 432, "COUNT", kLight).Text(102, 437, "99+", kLight);
+    panel.Fill({1, 425, 96, 22}, kBar).Text(6, 432, "COUNT", kLight).Text(102, 437, "99", kLight);
     panel.Fill({1, 449, 65, 29}, kHighlight).Text(6, 460, "OWN", kLight);
     panel.Fill({68, 449, 65, 29}, 0xFFB04040).Text(73, 460, "FOE", kLight);
     panel.Fill({1, 480, 87, 29}, kHighlight).Text(6, 491, "UNIT", kLight);
@@ -112,7 +112,7 @@ std::vector<CSampleCanvas> CharaNamePictures()
 {
     std::vector<CSampleCanvas> pictures;
     for (int n = 1; n <= kCharacters; ++n)
-        pictures.push_back(Labelled("CharaName18.4ag", 120, 23, 0x00000000, "CHARA " + std::to_string(n)));
+        pictures.push_back(Labelled("CharaName18.4ag", 120, 23, 0x00000000, "NAME" + std::to_string(n)));
     return pictures;
 }
 
