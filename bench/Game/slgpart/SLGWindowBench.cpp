@@ -18,6 +18,7 @@
 
 #include "Common/AppFolders.h"
 #include "Common/TaskSystem/TaskControler.h"
+#include "Common/TextControl/FontTable.h"
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Common/UserInterface/UIFControl.h"
 #include "Common/main.h"
@@ -244,6 +245,10 @@ class OpenPartyInfoWindow : public WindowBench {
 public:
     OpenPartyInfoWindow()
     {
+        // The skill names are laid out in the built-in faces.
+        const SFontTableEntry rows[5] = {g_BuiltInFontTable[0], g_BuiltInFontTable[1], g_BuiltInFontTable[2],
+                                         g_BuiltInFontTable[3], {FACE_ID_END, {}, {}, 0, 0}};
+        m_open = SUCCEEDED(RegisterFontRows(GamePathFromHostPath(DataFolder().string() + "/").c_str(), rows));
         m_skill.colour = 2;
         m_skill.maxUses = 5;
         m_skill.flags = 0x7C0 | 0x8000 | 0x4000 | 0x20 | 0x10 | 0x8 | 0x3;
@@ -278,6 +283,10 @@ public:
                  SUCCEEDED(TMakePartyInfoWnd(&m_slot, g_TaskController->Root(), &m_param, nullptr)) &&
                  RunTo<CTWork_PartyInfoWnd>(m_slot, 10);
     }
+
+    ~OpenPartyInfoWindow() { ReleaseFonts(); }
+    OpenPartyInfoWindow(const OpenPartyInfoWindow&) = delete;
+    OpenPartyInfoWindow& operator=(const OpenPartyInfoWindow&) = delete;
 
     bool Open() const { return m_open; }
     CTaskInfo* Task() const { return m_slot; }
