@@ -160,6 +160,9 @@ std::vector<ZpakContent> ScreenContents()
     // The map windows' large sets first: the screens before the map stay in the archive's second half.
     std::vector<ZpakContent> contents = {
         {"training.4ag", Gaf(TrainingWindowPictures(), "training.4ag")},
+        {"PartyInfo.4ag", Gaf(PartyInfoWindowPictures(), "PartyInfo.4ag")},
+        {"PartyInfoFace.4ag", Gaf(PartyInfoFacePictures(), "PartyInfoFace.4ag")},
+        {"CharaName18.4ag", Gaf(CharaNamePictures(), "CharaName18.4ag")},
         {"Construction.4ag", Gaf(ConstructionWindowPictures(), "Construction.4ag")},
         {"BuildingPreview.4ag", Gaf(BuildingPreviewPictures(), "BuildingPreview.4ag")},
         {"BuildingNameB.4ag", Gaf(BuildingNamePictures(), "BuildingNameB.4ag")},

@@ -49,6 +49,73 @@ std::vector<CSampleCanvas> TrainingWindowPictures()
     return pictures;
 }
 
+std::vector<CSampleCanvas> PartyInfoWindowPictures()
+{
+    CSampleCanvas panel("PartyInfo.4ag", 512, 512);
+    panel.Fill({0, 0, 512, 512}, 0x00000000).Fill({134, 1, 377, 45}, kPanel).Frame({134, 1, 377, 45}, 1, kLight);
+    panel.Fill({144, 48, 10, 10}, 0x80000000);
+    for (int i = 0; i < 13; ++i) {
+        const std::string glyph = std::string("0123456789PMX").substr(static_cast<size_t>(i), 1);
+        panel.Text(5, 7 + 21 * i, glyph, kLight).Text(22, 6 + 19 * i, glyph, kLight);
+    }
+    for (int i = 0; i < 10; ++i)
+        panel.Fill({34, 1 + 22 * i, 20, 20}, kHighlight).Text(40, 7 + 22 * i, std::to_string(i), kLight);
+    for (int i = 0; i < 11; ++i)
+        panel.Fill({56, 1 + 18 * i, 34, 16}, kBar).Text(60, 5 + 18 * i, "T" + std::to_string(i), kLight);
+    for (int k = 0; k < 5; ++k)
+        panel.Fill({151, 274 + 47 * k, 360, 45}, kBar + 0x080808 * static_cast<DWORD>(k))
+            .Frame({151, 274 + 47 * k, 360, 45}, 1, kLight);
+    panel.Fill({1, 425, 96, 22}, kBar).Text(6, 432, "COUNT", kLight).Text(102, 437, "99", kLight);
+    panel.Fill({1, 449, 65, 29}, kHighlight).Text(6, 460, "OWN", kLight);
+    panel.Fill({68, 449, 65, 29}, 0xFFB04040).Text(73, 460, "FOE", kLight);
+    panel.Fill({1, 480, 87, 29}, kHighlight).Text(6, 491, "UNIT", kLight);
+    CSampleCanvas slots("PartyInfo.4ag", 512, 512);
+    slots.Fill({0, 0, 512, 512}, 0x00000000).Fill({1, 1, 110, 336}, kPanel).Fill({114, 1, 112, 200}, kPanel);
+    slots.Fill({114, 203, 106, 30}, 0x60FFFFFF);
+    for (int g = 0; g < 5; ++g)
+        slots.Frame({230, 1 + 61 * g, 281, 59}, 1, kLight).Fill({237, 375 + 7 * g, 135, 5}, kBar);
+    slots.Fill({237, 370, 134, 3}, kLight).Fill({321, 427, 6, 12}, kLight).Text(331, 431, "IP", kLight);
+    slots.Text(217, 414, "CNT", kLight).Fill({1, 457, 362, 44}, kBar);
+    // By look: normal, focused, pressed, greyed.
+    constexpr int kButtonRows[4] = {367, 397, 427, 337};
+    constexpr int kTabColumns[4] = {413, 446, 479, 380};
+    constexpr int kTabRows[6] = {306, 340, 373, 407, 441, 475};
+    for (int look = 0; look < 4; ++look) {
+        const DWORD colour = kBar + 0x101010 * static_cast<DWORD>(look);
+        slots.Fill({1, kButtonRows[look], 86, 28}, colour).Text(30, kButtonRows[look] + 10, "OK", kLight);
+        slots.Fill({89, kButtonRows[look], 111, 28}, colour).Text(120, kButtonRows[look] + 10, "BACK", kLight);
+        for (int u = 0; u < 6; ++u)
+            slots.Fill({kTabColumns[look], kTabRows[u], 31, 32}, colour)
+                .Text(kTabColumns[look] + 12, kTabRows[u] + 12, std::to_string(u + 1), kLight);
+    }
+    std::vector<CSampleCanvas> pictures;
+    pictures.push_back(std::move(panel));
+    pictures.push_back(std::move(slots));
+    return pictures;
+}
+
+std::vector<CSampleCanvas> PartyInfoFacePictures()
+{
+    CSampleCanvas faces("PartyInfoFace.4ag", 164, 510);
+    for (int n = 0; n < kCharacters; ++n) {
+        const int x = n / 10 * 82;
+        const int y = n % 10 * 51;
+        faces.Fill({x, y, 82, 51}, kBar).Ellipse({x + 26, y + 6, 30, 38}, 0xFFF0D0B0);
+        faces.Text(x + 3, y + 42, std::to_string(n + 1), kLight);
+    }
+    std::vector<CSampleCanvas> pictures;
+    pictures.push_back(std::move(faces));
+    return pictures;
+}
+
+std::vector<CSampleCanvas> CharaNamePictures()
+{
+    std::vector<CSampleCanvas> pictures;
+    for (int n = 1; n <= kCharacters; ++n)
+        pictures.push_back(Labelled("CharaName18.4ag", 120, 23, 0x00000000, "NAME" + std::to_string(n)));
+    return pictures;
+}
+
 std::vector<CSampleCanvas> ConstructionWindowPictures()
 {
     CSampleCanvas sheet("Construction.4ag", 1024, 832);

@@ -1,6 +1,7 @@
 #pragma once
 // The map windows' pictures and records: the training window's sheet and
-// illustrations, the construction window's sheet, the building previews,
+// illustrations, the unit information window's sheets, faces and names, the
+// construction window's sheet, the building previews,
 // name plates and explanation pages, and the sample trainer's record.
 
 #include <vector>
@@ -9,6 +10,12 @@
 #include "sample/SampleCanvas.h"
 
 std::vector<CSampleCanvas> TrainingWindowPictures();
+// "PartyInfo.4ag": the panel sheet and the slot sheet.
+std::vector<CSampleCanvas> PartyInfoWindowPictures();
+// "PartyInfoFace.4ag": one sheet of 82 x 51 faces, ten to a column, by face number.
+std::vector<CSampleCanvas> PartyInfoFacePictures();
+// "CharaName18.4ag": the name strip of each character, by character number.
+std::vector<CSampleCanvas> CharaNamePictures();
 std::vector<CSampleCanvas> ConstructionWindowPictures();
 std::vector<CSampleCanvas> BuildingPreviewPictures();
 std::vector<CSampleCanvas> BuildingNamePictures();

@@ -5,6 +5,7 @@
 // 16 bits exceed 255 counts as 255). Everything draws into the current render target;
 // nothing here begins or ends a scene.
 
+#include <array>
 #include <memory>
 
 #include "Common/DirectGraphics/GsBlendFunc.h"
@@ -71,6 +72,23 @@ constexpr UINT GS_NUMBER_GLYPH_PLUS = 10;
 constexpr UINT GS_NUMBER_GLYPH_MINUS = 11;
 constexpr UINT GS_NUMBER_GLYPH_EXTRA = 12;
 constexpr UINT GS_NUMBER_GLYPH_COUNT = 13;
+
+using GsNumberGlyphs = std::array<GsNumberGlyph, GS_NUMBER_GLYPH_COUNT>;
+
+// Glyph n cut at (left + leftStep n, top + topStep n), all placed `yOffset` down; the
+// digits advance by `advance`, plus, minus and the extra glyph by `signAdvance`.
+constexpr GsNumberGlyphs MakeNumberGlyphs(const LONG left, const LONG top, const LONG leftStep, const LONG topStep,
+                                          const LONG width, const LONG height, const LONG advance,
+                                          const LONG signAdvance, const LONG yOffset)
+{
+    GsNumberGlyphs glyphs{};
+    for (UINT n = 0; n < GS_NUMBER_GLYPH_COUNT; ++n) {
+        const LONG i = static_cast<LONG>(n);
+        glyphs[n] = GsNumberGlyph{0,     yOffset, left + leftStep * i, top + topStep * i, width, height,
+                                  n < 10 ? advance : signAdvance};
+    }
+    return glyphs;
+}
 
 // AddNumber flags: alignment in bits 0-1, a plus sign for values >= 0, the extra glyph.
 constexpr DWORD GS_NUMBER_ALIGN_MASK = 0x3;

@@ -14,21 +14,8 @@ RECT Sized(const LONG left, const LONG top, const LONG width, const LONG height)
     return RECT{left, top, left + width, top + height};
 }
 
-struct DigitTable {
-    GsNumberGlyph glyphs[GS_NUMBER_GLYPH_COUNT];
-};
-
-constexpr DigitTable MakeDigits(const LONG left, const LONG top, const LONG step, const LONG width, const LONG height,
-                                const LONG advance)
-{
-    DigitTable table{};
-    for (UINT i = 0; i < GS_NUMBER_GLYPH_COUNT; ++i)
-        table.glyphs[i] = {0, -1, left, top + step * static_cast<LONG>(i), width, height, advance};
-    return table;
-}
-
-constexpr DigitTable kSmallDigits = MakeDigits(800, 241, 19, 9, 17, 8);
-constexpr DigitTable kLargeDigits = MakeDigits(784, 241, 23, 12, 21, 10);
+constexpr GsNumberGlyphs kSmallDigits = MakeNumberGlyphs(800, 241, 0, 19, 9, 17, 8, 8, -1);
+constexpr GsNumberGlyphs kLargeDigits = MakeNumberGlyphs(784, 241, 0, 23, 12, 21, 10, 10, -1);
 constexpr DWORD kSigned = GS_NUMBER_ALIGN_RIGHT | GS_NUMBER_PLUS | GS_NUMBER_EXTRA;
 
 struct ButtonLook {
@@ -55,9 +42,9 @@ public:
     }
 
     void Blit(const LONG x, const LONG y, const RECT& source) { m_work.sprites.AddSprite(x, y, &source, m_alpha); }
-    void Number(const LONG x, const LONG y, const LONGLONG value, const DigitTable& digits, const DWORD flags)
+    void Number(const LONG x, const LONG y, const LONGLONG value, const GsNumberGlyphs& digits, const DWORD flags)
     {
-        CGsSprite::AddNumber(&m_work.sprites, x, y, 0xFFFFFF, m_alpha, digits.glyphs, flags, value);
+        CGsSprite::AddNumber(&m_work.sprites, x, y, 0xFFFFFF, m_alpha, digits.data(), flags, value);
     }
 
     void Frame()

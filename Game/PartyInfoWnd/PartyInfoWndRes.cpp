@@ -8,17 +8,6 @@
 #include "Lib/app/GameResult.h"
 #include "Lib/app/Report.h"
 
-namespace {
-
-const PartyInfoWndResStandIn* g_standIn = nullptr;
-
-}  // namespace
-
-void SetPartyInfoWndResStandIn(const PartyInfoWndResStandIn* const standIn)
-{
-    g_standIn = standIn;
-}
-
 CPartyInfoWndRes::~CPartyInfoWndRes()
 {
     Release();
@@ -27,31 +16,12 @@ CPartyInfoWndRes::~CPartyInfoWndRes()
 HRESULT CPartyInfoWndRes::Initialize()
 {
     Release();
-    if (g_standIn) {
-        if (FAILED(g_standIn->initializeResult))
-            return ReportErrorHResult(SRC_LOC, g_standIn->initializeResult);
-        m_stoodIn = true;
-        m_standInFrames = g_standIn->loadFrames;
-        return S_OK;
-    }
     return StartJob(std::unique_ptr<IThreadJob>(new (std::nothrow) CJob_PartyInfoWndInit(*this)));
-}
-
-HRESULT CPartyInfoWndRes::GetResult()
-{
-    if (!m_stoodIn)
-        return CSLGWindowRes::GetResult();
-    if (m_standInFrames > 0) {
-        --m_standInFrames;
-        return 1;
-    }
-    return g_standIn ? g_standIn->loadResult : S_OK;
 }
 
 void CPartyInfoWndRes::Release()
 {
     CancelLoad();
-    m_stoodIn = false;
     pictures.Release();
     face.Release();
 }

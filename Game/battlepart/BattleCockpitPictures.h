@@ -40,19 +40,13 @@ constexpr UINT COCKPIT_MAX_PIPS = 24;
 constexpr UINT COCKPIT_SLOTS = 3;
 constexpr UINT COCKPIT_SIDES = 2;
 
-using CockpitDigits = std::array<GsNumberGlyph, GS_NUMBER_GLYPH_COUNT>;
+using CockpitDigits = GsNumberGlyphs;
 
 // Glyph n at (left, top + step n); plus, minus and prefix advance by `signAdvance`.
 constexpr CockpitDigits MakeCockpitDigits(LONG left, LONG top, LONG leftStep, LONG topStep, LONG width, LONG height,
                                           LONG advance, LONG signAdvance)
 {
-    CockpitDigits digits{};
-    for (UINT n = 0; n < GS_NUMBER_GLYPH_COUNT; ++n) {
-        const LONG i = static_cast<LONG>(n);
-        digits[n] = GsNumberGlyph{0,      -1, left + leftStep * i, top + topStep * i, width, height,
-                                  n < 10 ? advance : signAdvance};
-    }
-    return digits;
+    return MakeNumberGlyphs(left, top, leftStep, topStep, width, height, advance, signAdvance, -1);
 }
 
 inline constexpr CockpitDigits kCockpitBaseDigits = MakeCockpitDigits(763, 270, 0, 20, 13, 18, 8, 8);

@@ -15,8 +15,6 @@ namespace {
 
 constexpr DWORD kScreenFadeMs = 800;
 constexpr DWORD kFadeDrPrioAbove = 10;
-constexpr DWORD kWindowMode = 1111;
-constexpr DWORD kWindowValue = 3;
 constexpr DWORD kWindowDrPrioAbove = 3;
 // The side that acts in the coming turn: the player's while the window is open.
 constexpr int kActingSide = 1;
@@ -50,30 +48,29 @@ HRESULT MakeScreenFade(CBattle& battle, CTaskInfo* const task, const bool fadeIn
 }
 
 // The side built from the player's unit (or the computer's), as the window shows it.
-void PartyOf(const CBattle& battle, const bool player, IBaseCharaInfo* (&members)[PARTY_WND_MEMBERS],
-             BYTE* const allRounder)
+HRESULT SetParty(const CBattle& battle, const bool player, CPartyInfoWndParam& param)
 {
     CFlowChar* slots[FLOW_SIDE_SLOTS] = {};
-    TCtrlTimingflow_GetSide(battle.flowTask, battle.UnitAIsPlayer() == player, allRounder, slots);
-    for (int i = 0; i < PARTY_WND_MEMBERS; ++i)
-        members[i] = slots[i];
+    BYTE allRounder = 0;
+    TCtrlTimingflow_GetSide(battle.flowTask, battle.UnitAIsPlayer() == player, &allRounder, slots);
+    if (player)
+        return param.SetFirstParty(slots[0], slots[1], slots[2], slots[kExtraMember], allRounder);
+    return param.SetSecondParty(slots[0], slots[1], slots[2], slots[kExtraMember], allRounder,
+                                TCtrlTimingflow_GetTurnLimit(battle.flowTask));
 }
 
-CPartyInfoWndParam WindowParam(const CBattle& battle)
+HRESULT WindowParam(const CBattle& battle, CPartyInfoWndParam& param)
 {
-    CPartyInfoWndParam param;
-    IBaseCharaInfo* members[PARTY_WND_MEMBERS] = {};
-    BYTE allRounder = 0;
-    PartyOf(battle, true, members, &allRounder);
-    param.SetFirstParty(members, allRounder);
-    PartyOf(battle, false, members, &allRounder);
-    param.SetSecondParty(members, allRounder, TCtrlTimingflow_GetTurnLimit(battle.flowTask));
-    param.mode = kWindowMode;
+    if (const HRESULT hr = SetParty(battle, true, param); FAILED(hr))
+        return hr;
+    if (const HRESULT hr = SetParty(battle, false, param); FAILED(hr))
+        return hr;
+    param.itemId = PARTY_WND_ITEM_ID;
+    param.mode = PARTY_WND_MODE_BATTLE;
     param.drPrio = (battle.animeTask ? battle.animeTask->DrPrio() : BATTLE_ANIME_DR_PRIO) + kWindowDrPrioAbove;
-    param.value = kWindowValue;
-    param.turn = TCtrlTimingflow_GetTurn(battle.flowTask);
-    param.firstIsParty = battle.UnitAIsPlayer() ? 1 : 0;
-    return param;
+    param.turnCount = TCtrlTimingflow_GetTurn(battle.flowTask);
+    param.firstIsPlayer = battle.UnitAIsPlayer() ? 1 : 0;
+    return S_OK;
 }
 
 // The window asks for a character screen between two fades.
@@ -178,7 +175,9 @@ int* BattleState_WaitPartyInfoLoad(int* result, CTaskInfo* const task)
             return TaskFail(result, SRC_LOC, loading);
         if (loading == 1)
             return BattleContinue(result);
-        const CPartyInfoWndParam param = WindowParam(battle);
+        CPartyInfoWndParam param;
+        if (const HRESULT hr = WindowParam(battle, param); FAILED(hr))
+            return TaskFail(result, SRC_LOC, hr);
         if (const HRESULT hr = TMakePartyInfoWnd(&battle.windowTask, task, &param, &battle.windowResources);
             FAILED(hr))
             return TaskFail(result, SRC_LOC, hr);

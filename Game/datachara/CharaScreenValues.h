@@ -23,6 +23,8 @@ inline int GetIPRate(const IBaseCharaInfo& c) { return c.GetIPGrowth(); }
 // The strategy screen keeps the training term (0: none) and its progress in the two extra words.
 inline int GetTrainingTerm(const IBaseCharaInfo& c) { return c.GetExtra1(); }
 inline int GetTrainingProgress(const IBaseCharaInfo& c) { return c.GetExtra0(); }
+// The battle keeps no counters of its characters yet: every character shows 0.
+inline int GetBattleCounter(const IBaseCharaInfo&) { return 0; }
 inline int GetSheetValue1(const IBaseCharaInfo& c) { return c.GetValue1(); }
 inline int GetSheetValue2(const IBaseCharaInfo& c) { return c.GetValue2(); }
 inline int GetSheetValue3(const IBaseCharaInfo& c) { return c.GetValue3(); }

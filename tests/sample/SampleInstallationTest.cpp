@@ -90,8 +90,9 @@ TEST(SampleInstallationTest, TheMapArchivesHoldTheEffectPictureSetsThePlaceMarke
                              "sample01.wed", "sample010000.4ag"})
         EXPECT_EQ(ZpakContains(archive.c_str(), name), ZPAK_OK) << name;
     EXPECT_EQ(ZpakContains(target.Game("HD/mmai.arc").c_str(), "mmai.bin"), ZPAK_OK);
-    for (const char* name : {"PlaceName.4ag", "OccupationName.4ag", "training.4ag", "Construction.4ag",
-                             "BuildingPreview.4ag", "BuildingNameB.4ag", "BuildingExpl.4ag"})
+    for (const char* name : {"PlaceName.4ag", "OccupationName.4ag", "training.4ag", "PartyInfo.4ag",
+                             "PartyInfoFace.4ag", "CharaName18.4ag", "Construction.4ag", "BuildingPreview.4ag",
+                             "BuildingNameB.4ag", "BuildingExpl.4ag"})
         EXPECT_EQ(ZpakContains(target.Game("HD/gd.arc").c_str(), name), ZPAK_OK) << name;
     EXPECT_EQ(ZpakContains(target.Game("HD/info.arc").c_str(), "Training01.bin"), ZPAK_OK);
 }

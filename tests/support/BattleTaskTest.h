@@ -1,18 +1,22 @@
 #pragma once
 // The battle task under the real task controller: a player unit and an
-// enemy unit of the unit control, the animation control and the party
-// information window recording what they are given, and frames run until
-// the battle's creator would read a result.
+// enemy unit of the unit control, the animation control recording what it
+// is given, the unit information window's pictures in "gd.arc", and frames
+// run until the battle's creator would read a result, the window decided at
+// once whenever it asks.
 
 #include <deque>
 #include <string>
 #include <vector>
 
+#include "Common/UserInterface/UIFItem.h"
+#include "Game/PartyInfoWnd/PartyInfoWnd.h"
 #include "Game/battlepart/Battle.h"
 #include "Game/battlepart/BattleControl.h"
 #include "Game/battlepart/BattleStates.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "support/FlowCast.h"
+#include "support/PartyInfoWndPictures.h"
 
 template <class Base>
 class BattleTaskTest : public Base {
@@ -21,15 +25,15 @@ protected:
     {
         Base::SetUp();
         SetBattleControlTestHook(&anime);
-        SetPartyInfoWndTestHook(&window);
         SetBattleDeveloperFlags(0);
+        ASSERT_TRUE(Base::control.InitRoot());
+        BuildZpak(PartyInfoWndPictures()).Write(Base::data.Host(SLG_WINDOW_ARCHIVE));
         player = MakeUnit("p", false);
         enemy = MakeUnit("e", true);
     }
     void TearDown() override
     {
         SetBattleDeveloperFlags(0);
-        SetPartyInfoWndTestHook(nullptr);
         SetBattleControlTestHook(nullptr);
         Base::TearDown();
         g_SLGUnitCtrl.Clear();
@@ -90,7 +94,22 @@ protected:
         }
         return condition();
     }
-    virtual bool Frame() { return Base::Controller().Run(); }
+    virtual bool Frame()
+    {
+        g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+        DecideWindow();
+        return Base::Controller().Run();
+    }
+    // The window's decide button, when the window takes input.
+    void DecideWindow()
+    {
+        CBattle* const battle = Battle();
+        CTWork_PartyInfoWnd* window = nullptr;
+        if (!battle || FAILED(GetPartyInfoWndWork(battle->windowTask, &window)) || window->state != 10)
+            return;
+        GsUIF::ItemNotifyInfo decide{GsUIF::NT_DECIDE, window->buttons[PARTY_WND_DECIDE].item, 0, 0};
+        window->root->SendEvent(GsUIF::EV_NOTIFY, &decide);
+    }
     // The animation control's calls of that name.
     size_t Calls(const std::string& name) const
     {
@@ -113,7 +132,6 @@ protected:
     }
 
     BattleControlTestHook anime;
-    PartyInfoWndTestHook window;
     BattleParam param{};
     CSLGUnit* player = nullptr;
     CSLGUnit* enemy = nullptr;

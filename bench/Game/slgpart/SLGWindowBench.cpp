@@ -1,9 +1,11 @@
 // The map windows on llvmpipe: choosing another building in the construction
 // window (three pictures decoded into the holder's picture 0 and the window
-// texture uploaded twice, on the main thread) beside plain libpng decoding
-// the same three pictures, and one frame of each open window with its sprite
-// batch beside the bare frame of the same loop. The building change's share
-// of the 33 ms frame interval is the figure that matters.
+// texture uploaded twice, on the main thread) and the unit information
+// window's rebuild of its name and face texture (three names decoded, three
+// faces copied, one upload), each beside plain libpng decoding the same
+// pictures, and one frame of each open window with its sprite batch beside
+// the bare frame of the same loop. The shares of the 33 ms frame interval are
+// the figures that matter.
 // Headless: SDL_VIDEODRIVER=offscreen.
 
 #include <benchmark/benchmark.h>
@@ -16,13 +18,16 @@
 
 #include "Common/AppFolders.h"
 #include "Common/TaskSystem/TaskControler.h"
+#include "Common/TextControl/FontTable.h"
 #include "Common/TaskSystem/TaskUtility.h"
 #include "Common/UserInterface/UIFControl.h"
 #include "Common/main.h"
 #include "Game/Construction/ConstructionWnd.h"
+#include "Game/PartyInfoWnd/PartyInfoWnd.h"
 #include "Game/Training/TrainingWnd.h"
 #include "Game/datachara/GameDataTable.h"
 #include "Game/slgpart/slgctrl/SLGCharacter.h"
+#include "Game/slgpart/slgctrl/SLGUnit.h"
 #include "Game/slgpart/slgctrl/SlgCtrl.h"
 #include "Lib/app/Report.h"
 #include "Platform/Kernel/HostPath.h"
@@ -80,7 +85,11 @@ const std::filesystem::path& DataFolder()
                                   {BUILDING_NAME_PICTURES, PictureSet(BuildingNamePictures(), BUILDING_NAME_PICTURES)},
                                   {BUILDING_EXPLANATION_PICTURES,
                                    PictureSet(BuildingExplanationPictures(), BUILDING_EXPLANATION_PICTURES)},
-                                  {TRAINING_PICTURE_SET, PictureSet(TrainingWindowPictures(), TRAINING_PICTURE_SET)}})
+                                  {TRAINING_PICTURE_SET, PictureSet(TrainingWindowPictures(), TRAINING_PICTURE_SET)},
+                                  {PARTY_INFO_PICTURE_SET, PictureSet(PartyInfoWindowPictures(), PARTY_INFO_PICTURE_SET)},
+                                  {PARTY_INFO_FACE_PICTURES,
+                                   PictureSet(PartyInfoFacePictures(), PARTY_INFO_FACE_PICTURES)},
+                                  {PARTY_WND_NAME_PICTURES, PictureSet(CharaNamePictures(), PARTY_WND_NAME_PICTURES)}})
                            .main.bytes);
         WriteBenchFile(made / "Info000.zpak", BuildInfo000(Tables()).main.bytes);
         WriteBenchFile(made / TRAINER_ARCHIVE, BuildZpak({{"Training01.bin", SampleTrainerTable()}}).main.bytes);
@@ -230,6 +239,103 @@ private:
     bool m_open = true;
 };
 
+// The choice before a battle: six unit tabs, both panels with three slots, every skill row with its status icons,
+// the enemy's count box.
+class OpenPartyInfoWindow : public WindowBench {
+public:
+    OpenPartyInfoWindow()
+    {
+        // The skill names are laid out in the built-in faces.
+        const SFontTableEntry rows[5] = {g_BuiltInFontTable[0], g_BuiltInFontTable[1], g_BuiltInFontTable[2],
+                                         g_BuiltInFontTable[3], {FACE_ID_END, {}, {}, 0, 0}};
+        m_open = SUCCEEDED(RegisterFontRows(GamePathFromHostPath(DataFolder().string() + "/").c_str(), rows));
+        m_skill.colour = 2;
+        m_skill.maxUses = 5;
+        m_skill.flags = 0x7C0 | 0x8000 | 0x4000 | 0x20 | 0x10 | 0x8 | 0x3;
+        m_skill.stages = 1;
+        m_skill.limited = 1;
+        std::snprintf(m_skill.name, sizeof m_skill.name, "SKILL");
+        for (size_t u = 0; u < m_units.size(); ++u) {
+            CSLGUnit& unit = m_units[u];
+            unit.infoValue = 120;
+            for (int slot = 0; slot < PARTY_WND_ROLES; ++slot) {
+                CSLGCharacter& chara = m_characters[u * PARTY_WND_ROLES + static_cast<size_t>(slot)];
+                chara.id = static_cast<DWORD>(slot + 1);
+                chara.level = 12;
+                chara.hp = 30 + 30 * slot;
+                chara.maxHP = 100;
+                chara.godBeast.id = 1;
+                chara.godBeast.number = static_cast<DWORD>(slot + 1);
+                for (UINT row = 0; row < GOD_BEAST_SKILL_ROWS; ++row) {
+                    chara.godBeast.slots[row][0] = {&m_skill, 3, 0.0f};
+                    chara.godBeast.selectedColumns[row] = 0;
+                }
+                unit.slots[slot] = &chara;
+            }
+            const bool enemy = u + 1 == m_units.size();
+            unit.flags = enemy ? SLG_UNIT_ENEMY : 0;
+            m_open = m_open && SUCCEEDED(enemy ? m_param.AddSecondUnit(&unit) : m_param.AddFirstUnit(&unit));
+        }
+        m_param.mode = PARTY_WND_MODE_CHOOSE;
+        m_param.turnCount = 4;
+        m_param.result = &m_result;
+        m_open = m_open && Ready() &&
+                 SUCCEEDED(TMakePartyInfoWnd(&m_slot, g_TaskController->Root(), &m_param, nullptr)) &&
+                 RunTo<CTWork_PartyInfoWnd>(m_slot, 10);
+    }
+
+    ~OpenPartyInfoWindow() { ReleaseFonts(); }
+    OpenPartyInfoWindow(const OpenPartyInfoWindow&) = delete;
+    OpenPartyInfoWindow& operator=(const OpenPartyInfoWindow&) = delete;
+
+    bool Open() const { return m_open; }
+    CTaskInfo* Task() const { return m_slot; }
+    // The first panel's names and faces anew, uploaded once.
+    bool RebuildNames() const
+    {
+        CTWork_PartyInfoWnd* work = nullptr;
+        return SUCCEEDED(GetPartyInfoWndWork(m_slot, &work)) && SUCCEEDED(BuildPartyInfoTexts(*work, 0)) &&
+               SUCCEEDED(UploadPartyInfoNames(*work));
+    }
+
+private:
+    CSkillInfo m_skill;
+    std::array<CSLGCharacter, (PARTY_WND_UNITS + 1) * PARTY_WND_ROLES> m_characters;
+    std::array<CSLGUnit, PARTY_WND_UNITS + 1> m_units;
+    CPartyInfoWndParam m_param;
+    CTaskInfo* m_slot = nullptr;
+    int m_result = 0;
+    bool m_open = true;
+};
+
+void BM_PartyInfoNamesRebuild(benchmark::State& state)
+{
+    OpenPartyInfoWindow window;
+    if (!window.Open()) {
+        state.SkipWithError("no window");
+        return;
+    }
+    for (auto _ : state)
+        if (!window.RebuildNames()) {
+            state.SkipWithError("the names could not be rebuilt");
+            return;
+        }
+}
+
+void BM_PlainPngDecodeOfTheNamePictures(benchmark::State& state)
+{
+    const std::vector<CSampleCanvas> names = CharaNamePictures();
+    const std::vector<std::vector<BYTE>> streams = {names[0].Png(), names[1].Png(), names[2].Png()};
+    std::vector<BYTE> pixels(256 * 23 * 4);
+    for (auto _ : state) {
+        if (!DecodePngStreamsPlain(streams, pixels)) {
+            state.SkipWithError("libpng refused the stream");
+            return;
+        }
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+
 void BM_ConstructionBuildingChange(benchmark::State& state)
 {
     OpenConstructionWindow window;
@@ -281,6 +387,11 @@ void BM_TrainingWindowFrame(benchmark::State& state)
     RunWindowFrames<OpenTrainingWindow>(state, TDrTrainingWnd);
 }
 
+void BM_PartyInfoWindowFrame(benchmark::State& state)
+{
+    RunWindowFrames<OpenPartyInfoWindow>(state, TDrPartyInfoWnd);
+}
+
 void BM_WindowBareFrame(benchmark::State& state)
 {
     RunWindowFrames<OpenConstructionWindow>(state, nullptr);
@@ -292,4 +403,7 @@ BENCHMARK(BM_ConstructionBuildingChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainPngDecodeOfTheBuildingPictures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConstructionWindowFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrainingWindowFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartyInfoNamesRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainPngDecodeOfTheNamePictures)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartyInfoWindowFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowBareFrame)->Unit(benchmark::kMillisecond);

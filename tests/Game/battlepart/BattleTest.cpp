@@ -10,11 +10,11 @@
 #include "Game/battlepart/Turnflow/TimingflowTask.h"
 #include "Lib/app/InputPlus.h"
 #include "support/BattleTaskTest.h"
-#include "support/TaskTreeTest.h"
+#include "support/ScreenTest.h"
 
 namespace {
 
-class BattleTest : public BattleTaskTest<TaskTreeTest> {
+class BattleTest : public BattleTaskTest<ScreenTest> {
 protected:
     // Unit A's first character ends the battle in timing 1 by felling unit B's only one.
     void FellInFirstRole(CSLGUnit* unitA, CSLGUnit* unitB)
@@ -245,94 +245,6 @@ TEST_F(BattleTest, AFailingChildIsFatal)
     EXPECT_FALSE(FramesUntil([] { return false; }, 3));
     EXPECT_EQ(Battle()->animeTask, nullptr);
     anime.failing.clear();
-}
-
-}  // namespace
-
-namespace {
-
-bool Recorded(const BattleControlTestHook& hook, const BattleControlCall& call)
-{
-    return std::find(hook.calls.begin(), hook.calls.end(), call) != hook.calls.end();
-}
-
-TEST_F(BattleTest, ThePlayerReorganisesAfterTheComputerWhenAttackingAndFirstWhenAttacked)
-{
-    Member(player, 0);
-    Member(player, 1);
-    Member(enemy, 0);
-    ASSERT_EQ(Make(player, enemy, 5), S_OK);
-    ASSERT_TRUE(FramesUntil([&] { return !window.opened.empty(); }));
-    EXPECT_EQ(Calls("TurnEnd"), 2u) << "the first turn end is the computer's";
-    CFlowChar* own[FLOW_SIDE_SLOTS] = {};
-    CFlowChar* other[FLOW_SIDE_SLOTS] = {};
-    BYTE allRounder = 0;
-    ASSERT_EQ(TCtrlTimingflow_GetSide(Battle()->flowTask, true, &allRounder, own), S_OK);
-    ASSERT_EQ(TCtrlTimingflow_GetSide(Battle()->flowTask, false, &allRounder, other), S_OK);
-    CPartyInfoWndParam expected;
-    expected.first.members[0] = own[0];
-    expected.first.members[1] = own[1];
-    expected.second.members[0] = other[0];
-    expected.second.extra = 5;
-    expected.mode = 1111;
-    expected.drPrio = BATTLE_ANIME_DR_PRIO + 3;
-    expected.value = 3;
-    expected.turn = 3;
-    expected.firstIsParty = 1;
-    EXPECT_EQ(window.opened[0], expected);
-    SetBattleDeveloperFlags(BATTLE_DEV_FORCE_WON);
-    EXPECT_EQ(TCtrlChild_Battle_CheckResult(battleTask), BATTLE_RESULT_WON);
-    SetBattleDeveloperFlags(0);
-    ASSERT_TRUE(Frame());
-
-    anime.calls.clear();
-    ASSERT_EQ(Make(enemy, player, 5), S_OK);
-    ASSERT_TRUE(FramesUntil([&] { return window.opened.size() == 2; }));
-    EXPECT_EQ(Calls("TurnEnd"), 1u);
-    ASSERT_EQ(TCtrlTimingflow_GetSide(Battle()->flowTask, false, &allRounder, own), S_OK);
-    EXPECT_EQ(window.opened[1].first.members[0], own[0]) << "the side built from the player's unit";
-    EXPECT_EQ(window.opened[1].firstIsParty, 0);
-}
-
-TEST_F(BattleTest, ARoleSwapChangesTheUnitTheFlowAndTheAnimationAtOnce)
-{
-    CSLGCharacter& first = Member(player, 0);
-    CSLGCharacter& second = Member(player, 1);
-    Member(enemy, 0);
-    window.stays = true;
-    window.requests = {{PARTY_WND_REQUEST_SWAP, nullptr, 1}, {7, nullptr, 0}};
-    ASSERT_EQ(Make(enemy, player), S_OK);
-    ASSERT_TRUE(FramesUntil([&] { return window.requests.empty(); }));
-    EXPECT_EQ(player->GetChara(0), &second);
-    EXPECT_EQ(player->GetChara(1), &first);
-    CFlowChar* side[FLOW_SIDE_SLOTS] = {};
-    ASSERT_EQ(TCtrlTimingflow_GetSide(Battle()->flowTask, false, nullptr, side), S_OK);
-    EXPECT_EQ(side[0]->GetId(), second.GetId());
-    EXPECT_TRUE(Recorded(anime, {"SwapRoles", {1, 1, 0}}));
-    EXPECT_EQ(battleTask->Function(), BattleState_WaitPartyInfoWnd) << "the chain is left as it is";
-
-    // Only the window is heard.
-    TaskRequest foreign{Root(), PARTY_WND_REQUEST_SWAP, nullptr, 1};
-    EXPECT_EQ(battleTask->Notify(TASK_NOTIFY_REQUEST, reinterpret_cast<LPARAM>(&foreign)), 0);
-    EXPECT_EQ(player->GetChara(0), &second);
-
-    const size_t turnEnds = Calls("TurnEnd");
-    EndTask(Battle()->windowTask);
-    EXPECT_TRUE(FramesUntil([&] { return Calls("TurnEnd") > turnEnds; }));
-}
-
-TEST_F(BattleTest, AWindowThatCannotBeMadeEndsTheFrameWithTheExitError)
-{
-    Member(player, 0);
-    Member(enemy, 0);
-    window.makeResult = E_OUTOFMEMORY;
-    ASSERT_EQ(Make(enemy, player), S_OK);
-    bool ended = false;
-    for (int i = 0; i < 100 && !ended; ++i)
-        ended = !Controller().Run();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(window.opened.size(), 1u);
-    EXPECT_GE(reports.Count("BattleReorganise.cpp"), 1u);
 }
 
 }  // namespace
