@@ -20,8 +20,11 @@
 #include "Game/GameCommands.h"
 #include "Game/slgpart/slgscripthandlers/SlgCharaCommands.h"
 #include "Game/slgpart/slgscripthandlers/SlgCommandFrame.h"
+#include "Game/slgpart/slgscripthandlers/SlgEventCommands.h"
 #include "Game/slgpart/slgscripthandlers/SlgMissionCommands.h"
+#include "Game/slgpart/slgscripthandlers/SlgPlaceCommands.h"
 #include "Game/slgpart/slgscripthandlers/SlgUnitCommands.h"
+#include "Game/slgpart/slgscripthandlers/SlgVirtualBattle.h"
 
 namespace {
 
@@ -61,6 +64,9 @@ constexpr Family kFamilies[] = {
     kSlgMissionCommands,
     kSlgUnitCommands,
     kSlgCharaCommands,
+    kSlgPlaceCommands,
+    kSlgEventCommands,
+    kSlgVirtualBattleCommands,
     kUnmadeCommands,
 };
 
