@@ -41,6 +41,15 @@ protected:
         return Play(CompileCd3Source("*start\n102 1 0\n" + listing + "102 30000 0\n"));
     }
     bool ReachedMarker() const { return Global(1) == 7; }
+    // Frames until the condition holds, at most `limit`; false when a frame ended the game.
+    template <class Condition>
+    bool StepUntil(Condition condition, int limit = 200)
+    {
+        for (int i = 0; i < limit && !condition(); ++i)
+            if (!Step())
+                return false;
+        return condition();
+    }
     // Frames until the marker, at most `limit`.
     int FramesToMarker(const int limit = 30)
     {

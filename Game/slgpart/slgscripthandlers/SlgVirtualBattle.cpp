@@ -127,16 +127,14 @@ HRESULT BuildChara(const CParamCtrl3& arguments, DWORD* const at, const Side& si
     return side.unit->SetChara(made, static_cast<UINT>(i));
 }
 
-// Only bits 0 to 2 of a mask name characters.
+// Only bits 0 to 2 of a mask name characters; a side without any is an empty unit, with no all-rounder to choose.
 HRESULT BuildSide(const CParamCtrl3& arguments, DWORD* const at, const Side& side, CUmeVirtualBattle& battle)
 {
     for (int i = 0; i < kSideCharacters; ++i)
         if (side.mask >> i & 1)
             if (const HRESULT hr = BuildChara(arguments, at, side, i, battle); FAILED(hr))
                 return hr;
-    if (side.mask & ((1u << kSideCharacters) - 1))
-        return S_OK;
-    return side.unit->UpdateAllRounder(true);
+    return S_OK;
 }
 
 CSLGUnit* MakeTemporaryUnit(const bool enemy, const DWORD number)

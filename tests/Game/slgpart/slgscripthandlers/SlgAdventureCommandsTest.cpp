@@ -57,15 +57,6 @@ protected:
         return Play(CompileCd3Source("*start\n102 1 0\n" + listing + "33 v:1 7\n102 30000 0\n*ev\n" + event +
                                      "33 v:1 7\n102 30000 0\n"));
     }
-    // Frames until the condition holds, at most `limit`; false when a frame ended the game.
-    template <class Condition>
-    bool StepUntil(Condition condition, int limit = 200)
-    {
-        for (int i = 0; i < limit && !condition(); ++i)
-            if (!Step())
-                return false;
-        return condition();
-    }
     // 233 from the script: the strategy part runs and the script idles on the command.
     void StartStrategy(const std::string& event)
     {

@@ -191,6 +191,7 @@ TEST_F(SlgPlaceCommandsTest, HasUnitFindsTheUnitByEachModeOrHaltsWhenThereIsNone
     for (const LONG mode : {2, 8, 16, 3}) {
         ReportRecorder recorder;
         Var(V(1)) = -1;
+        Var(V(9)) = 0;
         ASSERT_TRUE(RunCommands({Command(224, {A::Var(V(1)), Name(1), A::Int(mode), A::Str("nobody")})}, 3));
         EXPECT_TRUE(Halted()) << mode;
         EXPECT_FALSE(ReachedMarker()) << mode;

@@ -74,15 +74,6 @@ protected:
     {
         return PlayAfterStart("259" + mode + " 1 10 0 0 0 0 0 0 0 0 0 0 0 " + masksAndGroups + "\n33 v:1 7\n");
     }
-    // Frames until the condition holds, at most `limit`; false when a frame ended the game.
-    template <class Condition>
-    bool StepUntil(Condition condition, int limit = 200)
-    {
-        for (int i = 0; i < limit && !condition(); ++i)
-            if (!Step())
-                return false;
-        return condition();
-    }
     CUmeVirtualBattle* Work() { return dynamic_cast<CUmeVirtualBattle*>(Scenario()->CommandWork()); }
     bool WaitsForTheBattle()
     {
@@ -166,8 +157,11 @@ TEST_F(SlgVirtualBattleTest, ABattleThePlayerWinsGivesOneAndEverythingIsPutBack)
     // The enemy is down before the battle starts: the battle deletes it as a fallen enemy.
     work->enemyUnit->GetChara(0)->SetHP(0);
     Rv() = -1;
-    ASSERT_TRUE(StepUntil([this] { return ReachedMarker(); }, 300));
+    ASSERT_TRUE(StepUntil([this] { return Rv() != -1; }, 300));
     EXPECT_EQ(Rv(), BATTLE_RESULT_WON);
+    ASSERT_EQ(Scenario()->CommandWork(), work);
+    EXPECT_EQ(work->enemyUnit->GetChara(0), nullptr) << "the battle has deleted it";
+    ASSERT_TRUE(StepUntil([this] { return ReachedMarker(); }, 300));
     EXPECT_EQ(TemporaryCharacters(), 0);
     EXPECT_EQ(Scenario()->CommandWork(), nullptr);
     ExpectSkillsAsLoaded();
@@ -175,7 +169,7 @@ TEST_F(SlgVirtualBattleTest, ABattleThePlayerWinsGivesOneAndEverythingIsPutBack)
 
 TEST_F(SlgVirtualBattleTest, ABattleTheEnemyWinsGivesTwo)
 {
-    ASSERT_TRUE(PlayBattle("1 1  1 50 0 0 0 0 0 3 33  E1 50 0 1 44 0 0 0 0", "/1"));
+    ASSERT_TRUE(PlayBattle("1 1  1 50 0 0 0 0 0 3 33  \"E1\" 50 0 1 44 0 0 0 0", "/1"));
     ASSERT_TRUE(WaitsForTheBattle());
     CUmeVirtualBattle* const work = Work();
     ASSERT_NE(work, nullptr);
@@ -190,7 +184,7 @@ TEST_F(SlgVirtualBattleTest, ABattleTheEnemyWinsGivesTwo)
     ExpectSkillsAsLoaded();
 }
 
-TEST_F(SlgVirtualBattleTest, EmptySidesAreAllRoundersAndAShortListSchedulesNoBattle)
+TEST_F(SlgVirtualBattleTest, EmptySidesFightAsEmptyUnitsAndAShortListSchedulesNoBattle)
 {
     // Mask bits past 2 name nobody.
     ASSERT_TRUE(PlayBattle("8 0"));
