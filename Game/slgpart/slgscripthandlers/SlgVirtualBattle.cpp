@@ -34,7 +34,6 @@ constexpr DWORD kEnemyFileRow = 1;
 constexpr size_t kKeySize = 64;
 
 struct Side {
-    bool enemy;
     const char* keyPrefix;
     DWORD mask;
     // Bit i: character i comes from an enemy file named by key.
@@ -171,8 +170,8 @@ HRESULT BuildBattle(const CParamCtrl3& arguments, const DWORD flags, CUmeVirtual
     battle.enemyUnit = MakeTemporaryUnit(true, kEnemyUnitNumber);
     if (!battle.playerUnit || !battle.enemyUnit)
         return E_OUTOFMEMORY;
-    const Side sides[] = {{false, "PC", static_cast<DWORD>(masks[0]), 0, battle.playerUnit},
-                          {true, "EN", static_cast<DWORD>(masks[1]), flags, battle.enemyUnit}};
+    const Side sides[] = {{"PC", static_cast<DWORD>(masks[0]), 0, battle.playerUnit},
+                          {"EN", static_cast<DWORD>(masks[1]), flags, battle.enemyUnit}};
     DWORD at = kFirstGroupAt;
     for (const Side& side : sides)
         if (FAILED(hr = BuildSide(arguments, &at, side, battle)))

@@ -114,7 +114,8 @@ TEST_F(SlgPlaceCommandsTest, AMissingPlaceIsFatalInEveryCommandThatNamesOne)
 TEST_F(SlgPlaceCommandsTest, OccupyForcesTheOwnerAndPutsTheManaChangeIntoRv)
 {
     Place(0).owner = kEnemySide;
-    ASSERT_TRUE(RunCommands({Command(214, {Name(0), A::Int(kPlayerSide)}), Command(ScriptId::SET, {A::Var(V(1)), A::Var(kRv)}),
+    ASSERT_TRUE(RunCommands({Command(214, {Name(0), A::Int(kPlayerSide)}),
+                             Command(ScriptId::SET, {A::Var(V(1)), A::Var(kRv)}),
                              Command(215, {A::Var(V(2)), Name(0)})}));
     EXPECT_EQ(Var(V(1)), 40);
     EXPECT_EQ(Var(V(2)), kPlayerSide);
@@ -130,8 +131,9 @@ TEST_F(SlgPlaceCommandsTest, OwnerTypesAreSetWithinTheTableAndReadByIndexOrFromA
 {
     Var(V(3)) = 9;
     Var(V(2)) = -7;
-    ASSERT_TRUE(RunCommands({Command(216, {A::Int(9), A::Int(EALLIENCETYPE_Friend)}), Command(216, {A::Int(48), A::Int(1)}),
-                             Command(216, {A::Int(20), A::Int(5)}), Command(217, {A::Var(V(1)), A::Int(-1), A::Var(V(3))}),
+    ASSERT_TRUE(RunCommands({Command(216, {A::Int(9), A::Int(EALLIENCETYPE_Friend)}),
+                             Command(216, {A::Int(48), A::Int(1)}), Command(216, {A::Int(20), A::Int(5)}),
+                             Command(217, {A::Var(V(1)), A::Int(-1), A::Var(V(3))}),
                              Command(217, {A::Var(V(2)), A::Int(48), A::Var(kUnnamed)}),
                              Command(217, {A::Var(V(4)), A::Int(20), A::Var(kUnnamed)})}));
     EXPECT_TRUE(ReachedMarker());

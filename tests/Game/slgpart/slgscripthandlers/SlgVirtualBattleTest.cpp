@@ -184,13 +184,14 @@ TEST_F(SlgVirtualBattleTest, ABattleTheEnemyWinsGivesTwo)
     ExpectSkillsAsLoaded();
 }
 
-TEST_F(SlgVirtualBattleTest, EmptySidesFightAsEmptyUnitsAndAShortListSchedulesNoBattle)
+TEST_F(SlgVirtualBattleTest, SidesWithoutCharactersFightEmptyAndAShortListSchedulesNoBattle)
 {
-    // Mask bits past 2 name nobody.
-    ASSERT_TRUE(PlayBattle("8 0"));
+    // Mask bit 3 names nobody; character 9 is past the table: reported, and its group passed over.
+    ASSERT_TRUE(PlayBattle("9 0  9 50 0 0 0 0 0 0 0"));
     ASSERT_TRUE(WaitsForTheBattle());
     ASSERT_NE(Work(), nullptr);
     EXPECT_EQ(Work()->playerUnit->GetCharaCount(), 0);
+    EXPECT_EQ(reports.Count("キャラクタ（キー=\"$(PC.0)\"）を作成できません。"), 1u);
     SetBattleDeveloperFlags(BATTLE_DEV_FORCE_WON);
     ASSERT_TRUE(StepUntil([this] { return ReachedMarker(); }, 300));
     SetBattleDeveloperFlags(0);
