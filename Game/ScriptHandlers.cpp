@@ -21,10 +21,13 @@
 #include "Game/slgpart/slgscripthandlers/SlgCharaCommands.h"
 #include "Game/slgpart/slgscripthandlers/SlgCommandFrame.h"
 #include "Game/slgpart/slgscripthandlers/SlgEnemyCommands.h"
+#include "Game/slgpart/slgscripthandlers/SlgEventCommands.h"
 #include "Game/slgpart/slgscripthandlers/SlgMapCommands.h"
 #include "Game/slgpart/slgscripthandlers/SlgMissionCommands.h"
+#include "Game/slgpart/slgscripthandlers/SlgPlaceCommands.h"
 #include "Game/slgpart/slgscripthandlers/SlgPlacementCommands.h"
 #include "Game/slgpart/slgscripthandlers/SlgUnitCommands.h"
+#include "Game/slgpart/slgscripthandlers/SlgVirtualBattle.h"
 
 namespace {
 
@@ -67,6 +70,9 @@ constexpr Family kFamilies[] = {
     kSlgMapCommands,
     kSlgPlacementCommands,
     kSlgEnemyCommands,
+    kSlgPlaceCommands,
+    kSlgEventCommands,
+    kSlgVirtualBattleCommands,
     kUnmadeCommands,
 };
 

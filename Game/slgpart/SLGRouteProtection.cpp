@@ -26,15 +26,6 @@ D3DXVECTOR3 Vector(const float (&point)[3])
     return D3DXVECTOR3(point[0], point[1], point[2]);
 }
 
-template <class Visit>
-void ForEachPlace(const Visit& visit)
-{
-    CSLGPlace* const places = g_SLGPlaceCtrl.GetPlaceArray();
-    const int count = places ? g_SLGPlaceCtrl.GetPlaceCount() : 0;
-    for (int i = 0; i < count; ++i)
-        visit(places[i]);
-}
-
 }  // namespace
 
 SLGRoute* FindNodeBetweenPlaces(const CSLGPlace* const a, const CSLGPlace* const b)
@@ -96,7 +87,7 @@ HRESULT SLGPlaceRouteProtection(const BOOL block, CSLGPlace* const a, CSLGPlace*
 
 HRESULT SLGPlaceRouteProtectionClear()
 {
-    ForEachPlace([](CSLGPlace& place) {
+    ForEachActivePlace([](CSLGPlace& place) {
         std::fill(std::begin(place.protection), std::end(place.protection), nullptr);
         if (!place.data)
             return;
@@ -109,7 +100,7 @@ HRESULT SLGPlaceRouteProtectionClear()
 
 int SLGCheckTrafficProtectionNode()
 {
-    ForEachPlace([](CSLGPlace& place) {
+    ForEachActivePlace([](CSLGPlace& place) {
         const int links = std::min(place.GetLinkCount(), SLG_PLACE_LINKS);
         for (int k = 0; k < links; ++k) {
             if (!place.protection[k])

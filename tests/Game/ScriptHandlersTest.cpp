@@ -17,9 +17,12 @@
 #include "Game/slgpart/slgscripthandlers/SlgCharaCommands.h"
 #include "Game/slgpart/slgscripthandlers/SlgCommandFrame.h"
 #include "Game/slgpart/slgscripthandlers/SlgEnemyCommands.h"
+#include "Game/slgpart/slgscripthandlers/SlgEventCommands.h"
 #include "Game/slgpart/slgscripthandlers/SlgMapCommands.h"
 #include "Game/slgpart/slgscripthandlers/SlgMissionCommands.h"
+#include "Game/slgpart/slgscripthandlers/SlgPlaceCommands.h"
 #include "Game/slgpart/slgscripthandlers/SlgPlacementCommands.h"
+#include "Game/slgpart/slgscripthandlers/SlgVirtualBattle.h"
 #include "support/ScriptCommandTest.h"
 
 namespace {
@@ -78,6 +81,12 @@ TEST(ScriptHandlersTest, EveryIdHasItsRow) {
         {188, UmeSlgReserved188},
         {258, UmeAdvBattle},
         {195, UmePermanentWill},
+        {210, UmePlaceSetEnable},
+        {228, UmePlaceHasBuilding},
+        {250, UmeSlgGetDefeatCount},
+        {251, UmeEventRegistIT},
+        {279, UmeEventRegistManaShortage},
+        {259, UmeVirtualBattle},
     };
     for (const auto& row : rows)
         EXPECT_EQ(table[row.id], row.handler) << row.id;

@@ -63,3 +63,13 @@ private:
 };
 
 extern CSLGPlaceCtrl g_SLGPlaceCtrl;
+
+// Every place of the active map, in order.
+template <class Visit>
+void ForEachActivePlace(const Visit& visit)
+{
+    CSLGPlace* const places = g_SLGPlaceCtrl.GetPlaceArray();
+    const int count = places ? g_SLGPlaceCtrl.GetPlaceCount() : 0;
+    for (int i = 0; i < count; ++i)
+        visit(places[i]);
+}

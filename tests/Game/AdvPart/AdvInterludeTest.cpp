@@ -98,9 +98,12 @@ protected:
 
 TEST_F(AdvInterludeTest, TheBattleGetsTheUnitsTheBlockNames)
 {
+    // The record owns its units, which stand in no list.
     CUmeVirtualBattle virtualBattle;
-    CSLGUnit* const pc = MakeUnit(false);
-    CSLGUnit* const en = MakeUnit(true);
+    CSLGUnit* const pc = new CSLGUnit;
+    CSLGUnit* const en = new CSLGUnit;
+    pc->Initialize(false);
+    en->Initialize(true);
     virtualBattle.playerUnit = pc;
     virtualBattle.enemyUnit = en;
     struct Case {
