@@ -146,6 +146,8 @@ HRESULT CTWork_BattleAnimeControl::Draw()
     device->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT);
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    // Effect quads face either way.
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     CTexture* const bloomCopy = GetBloomTexture(0);
     CTexture* const bloomWork = GetBloomTexture(1);
     if (sceneInfo.flag != 0 && bloomCopy && bloomWork) {
@@ -333,9 +335,8 @@ int* BattleAnime_CloseWait(int* const result, CTaskInfo* const task)
     return RunState(result, task, SRC_LOC, [](CTWork_BattleAnimeControl& work) {
         if (TCtrlFade_IsRunning(work.fadeTask) && !IsFastForwardHeld())
             return S_OK;
-        HideTask(work.task);
-        SetTaskActive(work.task, false);
-        work.task->SetMoveFunc(IdleTaskFunction, nullptr);
+        // Inactive and hidden: the battle sees the show over.
+        EndTask(work.task);
         return S_OK;
     });
 }

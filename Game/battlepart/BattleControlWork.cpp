@@ -112,6 +112,20 @@ HRESULT Failed(const SourceLocation& where, HRESULT hr)
     return ReportErrorHResult(where, hr);
 }
 
+// The first failure of a run of steps that all run; each failure is logged where it happened.
+class FirstFailure {
+public:
+    void Keep(const SourceLocation& where, HRESULT hr)
+    {
+        if (FAILED(hr) && SUCCEEDED(m_hr))
+            m_hr = Failed(where, hr);
+    }
+    HRESULT Result() const { return m_hr; }
+
+private:
+    HRESULT m_hr = S_OK;
+};
+
 }  // namespace
 
 LPCSTR BattleSceneName(const int background)
@@ -486,37 +500,29 @@ HRESULT CTWork_BattleAnimeControl::SetActions(const FlowAction* const actions, c
 
 HRESULT CTWork_BattleAnimeControl::SurrenderRelease()
 {
-    HRESULT first = S_OK;
-    const auto keep = [&first](const SourceLocation& where, const HRESULT hr) {
-        if (FAILED(hr) && SUCCEEDED(first))
-            first = Failed(where, hr);
-    };
+    FirstFailure failure;
     if (cockpitTexture)
-        keep(SRC_LOC, cockpitTexture->TempRelease());
+        failure.Keep(SRC_LOC, cockpitTexture->TempRelease());
     scene.SurrenderRelease();
-    keep(SRC_LOC, TCtrlBattleCockpit_SurrenderRelease(cockpitTask));
-    keep(SRC_LOC, TCtrlChild_BattleMessage_SurrenderRelease(messageTask));
+    failure.Keep(SRC_LOC, TCtrlBattleCockpit_SurrenderRelease(cockpitTask));
+    failure.Keep(SRC_LOC, TCtrlChild_BattleMessage_SurrenderRelease(messageTask));
     SurrenderReleaseEsoObjects();
     surrendered = true;
-    return first;
+    return failure.Result();
 }
 
 HRESULT CTWork_BattleAnimeControl::SurrenderRestore()
 {
-    HRESULT first = S_OK;
-    const auto keep = [&first](const SourceLocation& where, const HRESULT hr) {
-        if (FAILED(hr) && SUCCEEDED(first))
-            first = Failed(where, hr);
-    };
+    FirstFailure failure;
     if (cockpitTexture)
-        keep(SRC_LOC, cockpitTexture->EndTempRelease());
+        failure.Keep(SRC_LOC, cockpitTexture->EndTempRelease());
     if (sceneLoaded)
-        keep(SRC_LOC, scene.UpdateTexture());
-    keep(SRC_LOC, TCtrlBattleCockpit_SurrenderRestore(cockpitTask));
-    keep(SRC_LOC, TCtrlChild_BattleMessage_SurrenderRestore(messageTask));
+        failure.Keep(SRC_LOC, scene.UpdateTexture());
+    failure.Keep(SRC_LOC, TCtrlBattleCockpit_SurrenderRestore(cockpitTask));
+    failure.Keep(SRC_LOC, TCtrlChild_BattleMessage_SurrenderRestore(messageTask));
     SurrenderRestoreEsoObjects();
     surrendered = false;
-    return first;
+    return failure.Result();
 }
 
 void CTWork_BattleAnimeControl::ReleaseAll()

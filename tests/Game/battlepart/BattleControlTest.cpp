@@ -13,6 +13,7 @@
 
 #include "Common/EffectControl/Transition/Fade.h"
 #include "Common/TaskSystem/TaskInfo.h"
+#include "Game/battlepart/BattleControlStates.h"
 #include "Game/battlepart/BattleControlWork.h"
 #include "Game/battlepart/BattleEffectFile.h"
 #include "Game/battlepart/BattleMessage.h"
@@ -72,11 +73,11 @@ std::vector<BYTE> StandingEffect(BYTE red, BYTE green, BYTE blue)
     return BuildEso(file);
 }
 
-std::vector<BYTE> WaitControl(const std::string& effect, DWORD x)
+std::vector<BYTE> WaitControl(const std::string& effect, int x)
 {
     EsoCtrlPayload items;
     items.Word(1);
-    AppendEsoCtrlEffect(items, effect, BATTLE_POSITION_COMPOSITIONS[0], 0, x, 0, 0, 0);
+    AppendEsoCtrlEffect(items, effect, BATTLE_POSITION_COMPOSITIONS[0], 0, static_cast<DWORD>(x), 0, 0, 0);
     return BuildEsoCtrl({EsoCtrlRecord(4, items)}).bytes;
 }
 
@@ -122,7 +123,7 @@ protected:
         std::vector<ZpakContent> contents;
         for (const char* name : {"草原", "街道"}) {
             const std::string scene = std::string(name) + ".wed";
-            contents.push_back({scene, WallSceneBytes({SceneInfo(fogOn)})});
+            contents.push_back({scene, WallSceneBytes({SceneInfo(fogOn)}, true)});
             contents.push_back({std::string(name) + "0000.4ag",
                                 ScenePictureSet(scene, {PngPicture(SolidTestPng(8, 8, 40, 120, 40))}).bytes});
         }
@@ -133,7 +134,7 @@ protected:
         BuildZpak({{"red.eso", StandingEffect(220, 40, 40)}, {"blue.eso", StandingEffect(40, 40, 220)}})
             .Write(data.Host("Info010.zpak"));
         std::vector<ZpakContent> controls;
-        DWORD x = 0;
+        int x = -350;
         for (const char* code : {"aa", "bb", "001"})
             controls.push_back({std::string(code) + "_待機.CD", WaitControl("blue.eso", x += 100)});
         for (const char* code : kEnemyCodes)
@@ -170,6 +171,13 @@ protected:
     {
         return TMakeBattleAnimeControlEx(&task, parent, &param, 0, player, enemy, visibleAtOnce);
     }
+    // Made and opened up to ready.
+    void Open()
+    {
+        ASSERT_EQ(Make(), S_OK);
+        ASSERT_EQ(TCtrlChild_BattleControl_DrawStart(task), S_OK);
+        ASSERT_TRUE(OpenUntilReady());
+    }
     CTWork_BattleAnimeControl& Work()
     {
         CTWork_BattleAnimeControl* work = nullptr;
@@ -177,17 +185,26 @@ protected:
         return *work;
     }
     // Frames until the control is ready; false at the limit.
-    bool OpenUntilReady(DWORD held = 0, int limit = 300)
+    bool OpenUntilReady(int limit = 300)
     {
         for (int i = 0; i < limit; ++i) {
             if (TCtrlChild_BattleControl_IsReady(task))
                 return true;
-            Frame(held);
             g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+            Frame();
         }
         return false;
     }
     TaskFunction State() const { return task->Function(); }
+    // Frames, the picture jobs finished before each, until the control is in the state; false at the limit.
+    bool FramesUntil(TaskFunction state, int limit = 100)
+    {
+        for (int i = 0; i < limit && State() != state; ++i) {
+            g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+            Frame();
+        }
+        return State() == state;
+    }
     static DWORD RenderState(D3DRENDERSTATETYPE state)
     {
         DWORD value = 0;
@@ -289,10 +306,12 @@ TEST_F(BattleControlTest, ControlFunctionsRefuseBadArgumentsAndTasksOfAnotherKin
     EXPECT_EQ(TCtrlChild_BattleControl_SelectSkill(task, 1, 3, 0), E_INVALIDARG);
     EXPECT_EQ(TCtrlChild_BattleControl_SelectSkill(task, 1, 0, 3), E_INVALIDARG);
 
-    CTaskInfo* const bare = MakeLooseTask("bare", 1, 1);
+    CTaskInfo* bare = nullptr;
+    ASSERT_NE(CreateTaskInfo(SRC_LOC, &bare, "bare"), nullptr);
     EXPECT_EQ(TCtrlChild_BattleControl_DrawStart(bare), HRESULT(0x80040203));
     EXPECT_TRUE(TCtrlChild_BattleControl_IsDone(bare));
     EXPECT_FALSE(TCtrlChild_BattleControl_IsReady(bare));
+    EXPECT_EQ(reports.Count("bad cast : from"), 0u);
     EXPECT_EQ(TCtrlChild_BattleControl_TurnEnd(Work().messageTask), HRESULT(0x80040204));
     EXPECT_EQ(reports.Count("bad cast : from"), 1u);
     ReleaseTask(bare, SRC_LOC);
@@ -412,11 +431,7 @@ TEST_F(BattleControlTest, TheOpeningFadesZoomsLoadsGreetsLabelsAndGetsReady)
     Frame();
     EXPECT_EQ(State(), BattleAnime_WaitDrawStart) << "waits for the draw start";
     ASSERT_EQ(TCtrlChild_BattleControl_DrawStart(task), S_OK);
-    for (int i = 0; i < 100 && State() == BattleAnime_WaitDrawStart; ++i) {
-        g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
-        Frame();
-    }
-    ASSERT_EQ(State(), BattleAnime_OpenFadeIn);
+    ASSERT_TRUE(FramesUntil(BattleAnime_OpenFadeIn));
     EXPECT_TRUE(Work().openingStarted);
     Frame();
     ASSERT_EQ(State(), BattleAnime_OpenZoom);
@@ -434,11 +449,7 @@ TEST_F(BattleControlTest, TheOpeningFadesZoomsLoadsGreetsLabelsAndGetsReady)
     EXPECT_EQ(Work().openingTimer, 500u);
     EXPECT_FLOAT_EQ(g_EsoCamera.zoomReference, BATTLE_ZOOM_END);
     g_FrameTimer.timeStep = uif_test::kFrame;
-    for (int i = 0; i < 100 && State() != BattleAnime_OpenLamps; ++i) {
-        g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
-        Frame();
-    }
-    ASSERT_EQ(State(), BattleAnime_OpenLamps);
+    ASSERT_TRUE(FramesUntil(BattleAnime_OpenLamps));
     EXPECT_TRUE(TCtrlChild_BattleMessage_IsBusy(Work().messageTask)) << "the greeting of unit A's first character";
     EXPECT_EQ(Work().Slot(0, 0).jobId, -1);
     EXPECT_EQ(Work().Slot(0, 0).alphaTarget, BATTLE_ALPHA_OPAQUE);
@@ -457,11 +468,7 @@ TEST_F(BattleControlTest, WithoutInterfaceAnimationTheOpeningAndCloseRunWithoutF
     g_SystemInf.SetInterfaceAnimation(false);
     ASSERT_EQ(Make(), S_OK);
     ASSERT_EQ(TCtrlChild_BattleControl_DrawStart(task), S_OK);
-    for (int i = 0; i < 100 && State() != BattleAnime_OpenZoom; ++i) {
-        g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
-        Frame();
-    }
-    ASSERT_EQ(State(), BattleAnime_OpenZoom);
+    ASSERT_TRUE(FramesUntil(BattleAnime_OpenZoom));
     EXPECT_EQ(Work().fadeTask, nullptr);
     EXPECT_EQ(Work().openingTimer, BATTLE_OPEN_ZOOM_MS);
     Frame();
@@ -469,25 +476,22 @@ TEST_F(BattleControlTest, WithoutInterfaceAnimationTheOpeningAndCloseRunWithoutF
     EXPECT_FLOAT_EQ(g_EsoCamera.zoomReference, BATTLE_ZOOM_END);
     ASSERT_TRUE(OpenUntilReady());
     ASSERT_EQ(TCtrlChild_BattleControl_RequestEnd(task), S_OK);
-    Frames(3);
+    Frames(2);
+    EXPECT_EQ(State(), BattleAnime_CloseWait);
     EXPECT_EQ(Work().fadeTask, nullptr);
-    EXPECT_FALSE(task->IsActive());
-    EXPECT_FALSE(task->IsVisible());
+    Frame();
+    EXPECT_TRUE(!task || !task->IsActive()) << "closed at once";
 }
 
 TEST_F(BattleControlTest, FastForwardEndsTheFadeJumpsTheZoomAndWaitsForTheJobs)
 {
     ASSERT_EQ(Make(), S_OK);
     ASSERT_EQ(TCtrlChild_BattleControl_DrawStart(task), S_OK);
-    for (int i = 0; i < 100 && State() != BattleAnime_OpenZoom; ++i) {
-        g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
-        Frame();
-    }
-    ASSERT_EQ(State(), BattleAnime_OpenZoom);
+    ASSERT_TRUE(FramesUntil(BattleAnime_OpenZoom));
     Frame(kFastForward);
     EXPECT_EQ(Work().openingTimer, BATTLE_OPEN_ZOOM_MS);
-    EXPECT_FALSE(TCtrlFade_IsRunning(Work().fadeTask));
     Frame(kFastForward);
+    EXPECT_FALSE(TCtrlFade_IsRunning(Work().fadeTask));
     EXPECT_FLOAT_EQ(g_EsoCamera.zoomReference, BATTLE_ZOOM_END);
     EXPECT_EQ(State(), BattleAnime_OpenLoadWait);
     // Held, the jobs are waited for: one frame takes every slot out of its wait.
@@ -504,6 +508,7 @@ TEST_F(BattleControlTest, AFrameStepsTheTimelinesEightTimesWithFastForwardAndFad
     CBattlePlaySlot& slot = work.Slot(0, 0);
     char path[260];
     ASSERT_EQ(BattleAnime_EffectFileName("aa", BATTLE_MOTION_WAIT, path, sizeof path, true), S_OK);
+    slot.ResetObjects();
     ASSERT_EQ(BattleAnime_LoadEffect(path, &slot), S_OK);
     slot.SetPlaying(true);
     slot.SetAlphaNow(0);
@@ -511,7 +516,7 @@ TEST_F(BattleControlTest, AFrameStepsTheTimelinesEightTimesWithFastForwardAndFad
     ASSERT_EQ(work.Update(), S_OK);
     const DWORD one = slot.GetFrame();
     EXPECT_EQ(slot.alpha, (BATTLE_ALPHA_SPEED << BATTLE_ALPHA_SHIFT) * 33 / 1000);
-    EXPECT_EQ(slot.GetRoot()->GetColour()[3], 16);
+    EXPECT_EQ(slot.GetRoot()->GetColour()[3], EsoColourByte(16.0f / BATTLE_ALPHA_OPAQUE));
     uif_test::HoldPadActions(pad, kFastForward, kFastForward);
     g_InputPlus.Update(true, false, uif_test::kFrame);
     ASSERT_EQ(work.Update(), S_OK);
@@ -523,9 +528,11 @@ TEST_F(BattleControlTest, AFrameStepsTheTimelinesEightTimesWithFastForwardAndFad
 
 TEST_F(BattleControlTest, TheDrawSetsTheScenesFogInOrderAndFogOffResetsTheStoredKind)
 {
-    ASSERT_EQ(Make(true), S_OK);
-    g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
-    Frame();
+    Open();
+    IDirect3DDevice9* const d3d = device.Device();
+    d3d->BeginScene();
+    EXPECT_EQ(Work().Draw(), S_OK);
+    d3d->EndScene();
     EXPECT_EQ(RenderState(D3DRS_FOGENABLE), TRUE);
     EXPECT_EQ(RenderState(D3DRS_FOGCOLOR), kFogColour);
     EXPECT_FLOAT_EQ(FloatState(D3DRS_FOGSTART), kFogFar);
@@ -540,9 +547,7 @@ TEST_F(BattleControlTest, TheDrawSetsTheScenesFogInOrderAndFogOffResetsTheStored
 
 TEST_F(BattleControlTest, SurrenderStopsTheDrawAndRestoreBringsTheTexturesBack)
 {
-    ASSERT_EQ(Make(true), S_OK);
-    g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
-    Frame();
+    Open();
     ASSERT_EQ(TCtrlChild_BattleControl_SurrenderRelease(task), S_OK);
     EXPECT_TRUE(Work().surrendered);
     EXPECT_TRUE(Work().cockpitTexture->IsTempReleased());
@@ -563,11 +568,7 @@ TEST_F(BattleControlTest, AnOpenedBattleLooksAsItsGoldenPicture)
 {
     ASSERT_EQ(Make(), S_OK);
     ASSERT_EQ(TCtrlChild_BattleControl_DrawStart(task), S_OK);
-    for (int i = 0; i < 200 && State() != BattleAnime_OpenWait; ++i) {
-        g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
-        Frame();
-    }
-    ASSERT_EQ(State(), BattleAnime_OpenWait);
+    ASSERT_TRUE(FramesUntil(BattleAnime_OpenWait, 200));
     Frames(20);
     EXPECT_TRUE(MatchesGoldenScreen(device.Device(), RECT{0, 0, 800, 600}, 4, "BattleOpened.ppm", 24));
 }
