@@ -1,43 +1,53 @@
 #include "Game/battlepart/BattleControl.h"
 
+#include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/TaskSystem/TaskMaker.h"
+#include "Game/battlepart/BattleControlStates.h"
+#include "Game/battlepart/BattleControlWork.h"
+#include "Game/sazamiutility/D3DStateCache.h"
+#include "Game/slgpart/SLGUtils.h"
 #include "Lib/app/Report.h"
 
 namespace {
 
 BattleControlTestHook* g_hook = nullptr;
 
-// Records the call; E_FAIL when the hook names it.
+// With the hook installed the control only stands in: the call is recorded, E_FAIL when the hook names it.
 HRESULT Record(const char* name, std::vector<int> args = {})
 {
-    if (!g_hook)
-        return S_OK;
     g_hook->calls.push_back({name, std::move(args)});
     return g_hook->failing == name ? ReportError(SRC_LOC, E_FAIL) : S_OK;
 }
 
-// The work, with the call recorded; a failure is logged at `where`.
-HRESULT Reach(const SourceLocation& where, CTaskInfo* task, CTWork_BattleAnimeControl** work, const char* name,
-              std::vector<int> args = {})
+// The work behind the task; a failure is logged at `where`.
+HRESULT Reach(const SourceLocation& where, CTaskInfo* const task, CTWork_BattleAnimeControl** const work)
 {
-    HRESULT hr = GetBattleAnimeControlWork(task, work);
-    if (SUCCEEDED(hr))
-        hr = Record(name, std::move(args));
+    const HRESULT hr = GetBattleAnimeControlWork(task, work);
     return FAILED(hr) ? ReportErrorHResult(where, hr) : S_OK;
 }
 
-int* BattleAnimeMove(int* result, CTaskInfo* const task)
+// The stand-in is ready at once and closes itself on request.
+int* StandInMove(int* const result, CTaskInfo* const task)
 {
     CTWork_BattleAnimeControl* work = nullptr;
     if (const HRESULT hr = GetBattleAnimeControlWork(task, &work); FAILED(hr))
         return TaskFail(result, SRC_LOC, hr);
-    if (work->readyWait > 0 && --work->readyWait == 0)
-        work->ready = true;
-    if (work->playWait > 0 && --work->playWait == 0)
-        work->done = true;
-    if (work->closeRequest && work->done)
+    if (work->closeRequest)
         EndTask(task);
     return TaskAnswer(result, TaskContinue);
+}
+
+// Runs `command` on the work behind the task, or records the call for the stand-in; failures logged at `where`.
+template <class Command>
+HRESULT Control(const SourceLocation& where, CTaskInfo* const task, const char* const name, std::vector<int> args,
+                Command command)
+{
+    CTWork_BattleAnimeControl* work = nullptr;
+    HRESULT hr = Reach(where, task, &work);
+    if (FAILED(hr))
+        return hr;
+    hr = g_hook ? Record(name, std::move(args)) : command(*work);
+    return FAILED(hr) ? ReportErrorHResult(where, hr) : hr;
 }
 
 }  // namespace
@@ -47,28 +57,39 @@ void SetBattleControlTestHook(BattleControlTestHook* const hook)
     g_hook = hook;
 }
 
-HRESULT TMakeBattleAnimeControl(CTaskInfo** const slot, CTaskInfo* const parent, const BattleParam* const param,
-                                CSLGUnit* const unitA, CSLGUnit* const unitB)
+HRESULT TMakeBattleAnimeControlEx(CTaskInfo** const slot, CTaskInfo* const parent, const BattleParam* const param,
+                                  const DWORD value, CSLGUnit* const unitA, CSLGUnit* const unitB,
+                                  const bool visibleAtOnce)
 {
     if (!slot || !parent || !param || !unitA || !unitB)
         return ReportError(SRC_LOC, E_INVALIDARG);
-    if (const HRESULT hr = Record("Make"); FAILED(hr))
-        return hr;
-    const auto setup = [=](CTWork_BattleAnimeControl& work, CTaskInfo*) {
-        work.param = param;
-        work.unitA = unitA;
-        work.unitB = unitB;
-        work.readyWait = g_hook ? g_hook->readyFrames : 0;
-        work.ready = work.readyWait == 0;
-        return S_OK;
+    if (g_hook) {
+        if (const HRESULT hr = Record("Make"); FAILED(hr))
+            return hr;
+        const auto standIn = [](CTWork_BattleAnimeControl& work, CTaskInfo*) {
+            work.ready = true;
+            return S_OK;
+        };
+        return MakeTask<CTWork_BattleAnimeControl>(
+            SRC_LOC, slot, parent, "CTWork_BattleAnimeControl",
+            {.name = "BattleControl", .move = StandInMove, .mvPrio = BATTLE_ANIME_MV_PRIO, .show = true}, standIn);
+    }
+    const auto setup = [=](CTWork_BattleAnimeControl& work, CTaskInfo* const task) {
+        const HRESULT hr = work.Setup(task, param, value, unitA, unitB, visibleAtOnce);
+        return FAILED(hr) ? ReportErrorHResult(SRC_LOC, hr) : S_OK;
     };
     return MakeTask<CTWork_BattleAnimeControl>(SRC_LOC, slot, parent, "CTWork_BattleAnimeControl",
                                                {.name = "BattleControl",
-                                                .move = BattleAnimeMove,
-                                                .mvPrio = BATTLE_ANIME_MV_PRIO,
-                                                .drPrio = BATTLE_ANIME_DR_PRIO,
-                                                .show = true},
+                                                .release = BattleAnime_Release,
+                                                .move = nullptr,
+                                                .setupReport = TaskSetupReport::Silent},
                                                setup);
+}
+
+HRESULT TMakeBattleAnimeControl(CTaskInfo** const slot, CTaskInfo* const parent, const BattleParam* const param,
+                                CSLGUnit* const unitA, CSLGUnit* const unitB)
+{
+    return TMakeBattleAnimeControlEx(slot, parent, param, 0, unitA, unitB, false);
 }
 
 HRESULT GetBattleAnimeControlWork(CTaskInfo* const task, CTWork_BattleAnimeControl** const work)
@@ -79,10 +100,10 @@ HRESULT GetBattleAnimeControlWork(CTaskInfo* const task, CTWork_BattleAnimeContr
 HRESULT TCtrlChild_BattleControl_DrawStart(CTaskInfo* const task)
 {
     CTWork_BattleAnimeControl* work = nullptr;
-    if (const HRESULT hr = Reach(SRC_LOC, task, &work, "DrawStart"); FAILED(hr))
+    if (const HRESULT hr = Reach(SRC_LOC, task, &work); FAILED(hr))
         return hr;
     work->drawStart = true;
-    return S_OK;
+    return g_hook ? Record("DrawStart") : S_OK;
 }
 
 bool TCtrlChild_BattleControl_IsReady(CTaskInfo* const task)
@@ -96,28 +117,29 @@ HRESULT TCtrlChild_BattleControl_SetActions(CTaskInfo* const task, const FlowAct
 {
     if ((count > 0 && !actions) || timing < 0 || timing >= BATTLE_ANIME_TIMINGS)
         return ReportError(SRC_LOC, E_INVALIDARG);
-    CTWork_BattleAnimeControl* work = nullptr;
-    return Reach(SRC_LOC, task, &work, "SetActions", {timing, count});
+    return Control(SRC_LOC, task, "SetActions", {timing, count},
+                   [=](CTWork_BattleAnimeControl& work) { return work.SetActions(actions, count, timing); });
 }
 
 HRESULT TCtrlChild_BattleControl_Play(CTaskInfo* const task)
 {
-    CTWork_BattleAnimeControl* work = nullptr;
-    if (const HRESULT hr = Reach(SRC_LOC, task, &work, "Play"); FAILED(hr))
-        return hr;
-    work->playWait = g_hook ? g_hook->playFrames : 0;
-    work->done = work->playWait == 0;
-    return S_OK;
+    return Control(SRC_LOC, task, "Play", {}, [](CTWork_BattleAnimeControl& work) {
+        work.playIndex = -1;
+        work.done = false;
+        if (const HRESULT hr = work.CheckSlotTable(); FAILED(hr))
+            return hr;
+        work.EnterState(BattleAnime_NextAction);
+        return S_OK;
+    });
 }
 
 HRESULT TCtrlChild_BattleControl_Skip(CTaskInfo* const task)
 {
     CTWork_BattleAnimeControl* work = nullptr;
-    if (const HRESULT hr = Reach(SRC_LOC, task, &work, "Skip"); FAILED(hr))
+    if (const HRESULT hr = Reach(SRC_LOC, task, &work); FAILED(hr))
         return hr;
-    work->playWait = 0;
     work->done = true;
-    return S_OK;
+    return g_hook ? Record("Skip") : S_OK;
 }
 
 bool TCtrlChild_BattleControl_IsDone(CTaskInfo* const task)
@@ -128,26 +150,31 @@ bool TCtrlChild_BattleControl_IsDone(CTaskInfo* const task)
 
 HRESULT TCtrlChild_BattleControl_BattleStart(CTaskInfo* const task)
 {
-    CTWork_BattleAnimeControl* work = nullptr;
-    return Reach(SRC_LOC, task, &work, "BattleStart");
+    return Control(SRC_LOC, task, "BattleStart", {}, [](CTWork_BattleAnimeControl& work) {
+        work.BattleStart();
+        return S_OK;
+    });
 }
 
 HRESULT TCtrlChild_BattleControl_TurnEndBegin(CTaskInfo* const task)
 {
-    CTWork_BattleAnimeControl* work = nullptr;
-    return Reach(SRC_LOC, task, &work, "TurnEndBegin");
+    return Control(SRC_LOC, task, "TurnEndBegin", {}, [](CTWork_BattleAnimeControl& work) {
+        work.TurnEndBegin();
+        return S_OK;
+    });
 }
 
 HRESULT TCtrlChild_BattleControl_TurnEnd(CTaskInfo* const task)
 {
-    CTWork_BattleAnimeControl* work = nullptr;
-    return Reach(SRC_LOC, task, &work, "TurnEnd");
+    return Control(SRC_LOC, task, "TurnEnd", {}, [](CTWork_BattleAnimeControl& work) { return work.TurnEnd(); });
 }
 
 HRESULT TCtrlChild_BattleControl_TurnStart(CTaskInfo* const task, const int completedTurns)
 {
-    CTWork_BattleAnimeControl* work = nullptr;
-    return Reach(SRC_LOC, task, &work, "TurnStart", {completedTurns});
+    return Control(SRC_LOC, task, "TurnStart", {completedTurns}, [=](CTWork_BattleAnimeControl& work) {
+        work.TurnStart(completedTurns);
+        return S_OK;
+    });
 }
 
 HRESULT TCtrlChild_BattleControl_ChangeRoles(const int first, const int second, const int third,
@@ -156,12 +183,12 @@ HRESULT TCtrlChild_BattleControl_ChangeRoles(const int first, const int second, 
     CTWork_BattleAnimeControl* work = nullptr;
     if (const HRESULT hr = GetBattleAnimeControlWork(task, &work); FAILED(hr))
         return hr;
-    if (const HRESULT hr = Record("ChangeRoles", {first, second, third}); FAILED(hr))
-        return hr;
-    // The role change is shown as a fade: it plays like a list.
-    work->playWait = g_hook ? g_hook->playFrames : 0;
-    work->done = work->playWait == 0;
-    return S_OK;
+    if (g_hook) {
+        work->done = true;
+        return Record("ChangeRoles", {first, second, third});
+    }
+    work->done = true;
+    return work->ChangeRoles(first, second, third);
 }
 
 HRESULT TCtrlChild_BattleControl_SwapRoles(CTaskInfo* const task, const int side, const int first,
@@ -169,8 +196,8 @@ HRESULT TCtrlChild_BattleControl_SwapRoles(CTaskInfo* const task, const int side
 {
     if (first < 0 || first > 2 || second < 0 || second > 2)
         return ReportError(SRC_LOC, E_INVALIDARG);
-    CTWork_BattleAnimeControl* work = nullptr;
-    return Reach(SRC_LOC, task, &work, "SwapRoles", {side, first, second});
+    return Control(SRC_LOC, task, "SwapRoles", {side, first, second},
+                   [=](CTWork_BattleAnimeControl& work) { return work.SwapRoles(side, first, second); });
 }
 
 HRESULT TCtrlChild_BattleControl_SelectSkill(CTaskInfo* const task, const int side, const int slot,
@@ -178,27 +205,80 @@ HRESULT TCtrlChild_BattleControl_SelectSkill(CTaskInfo* const task, const int si
 {
     if (slot < 0 || slot > 2 || column < 0 || column > 2)
         return ReportError(SRC_LOC, E_INVALIDARG);
-    CTWork_BattleAnimeControl* work = nullptr;
-    return Reach(SRC_LOC, task, &work, "SelectSkill", {side, slot, column});
+    return Control(SRC_LOC, task, "SelectSkill", {side, slot, column},
+                   [=](CTWork_BattleAnimeControl& work) { return work.SelectSkill(side, slot, column); });
 }
 
 HRESULT TCtrlChild_BattleControl_RequestEnd(CTaskInfo* const task)
 {
     CTWork_BattleAnimeControl* work = nullptr;
-    if (const HRESULT hr = Reach(SRC_LOC, task, &work, "RequestEnd"); FAILED(hr))
+    if (const HRESULT hr = Reach(SRC_LOC, task, &work); FAILED(hr))
         return hr;
     work->closeRequest = true;
-    return S_OK;
+    return g_hook ? Record("RequestEnd") : S_OK;
 }
 
 HRESULT TCtrlChild_BattleControl_SurrenderRelease(CTaskInfo* const task)
 {
-    CTWork_BattleAnimeControl* work = nullptr;
-    return Reach(SRC_LOC, task, &work, "SurrenderRelease");
+    return Control(SRC_LOC, task, "SurrenderRelease", {},
+                   [](CTWork_BattleAnimeControl& work) { return work.SurrenderRelease(); });
 }
 
 HRESULT TCtrlChild_BattleControl_SurrenderRestore(CTaskInfo* const task)
 {
+    return Control(SRC_LOC, task, "SurrenderRestore", {},
+                   [](CTWork_BattleAnimeControl& work) { return work.SurrenderRestore(); });
+}
+
+int* BattleAnime_Release(int* const result, CTaskInfo* const task)
+{
     CTWork_BattleAnimeControl* work = nullptr;
-    return Reach(SRC_LOC, task, &work, "SurrenderRestore");
+    if (SUCCEEDED(GetBattleAnimeControlWork(task, &work))) {
+        work->ReleaseAll();
+        ReleaseSceneStateBlock();
+    }
+    return DeleteTaskWork(result, task);
+}
+
+bool BattleAnime_OnDeviceLost(CTaskInfo*)
+{
+    ReleaseSceneStateBlock();
+    return true;
+}
+
+bool BattleAnime_OnDeviceReset(CTaskInfo* const task)
+{
+    CTWork_BattleAnimeControl* work = nullptr;
+    HRESULT hr = GetBattleAnimeControlWork(task, &work);
+    if (SUCCEEDED(hr)) {
+        g_Graphics.ApplyDefaultStateBlock();
+        g_Graphics.SetScreenViewport();
+        hr = SLGSetDefaultFilter(&work->scene);
+    }
+    if (SUCCEEDED(hr) && !work->surrendered && work->sceneLoaded)
+        hr = work->scene.UpdateTexture();
+    if (FAILED(hr)) {
+        ReportErrorHResult(SRC_LOC, hr);
+        return false;
+    }
+    return true;
+}
+
+int BattleAnime_Notify(CTaskInfo*, UINT, LPARAM)
+{
+    return 0;
+}
+
+int* BattleAnime_Draw(int* const result, CTaskInfo* const task)
+{
+    CTWork_BattleAnimeControl* work = nullptr;
+    HRESULT hr = GetBattleAnimeControlWork(task, &work);
+    if (FAILED(hr))
+        return TaskFail(result, SRC_LOC, hr);
+    if (work->surrendered || FAILED(g_Graphics.BeginScreenScene()))
+        return TaskAnswer(result, TaskContinue);
+    hr = work->Draw();
+    if (hr != S_FALSE)
+        g_Graphics.EndScene();
+    return FAILED(hr) ? TaskFail(result, SRC_LOC, hr) : TaskAnswer(result, TaskContinue);
 }

@@ -1,13 +1,14 @@
 #pragma once
-// The battle animation control as the battle task drives it. Until the
-// control shows a battle it is a task that is ready and done at once; a
-// test hook can record every call, make the task take frames or make one
+// The battle animation control as the battle task drives it: the task that
+// shows a battle, made under the battle and told through these functions what
+// to show. A test hook stands in for the whole show: with it installed the
+// control records every call, is ready and done at once, and can make one
 // control function fail.
 
 #include <string>
 #include <vector>
 
-#include "Common/TaskSystem/TaskWork.h"
+#include "Platform/Win32Types.h"
 #include "Game/battlepart/BattleParam.h"
 #include "Game/battlepart/Turnflow/FlowAction.h"
 
@@ -30,30 +31,20 @@ struct BattleControlCall {
 
 struct BattleControlTestHook {
     std::vector<BattleControlCall> calls;
-    // Frames before the control answers ready, and each play takes.
-    int readyFrames = 0;
-    int playFrames = 0;
     // The call that answers E_FAIL (a name as recorded), or empty.
     std::string failing;
 };
 
-class CTWork_BattleAnimeControl : public ITaskWork {
-public:
-    const BattleParam* param = nullptr;
-    CSLGUnit* unitA = nullptr;
-    CSLGUnit* unitB = nullptr;
-    bool drawStart = false;
-    bool ready = false;
-    bool done = true;
-    bool closeRequest = false;
-    int readyWait = 0;
-    int playWait = 0;
-};
+class CTWork_BattleAnimeControl;
 
 // Main thread only; null removes the hook. The hook stays the caller's.
 void SetBattleControlTestHook(BattleControlTestHook* hook);
 
-// The control under the parent in the slot; the block and the units stay the caller's.
+// The control under the parent in the slot; the block and the units stay the caller's. The value goes to the
+// cockpit as its display flags; visible at once skips the opening.
+HRESULT TMakeBattleAnimeControlEx(CTaskInfo** slot, CTaskInfo* parent, const BattleParam* param, DWORD value,
+                                  CSLGUnit* unitA, CSLGUnit* unitB, bool visibleAtOnce);
+// Value 0, with the opening.
 HRESULT TMakeBattleAnimeControl(CTaskInfo** slot, CTaskInfo* parent, const BattleParam* param, CSLGUnit* unitA,
                                 CSLGUnit* unitB);
 HRESULT GetBattleAnimeControlWork(CTaskInfo* task, CTWork_BattleAnimeControl** work);
@@ -78,3 +69,11 @@ HRESULT TCtrlChild_BattleControl_SelectSkill(CTaskInfo* task, int side, int slot
 HRESULT TCtrlChild_BattleControl_RequestEnd(CTaskInfo* task);
 HRESULT TCtrlChild_BattleControl_SurrenderRelease(CTaskInfo* task);
 HRESULT TCtrlChild_BattleControl_SurrenderRestore(CTaskInfo* task);
+
+// Task functions.
+int* BattleAnime_Release(int* result, CTaskInfo* task);
+bool BattleAnime_OnDeviceLost(CTaskInfo* task);
+bool BattleAnime_OnDeviceReset(CTaskInfo* task);
+int BattleAnime_Notify(CTaskInfo* task, UINT message, LPARAM parameter);
+// Nothing while surrendered.
+int* BattleAnime_Draw(int* result, CTaskInfo* task);

@@ -124,6 +124,8 @@ public:
 
     int GetPlayerId() const { return m_playerId; }
     int GetRootIndex() const { return m_rootIndex; }
+    // The placement's object under the global root, -1 before one is made.
+    int GetSecondParentIndex() const { return m_parentB; }
     CTest3DObject* GetRoot() const { return m_root; }
     bool IsPlaying() const { return m_playing; }
     void SetPlaying(bool playing) { m_playing = playing; }

@@ -355,12 +355,17 @@ void CTimingflow::SetCharges(int built, int row)
 void CTimingflow::TurnStart()
 {
     StartStep();
-    if (m_turn == 2) {
+    Recharge(m_turn);
+}
+
+void CTimingflow::Recharge(int turn)
+{
+    if (turn == 2) {
         const int a = m_sideA.slots == &m_built[0] ? 0 : 1;
         SetCharges(a, kChargeRowLater);
         SetCharges(1 - a, kChargeRowLater + 1);
     }
-    if (m_turn >= 2)
+    if (turn >= 2)
         GrowMana();
 }
 

@@ -51,6 +51,8 @@ public:
     void TurnClose();
     void TurnEnd();
     void TurnStart();
+    // After `turn` completed turns: the later charges at 2, the acting side's mana from 2 on.
+    void Recharge(int turn);
     void Closing();
 
     void ClearActions() { m_actionCount = 0; }

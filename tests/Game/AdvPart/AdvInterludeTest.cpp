@@ -7,6 +7,7 @@
 
 #include "Common/TaskSystem/TaskControler.h"
 #include "Game/battlepart/Battle.h"
+#include "Game/battlepart/BattleControl.h"
 #include "Game/scrpart/ExclScreenManager.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Game/slgpart/slgctrl/SlgCtrl.h"
@@ -37,9 +38,12 @@ protected:
             character = g_SLGUnitCtrl.AddChara(false, new CSLGCharacter, nullptr);
         base = g_TaskController->Root();
         WriteScreenPictures(data);
+        // The battles stand in for their show.
+        SetBattleControlTestHook(&anime);
     }
     void TearDown() override
     {
+        SetBattleControlTestHook(nullptr);
         g_SLGCtrl.SetActiveUnit(nullptr);
         g_SLGUnitCtrl.Clear();
         AdventureTest::TearDown();
@@ -94,6 +98,7 @@ protected:
     CSLGUnit* enemies[2] = {};
     CSLGCharacter* characters[3] = {};
     CTaskInfo* base = nullptr;
+    BattleControlTestHook anime;
 };
 
 TEST_F(AdvInterludeTest, TheBattleGetsTheUnitsTheBlockNames)

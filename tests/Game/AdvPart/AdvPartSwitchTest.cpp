@@ -8,6 +8,7 @@
 #include "Game/AdvPart/AdvInterlude.h"
 #include "Game/AdvPart/AdvSystemMenu.h"
 #include "Game/battlepart/Battle.h"
+#include "Game/battlepart/BattleControl.h"
 #include "Game/scrpart/ExclScreenManager.h"
 #include "Game/slgpart/SLGMain.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
@@ -36,8 +37,15 @@ constexpr char kStrategyMain[] = R"(
 
 class AdvPartSwitchTest : public AdventureTest {
 protected:
+    void SetUp() override
+    {
+        AdventureTest::SetUp();
+        // A battle stands in for its show.
+        SetBattleControlTestHook(&anime);
+    }
     void TearDown() override
     {
+        SetBattleControlTestHook(nullptr);
         AdventureTest::TearDown();
         g_SLGUnitCtrl.Clear();
     }
@@ -98,6 +106,8 @@ protected:
         return states;
     }
     bool windowSeen = false;
+
+    BattleControlTestHook anime;
 };
 
 TEST_F(AdvPartSwitchTest, TheStrategyPartComesInPlaceOfTheScreenAndSubAdventuresComeOverIt)

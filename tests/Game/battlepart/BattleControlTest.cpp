@@ -1,0 +1,576 @@
+// The battle animation control under a battle's parent task: its set-up from
+// generated archives, the control functions on its copies of both sides, the
+// opening over stepped frames, the frame's fog, fades and fast-forward, and
+// the surrender around a full-screen window.
+#include "Game/battlepart/BattleControl.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Common/EffectControl/Transition/Fade.h"
+#include "Common/TaskSystem/TaskInfo.h"
+#include "Game/battlepart/BattleControlStates.h"
+#include "Game/battlepart/BattleControlWork.h"
+#include "Game/battlepart/BattleEffectFile.h"
+#include "Game/battlepart/BattleMessage.h"
+#include "Game/battlepart/BattleMessageWork.h"
+#include "Game/battlepart/EsoCamera.h"
+#include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
+#include "Lib/app/LittleEndian.h"
+#include "Lib/app/ThreadWorker.h"
+#include "Platform/D3D9/D3D9Testing.h"
+#include "fixtures/BattleCockpitWriter.h"
+#include "fixtures/BattleWordWriter.h"
+#include "fixtures/ChunkWriter.h"
+#include "fixtures/EsoCtrlWriter.h"
+#include "fixtures/SceneWriter.h"
+#include "fixtures/WallScene.h"
+#include "fixtures/ZpakWriter.h"
+#include "support/DialogTaskTest.h"
+#include "support/EsoPlayerTest.h"
+#include "support/GoldenPicture.h"
+#include "support/PictureLoadTest.h"
+
+namespace {
+
+constexpr D3DCOLOR kFogColour = 0xFF3060A0;
+constexpr float kFogNear = 4000;
+constexpr float kFogFar = 700;
+constexpr const char* kPlayerCodes[3] = {"aa", "bb", ""};
+constexpr const char* kEnemyCodes[3] = {"dd", "ee", "ff"};
+constexpr DWORD kFloatOne = 0x3F800000;
+
+// INFO with the fog distances stored far first.
+ChunkData SceneInfo(bool fogOn)
+{
+    ChunkData projection(176, 0);
+    const float camera[] = {30, 5, 9000};
+    std::memcpy(projection.data(), camera, sizeof camera);
+    StoreLe32(projection.data() + 28, fogOn ? 1 : 0);
+    StoreLe32(projection.data() + 32, kFogColour);
+    const float fog[] = {kFogNear, kFogFar};
+    std::memcpy(projection.data() + 36, fog, sizeof fog);
+    return ChunkBytes("INFO", ChunkBytes("PROJ", projection));
+}
+
+// A coloured box that stands for the character in every position composition.
+std::vector<BYTE> StandingEffect(BYTE red, BYTE green, BYTE blue)
+{
+    EsoSetupSource box = EsoSetup(1);
+    box.width = 60;
+    box.height = 120;
+    box.red = red / 255.0f;
+    box.green = green / 255.0f;
+    box.blue = blue / 255.0f;
+    EsoSourceFile file;
+    for (const char* name : BATTLE_POSITION_COMPOSITIONS)
+        file.compositions.push_back(
+            EsoComposition(name, {EsoCommands::ObjectSetup(0, 0, 2, box), EsoCommands::Visibility(0, 0, 2, true)}));
+    return BuildEso(file);
+}
+
+std::vector<BYTE> WaitControl(const std::string& effect, int x)
+{
+    EsoCtrlPayload items;
+    items.Word(1);
+    AppendEsoCtrlEffect(items, effect, BATTLE_POSITION_COMPOSITIONS[0], 0, static_cast<DWORD>(x), 0, 0, 0);
+    return BuildEsoCtrl({EsoCtrlRecord(4, items)}).bytes;
+}
+
+class BattleControlTest : public DialogTaskTest {
+protected:
+    void SetUp() override
+    {
+        DialogTaskTest::SetUp();
+        ASSERT_EQ(g_ThreadWorker.Start(nullptr, 0), TWR_OK);
+        ResetEsoCameraDefault();
+        WriteCockpit();
+        WriteScenes(true);
+        WriteEffects();
+        WriteGreeting();
+        parent = MakeTask("battle", 1, 1);
+        player = MakeUnit("p", false);
+        enemy = MakeUnit("e", true);
+        for (UINT slot = 0; slot < 3; ++slot) {
+            Member(player, slot, kPlayerCodes[slot], 1 + slot);
+            Member(enemy, slot, kEnemyCodes[slot], 10 + slot);
+        }
+        param.firstIsParty = 1;
+    }
+    void TearDown() override
+    {
+        if (task)
+            EndTaskNow(task);
+        RunFrames();
+        g_ThreadWorker.Stop();
+        g_SLGUnitCtrl.Clear();
+        ResetEsoCameraDefault();
+        DialogTaskTest::TearDown();
+    }
+
+    void WriteCockpit() const
+    {
+        BuildZpak({{COCKPIT_PICTURES, WriteBattleCockpitPictures()},
+                   {COCKPIT_NAME_PICTURES, WriteBattleNamePictures({"aa", "bb", "001", "dd", "ee", "ff"})}})
+            .Write(data.Host(COCKPIT_ARCHIVE));
+    }
+    void WriteScenes(bool fogOn) const
+    {
+        std::vector<ZpakContent> contents;
+        for (const char* name : {"草原", "街道"}) {
+            const std::string scene = std::string(name) + ".wed";
+            contents.push_back({scene, WallSceneBytes({SceneInfo(fogOn)}, true)});
+            contents.push_back({std::string(name) + "0000.4ag",
+                                ScenePictureSet(scene, {PngPicture(SolidTestPng(8, 8, 40, 120, 40))}).bytes});
+        }
+        BuildZpak(contents).Write(data.Host(BATTLE_SCENE_ARCHIVE));
+    }
+    void WriteEffects() const
+    {
+        BuildZpak({{"red.eso", StandingEffect(220, 40, 40)}, {"blue.eso", StandingEffect(40, 40, 220)}})
+            .Write(data.Host("Info010.zpak"));
+        std::vector<ZpakContent> controls;
+        int x = -350;
+        for (const char* code : {"aa", "bb", "001"})
+            controls.push_back({std::string(code) + "_待機.CD", WaitControl("blue.eso", x += 100)});
+        for (const char* code : kEnemyCodes)
+            controls.push_back({std::string(code) + "_待機.CD", WaitControl("red.eso", x += 100)});
+        BuildZpak(controls).Write(data.Host("Info020.zpak"));
+    }
+    void WriteGreeting() const
+    {
+        BattleWordWriter writer(1);
+        writer.Group(0, {writer.Index(writer.Message({{0, {"いざ"}, 0}}))});
+        std::filesystem::create_directories(data.Host("bw"));
+        data.WriteBytes("bw/bwaa.cd", writer.Build().bytes);
+    }
+    static CSLGUnit* MakeUnit(const char* name, bool isEnemy)
+    {
+        CSLGUnit* unit = nullptr;
+        EXPECT_EQ(g_SLGUnitCtrl.MakeUnit(name, isEnemy, nullptr, nullptr, 0, 0, 0, nullptr, nullptr, nullptr, 0, &unit),
+                  S_OK);
+        return unit;
+    }
+    static CSLGCharacter& Member(CSLGUnit* unit, UINT slot, const char* code, DWORD id)
+    {
+        CSLGCharacter* const character = g_SLGUnitCtrl.AddChara(unit->IsEnemy(), new CSLGCharacter, nullptr);
+        character->id = id;
+        character->hp = 100;
+        character->maxHP = 100;
+        character->godBeast.id = 1;
+        std::snprintf(character->key, sizeof character->key, "%s", code);
+        EXPECT_EQ(unit->SetChara(character, slot), S_OK);
+        return *character;
+    }
+
+    HRESULT Make(bool visibleAtOnce = false)
+    {
+        return TMakeBattleAnimeControlEx(&task, parent, &param, 0, player, enemy, visibleAtOnce);
+    }
+    // Made and opened up to ready.
+    void Open()
+    {
+        ASSERT_EQ(Make(), S_OK);
+        ASSERT_EQ(TCtrlChild_BattleControl_DrawStart(task), S_OK);
+        ASSERT_TRUE(OpenUntilReady());
+    }
+    CTWork_BattleAnimeControl& Work()
+    {
+        CTWork_BattleAnimeControl* work = nullptr;
+        EXPECT_EQ(GetBattleAnimeControlWork(task, &work), S_OK);
+        return *work;
+    }
+    // Frames until the control is ready; false at the limit.
+    bool OpenUntilReady(int limit = 300)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (TCtrlChild_BattleControl_IsReady(task))
+                return true;
+            g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+            Frame();
+        }
+        return false;
+    }
+    TaskFunction State() const { return task->Function(); }
+    // Frames, the picture jobs finished before each, until the control is in the state; false at the limit.
+    bool FramesUntil(TaskFunction state, int limit = 100)
+    {
+        for (int i = 0; i < limit && State() != state; ++i) {
+            g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+            Frame();
+        }
+        return State() == state;
+    }
+    static DWORD RenderState(D3DRENDERSTATETYPE state)
+    {
+        DWORD value = 0;
+        g_Graphics.GetDevice()->GetRenderState(state, &value);
+        return value;
+    }
+    static float FloatState(D3DRENDERSTATETYPE state)
+    {
+        const DWORD bits = RenderState(state);
+        float value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+
+    BattleParam param{};
+    CSLGUnit* player = nullptr;
+    CSLGUnit* enemy = nullptr;
+    CTaskInfo* parent = nullptr;
+    CTaskInfo* task = nullptr;
+};
+
+TEST_F(BattleControlTest, SetupBuildsTheSceneSidesFieldListAndChildren)
+{
+    ASSERT_EQ(Make(), S_OK);
+    CTWork_BattleAnimeControl& work = Work();
+    EXPECT_EQ(work.computerActing, 0);
+    EXPECT_EQ(task->MvPrio(), BATTLE_ANIME_MV_PRIO);
+    EXPECT_EQ(*work.scene.ContentName(), "草原.wed");
+    const SceneCameraBlock& camera = work.scene.Camera();
+    EXPECT_FLOAT_EQ(camera.eye.y, 260);
+    EXPECT_FLOAT_EQ(camera.eye.z, -750);
+    EXPECT_FLOAT_EQ(camera.target.z, 0);
+    // The player's unit fills slots 0 to 2, the other 4 to 6; a character without a code is "001".
+    EXPECT_STREQ(work.Slot(0, 0).chara->GetSubName(), "aa");
+    EXPECT_STREQ(work.Slot(0, 2).chara->GetSubName(), "001");
+    EXPECT_STREQ(work.Slot(1, 1).chara->GetSubName(), "ee");
+    EXPECT_EQ(work.Slot(1, 1).charaNumber, 11u);
+    EXPECT_EQ(work.Slot(0, BATTLE_SIDE_WIDE_ROLE).chara, nullptr);
+    EXPECT_EQ(work.Slot(0, 0).record.hp, 100);
+    ASSERT_EQ(work.fieldAttributes.Count(), 1);
+    EXPECT_EQ(work.fieldAttributes.Entries().front().duration, BATTLE_DURATION_PERMANENT);
+    ASSERT_NE(work.cockpitTask, nullptr);
+    ASSERT_NE(work.messageTask, nullptr);
+    EXPECT_EQ(work.cockpitTask->DrPrio(), BATTLE_ANIME_DR_PRIO + 3);
+    EXPECT_EQ(work.messageTask->DrPrio(), BATTLE_ANIME_DR_PRIO + 2);
+    EXPECT_EQ(work.cockpitParam.slots[1][1], &work.Slot(1, 1).record);
+    EXPECT_EQ(State(), BattleAnime_WaitDrawStart);
+    EXPECT_FALSE(task->IsVisible());
+}
+
+TEST_F(BattleControlTest, AnEnemyFirstBattleStartsWithTheComputerActingAndItsUnitOnSlotSideOne)
+{
+    param.firstIsParty = 0;
+    ASSERT_EQ(TMakeBattleAnimeControlEx(&task, parent, &param, 0, enemy, player, false), S_OK);
+    EXPECT_EQ(Work().computerActing, 1);
+    EXPECT_STREQ(Work().Slot(0, 0).chara->GetSubName(), "aa");
+    EXPECT_STREQ(Work().Slot(1, 0).chara->GetSubName(), "dd");
+}
+
+TEST(BattleControlTables, BackgroundAndMusicNumbersFallBack)
+{
+    EXPECT_STREQ(BattleSceneName(1), "街道.wed");
+    for (const int background : {0, 2, 60, 255})
+        EXPECT_STREQ(BattleSceneName(background), "草原.wed") << background;
+    EXPECT_STRNE(BattleSceneName(59), "草原.wed");
+    const struct {
+        BYTE music;
+        BYTE playerFirst;
+        int played;
+    } cases[] = {{0, 1, 1}, {0, 0, 2}, {7, 0, 7}, {39, 1, 39}, {40, 0, 1}, {200, 1, 1}};
+    for (const auto& c : cases) {
+        BattleParam param{};
+        param.music = c.music;
+        param.firstIsParty = c.playerFirst;
+        EXPECT_EQ(BattleMusicNumber(param), c.played) << int(c.music) << " " << int(c.playerFirst);
+    }
+}
+
+TEST_F(BattleControlTest, AMissingCockpitPictureOrSceneEndsTheSetupAndReleasesTheTask)
+{
+    std::filesystem::remove(data.Host(BATTLE_SCENE_ARCHIVE));
+    EXPECT_TRUE(FAILED(Make()));
+    EXPECT_EQ(task, nullptr);
+    WriteScenes(false);
+    std::filesystem::remove(data.Host(COCKPIT_ARCHIVE));
+    EXPECT_TRUE(FAILED(Make()));
+    EXPECT_EQ(task, nullptr);
+}
+
+TEST_F(BattleControlTest, ControlFunctionsRefuseBadArgumentsAndTasksOfAnotherKind)
+{
+    ASSERT_EQ(Make(), S_OK);
+    EXPECT_EQ(TCtrlChild_BattleControl_SetActions(task, nullptr, 0, 0), S_OK);
+    EXPECT_EQ(Work().queueCount, 0);
+    const FlowAction one{};
+    EXPECT_EQ(TCtrlChild_BattleControl_SetActions(task, nullptr, 1, 0), E_INVALIDARG);
+    EXPECT_EQ(TCtrlChild_BattleControl_SetActions(task, &one, 1, BATTLE_ANIME_TIMINGS), E_INVALIDARG);
+    EXPECT_EQ(TCtrlChild_BattleControl_SwapRoles(task, 1, 0, 3), E_INVALIDARG);
+    EXPECT_EQ(TCtrlChild_BattleControl_SelectSkill(task, 1, 3, 0), E_INVALIDARG);
+    EXPECT_EQ(TCtrlChild_BattleControl_SelectSkill(task, 1, 0, 3), E_INVALIDARG);
+
+    CTaskInfo* bare = nullptr;
+    ASSERT_NE(CreateTaskInfo(SRC_LOC, &bare, "bare"), nullptr);
+    EXPECT_EQ(TCtrlChild_BattleControl_DrawStart(bare), HRESULT(0x80040203));
+    EXPECT_TRUE(TCtrlChild_BattleControl_IsDone(bare));
+    EXPECT_FALSE(TCtrlChild_BattleControl_IsReady(bare));
+    EXPECT_EQ(reports.Count("bad cast : from"), 0u);
+    EXPECT_EQ(TCtrlChild_BattleControl_TurnEnd(Work().messageTask), HRESULT(0x80040204));
+    EXPECT_EQ(reports.Count("bad cast : from"), 1u);
+    ReleaseTask(bare, SRC_LOC);
+}
+
+TEST_F(BattleControlTest, AnEmptyRoleSlotCannotSelectASkill)
+{
+    ASSERT_EQ(player->SetChara(nullptr, 2), S_OK);
+    ASSERT_EQ(Make(), S_OK);
+    EXPECT_EQ(TCtrlChild_BattleControl_SelectSkill(task, 1, 2, 0), E_FAIL);
+    EXPECT_EQ(Work().Slot(0, 2).chara, nullptr);
+    EXPECT_EQ(TCtrlChild_BattleControl_SelectSkill(task, 1, 0, 1), S_OK);
+    EXPECT_EQ(Work().Slot(0, 0).chara->GetSelectedColumn(0), 1);
+}
+
+TEST_F(BattleControlTest, GaugesRiseAtTheBattleStartAndFromTheSecondCompletedTurn)
+{
+    ASSERT_EQ(Make(), S_OK);
+    CTWork_BattleAnimeControl& work = Work();
+    const int rate = work.Slot(0, 0).chara->ManaRate();
+    ASSERT_GT(rate, 0);
+    ASSERT_EQ(TCtrlChild_BattleControl_BattleStart(task), S_OK);
+    EXPECT_EQ(work.Slot(0, 0).record.mana, rate);
+    EXPECT_EQ(work.Slot(0, 1).record.mana, work.Slot(0, 1).chara->ManaRate());
+    // The guard of the side that acts second gets 2 more.
+    EXPECT_EQ(work.Slot(1, 1).record.mana, work.Slot(1, 1).chara->ManaRate() + 2);
+    EXPECT_EQ(work.Slot(1, 0).record.mana, work.Slot(1, 0).chara->ManaRate());
+
+    const int before = work.Slot(0, 0).record.mana;
+    for (const int turns : {0, 1})
+        ASSERT_EQ(TCtrlChild_BattleControl_TurnStart(task, turns), S_OK);
+    EXPECT_EQ(work.Slot(0, 0).record.mana, before);
+    ASSERT_EQ(TCtrlChild_BattleControl_TurnStart(task, 2), S_OK);
+    EXPECT_EQ(work.Slot(0, 0).record.mana, before + work.Slot(0, 0).chara->ManaRate());
+    EXPECT_EQ(work.Slot(1, 0).record.mana, work.Slot(1, 0).chara->ManaRate()) << "only the acting side rises";
+}
+
+TEST_F(BattleControlTest, TheTurnEndSwapsTheActingSideAndTheBeginClearsThePerTurnState)
+{
+    ASSERT_EQ(Make(), S_OK);
+    CTWork_BattleAnimeControl& work = Work();
+    work.Slot(1, 2).played = work.Slot(1, 2).gaugePaid = true;
+    work.Slot(1, 2).pendingGauge = 5;
+    work.Slot(1, 2).wordsPosition = 3;
+    ASSERT_EQ(TCtrlChild_BattleControl_TurnEndBegin(task), S_OK);
+    EXPECT_FALSE(work.Slot(1, 2).played || work.Slot(1, 2).gaugePaid);
+    EXPECT_EQ(work.Slot(1, 2).pendingGauge, -1);
+    EXPECT_EQ(work.Slot(1, 2).wordsPosition, -1);
+
+    ASSERT_EQ(TCtrlChild_BattleControl_TurnEnd(task), S_OK);
+    EXPECT_EQ(work.computerActing, 1);
+    EXPECT_EQ(work.SlotSideOf(1), 1);
+    EXPECT_EQ(work.fieldAttributes.Count(), 1) << "the permanent entry never expires";
+    // The cockpit reads the slots' records, also after the refresh.
+    EXPECT_EQ(work.cockpitParam.slots[0][0], &work.Slot(0, 0).record);
+    ASSERT_EQ(TCtrlChild_BattleControl_TurnEnd(task), S_OK);
+    EXPECT_EQ(work.computerActing, 0);
+}
+
+TEST_F(BattleControlTest, ARoleSwapExchangesTheSlotsAndTheSideModel)
+{
+    ASSERT_EQ(Make(), S_OK);
+    CTWork_BattleAnimeControl& work = Work();
+    ASSERT_EQ(TCtrlChild_BattleControl_SwapRoles(task, 1, 0, 2), S_OK);
+    EXPECT_STREQ(work.Slot(0, 0).chara->GetSubName(), "001");
+    EXPECT_STREQ(work.Slot(0, 2).chara->GetSubName(), "aa");
+    EXPECT_EQ(work.Slot(0, 2).charaNumber, 1u);
+    EXPECT_EQ(work.Slot(0, 2).chara->Role(), 3);
+    EXPECT_EQ(work.Slot(0, 2).record.character, work.Slot(0, 2).chara);
+
+    // The computer's change: who stood in 2, 0, 1 takes 0, 1, 2.
+    ASSERT_EQ(TCtrlChild_BattleControl_ChangeRoles(2, 0, 1, task), S_OK);
+    EXPECT_TRUE(TCtrlChild_BattleControl_IsDone(task));
+    EXPECT_STREQ(work.Slot(1, 0).chara->GetSubName(), "ff");
+    EXPECT_STREQ(work.Slot(1, 1).chara->GetSubName(), "dd");
+    EXPECT_STREQ(work.Slot(1, 2).chara->GetSubName(), "ee");
+}
+
+TEST_F(BattleControlTest, TheQueueDropsGuardActionsMergesEmptyGroupsAndTimesNestedAndCalledEntries)
+{
+    ASSERT_EQ(Make(), S_OK);
+    const auto record = [](BYTE kind, BYTE role) {
+        FlowAction action{};
+        action.kind = kind;
+        action.actorRole = role;
+        return action;
+    };
+    const FlowAction actions[] = {
+        record(FLOW_ACTION_START, 1), record(FLOW_ACTION_START, 3), record(FLOW_ACTION_RESOLVED, 3),
+        record(FLOW_ACTION_RESOLVED, 2), record(FLOW_ACTION_START, 4), record(FLOW_ACTION_FAILED, 4),
+        record(FLOW_ACTION_RESOLVED, 1), record(FLOW_ACTION_END, 0),
+    };
+    ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, actions, 8, 3), S_OK);
+    const CTWork_BattleAnimeControl& work = Work();
+    ASSERT_EQ(work.queueCount, 5);
+    const struct {
+        BYTE kind;
+        BYTE role;
+        int depth;
+        int timing;
+    } expected[] = {{FLOW_ACTION_START, 1, 0, 3},
+                    {FLOW_ACTION_RESOLVED, 3, 1, 4},
+                    {FLOW_ACTION_START, 4, 1, 9},
+                    {FLOW_ACTION_FAILED, 4, 1, 9},
+                    {FLOW_ACTION_RESOLVED, 1, 0, 3}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(work.queue[i].record.kind, expected[i].kind) << i;
+        EXPECT_EQ(work.queue[i].record.actorRole, expected[i].role) << i;
+        EXPECT_EQ(work.queue[i].depth, expected[i].depth) << i;
+        EXPECT_EQ(work.queue[i].timing, expected[i].timing) << i;
+    }
+}
+
+TEST_F(BattleControlTest, TheOpeningFadesZoomsLoadsGreetsLabelsAndGetsReady)
+{
+    ASSERT_EQ(Make(), S_OK);
+    Frame();
+    EXPECT_EQ(State(), BattleAnime_WaitDrawStart) << "waits for the draw start";
+    ASSERT_EQ(TCtrlChild_BattleControl_DrawStart(task), S_OK);
+    ASSERT_TRUE(FramesUntil(BattleAnime_OpenFadeIn));
+    EXPECT_TRUE(Work().openingStarted);
+    Frame();
+    ASSERT_EQ(State(), BattleAnime_OpenZoom);
+    EXPECT_TRUE(TCtrlFade_IsRunning(Work().fadeTask));
+    EXPECT_TRUE(task->IsVisible());
+    EXPECT_EQ(Work().Slot(0, 0).Alpha(), 0);
+    EXPECT_GE(Work().Slot(0, 0).jobId, 0);
+    EXPECT_FLOAT_EQ(g_EsoCamera.zoomReference, BATTLE_ZOOM_OPEN);
+    // Zoom = 1450 - 700 (t / 500)^0.15 at the frame's timer.
+    g_FrameTimer.timeStep = 250;
+    Frame();
+    EXPECT_EQ(Work().openingTimer, 250u);
+    EXPECT_NEAR(g_EsoCamera.zoomReference, 1450 - 700 * std::pow(0.5f, 0.15f), 0.01);
+    Frame();
+    EXPECT_EQ(Work().openingTimer, 500u);
+    EXPECT_FLOAT_EQ(g_EsoCamera.zoomReference, BATTLE_ZOOM_END);
+    g_FrameTimer.timeStep = uif_test::kFrame;
+    ASSERT_TRUE(FramesUntil(BattleAnime_OpenLamps));
+    EXPECT_TRUE(TCtrlChild_BattleMessage_IsBusy(Work().messageTask)) << "the greeting of unit A's first character";
+    EXPECT_EQ(Work().Slot(0, 0).jobId, -1);
+    EXPECT_EQ(Work().Slot(0, 0).alphaTarget, BATTLE_ALPHA_OPAQUE);
+    Frame();
+    EXPECT_EQ(State(), BattleAnime_OpenWait);
+    EXPECT_FALSE(TCtrlChild_BattleControl_IsReady(task));
+    ASSERT_TRUE(OpenUntilReady());
+    EXPECT_EQ(State(), BattleAnime_Idle);
+    EXPECT_FALSE(TCtrlChild_BattleMessage_IsBusy(Work().messageTask));
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(Work().Slot(1, slot).Alpha(), BATTLE_ALPHA_OPAQUE);
+}
+
+TEST_F(BattleControlTest, WithoutInterfaceAnimationTheOpeningAndCloseRunWithoutFades)
+{
+    g_SystemInf.SetInterfaceAnimation(false);
+    ASSERT_EQ(Make(), S_OK);
+    ASSERT_EQ(TCtrlChild_BattleControl_DrawStart(task), S_OK);
+    ASSERT_TRUE(FramesUntil(BattleAnime_OpenZoom));
+    EXPECT_EQ(Work().fadeTask, nullptr);
+    EXPECT_EQ(Work().openingTimer, BATTLE_OPEN_ZOOM_MS);
+    Frame();
+    EXPECT_EQ(State(), BattleAnime_OpenLoadWait);
+    EXPECT_FLOAT_EQ(g_EsoCamera.zoomReference, BATTLE_ZOOM_END);
+    ASSERT_TRUE(OpenUntilReady());
+    ASSERT_EQ(TCtrlChild_BattleControl_RequestEnd(task), S_OK);
+    Frames(2);
+    EXPECT_EQ(State(), BattleAnime_CloseWait);
+    EXPECT_EQ(Work().fadeTask, nullptr);
+    Frame();
+    EXPECT_TRUE(!task || !task->IsActive()) << "closed at once";
+}
+
+TEST_F(BattleControlTest, FastForwardEndsTheFadeJumpsTheZoomAndWaitsForTheJobs)
+{
+    ASSERT_EQ(Make(), S_OK);
+    ASSERT_EQ(TCtrlChild_BattleControl_DrawStart(task), S_OK);
+    ASSERT_TRUE(FramesUntil(BattleAnime_OpenZoom));
+    Frame(kFastForward);
+    EXPECT_EQ(Work().openingTimer, BATTLE_OPEN_ZOOM_MS);
+    Frame(kFastForward);
+    EXPECT_FALSE(TCtrlFade_IsRunning(Work().fadeTask));
+    EXPECT_FLOAT_EQ(g_EsoCamera.zoomReference, BATTLE_ZOOM_END);
+    EXPECT_EQ(State(), BattleAnime_OpenLoadWait);
+    // Held, the jobs are waited for: one frame takes every slot out of its wait.
+    Frame(kFastForward);
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(Work().Slot(0, slot).jobId, -1) << slot;
+    EXPECT_EQ(State(), BattleAnime_OpenLamps);
+}
+
+TEST_F(BattleControlTest, AFrameStepsTheTimelinesEightTimesWithFastForwardAndFadesAt510ASecond)
+{
+    ASSERT_EQ(Make(true), S_OK);
+    CTWork_BattleAnimeControl& work = Work();
+    CBattlePlaySlot& slot = work.Slot(0, 0);
+    char path[260];
+    ASSERT_EQ(BattleAnime_EffectFileName("aa", BATTLE_MOTION_WAIT, path, sizeof path, true), S_OK);
+    slot.ResetObjects();
+    ASSERT_EQ(BattleAnime_LoadEffect(path, &slot), S_OK);
+    slot.SetPlaying(true);
+    slot.SetAlphaNow(0);
+    slot.alphaTarget = BATTLE_ALPHA_OPAQUE;
+    ASSERT_EQ(work.Update(), S_OK);
+    const DWORD one = slot.GetFrame();
+    EXPECT_EQ(slot.alpha, (BATTLE_ALPHA_SPEED << BATTLE_ALPHA_SHIFT) * 33 / 1000);
+    EXPECT_EQ(slot.GetRoot()->GetColour()[3], EsoColourByte(16.0f / BATTLE_ALPHA_OPAQUE));
+    uif_test::HoldPadActions(pad, kFastForward, kFastForward);
+    g_InputPlus.Update(true, false, uif_test::kFrame);
+    ASSERT_EQ(work.Update(), S_OK);
+    EXPECT_EQ(slot.GetFrame() - one, 8u * one);
+    EXPECT_EQ(slot.Alpha(), 9 * 510 * 33 / 1000);
+    uif_test::HoldPadActions(pad, 0, kFastForward);
+    g_InputPlus.Update(true, false, uif_test::kFrame);
+}
+
+TEST_F(BattleControlTest, TheDrawSetsTheScenesFogInOrderAndFogOffResetsTheStoredKind)
+{
+    Open();
+    IDirect3DDevice9* const d3d = device.Device();
+    d3d->BeginScene();
+    EXPECT_EQ(Work().Draw(), S_OK);
+    d3d->EndScene();
+    EXPECT_EQ(RenderState(D3DRS_FOGENABLE), TRUE);
+    EXPECT_EQ(RenderState(D3DRS_FOGCOLOR), kFogColour);
+    EXPECT_FLOAT_EQ(FloatState(D3DRS_FOGSTART), kFogFar);
+    EXPECT_FLOAT_EQ(FloatState(D3DRS_FOGEND), kFogNear);
+    EXPECT_EQ(RenderState(D3DRS_FOGVERTEXMODE), DWORD(D3DFOG_LINEAR));
+    // Off through the table kind still resets the vertex mode the record holds.
+    EXPECT_EQ(EnableFog(Work().fog, FALSE, 0), S_OK);
+    EXPECT_EQ(RenderState(D3DRS_FOGENABLE), FALSE);
+    EXPECT_EQ(RenderState(D3DRS_FOGVERTEXMODE), DWORD(D3DFOG_NONE));
+    EXPECT_NE(RenderState(D3DRS_FOGSTART), kFloatOne);
+}
+
+TEST_F(BattleControlTest, SurrenderStopsTheDrawAndRestoreBringsTheTexturesBack)
+{
+    Open();
+    ASSERT_EQ(TCtrlChild_BattleControl_SurrenderRelease(task), S_OK);
+    EXPECT_TRUE(Work().surrendered);
+    EXPECT_TRUE(Work().cockpitTexture->IsTempReleased());
+    IDirect3DDevice9* const d3d = device.Device();
+    D3D9RecordCalls(d3d, true);
+    int result = 0;
+    BattleAnime_Draw(&result, task);
+    D3D9RecordCalls(d3d, false);
+    EXPECT_TRUE(D3D9TakeRecordedCalls(d3d).empty());
+    ASSERT_EQ(TCtrlChild_BattleControl_SurrenderRestore(task), S_OK);
+    EXPECT_FALSE(Work().surrendered);
+    EXPECT_FALSE(Work().cockpitTexture->IsTempReleased());
+    EXPECT_TRUE(BattleAnime_OnDeviceLost(task));
+    EXPECT_TRUE(BattleAnime_OnDeviceReset(task));
+}
+
+TEST_F(BattleControlTest, AnOpenedBattleLooksAsItsGoldenPicture)
+{
+    ASSERT_EQ(Make(), S_OK);
+    ASSERT_EQ(TCtrlChild_BattleControl_DrawStart(task), S_OK);
+    ASSERT_TRUE(FramesUntil(BattleAnime_OpenWait, 200));
+    Frames(20);
+    EXPECT_TRUE(MatchesGoldenScreen(device.Device(), RECT{0, 0, 800, 600}, 4, "BattleOpened.ppm", 24));
+}
+
+}  // namespace
