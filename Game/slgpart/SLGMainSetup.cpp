@@ -13,6 +13,7 @@
 #include "Game/slgpart/SLGLockArea.h"
 #include "Game/slgpart/SLGMainCamera.h"
 #include "Game/slgpart/SLGMainScriptEntries.h"
+#include "Game/slgpart/SLGManaRate.h"
 #include "Game/slgpart/PlaneCtrl.h"
 #include "Game/slgpart/SLGPlaceDraw.h"
 #include "Game/slgpart/SLGPlaceInfoRes.h"
@@ -338,6 +339,8 @@ int* TMvSlgMain_FirstView(int* const result, CTaskInfo* const task)
         return SlgMainFail(result, SRC_LOC, hr, "CWork_SlgMain::CreateUnitIPInfo() の実行に失敗。");
     if (const int hr = SLGCheckTrafficProtectionNode(); hr < 0)
         return SlgMainFail(result, SRC_LOC, hr, "SLGCheckTrafficProtectionNode() の実行に失敗。");
+    if (const HRESULT hr = mcrSLGCheckChangeMana(); FAILED(hr))
+        return SlgMainFail(result, SRC_LOC, hr, "mcrSLGCheckChangeMana() の実行に失敗。");
     TCtrlChild_PlaceDraw_SetVisible(SlgTaskTable.tasks[SLG_SLOT_PLACE_DRAW], TRUE);
     TCtrlChild_PlaceDraw_SetTrailStyle(SlgTaskTable.tasks[SLG_SLOT_PLACE_DRAW], 1);
     ShowTask(SlgTaskTable.tasks[SLG_SLOT_UNIT_DRAW]);

@@ -28,6 +28,8 @@ ChunkData AreaMesh(const char* name, float x, float y, float z)
 TEST_F(SLGMainSetupTest, TheChainRunsInOrderAndWaitsForTheAdventureAfterOpeningTheScene)
 {
     Install(MapDesc::WithPlaces(3).Link(0, 1).Link(1, 2));
+    g_SLGCtrl.baseManaRate = 7;
+    g_SLGCtrl.manaRate = 99;
     ASSERT_EQ(MakeMain(), S_OK);
     ASSERT_NE(mainSlot, nullptr);
     EXPECT_EQ(TCtrlChild_StartLoadWait(mainSlot), E_FAIL) << "the scene is not open yet";
@@ -49,6 +51,7 @@ TEST_F(SLGMainSetupTest, TheChainRunsInOrderAndWaitsForTheAdventureAfterOpeningT
     ASSERT_NE(SlgTaskTable.tasks[SLG_SLOT_BLOOM], nullptr);
     EXPECT_EQ(SlgTaskTable.tasks[SLG_SLOT_BLOOM]->MvPrio(), 7006u);
     EXPECT_EQ(SLGGetMapCamera(), &Main()->scene.Scene().Camera());
+    EXPECT_EQ(g_SLGCtrl.manaRate, 7) << "the first view recomputes the rate from the buildings owned";
 }
 
 TEST_F(SLGMainSetupTest, TheFirstViewKeepsTheLookAtPointInsideTheSceneLockArea)

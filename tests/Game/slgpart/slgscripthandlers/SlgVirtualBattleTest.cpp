@@ -9,6 +9,7 @@
 #include "Common/ScenarioControl/ScenarioVariables.h"
 #include "Game/AdvPart/Adventure.h"
 #include "Game/battlepart/Battle.h"
+#include "Game/battlepart/BattleControl.h"
 #include "Game/battlepart/BattleParam.h"
 #include "Game/datachara/GameDataTable.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
@@ -59,9 +60,12 @@ protected:
         }
         BuildZpak({{"skills.bin", TableOf(skills).Content()}}).Write(data.Host("Info001.zpak"));
         ASSERT_EQ(g_SkillArrays[4].LoadFromArchiveByIndex(0, 0), S_OK);
+        // The battles stand in for their show.
+        SetBattleControlTestHook(&anime);
     }
     void TearDown() override
     {
+        SetBattleControlTestHook(nullptr);
         SetBattleDeveloperFlags(0);
         AdventureScriptTest::TearDown();
         g_SkillArrays[4] = CSkillArray();
@@ -95,6 +99,8 @@ protected:
         }
     }
     LONG& Rv() { return *FindScenarioVariable("rv"); }
+
+    BattleControlTestHook anime;
 };
 
 TEST_F(SlgVirtualBattleTest, TheMasksPickTheCharactersAndTheirGroupsFollowOneAnother)
