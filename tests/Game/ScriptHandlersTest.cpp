@@ -96,6 +96,9 @@ TEST(ScriptHandlersTest, EveryIdHasItsRow) {
         for (const ScriptCommandRow& row : family)
             EXPECT_EQ(table[row.id], row.handler) << row.id;
     EXPECT_EQ(table[147], nullptr);
+    // Every strategy command has its handler: none shows the not-implemented notice.
+    for (DWORD id = 175; id <= 285; ++id)
+        EXPECT_NE(table[id], NotImplementedCommandHandler) << id;
     const std::set<DWORD> failing = {114, 122, 175, 176, 179, 260, 261};
     for (const DWORD id : failing) {
         EXPECT_EQ(table[id], table[114]) << id;
