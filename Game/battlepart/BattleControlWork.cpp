@@ -178,6 +178,9 @@ CTWork_BattleAnimeControl::CTWork_BattleAnimeControl()
 
 CTWork_BattleAnimeControl::~CTWork_BattleAnimeControl()
 {
+    // The children go with the control's task; their slots must not outlive this work.
+    for (CTaskInfo* const child : {cockpitTask, messageTask, fadeTask})
+        EndTaskDetach(child);
     ReleaseAll();
     if (cockpitTexture)
         g_Graphics.ReleaseTexture(cockpitTexture);
