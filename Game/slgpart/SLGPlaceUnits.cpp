@@ -242,3 +242,18 @@ HRESULT GetPlaceUnitList(const void*, SLGPlaceUnitList* const list, CSLGPlace* c
     }
     return S_OK;
 }
+
+HRESULT MakeStationingUnit(CSLGPlace* const place)
+{
+    if (!place || !SLGGetMapCamera())
+        return S_OK;
+    SLGPlaceUnitList list{};
+    return CalcPlaceUnitsScreenPos(nullptr, &list, place);
+}
+
+HRESULT CalcStationingCommandUnit(CSLGUnit* const unit)
+{
+    if (!unit || !unit->place || !SLGGetMapCamera())
+        return S_OK;
+    return CalcUnitScreenPos(nullptr, unit, nullptr, nullptr, nullptr);
+}
