@@ -104,6 +104,8 @@ int* DecideOnGauge(int* const result, CTaskInfo* const task, CWork_SlgMain& work
 int* GaugeControlStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
 {
     UpdateTracker(work);
+    // The band test needs this frame's cursor, which the camera would read only after it.
+    SlgReadCursor(work);
     SLGGaugeSelection& selection = work.gaugeSelection;
     if (!SlgSlot(SLG_SLOT_IT_GAUGE) || Dragging(work) || !OnGaugeBand(work)) {
         selection.mode = SLG_GAUGE_SELECTION_CLEARED;

@@ -248,12 +248,13 @@ HRESULT MakeStationingUnit(CSLGPlace* const place)
     if (!place || !SLGGetMapCamera())
         return S_OK;
     SLGPlaceUnitList list{};
-    return CalcPlaceUnitsScreenPos(nullptr, &list, place);
+    // The owner only has to be someone's: the place stands for itself.
+    return CalcPlaceUnitsScreenPos(place, &list, place);
 }
 
 HRESULT CalcStationingCommandUnit(CSLGUnit* const unit)
 {
     if (!unit || !unit->place || !SLGGetMapCamera())
         return S_OK;
-    return CalcUnitScreenPos(nullptr, unit, nullptr, nullptr, nullptr);
+    return CalcUnitScreenPos(unit, unit, nullptr, nullptr, nullptr);
 }

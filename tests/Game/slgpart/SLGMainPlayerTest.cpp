@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Common/GameRes/GameRes.h"
+#include "Common/Menu/MenuBase.h"
+#include "Common/TextControl/FontTable.h"
+#include "Common/UserInterface/UIFControl.h"
 #include "Game/slgpart/SLGITGauge.h"
 #include "Game/slgpart/SLGMainCamera.h"
 #include "Game/slgpart/SLGMainMenu.h"
@@ -10,6 +15,10 @@
 #include "Game/slgpart/slgctrl/SLGEventCtrl.h"
 #include "Platform/Window/Cursor.h"
 #include "Platform/Window/KeyState.h"
+#include "fixtures/EsoWriter.h"
+#include "fixtures/PictureStreams.h"
+#include "support/EsoPlayerTest.h"
+#include "support/PlaneDecoding.h"
 #include "support/SlgMainSetupTest.h"
 
 namespace {
@@ -30,6 +39,14 @@ protected:
         g_InputPlus.AssignKeyCode(INPUT_LEFT_CLICK, 0, VK_LBUTTON);
         g_InputPlus.AssignKeyCode(INPUT_RIGHT_CLICK, 0, VK_RBUTTON);
         g_InputPlus.AssignKeyCode(INPUT_DECIDE, 0, VK_RETURN);
+        // The popup menus' frame and the gauge menu's fonts.
+        std::filesystem::create_directories(globals.data.Host("wnd"));
+        globals.data.WriteBytes("wnd/MenuBase.png", EncodePng(MakeTestPng(2, 8, 256, 256, 5)));
+        ASSERT_EQ(GsMenu::LoadMenuBase(), S_OK);
+        SFontTableEntry rows[5] = {g_BuiltInFontTable[0], g_BuiltInFontTable[1], g_BuiltInFontTable[2],
+                                   g_BuiltInFontTable[3], {FACE_ID_END, {}, {}, 0, 0}};
+        ASSERT_EQ(RegisterFontRows(globals.data.Game("").c_str(), rows), S_OK);
+        ASSERT_TRUE(g_UIControl.InitRoot());
     }
     void TearDown() override
     {
@@ -41,6 +58,9 @@ protected:
         SLGUnitIPInfo() = nullptr;
         SLGUnitIPInfoCount() = 0;
         SlgMainSetupTest::TearDown();
+        g_UIControl.DestroyRoot();
+        ReleaseFonts();
+        GsMenu::ReleaseMenuBase();
     }
     void Open(MapDesc map = MapDesc::WithPlaces(3).Link(0, 1).Link(1, 2))
     {
@@ -230,6 +250,29 @@ TEST_F(SLGMainPlayerTest, HoveringAUnitOpensItsWindowOnceAndNoneClosesIt)
     EXPECT_EQ(Main()->unitMenuMode, 0);
 }
 
+TEST_F(SLGMainPlayerTest, ClosingThePanelsKeepsTheUnitWindowUnlessAskedAndRecoveringMakesWhatIsMissing)
+{
+    Open();
+    CSLGUnit* const unit = Acting(0);
+    ASSERT_EQ(DrawUnitInfoWnd(mainSlot, Main(), unit), S_OK);
+    Main()->selectedPlace = &Place(1);
+    ASSERT_EQ(SLGElaceInfoPanels(Main(), FALSE, FALSE), S_OK);
+    EXPECT_EQ(Main()->selectedPlace, nullptr);
+    EXPECT_EQ(Main()->unitOnMouse, unit);
+    EXPECT_NE(Slot(SLG_SLOT_PARTY_INFO_WND), nullptr);
+    ASSERT_EQ(SLGElaceInfoPanels(Main(), TRUE, TRUE), S_OK);
+    EXPECT_EQ(Main()->unitOnMouse, nullptr);
+    EXPECT_EQ(Slot(SLG_SLOT_PARTY_INFO_WND), nullptr);
+
+    for (const bool enemy : {true, false}) {
+        g_SLGUnitCtrl.Clear();
+        Acting(0, 0, enemy);
+        ASSERT_EQ(SLGRecoverInfoPanels(mainSlot, Main(), TRUE, TRUE), S_OK) << Errors();
+        EXPECT_NE(Slot(SLG_SLOT_IT_GAUGE), nullptr);
+        EXPECT_EQ(Slot(SLG_SLOT_STATE_PANEL) != nullptr, !enemy) << "the state panel is the player's";
+    }
+}
+
 TEST_F(SLGMainPlayerTest, ADoubleClickWithTheCommandMenuOpenGoesToTheDestinationWhenTheUnitCanMove)
 {
     Open();
@@ -246,19 +289,21 @@ TEST_F(SLGMainPlayerTest, ADoubleClickWithTheCommandMenuOpenGoesToTheDestination
         ASSERT_NE(Slot(SLG_SLOT_MENU), nullptr);
         EXPECT_EQ(Main()->unitOnMouse, unit);
         EXPECT_EQ(Main()->unitMenuMode, 2);
+        // The buttons alone, as the tracker reads them: a click action would be the popup's.
+        g_InputPlus.ClearAssignments();
         g_clock += 1000;
         Click(700, 100);
         Frame(700, 100, {VK_LBUTTON});
         Frame(700, 100);
-        if (locked) {
-            EXPECT_EQ(Now(), TMvSlgMain_UnitCommandWait);
-        } else {
-            EXPECT_EQ(Now(), TMvSlgMain_ChooseNextPlace);
-        }
+        EXPECT_EQ(Now(), TMvSlgMain_QuickMove) << Errors();
+        Frame(700, 100);
+        EXPECT_EQ(Now(), locked ? TMvSlgMain_UnitCommandWait : TMvSlgMain_ChooseNextPlace) << Errors();
+        g_InputPlus.AssignKeyCode(INPUT_LEFT_CLICK, 0, VK_LBUTTON);
         TCtrlChild_SlgMainMenu_Kill(Slot(SLG_SLOT_MENU));
         SetStep(TMvSlgMain_Wait);
         for (int i = 0; i < 20 && Slot(SLG_SLOT_MENU); ++i)
             Frame(700, 100);
+        ASSERT_EQ(DrawUnitInfoWnd(mainSlot, Main(), nullptr), S_OK);
     }
 }
 
@@ -286,6 +331,13 @@ TEST_F(SLGMainPlayerTest, StayingPaysThreeQuartersOfThePlaceCostAndEndsTheAction
 TEST_F(SLGMainPlayerTest, ALinkedPlaceIsWalkedToAndPaysTheMoveCost)
 {
     Open(MapDesc::WithPlaces(3).Link(0, 1, 0x1).Link(1, 2));
+    // The damage effect: one object shown for a tenth of a second.
+    using namespace EsoCommands;
+    EsoSourceFile effect;
+    effect.compositions = {EsoComposition(
+        "出力", {ObjectSetup(0, 0, 0, EsoSetup()), Visibility(0, 0, 0, true), ScalarKeys(7, 0, 0, 0.1f, 0, 60)}, 0.1f)};
+    std::filesystem::create_directories(globals.data.Host("SEso"));
+    globals.data.WriteBytes("SEso/DamageEf.eso", BuildEso(effect));
     CSLGUnit* const unit = Acting(0, 1200);
     unit->reservedPlace = &Place(2);
     Main()->selectedPlace = &Place(1);
