@@ -22,7 +22,6 @@ constexpr LONG kGaugeTopBand[2] = {26, 104};
 constexpr LONG kGaugeBottomBand[2] = {496, 574};
 constexpr DWORD kGaugeCameraMs = 500;
 constexpr LONG kFilterFadeMs = 250;
-constexpr DWORD kActionDetail = 0x2;
 
 // The first deferred step, player control when none was stored.
 int* GoPopped(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
@@ -238,17 +237,9 @@ int* UnitShowCommandStep(int* const result, CTaskInfo* const task, CWork_SlgMain
     return SlgGoStep(result, task, TMvSlgMain_UnitShowWait, TMvSlgMain_UnitShowResult);
 }
 
-// Cancel (or the detail action) with the window open takes the window's detail flag.
-void TakeWindowDetail(CWork_SlgMain& work)
-{
-    if ((g_InputPlus.GetActionPressed() & (INPUT_CANCEL | kActionDetail)) && SlgSlot(SLG_SLOT_PARTY_INFO_WND))
-        work.unitWindowDetail = work.unitMenuMode == 1;
-}
-
 int* UnitShowWaitStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
 {
     UpdateTracker(work);
-    TakeWindowDetail(work);
     if (work.IsLeftDoubleClick() && work.unitOnMouse) {
         TCtrlChild_SlgMainMenu_Kill(SlgSlot(SLG_SLOT_MENU));
         return OpenUnitScreen(result, task, work.unitOnMouse, "mcrGoScreenUnitInfo() の実行に失敗しました。");
@@ -322,7 +313,6 @@ int* UnitCommandWaitStep(int* const result, CTaskInfo* const task, CWork_SlgMain
     UpdateTracker(work);
     if (work.IsLeftDoubleClick() && IsActing(work.unitOnMouse))
         return SlgGoStep(result, task, TMvSlgMain_QuickMove);
-    TakeWindowDetail(work);
     return TaskAnswer(result, TaskContinue);
 }
 
