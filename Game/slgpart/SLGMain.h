@@ -10,6 +10,7 @@
 #include "Game/sazamiutility/Interpolator.h"
 #include "Game/scrpart/ExclScreenCall.h"
 #include "Game/slgpart/SLGCommonWork.h"
+#include "Game/slgpart/SLGITGaugeUnit.h"
 #include "Game/slgpart/SLGScene.h"
 #include "Game/slgpart/SLGScriptDisplays.h"
 #include "Game/slgpart/SlgMouse.h"
@@ -129,6 +130,13 @@ public:
     BOOL esoCamera = FALSE;
     // What the script asked of the map's displays while they are least forms.
     SlgScriptDisplays script;
+    // 0 closed, 1 with the detailed unit window, 2 with the plain one.
+    int unitMenuMode = 0;
+    // The gauge state is the selection's mode: 0 a unit chosen, 1 the system menu, 2 the map decided,
+    // 3 the cursor left the gauge.
+    SLGGaugeSelection gaugeSelection{SLG_GAUGE_SELECTION_CLEARED, 0, {}, nullptr};
+    // Plain frame time of the enemy's pause before its move.
+    LONG enemyPauseMs = 0;
 };
 
 // Creates the strategy main task under the parent when the slot holds none, else takes the one there again.
@@ -178,6 +186,77 @@ int* TMvSlgMain_Release(int* result, CTaskInfo* task);
 int* TMvSlgMain_CameraMove(int* result, CTaskInfo* task);
 bool TMvSlgMain_DeviceLost(CTaskInfo* task);
 bool TMvSlgMain_DeviceReset(CTaskInfo* task);
+
+// Player control and movement.
+int* TMvSlgMain_PlayerControl(int* result, CTaskInfo* task);
+int* TMvSlgMain_GaugeControl(int* result, CTaskInfo* task);
+int* TMvSlgMain_GaugeSelect(int* result, CTaskInfo* task);
+int* TMvSlgMain_GaugeResult(int* result, CTaskInfo* task);
+int* TMvSlgMain_ShowCommand(int* result, CTaskInfo* task);
+int* TMvSlgMain_PlaceCommandMenu(int* result, CTaskInfo* task);
+int* TMvSlgMain_WaitMenuResult(int* result, CTaskInfo* task);
+int* TMvSlgMain_PlaceCommandResult(int* result, CTaskInfo* task);
+int* TMvSlgMain_UnitShowCommand(int* result, CTaskInfo* task);
+int* TMvSlgMain_UnitShowWait(int* result, CTaskInfo* task);
+int* TMvSlgMain_UnitShowResult(int* result, CTaskInfo* task);
+int* TMvSlgMain_BackToCommand(int* result, CTaskInfo* task);
+int* TMvSlgMain_UnitCommandStart(int* result, CTaskInfo* task);
+int* TMvSlgMain_UnitCommandMenu(int* result, CTaskInfo* task);
+int* TMvSlgMain_UnitCommandWait(int* result, CTaskInfo* task);
+int* TMvSlgMain_UnitCommandResult(int* result, CTaskInfo* task);
+int* TMvSlgMain_QuickMove(int* result, CTaskInfo* task);
+int* TMvSlgMain_ChooseNextPlace(int* result, CTaskInfo* task);
+int* TMvSlgMain_ChooseNextPlaceWait(int* result, CTaskInfo* task);
+int* TMvSlgMain_NextPlaceDecided(int* result, CTaskInfo* task);
+int* TMvSlgMain_AutoMoveReserved(int* result, CTaskInfo* task);
+int* TMvSlgMain_AutoMoveTarget(int* result, CTaskInfo* task);
+int* TMvSlgMain_Stay(int* result, CTaskInfo* task);
+int* TMvSlgMain_MoveStart(int* result, CTaskInfo* task);
+int* TMvSlgMain_EnemyMovePause(int* result, CTaskInfo* task);
+int* TMvSlgMain_MoveDisplay(int* result, CTaskInfo* task);
+int* TMvSlgMain_AfterMove(int* result, CTaskInfo* task);
+int* TMvSlgMain_ArrivalDecision(int* result, CTaskInfo* task);
+int* TMvSlgMain_Arrive(int* result, CTaskInfo* task);
+int* TMvSlgMain_ArriveDone(int* result, CTaskInfo* task);
+int* TMvSlgMain_EnergyJumpStart(int* result, CTaskInfo* task);
+int* TMvSlgMain_EnergyJumpVanish(int* result, CTaskInfo* task);
+int* TMvSlgMain_EnergyJumpTravel(int* result, CTaskInfo* task);
+int* TMvSlgMain_EnergyJumpAppear(int* result, CTaskInfo* task);
+int* TMvSlgMain_EnergyJumpLanded(int* result, CTaskInfo* task);
+HRESULT SLGElaceInfoPanels(CWork_SlgMain* work, BOOL unitToo, BOOL compassToo);
+HRESULT SLGRecoverInfoPanels(CTaskInfo* task, CWork_SlgMain* work, BOOL statePanel, BOOL ipGauge);
+HRESULT PlayerUnitMoveInitCommon(CTaskInfo* task, CWork_SlgMain* work);
+// The unit window and its information drawing for the unit under the cursor; none closes both.
+HRESULT DrawUnitInfoWnd(CTaskInfo* task, CWork_SlgMain* work, CSLGUnit* unit);
+// Nonzero while the unit window is in a state that blocks the menu.
+int SlgUnitWindowBusy();
+// 1 without the window.
+HRESULT UnitInfoWnd_InputEnable(BOOL on);
+// 1 when the window's wait has ended (then ended and its input on), else 0; E_INVALIDARG without it.
+HRESULT SlgUnitWindowWaitEnd();
+// The acting place becomes the place (none: the acting unit's own) and the move starts; 0 or E_FAIL.
+HRESULT mcrSetNextPlace(CSLGPlace* place, CTaskInfo* task);
+// One place along the route toward the destination; the unit's own place reopens the choice.
+HRESULT mctPlayerUnitAutoMove(CSLGPlace* destination, CTaskInfo* task, CSLGUnit* unit, CSLGPlace* from);
+// Each character loses 5 % of its maximum HP, a living one keeping at least 1.
+void SlgRouteDamage(CSLGUnit* unit);
+
+// Time, acting units and events.
+int* TMvSlgMain_AfterAction(int* result, CTaskInfo* task);
+int* TMvSlgMain_RunEvent(int* result, CTaskInfo* task);
+int* TMvSlgMain_Occupation(int* result, CTaskInfo* task);
+int* TMvSlgMain_DemolishQuery(int* result, CTaskInfo* task);
+
+// Screens, windows and the system menu reached from the commands.
+int* TMvSlgMain_SystemMenu(int* result, CTaskInfo* task);
+int* TMvSlgMain_Construction(int* result, CTaskInfo* task);
+int* TMvSlgMain_Training(int* result, CTaskInfo* task);
+int* TMvSlgMain_EnergyJump(int* result, CTaskInfo* task);
+int* TMvSlgMain_PartyEdit(int* result, CTaskInfo* task);
+int* TMvSlgMain_ActingUnitScreen(int* result, CTaskInfo* task);
+int* TMvSlgMain_BattleUnitWindow(int* result, CTaskInfo* task);
+// The character screen of the unit at once; the screen returns to the popped deferred step.
+HRESULT mcrGoScreenUnitInfo(CTaskInfo* task, CSLGUnit* unit);
 
 // One loading step of the common resources: 1 while something is pending, 0 when all is done.
 HRESULT LoadResourceWaitCommon(CWork_SlgMain& work);

@@ -46,6 +46,10 @@ HRESULT SlgSetCursor(float x, float y);
 HRESULT SlgSnapCursor(CWork_SlgMain& work, float x, float y);
 
 HRESULT mcrFreeCamera(CTaskInfo* task, BOOL placeFilter, BOOL pickPlaces, BOOL pickUnits);
+// mcrFreeCamera after the mouse tracker was updated this frame: a second update would count a click twice.
+HRESULT SlgFreeCameraFrame(CTaskInfo* task, CWork_SlgMain* work, BOOL placeFilter, BOOL pickPlaces, BOOL pickUnits);
+// The selected place none, its information drawing and window ended.
+void SlgClearPlaceSelection(CWork_SlgMain& work);
 HRESULT CheckPlaceOnMouse(CTaskInfo* task, CWork_SlgMain& work, BOOL filter);
 HRESULT CheckUnitOnMouse(CTaskInfo* task, CWork_SlgMain& work);
 // Whether the cursor point falls on the unit's icon.

@@ -12,7 +12,6 @@
 #include "Game/slgpart/SLGProjection.h"
 #include "Game/slgpart/SLGTaskSlots.h"
 #include "Game/slgpart/SLGTaskTable.h"
-#include "Game/slgpart/SLGUnitDrawInfo.h"
 #include "Game/slgpart/slgctrl/SLGPlaceCtrl.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Lib/app/InputPlus.h"
@@ -42,29 +41,20 @@ bool Dragging(const CWork_SlgMain& work)
     return work.IsLeftDrag() || work.IsRightDrag();
 }
 
-void ClearPlaceSelection(CWork_SlgMain& work)
-{
-    work.selectedPlace = nullptr;
-    SLGKillTask(SlgTaskTable.tasks[SLG_SLOT_PLACE_DRAW_INFO]);
-    SLGKillTask(SlgTaskTable.tasks[SLG_SLOT_PLACE_INFO_WND]);
-}
-
 bool InNextPlaces(const CSLGPlace* const place)
 {
     const SLGNextPlaceList& list = SLGGetNextPlaceList();
     return std::find(list.places, list.places + list.count, place) != list.places + list.count;
 }
 
-// The unit window for the unit under the cursor; none closes it.
-HRESULT DrawUnitInfoWnd(CTaskInfo* const task, CSLGUnit* const unit)
-{
-    CTaskInfo*& slot = SlgTaskTable.tasks[SLG_SLOT_UNIT_DRAW_INFO];
-    if (!unit)
-        return SLGKillTask(slot);
-    return TMakeUnitDrawInfo(task, &slot, unit);
-}
-
 }  // namespace
+
+void SlgClearPlaceSelection(CWork_SlgMain& work)
+{
+    work.selectedPlace = nullptr;
+    SLGKillTask(SlgTaskTable.tasks[SLG_SLOT_PLACE_DRAW_INFO]);
+    SLGKillTask(SlgTaskTable.tasks[SLG_SLOT_PLACE_INFO_WND]);
+}
 
 void SetSlgCursorClock(DWORD (*const clock)())
 {
@@ -160,8 +150,7 @@ HRESULT CheckUnitOnMouse(CTaskInfo* const task, CWork_SlgMain& work)
         if (const HRESULT hr = SlgSnapCursor(work, x, y); FAILED(hr))
             return hr;
     }
-    work.unitOnMouse = found;
-    return DrawUnitInfoWnd(task, found);
+    return DrawUnitInfoWnd(task, &work, found);
 }
 
 HRESULT CheckPlaceOnMouse(CTaskInfo* const task, CWork_SlgMain& work, const BOOL filter)
@@ -177,7 +166,7 @@ HRESULT CheckPlaceOnMouse(CTaskInfo* const task, CWork_SlgMain& work, const BOOL
         place = nullptr;
     if (work.unitOnMouse || MouseMovedWhileDragging(work) || !place) {
         if (work.selectedPlace)
-            ClearPlaceSelection(work);
+            SlgClearPlaceSelection(work);
         return S_OK;
     }
     if (place == work.selectedPlace)
@@ -205,6 +194,12 @@ HRESULT mcrFreeCamera(CTaskInfo* const task, const BOOL placeFilter, const BOOL 
     if (const HRESULT hr = GetSlgMainWork(task, &work); FAILED(hr))
         return hr;
     work->Update(ReadSlgMouseInput(g_InputPlus, SlgCursorNow()));
+    return SlgFreeCameraFrame(task, work, placeFilter, pickPlaces, pickUnits);
+}
+
+HRESULT SlgFreeCameraFrame(CTaskInfo* const task, CWork_SlgMain* const work, const BOOL placeFilter,
+                           const BOOL pickPlaces, const BOOL pickUnits)
+{
     if (work->cursorWarpPending) {
         if (static_cast<LONG>(work->cursorWarpDeadline - SlgCursorNow()) > 0)
             return SlgSetCursor(work->cursorX, work->cursorY);

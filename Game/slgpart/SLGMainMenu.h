@@ -28,6 +28,8 @@ constexpr DWORD SLG_MENU_STAY = 18;
 constexpr DWORD SLG_MENU_CONSTRUCTION = 19;
 constexpr DWORD SLG_MENU_TRAINING = 20;
 constexpr DWORD SLG_MENU_ENERGY_JUMP = 21;
+// A third stay code no menu row carries; a command result of it stays like the other two.
+constexpr DWORD SLG_MENU_STAY_OTHER = 22;
 constexpr DWORD SLG_MENU_UNIT_INFO = 23;
 constexpr DWORD SLG_MENU_CHARACTER = 24;
 constexpr DWORD SLG_MENU_REMOVE_BUILDING = 25;

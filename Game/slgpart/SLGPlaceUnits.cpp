@@ -242,3 +242,19 @@ HRESULT GetPlaceUnitList(const void*, SLGPlaceUnitList* const list, CSLGPlace* c
     }
     return S_OK;
 }
+
+HRESULT MakeStationingUnit(CSLGPlace* const place)
+{
+    if (!place || !SLGGetMapCamera())
+        return S_OK;
+    SLGPlaceUnitList list{};
+    // The owner only has to be someone's: the place stands for itself.
+    return CalcPlaceUnitsScreenPos(place, &list, place);
+}
+
+HRESULT CalcStationingCommandUnit(CSLGUnit* const unit)
+{
+    if (!unit || !unit->place || !SLGGetMapCamera())
+        return S_OK;
+    return CalcUnitScreenPos(unit, unit, nullptr, nullptr, nullptr);
+}

@@ -39,3 +39,7 @@ HRESULT CalcUnitScreenPos(const void* owner, CSLGUnit* unit, const float* positi
 HRESULT CalcPlaceUnitsScreenPos(const void* owner, SLGPlaceUnitList* list, CSLGPlace* place);
 // The list from the units' stored positions.
 HRESULT GetPlaceUnitList(const void* unused, SLGPlaceUnitList* list, CSLGPlace* place);
+// The place's units laid out again after one came or went; none does nothing.
+HRESULT MakeStationingUnit(CSLGPlace* place);
+// The acting unit's icon alone above its place's point.
+HRESULT CalcStationingCommandUnit(CSLGUnit* unit);

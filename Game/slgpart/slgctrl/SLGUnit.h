@@ -60,6 +60,8 @@ public:
     BOOL HasReservation() const;
     BOOL HasTarget() const;
     bool IsEnemy() const { return (flags & SLG_UNIT_ENEMY) != 0; }
+    // The acting mark of the running move.
+    void SetCurrentFlag(bool on) { flags = on ? (flags | SLG_UNIT_ACTING) : (flags & ~SLG_UNIT_ACTING); }
 
     void SetIP(LONGLONG value);
     void AddIP(LONGLONG delta);
