@@ -31,54 +31,21 @@ constexpr float kZoomCurve = 0.15f;
 // Role labels: how far left of the anchor, and their sort keys, by role slot.
 constexpr LONG kLampShift[FLOW_ROLE_SLOTS] = {0, 6, 0};
 constexpr float kLampKey[FLOW_ROLE_SLOTS] = {0.0f, 2.0f, 1.0f};
-constexpr size_t kPathSize = 260;
 
 bool InterfaceAnimated()
 {
     return g_SystemInf.IsInterfaceAnimationEnabled();
 }
 
-void SetPaused(CTestESOPlay& player, const bool paused)
-{
-    if (player.TogglePause() != paused)
-        player.TogglePause();
-}
-
-// The frame's update, then the state's own step; either failing ends the run.
-template <class Step>
-int* RunState(int* const result, CTaskInfo* const task, const SourceLocation& where, Step step)
-{
-    CTWork_BattleAnimeControl* work = nullptr;
-    HRESULT hr = GetBattleAnimeControlWork(task, &work);
-    if (SUCCEEDED(hr))
-        hr = work->Update();
-    if (SUCCEEDED(hr))
-        hr = step(*work);
-    return FAILED(hr) ? TaskFail(result, where, hr) : TaskAnswer(result, TaskContinue);
-}
-
 // The wait motion in the composition of the slot's place, paused and invisible, its pictures loading.
 HRESULT LoadWaitMotion(CBattlePlaySlot& slot, const int role)
 {
-    char path[kPathSize];
-    HRESULT hr = BattleAnime_EffectFileName(slot.chara->GetSubName(), BATTLE_MOTION_WAIT, path, sizeof path, true);
-    if (SUCCEEDED(hr)) {
-        slot.ResetObjects();
-        hr = BattleAnime_LoadEffect(path, &slot);
-    }
-    if (FAILED(hr))
+    if (const HRESULT hr = slot.LoadMotion(BATTLE_MOTION_WAIT, role); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
-    slot.effectFile = path;
-    slot.waitMotion = true;
-    for (EsoFileData& part : slot.Entries())
-        BattleAnime_SelectComposition(part, BATTLE_POSITION_COMPOSITIONS[role]);
-    if (slot.GetRoot() && g_EsoShared.root)
-        slot.GetRoot()->SetBaseObject(g_EsoShared.root, 0, true);
-    slot.SetPlaying(true);
     slot.SetAlphaNow(0);
-    SetPaused(slot, true);
+    BattleAnime_SetPaused(slot, true);
     DWORD job = 0;
-    if (hr = slot.LoadTexturesAsync(&job, false); FAILED(hr))
+    if (const HRESULT hr = slot.LoadTexturesAsync(&job, false); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     slot.jobId = static_cast<int>(job);
     return S_OK;
@@ -102,14 +69,21 @@ HRESULT CTWork_BattleAnimeControl::Update()
         return S_OK;
     const int steps = IsFastForwardHeld() ? BATTLE_FAST_FORWARD_STEPS : 1;
     for (int i = 0; i < steps; ++i)
-        UpdateOnce();
+        if (const HRESULT hr = UpdateOnce(); FAILED(hr))
+            return hr;
     return S_OK;
 }
 
-void CTWork_BattleAnimeControl::UpdateOnce()
+HRESULT CTWork_BattleAnimeControl::UpdateOnce()
 {
-    for (CBattlePlaySlot& slot : slots) {
+    for (int i = 0; i < BATTLE_PLAY_SLOTS; ++i) {
+        CBattlePlaySlot& slot = slots[i];
+        const DWORD before = slot.GetFrame();
         slot.AdvanceTimeline();
+        // A paused player keeps its last event: only a step that ran reports a new one.
+        if (action.running && i == action.slot && slot.GetFrameEventFlag() && slot.GetFrame() != before)
+            if (const HRESULT hr = HitEvents(); FAILED(hr))
+                return hr;
         if (!slot.StepAlpha())
             continue;
         const float opacity = static_cast<float>(slot.Alpha()) / BATTLE_ALPHA_OPAQUE;
@@ -121,6 +95,7 @@ void CTWork_BattleAnimeControl::UpdateOnce()
     CTest3DObject::UpdateTree(g_EsoShared.root);
     StepEsoCameraShake();
     StepEsoCameraMove();
+    return S_OK;
 }
 
 HRESULT CTWork_BattleAnimeControl::Draw()
@@ -178,7 +153,7 @@ HRESULT CTWork_BattleAnimeControl::Draw()
 
 int* BattleAnime_WaitDrawStart(int* const result, CTaskInfo* const task)
 {
-    return RunState(result, task, SRC_LOC, [](CTWork_BattleAnimeControl& work) {
+    return RunBattleAnimeState(result, task, SRC_LOC, [](CTWork_BattleAnimeControl& work) {
         if (!work.drawStart)
             return S_OK;
         HRESULT loading = S_OK;
@@ -194,7 +169,7 @@ int* BattleAnime_WaitDrawStart(int* const result, CTaskInfo* const task)
 
 int* BattleAnime_OpenFadeIn(int* const result, CTaskInfo* const task)
 {
-    return RunState(result, task, SRC_LOC, [](CTWork_BattleAnimeControl& work) {
+    return RunBattleAnimeState(result, task, SRC_LOC, [](CTWork_BattleAnimeControl& work) {
         const bool animated = InterfaceAnimated();
         if (animated) {
             if (const HRESULT hr = TMakeFade(&work.fadeTask, work.task, BATTLE_OPEN_FADE_MS, 0, true, 0,
@@ -219,7 +194,7 @@ int* BattleAnime_OpenFadeIn(int* const result, CTaskInfo* const task)
 
 int* BattleAnime_OpenZoom(int* const result, CTaskInfo* const task)
 {
-    return RunState(result, task, SRC_LOC, [](CTWork_BattleAnimeControl& work) {
+    return RunBattleAnimeState(result, task, SRC_LOC, [](CTWork_BattleAnimeControl& work) {
         work.openingTimer = std::min(work.openingTimer + g_FrameTimer.timeStep, BATTLE_OPEN_ZOOM_MS);
         if (IsFastForwardHeld()) {
             work.openingTimer = BATTLE_OPEN_ZOOM_MS;
@@ -237,7 +212,7 @@ int* BattleAnime_OpenZoom(int* const result, CTaskInfo* const task)
 
 int* BattleAnime_OpenLoadWait(int* const result, CTaskInfo* const task)
 {
-    return RunState(result, task, SRC_LOC, [](CTWork_BattleAnimeControl& work) {
+    return RunBattleAnimeState(result, task, SRC_LOC, [](CTWork_BattleAnimeControl& work) {
         bool waiting = false;
         for (CBattlePlaySlot& slot : work.slots) {
             if (slot.jobId < 0)
@@ -254,7 +229,7 @@ int* BattleAnime_OpenLoadWait(int* const result, CTaskInfo* const task)
             if (FAILED(hr))
                 ReportErrorHResult(SRC_LOC, hr);
             slot.jobId = -1;
-            SetPaused(slot, false);
+            BattleAnime_SetPaused(slot, false);
             slot.alphaTarget = BATTLE_ALPHA_OPAQUE;
         }
         if (waiting)
@@ -268,7 +243,7 @@ int* BattleAnime_OpenLoadWait(int* const result, CTaskInfo* const task)
 
 int* BattleAnime_OpenLamps(int* const result, CTaskInfo* const task)
 {
-    return RunState(result, task, SRC_LOC, [](CTWork_BattleAnimeControl& work) {
+    return RunBattleAnimeState(result, task, SRC_LOC, [](CTWork_BattleAnimeControl& work) {
         for (int side = 0; side < 2; ++side)
             for (int role = 0; role < FLOW_ROLE_SLOTS; ++role) {
                 CBattlePlaySlot& slot = work.Slot(side, role);
@@ -295,7 +270,7 @@ int* BattleAnime_OpenLamps(int* const result, CTaskInfo* const task)
 
 int* BattleAnime_OpenWait(int* const result, CTaskInfo* const task)
 {
-    return RunState(result, task, SRC_LOC, [](CTWork_BattleAnimeControl& work) {
+    return RunBattleAnimeState(result, task, SRC_LOC, [](CTWork_BattleAnimeControl& work) {
         const bool faded = std::all_of(std::begin(work.slots), std::end(work.slots),
                                        [](const CBattlePlaySlot& slot) { return slot.AlphaReached(); });
         if (!faded || TCtrlChild_BattleMessage_IsBusy(work.messageTask))
@@ -310,7 +285,7 @@ int* BattleAnime_OpenWait(int* const result, CTaskInfo* const task)
 
 int* BattleAnime_Idle(int* const result, CTaskInfo* const task)
 {
-    return RunState(result, task, SRC_LOC, [](CTWork_BattleAnimeControl& work) {
+    return RunBattleAnimeState(result, task, SRC_LOC, [](CTWork_BattleAnimeControl& work) {
         if (work.closeRequest)
             work.EnterState(BattleAnime_Close);
         return S_OK;
@@ -319,7 +294,7 @@ int* BattleAnime_Idle(int* const result, CTaskInfo* const task)
 
 int* BattleAnime_Close(int* const result, CTaskInfo* const task)
 {
-    return RunState(result, task, SRC_LOC, [](CTWork_BattleAnimeControl& work) {
+    return RunBattleAnimeState(result, task, SRC_LOC, [](CTWork_BattleAnimeControl& work) {
         if (InterfaceAnimated())
             if (const HRESULT hr = TMakeFade(&work.fadeTask, work.task, BATTLE_CLOSE_FADE_MS, 0, false, 0,
                                              kFadeMvPrio, kFadeDrPrio);
@@ -332,29 +307,11 @@ int* BattleAnime_Close(int* const result, CTaskInfo* const task)
 
 int* BattleAnime_CloseWait(int* const result, CTaskInfo* const task)
 {
-    return RunState(result, task, SRC_LOC, [](CTWork_BattleAnimeControl& work) {
+    return RunBattleAnimeState(result, task, SRC_LOC, [](CTWork_BattleAnimeControl& work) {
         if (TCtrlFade_IsRunning(work.fadeTask) && !IsFastForwardHeld())
             return S_OK;
         // Inactive and hidden: the battle sees the show over.
         EndTask(work.task);
-        return S_OK;
-    });
-}
-
-int* BattleAnime_NextAction(int* const result, CTaskInfo* const task)
-{
-    return RunState(result, task, SRC_LOC, [](CTWork_BattleAnimeControl& work) {
-        for (CBattlePlaySlot& slot : work.slots) {
-            slot.ReleaseTextures();
-            if (!slot.chara)
-                continue;
-            slot.alphaTarget = BATTLE_ALPHA_OPAQUE;
-            slot.record.hp = slot.chara->GetHP();
-            slot.record.mana = slot.chara->GetBattleMana();
-        }
-        work.playIndex = work.queueCount;
-        work.done = true;
-        work.EnterState(BattleAnime_Idle);
         return S_OK;
     });
 }

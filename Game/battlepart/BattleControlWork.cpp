@@ -1,6 +1,7 @@
 #include "Game/battlepart/BattleControlWork.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/SoundControl/Make01_Sound.h"
@@ -11,6 +12,7 @@
 #include "Game/battlepart/BattleCockpit.h"
 #include "Game/battlepart/BattleControl.h"
 #include "Game/battlepart/BattleControlStates.h"
+#include "Game/battlepart/BattleEffectFile.h"
 #include "Game/battlepart/BattleMessage.h"
 #include "Game/battlepart/EsoCamera.h"
 #include "Game/slgpart/SLGUtils.h"
@@ -165,6 +167,26 @@ void CBattlePlaySlot::SetAlphaNow(const int value)
 {
     alpha = value << BATTLE_ALPHA_SHIFT;
     alphaTarget = value;
+}
+
+HRESULT CBattlePlaySlot::LoadMotion(const LPCSTR motion, const int role)
+{
+    char path[BATTLE_PATH_SIZE];
+    HRESULT hr = chara ? BattleAnime_EffectFileName(chara->GetSubName(), motion, path, sizeof path, true) : E_FAIL;
+    if (SUCCEEDED(hr)) {
+        ResetObjects();
+        hr = BattleAnime_LoadEffect(path, this);
+    }
+    if (FAILED(hr))
+        return Failed(SRC_LOC, hr);
+    effectFile = path;
+    waitMotion = std::strcmp(motion, BATTLE_MOTION_WAIT) == 0;
+    for (EsoFileData& part : Entries())
+        BattleAnime_SelectComposition(part, BATTLE_POSITION_COMPOSITIONS[role]);
+    if (GetRoot() && g_EsoShared.root)
+        GetRoot()->SetBaseObject(g_EsoShared.root, 0, true);
+    SetPlaying(true);
+    return S_OK;
 }
 
 CTWork_BattleAnimeControl::CTWork_BattleAnimeControl()
@@ -429,7 +451,11 @@ HRESULT CTWork_BattleAnimeControl::SelectSkill(const int sideFlag, const int rol
 
 HRESULT CTWork_BattleAnimeControl::SwapRoles(const int sideFlag, const int first, const int second)
 {
-    const int side = SlotSideOf(sideFlag);
+    return SwapSlots(SlotSideOf(sideFlag), first, second);
+}
+
+HRESULT CTWork_BattleAnimeControl::SwapSlots(const int side, const int first, const int second)
+{
     sides.SwapRoles(BuiltOf(side) == 0, first, second, true);
     CBattlePlaySlot& a = Slot(side, first);
     CBattlePlaySlot& b = Slot(side, second);
@@ -438,21 +464,50 @@ HRESULT CTWork_BattleAnimeControl::SwapRoles(const int sideFlag, const int first
     std::swap(a.dead, b.dead);
     std::swap(a.alpha, b.alpha);
     std::swap(a.alphaTarget, b.alphaTarget);
-    return RefreshCharacters();
+    if (const HRESULT hr = RefreshCharacters(); FAILED(hr))
+        return hr;
+    // Before the opening nothing is shown yet; after it each place plays its own composition again.
+    if (!openingStarted)
+        return S_OK;
+    for (const int role : {first, second}) {
+        CBattlePlaySlot& slot = Slot(side, role);
+        if (!slot.chara)
+            continue;
+        if (slot.chara->GetHP() < 1) {
+            ReportMessage(SRC_LOC, REPORT_ERROR, "error : the character in role slot %d is down", role);
+            continue;
+        }
+        if (const HRESULT hr = slot.LoadMotion(BATTLE_MOTION_WAIT, role); FAILED(hr))
+            return Failed(SRC_LOC, hr);
+        if (const HRESULT hr = slot.LoadTextures(false, false, nullptr); FAILED(hr))
+            return Failed(SRC_LOC, hr);
+    }
+    return S_OK;
 }
 
 HRESULT CTWork_BattleAnimeControl::ChangeRoles(const int first, const int second, const int third)
 {
-    // The computer's side is slot side 1: side flag 1 while it acts. Order: who stands where, by former slot.
+    if (first == 0 && second == 1 && third == 2) {
+        done = true;
+        return S_OK;
+    }
+    roleChange = BattleRoleChange{SlotSideOf(computerActing), {first, second, third}};
+    done = false;
+    EnterState(BattleAnime_RoleFadeOut);
+    return S_OK;
+}
+
+HRESULT CTWork_BattleAnimeControl::ApplyRoleChange()
+{
+    // Who stands where, by former slot; each swap brings one character to its new slot.
     int order[FLOW_ROLE_SLOTS] = {0, 1, 2};
-    const int wanted[FLOW_ROLE_SLOTS] = {first, second, third};
     for (int role = 0; role < FLOW_ROLE_SLOTS; ++role) {
-        const int* const at = std::find(order, order + FLOW_ROLE_SLOTS, wanted[role]);
+        const int* const at = std::find(order, order + FLOW_ROLE_SLOTS, roleChange.numbers[role]);
         const int now = static_cast<int>(at - order);
         if (now == FLOW_ROLE_SLOTS || now == role)
             continue;
         std::swap(order[now], order[role]);
-        if (const HRESULT hr = SwapRoles(computerActing, now, role); FAILED(hr))
+        if (const HRESULT hr = SwapSlots(roleChange.side, now, role); FAILED(hr))
             return hr;
     }
     return S_OK;
@@ -462,10 +517,15 @@ HRESULT CTWork_BattleAnimeControl::SetActions(const FlowAction* const actions, c
 {
     queueCount = 0;
     int depth = 0;
-    const auto append = [this](const FlowAction& record, const int at) {
+    int dropped = 0;
+    const auto append = [&](const FlowAction& record, const int at) {
         if (queueCount < BATTLE_QUEUE_SIZE)
             queue[queueCount++] = BattleQueueEntry{record, 0, at};
+        else
+            ++dropped;
     };
+    // A list that closes more groups than it opened stays at the outer depth.
+    const auto close = [&depth] { depth = std::max(depth - 1, 0); };
     for (int i = 0; i < count; ++i) {
         const FlowAction& record = actions[i];
         // The guard's own actions show inside the action it defends against.
@@ -473,13 +533,15 @@ HRESULT CTWork_BattleAnimeControl::SetActions(const FlowAction* const actions, c
             continue;
         switch (record.kind) {
         case FLOW_ACTION_FAILED:
-            append(record, --depth);
+            close();
+            append(record, depth);
             break;
         case FLOW_ACTION_START:
-            append(record, depth++);
+            append(record, depth);
+            depth = std::min(depth + 1, BATTLE_HISTORY_ROWS - 1);
             break;
         case FLOW_ACTION_RESOLVED:
-            --depth;
+            close();
             // An action without reactions inside its group is one entry at the group's depth.
             if (queueCount > 0 && queue[queueCount - 1].record.kind == FLOW_ACTION_START)
                 queue[queueCount - 1].record = record;
@@ -490,6 +552,9 @@ HRESULT CTWork_BattleAnimeControl::SetActions(const FlowAction* const actions, c
             break;
         }
     }
+    if (dropped > 0)
+        ReportMessage(SRC_LOC, REPORT_ERROR, "error : %d actions past the %d the queue holds are not shown", dropped,
+                      BATTLE_QUEUE_SIZE);
     for (int i = 0; i < queueCount; ++i) {
         BattleQueueEntry& entry = queue[i];
         entry.timing = entry.record.actorRole == FLOW_ROLE_CALLED ? kCalledTiming

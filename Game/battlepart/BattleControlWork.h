@@ -38,6 +38,21 @@ constexpr DWORD BATTLE_OPEN_ZOOM_MS = 500;
 constexpr DWORD BATTLE_OPEN_FADE_MS = 250;
 constexpr DWORD BATTLE_CLOSE_FADE_MS = 1000;
 constexpr char BATTLE_SCENE_ARCHIVE[] = "bf.arc";
+constexpr size_t BATTLE_PATH_SIZE = 260;
+// A hit's changes are split into at most this many steps.
+constexpr int BATTLE_HIT_STEPS = 64;
+constexpr int BATTLE_HISTORY_ROWS = BATTLE_QUEUE_SIZE + 1;
+constexpr int BATTLE_PAUSE_FRAMES = 16;
+constexpr int BATTLE_ALPHA_ENCLOSING = 128;
+// Involved marks: in the current action, in an enclosing group.
+constexpr int BATTLE_INVOLVED_NOW = 1;
+constexpr int BATTLE_INVOLVED_GROUP = 2;
+
+struct BattleQueueEntry {
+    FlowAction record{};
+    int timing = -1;
+    int depth = 0;
+};
 
 // One character place: its effect player and what the cockpit and the playback read of it.
 class CBattlePlaySlot : public CTestESOPlay {
@@ -51,6 +66,9 @@ public:
     int Alpha() const { return alpha >> BATTLE_ALPHA_SHIFT; }
     bool AlphaReached() const { return Alpha() == alphaTarget; }
     void SetAlphaNow(int value);
+    // The character's motion file, every part in the composition of the role slot's place,
+    // linked under the effect root and playing.
+    HRESULT LoadMotion(LPCSTR motion, int role);
 
     CFlowChar* chara = nullptr;
     DWORD charaNumber = 0;
@@ -70,13 +88,62 @@ public:
     bool waitMotion = false;
     CCharaInfo spare;
     std::string effectFile;
+    // The targets' reactions are mirrored in x when the actor's effect says so.
+    bool mirror = false;
 };
 
-struct BattleQueueEntry {
-    FlowAction record{};
-    int timing = -1;
-    int depth = 0;
+// A target of the current action, with what its hit shows.
+struct BattleActionTarget {
+    int slot = -1;
+    DWORD marks = 0;
+    int amount = 0;
+    int reverse = 0;
+    // 1 damage, 2 defended by the guard, 0 nothing prepared.
+    int reactionMode = 0;
+    std::string reaction;
 };
+
+// The per-action working record of the playback.
+struct BattleCurrentAction {
+    BattleQueueEntry entry;
+    int side = 0;
+    int playedRole = 0;
+    int role = 0;
+    int slot = -1;
+    const CSkillInfo* skill = nullptr;
+    const CSkillInfo* defending = nullptr;
+    int playMode = 0;
+    int compositionMode = 0;
+    bool groupStart = false;
+    bool setup = false;
+    bool amountTarget = false;
+    DWORD targetMask = 0;
+    int targetCount = 0;
+    BattleActionTarget targets[FLOW_ACTION_TARGETS + 1];
+    int counterTotal = 0;
+    int paidHP = 0;
+    int stepCount = 0;
+    int steps[BATTLE_PLAY_SLOTS][BATTLE_HIT_STEPS] = {};
+    bool running = false;
+    bool hitPending = false;
+    bool spoke = false;
+    bool playedBefore = false;
+    int pauseFrames = 0;
+};
+
+// The slots as an enclosing group left them.
+struct BattleHistoryRow {
+    int alphaTarget[BATTLE_PLAY_SLOTS] = {};
+    int involved[BATTLE_PLAY_SLOTS] = {};
+    int actor = -1;
+};
+
+// The computer side's role change as it fades.
+struct BattleRoleChange {
+    int side = 1;
+    int numbers[FLOW_ROLE_SLOTS] = {0, 1, 2};
+};
+
 
 class CTWork_BattleAnimeControl;
 using BattleAnimeState = int* (*)(int* result, CTaskInfo* task);
@@ -105,8 +172,13 @@ public:
     HRESULT RefreshCharacters();
     HRESULT SelectSkill(int sideFlag, int role, int column);
     HRESULT SwapRoles(int sideFlag, int first, int second);
-    // The computer side's characters now in role slots first, second and third take role slots 0, 1 and 2.
+    // Swaps two role slots of a slot side; the living characters take their wait motion again.
+    HRESULT SwapSlots(int slotSide, int first, int second);
+    // The computer side's characters now in role slots first, second and third take role slots 0, 1 and 2,
+    // shown as a fade; nothing to move is done at once.
     HRESULT ChangeRoles(int first, int second, int third);
+    // The moved characters take their new role slots, one swap at a time.
+    HRESULT ApplyRoleChange();
     HRESULT SetActions(const FlowAction* actions, int count, int timing);
     HRESULT CheckSlotTable() const;
     HRESULT SurrenderRelease();
@@ -116,6 +188,8 @@ public:
     // One frame of the timelines, alpha fades, the object tree and the camera (eight with fast-forward).
     HRESULT Update();
     HRESULT Draw();
+    // The hit steps of the current action, hit by hit; a failure is kept for the state.
+    HRESULT HitEvents();
     void EnterState(BattleAnimeState state);
 
     std::unique_ptr<CTest3DObject[]> objectPool;
@@ -137,6 +211,11 @@ public:
     int queueCount = 0;
     int playIndex = -1;
     int hitCounter = 0;
+    BattleCurrentAction action;
+    BattleHistoryRow history[BATTLE_HISTORY_ROWS];
+    int historyDepth = 0;
+    int actorSlot = -1;
+    BattleRoleChange roleChange;
     bool surrendered = false;
     bool openingStarted = false;
     bool drawStart = false;
@@ -163,7 +242,7 @@ private:
     HRESULT MakeChildren(const BattleParam& param, DWORD value);
     void FillSlots();
     void SyncGauges();
-    void UpdateOnce();
+    HRESULT UpdateOnce();
     void FillCockpitSides();
 };
 

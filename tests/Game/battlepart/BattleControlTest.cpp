@@ -30,6 +30,7 @@
 #include "fixtures/SceneWriter.h"
 #include "fixtures/WallScene.h"
 #include "fixtures/ZpakWriter.h"
+#include "support/BattleCast.h"
 #include "support/DialogTaskTest.h"
 #include "support/EsoPlayerTest.h"
 #include "support/GoldenPicture.h"
@@ -57,19 +58,28 @@ ChunkData SceneInfo(bool fogOn)
     return ChunkBytes("INFO", ChunkBytes("PROJ", projection));
 }
 
-// A coloured box that stands for the character in every position composition.
-std::vector<BYTE> StandingEffect(BYTE red, BYTE green, BYTE blue)
+// A picture that stands for the character in every position composition. A picture object
+// stays in the world at its control record's place; a colour rectangle would be a screen overlay.
+std::vector<BYTE> StandingEffect(const char* picture)
 {
-    EsoSetupSource box = EsoSetup(1);
-    box.width = 60;
-    box.height = 120;
-    box.red = red / 255.0f;
-    box.green = green / 255.0f;
-    box.blue = blue / 255.0f;
     EsoSourceFile file;
     for (const char* name : BATTLE_POSITION_COMPOSITIONS)
-        file.compositions.push_back(
-            EsoComposition(name, {EsoCommands::ObjectSetup(0, 0, 2, box), EsoCommands::Visibility(0, 0, 2, true)}));
+        file.compositions.push_back(EsoComposition(name, {EsoCommands::ObjectSetup(0, 0, 2, EsoSetup(0)),
+                                                          EsoCommands::Name(2, 0, 0, 2, picture),
+                                                          EsoCommands::Visibility(0, 0, 2, true)}));
+    return BuildEso(file);
+}
+
+// An effect with a hit: an anchored object and two markers (one hit step) in each position composition.
+std::vector<BYTE> HitEffect(const char* picture)
+{
+    EsoSourceFile file;
+    for (const char* name : BATTLE_POSITION_COMPOSITIONS)
+        file.compositions.push_back(EsoComposition(
+            name, {EsoCommands::ObjectSetup(0, 0, 1, EsoSetup(0, 0x04)), EsoCommands::Name(2, 0, 0, 1, picture),
+                   EsoCommands::Visibility(0, 0, 1, true), EsoCommands::Marker(0, 0.3f),
+                   EsoCommands::Marker(0, 0.6f)},
+            1));
     return BuildEso(file);
 }
 
@@ -131,9 +141,21 @@ protected:
     }
     void WriteEffects() const
     {
-        BuildZpak({{"red.eso", StandingEffect(220, 40, 40)}, {"blue.eso", StandingEffect(40, 40, 220)}})
+        std::filesystem::create_directories(data.Host("EG"));
+        BuildZpak({{"red.png", EncodePng(SolidTestPng(32, 64, 220, 40, 40))},
+                   {"blue.png", EncodePng(SolidTestPng(32, 64, 40, 40, 220))},
+                   {"white.png", EncodePng(SolidTestPng(64, 64, 240, 240, 240))},
+                   {"yellow.png", EncodePng(SolidTestPng(32, 64, 230, 220, 30))}})
+            .Write(data.Host("EG/EsoGraph.zpak"));
+        BuildZpak({{"red.eso", StandingEffect("red")},
+                   {"blue.eso", StandingEffect("blue")},
+                   {"hit.eso", HitEffect("white")},
+                   {"hurt.eso", HitEffect("yellow")}})
             .Write(data.Host("Info010.zpak"));
-        std::vector<ZpakContent> controls;
+        // The actor strikes from its own place, the target's damage stands at its.
+        std::vector<ZpakContent> controls{{"aa_一撃.CD", WaitControl("hit.eso", -250)},
+                                          {"dd_ダメージ.CD", WaitControl("hurt.eso", 50)},
+                                          {"001_攻撃1.CD", WaitControl("hit.eso", 0)}};
         int x = -350;
         for (const char* code : {"aa", "bb", "001"})
             controls.push_back({std::string(code) + "_待機.CD", WaitControl("blue.eso", x += 100)});
@@ -219,7 +241,47 @@ protected:
         return value;
     }
 
+    // Frames, the picture jobs finished before each, until the play is done; false at the limit.
+    bool PlayUntilDone(int limit = 400)
+    {
+        for (int i = 0; i < limit && !TCtrlChild_BattleControl_IsDone(task); ++i) {
+            g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+            Frame();
+        }
+        return TCtrlChild_BattleControl_IsDone(task);
+    }
+    // The player's first character attacks with a skill whose effect is "一撃" (the enemy's with "二撃").
+    void GiveAttacks()
+    {
+        attack = RoleSkill(1);
+        std::snprintf(attack.animation, sizeof attack.animation, "%s", "一撃");
+        std::snprintf(attack.name, sizeof attack.name, "%s", "斬");
+        attack.colour = 3;
+        missing = attack;
+        std::snprintf(missing.animation, sizeof missing.animation, "%s", "二撃");
+        for (CSLGUnit* unit : {player, enemy}) {
+            CSLGCharacter* const first = unit->GetChara(0);
+            first->godBeast.slots[0][0].skill = unit == player ? &attack : &missing;
+            first->godBeast.slots[0][0].uses = 5;
+            first->godBeast.selectedColumns[0] = 0;
+        }
+    }
+    static FlowAction Strike(BYTE actorSide, int amount, int targetRole = 1)
+    {
+        FlowAction action{};
+        action.kind = FLOW_ACTION_RESOLVED;
+        action.actorSide = actorSide;
+        action.actorRole = 1;
+        action.targetCount = 1;
+        action.targets[0].marks = FLOW_MARK_AMOUNT;
+        action.targets[0].role = targetRole;
+        action.targets[0].amount = amount;
+        return action;
+    }
+
     BattleParam param{};
+    CSkillInfo attack;
+    CSkillInfo missing;
     CSLGUnit* player = nullptr;
     CSLGUnit* enemy = nullptr;
     CTaskInfo* parent = nullptr;
@@ -381,13 +443,43 @@ TEST_F(BattleControlTest, ARoleSwapExchangesTheSlotsAndTheSideModel)
     EXPECT_EQ(work.Slot(0, 2).charaNumber, 1u);
     EXPECT_EQ(work.Slot(0, 2).chara->Role(), 3);
     EXPECT_EQ(work.Slot(0, 2).record.character, work.Slot(0, 2).chara);
+}
 
-    // The computer's change: who stood in 2, 0, 1 takes 0, 1, 2.
+TEST_F(BattleControlTest, TheComputersRoleChangeFadesTheMovedCharactersOutSwapsAndFadesThemIn)
+{
+    Open();
+    CTWork_BattleAnimeControl& work = Work();
+    ASSERT_EQ(TCtrlChild_BattleControl_ChangeRoles(0, 1, 2, task), S_OK);
+    EXPECT_TRUE(TCtrlChild_BattleControl_IsDone(task)) << "nobody moves: done at once";
+    EXPECT_EQ(State(), BattleAnime_Idle);
+
+    // Who stood in 2, 0, 1 takes 0, 1, 2.
     ASSERT_EQ(TCtrlChild_BattleControl_ChangeRoles(2, 0, 1, task), S_OK);
-    EXPECT_TRUE(TCtrlChild_BattleControl_IsDone(task));
+    EXPECT_FALSE(TCtrlChild_BattleControl_IsDone(task));
+    ASSERT_TRUE(FramesUntil(BattleAnime_RoleApply));
+    EXPECT_EQ(work.Slot(1, 0).alphaTarget, 0);
+    EXPECT_STREQ(work.Slot(1, 0).chara->GetSubName(), "dd") << "still in place while fading";
+    ASSERT_TRUE(FramesUntil(BattleAnime_RoleFadeIn));
+    EXPECT_EQ(work.Slot(1, 0).Alpha(), 0);
     EXPECT_STREQ(work.Slot(1, 0).chara->GetSubName(), "ff");
     EXPECT_STREQ(work.Slot(1, 1).chara->GetSubName(), "dd");
     EXPECT_STREQ(work.Slot(1, 2).chara->GetSubName(), "ee");
+    EXPECT_EQ(work.Slot(1, 0).effectFile, "Info020\\ff_待機.CD") << "the wait motion is loaded again";
+    ASSERT_TRUE(PlayUntilDone());
+    EXPECT_EQ(State(), BattleAnime_Idle);
+    for (int role = 0; role < 3; ++role)
+        EXPECT_EQ(work.Slot(1, role).Alpha(), BATTLE_ALPHA_OPAQUE) << role;
+}
+
+TEST_F(BattleControlTest, ASwapAfterTheOpeningReportsADownCharacterAndReloadsTheLivingOne)
+{
+    Open();
+    CTWork_BattleAnimeControl& work = Work();
+    work.Slot(0, 1).chara->SetHP(0);
+    ASSERT_EQ(TCtrlChild_BattleControl_SwapRoles(task, 1, 0, 1), S_OK);
+    EXPECT_EQ(reports.Count("is down"), 1u);
+    EXPECT_EQ(work.Slot(0, 1).effectFile, "Info020\\aa_待機.CD");
+    EXPECT_EQ(work.Slot(0, 1).chara->Role(), 2);
 }
 
 TEST_F(BattleControlTest, TheQueueDropsGuardActionsMergesEmptyGroupsAndTimesNestedAndCalledEntries)
@@ -423,6 +515,91 @@ TEST_F(BattleControlTest, TheQueueDropsGuardActionsMergesEmptyGroupsAndTimesNest
         EXPECT_EQ(work.queue[i].depth, expected[i].depth) << i;
         EXPECT_EQ(work.queue[i].timing, expected[i].timing) << i;
     }
+}
+
+TEST_F(BattleControlTest, TheQueueStaysAtDepthZeroForSurplusClosesAndKeepsItsFirstEighteenEntries)
+{
+    ASSERT_EQ(Make(), S_OK);
+    std::vector<FlowAction> actions(20);
+    for (FlowAction& action : actions) {
+        action.kind = FLOW_ACTION_FAILED;
+        action.actorRole = 1;
+    }
+    actions[2].kind = FLOW_ACTION_START;
+    ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, actions.data(), 20, 5), S_OK);
+    const CTWork_BattleAnimeControl& work = Work();
+    ASSERT_EQ(work.queueCount, BATTLE_QUEUE_SIZE);
+    EXPECT_EQ(reports.Count("2 actions past the 18"), 1u);
+    for (int i = 0; i < BATTLE_QUEUE_SIZE; ++i) {
+        EXPECT_EQ(work.queue[i].depth, 0) << i;
+        EXPECT_EQ(work.queue[i].timing, 5) << i;
+    }
+}
+
+TEST_F(BattleControlTest, OnlyGuardRecordsGiveAnEmptyQueueAndThePlayIsDoneAtOnce)
+{
+    Open();
+    FlowAction guard = Strike(1, 10);
+    guard.actorRole = 2;
+    const FlowAction actions[] = {guard, guard};
+    ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, actions, 2, 1), S_OK);
+    EXPECT_EQ(Work().queueCount, 0);
+    ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
+    EXPECT_FALSE(TCtrlChild_BattleControl_IsDone(task));
+    Frame();
+    EXPECT_TRUE(TCtrlChild_BattleControl_IsDone(task));
+    EXPECT_EQ(State(), BattleAnime_Idle);
+}
+
+TEST_F(BattleControlTest, AStrikePlaysTheActorsEffectStepsTheHitPointsAndFinishesWithEveryoneShown)
+{
+    GiveAttacks();
+    Open();
+    CTWork_BattleAnimeControl& work = Work();
+    const FlowAction strike = Strike(1, 30);
+    ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, &strike, 1, 1), S_OK);
+    ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
+    ASSERT_TRUE(FramesUntil(BattleAnime_WaitEffect));
+    EXPECT_EQ(work.Slot(0, 0).effectFile, "Info020\\aa_一撃.CD");
+    EXPECT_EQ(work.action.stepCount, 1);
+    EXPECT_EQ(work.action.steps[4][0], 30);
+    EXPECT_EQ(work.action.playMode, 1);
+    EXPECT_EQ(work.action.compositionMode, 1);
+    EXPECT_EQ(work.action.targets[0].reaction, "Info020\\dd_ダメージ.CD");
+    // Only the two characters of the action stay; the others fade out.
+    EXPECT_EQ(work.Slot(0, 1).alphaTarget, 0);
+    EXPECT_EQ(work.Slot(1, 0).alphaTarget, BATTLE_ALPHA_OPAQUE);
+    EXPECT_EQ(work.Slot(1, 0).record.hp, 100) << "shown as before until the hit";
+    EXPECT_EQ(work.Slot(1, 0).chara->GetHP(), 70) << "the copies took the action at once";
+    PlayUntilDone();
+    ASSERT_TRUE(PlayUntilDone());
+    EXPECT_GE(work.hitCounter, 1);
+    EXPECT_EQ(work.Slot(1, 0).record.hp, 70);
+    EXPECT_EQ(State(), BattleAnime_Idle);
+    for (const int slot : {0, 1, 2, 4, 5, 6})
+        EXPECT_EQ(work.slots[slot].alphaTarget, BATTLE_ALPHA_OPAQUE) << slot;
+    EXPECT_EQ(work.slots[3].alphaTarget, 0);
+    EXPECT_EQ(work.Slot(1, 0).effectFile, "Info020\\dd_待機.CD") << "the target returned to its wait";
+}
+
+TEST_F(BattleControlTest, AMissingSkillEffectPlaysTheDefaultAndADeathMovesTheCamera)
+{
+    GiveAttacks();
+    Open();
+    CTWork_BattleAnimeControl& work = Work();
+    FlowAction strike = Strike(0, 150);
+    strike.targets[0].marks |= FLOW_MARK_SIDE_A;
+    ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, &strike, 1, 1), S_OK);
+    ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
+    ASSERT_TRUE(FramesUntil(BattleAnime_WaitEffect));
+    EXPECT_EQ(reports.Count("dd_二撃.CD does not load", REPORT_WARNING), 1u);
+    EXPECT_EQ(work.action.stepCount, 1) << "the default's hit";
+    EXPECT_TRUE(work.Slot(0, 0).dying);
+    ASSERT_TRUE(FramesUntil(BattleAnime_WaitDeaths, 200));
+    EXPECT_FLOAT_EQ(g_EsoCamera.move.distance, 600.0f);
+    ASSERT_TRUE(PlayUntilDone());
+    EXPECT_EQ(work.Slot(0, 0).record.hp, 0);
+    EXPECT_TRUE(work.Slot(0, 0).dyingShown);
 }
 
 TEST_F(BattleControlTest, TheOpeningFadesZoomsLoadsGreetsLabelsAndGetsReady)
@@ -571,6 +748,22 @@ TEST_F(BattleControlTest, AnOpenedBattleLooksAsItsGoldenPicture)
     ASSERT_TRUE(FramesUntil(BattleAnime_OpenWait, 200));
     Frames(20);
     EXPECT_TRUE(MatchesGoldenScreen(device.Device(), RECT{0, 0, 800, 600}, 4, "BattleOpened.ppm", 24));
+}
+
+TEST_F(BattleControlTest, AHitFrameShowsTheActorsEffectTheTargetsDamageAndTheNumberPopup)
+{
+    GiveAttacks();
+    Open();
+    const FlowAction strike = Strike(1, 30);
+    ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, &strike, 1, 1), S_OK);
+    ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
+    for (int i = 0; i < 200 && Work().hitCounter < 1; ++i) {
+        g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+        Frame();
+    }
+    ASSERT_EQ(Work().hitCounter, 1);
+    Frames(2);
+    EXPECT_TRUE(MatchesGoldenScreen(device.Device(), RECT{0, 0, 800, 600}, 4, "BattleHit.ppm", 24));
 }
 
 }  // namespace
