@@ -13,7 +13,6 @@
 #include "Game/slgpart/slgctrl/SlgCtrl.h"
 #include "Lib/app/File.h"
 #include "Lib/app/GameResult.h"
-#include "Lib/app/InputPlus.h"
 
 namespace {
 
@@ -259,11 +258,6 @@ HRESULT StartLoad(CTWork_ConstructionWnd& work, LONG)
     return work.StartLoad(work.ownHolder, work.holder, 2);
 }
 
-HRESULT PollLoad(CTWork_ConstructionWnd& work, LONG)
-{
-    return work.PollLoad(*work.holder, 3);
-}
-
 HRESULT CreateWindowTexture(CTWork_ConstructionWnd& work, LONG)
 {
     if (const HRESULT hr = work.LinkTexture(&work.window, work.holder->pictures.GetTexture(0)); FAILED(hr))
@@ -297,11 +291,6 @@ HRESULT ShowWindow(CTWork_ConstructionWnd& work, LONG)
     return S_OK;
 }
 
-HRESULT FadeIn(CTWork_ConstructionWnd& work, const LONG elapsed)
-{
-    return work.StepFadeIn(elapsed, 8);
-}
-
 HRESULT ShowRoot(CTWork_ConstructionWnd& work, LONG)
 {
     work.ShowRoot(true);
@@ -311,13 +300,7 @@ HRESULT ShowRoot(CTWork_ConstructionWnd& work, LONG)
 
 HRESULT Input(CTWork_ConstructionWnd& work, LONG)
 {
-    const DWORD pressed = g_InputPlus.GetActionPressed();
-    if ((pressed & SLG_WINDOW_CANCEL_ACTIONS) == 0)
-        return S_OK;
-    work.mouseMode = (pressed & SLG_WINDOW_RIGHT_CLICK) != 0;
-    work.ShowRoot(false);
-    RequestSystemSound(2);
-    work.state = 18;
+    work.TakeCancel(18);
     return S_OK;
 }
 
@@ -434,17 +417,6 @@ HRESULT Cancel(CTWork_ConstructionWnd& work, LONG)
     return S_OK;
 }
 
-HRESULT StartFadeOut(CTWork_ConstructionWnd& work, LONG)
-{
-    work.StartFadeOut(22);
-    return S_OK;
-}
-
-HRESULT FadeOut(CTWork_ConstructionWnd& work, const LONG elapsed)
-{
-    return work.StepFadeOut(elapsed, 23);
-}
-
 HRESULT EndWindow(CTWork_ConstructionWnd& work, LONG)
 {
     if (work.mouseModeOut)
@@ -457,12 +429,12 @@ HRESULT EndWindow(CTWork_ConstructionWnd& work, LONG)
 constexpr SLGWindowState<CTWork_ConstructionWnd> kStates[] = {
     SLGWindowIdle<CTWork_ConstructionWnd>,
     StartLoad,
-    PollLoad,
+    SLGWindowPollLoad<CTWork_ConstructionWnd, 3>,
     CreateWindowTexture,
     UploadWindow,
     PrepareChoice,
     ShowWindow,
-    FadeIn,
+    SLGWindowFadeIn<CTWork_ConstructionWnd, 8>,
     ShowRoot,
     Input,
     ArchitectChanged,
@@ -476,8 +448,8 @@ constexpr SLGWindowState<CTWork_ConstructionWnd> kStates[] = {
     Cancel,
     nullptr,
     nullptr,
-    StartFadeOut,
-    FadeOut,
+    SLGWindowStartFadeOut<CTWork_ConstructionWnd, 22>,
+    SLGWindowFadeOut<CTWork_ConstructionWnd, 23>,
     EndWindow,
 };
 

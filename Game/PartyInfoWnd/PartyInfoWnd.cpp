@@ -75,11 +75,6 @@ HRESULT ToPoll(CTWork_PartyInfoWnd& work, LONG)
     return S_OK;
 }
 
-HRESULT PollLoad(CTWork_PartyInfoWnd& work, LONG)
-{
-    return work.PollLoad(*work.holder, 3);
-}
-
 HRESULT CreateTextures(CTWork_PartyInfoWnd& work, LONG)
 {
     for (UINT i = 0; i < 2; ++i)
@@ -246,7 +241,7 @@ HRESULT End(CTWork_PartyInfoWnd& work, LONG)
 constexpr SLGWindowState<CTWork_PartyInfoWnd> kStates[] = {
     SLGWindowIdle<CTWork_PartyInfoWnd>,
     ToPoll,
-    PollLoad,
+    SLGWindowPollLoad<CTWork_PartyInfoWnd, 3>,
     CreateTextures,
     UploadPictures,
     SetUp,
@@ -399,6 +394,19 @@ HRESULT Surrender(CTWork_PartyInfoWnd& work, HRESULT (CVTexture::*const step)())
     return S_OK;
 }
 
+// The textures released for the device's reset, or restored; once each way.
+HRESULT SetSurrendered(const SourceLocation& where, CTaskInfo* const task, const bool surrender)
+{
+    HRESULT hr = S_OK;
+    CTWork_PartyInfoWnd* const work = Reach(where, task, &hr);
+    if (!work || work->surrendered == surrender)
+        return hr;
+    if (hr = Surrender(*work, surrender ? &CVTexture::TempRelease : &CVTexture::EndTempRelease); FAILED(hr))
+        return hr;
+    work->surrendered = surrender;
+    return S_OK;
+}
+
 bool IsWaitingState(const CTWork_PartyInfoWnd& work)
 {
     return work.state == 24 || work.state == 25;
@@ -508,26 +516,12 @@ HRESULT TMakePartyInfoWnd(CTaskInfo** const slot, CTaskInfo* const parent, const
 
 HRESULT TCtrlPartyInfoWnd_SurrenderRelease(CTaskInfo* const task)
 {
-    HRESULT hr = S_OK;
-    CTWork_PartyInfoWnd* const work = Reach(SRC_LOC, task, &hr);
-    if (!work || work->surrendered)
-        return hr;
-    if (hr = Surrender(*work, &CVTexture::TempRelease); FAILED(hr))
-        return hr;
-    work->surrendered = true;
-    return S_OK;
+    return SetSurrendered(SRC_LOC, task, true);
 }
 
 HRESULT TCtrlPartyInfoWnd_SurrenderRestore(CTaskInfo* const task)
 {
-    HRESULT hr = S_OK;
-    CTWork_PartyInfoWnd* const work = Reach(SRC_LOC, task, &hr);
-    if (!work || !work->surrendered)
-        return hr;
-    if (hr = Surrender(*work, &CVTexture::EndTempRelease); FAILED(hr))
-        return hr;
-    work->surrendered = false;
-    return S_OK;
+    return SetSurrendered(SRC_LOC, task, false);
 }
 
 HRESULT TCtrlPartyInfoWnd_UpdatePartyInfo(CTaskInfo* const task)

@@ -94,8 +94,6 @@ void Refresh(CTWork_TrainingWnd& work)
         else
             button.greyed = work.trainees[static_cast<size_t>(entry)].done || !CanTrain(work, work.selectedTrainer, entry);
     }
-    work.canScrollDown = work.scroll < work.entriesBeyond;
-    work.canScrollUp = work.scroll != 0;
 }
 
 IBaseCharaInfo* CharacterOfRow(const CTWork_TrainingWnd& work, const int id)
@@ -128,9 +126,9 @@ void UpdateIllustration(CTWork_TrainingWnd& work, const int id)
 
 void Scroll(CTWork_TrainingWnd& work, const int n, const bool sound)
 {
-    if (n > 0 && work.canScrollDown)
+    if (n > 0 && work.CanScrollDown())
         work.scroll = std::min(work.scroll + n, work.entriesBeyond);
-    else if (n < 0 && work.canScrollUp)
+    else if (n < 0 && work.CanScrollUp())
         work.scroll = std::max(work.scroll + n, 0);
     else
         return;
@@ -229,7 +227,7 @@ DWORD RowProc(CItem* const item, const UINT event, void* const parameter, void* 
         const int id = item->Id();
         if (pressed & kSelectUpLeft) {
             if (id == TRAINING_FIRST_ROW) {
-                if (work->canScrollUp)
+                if (work->CanScrollUp())
                     Scroll(*work, -1, true);
             } else {
                 FocusRow(*work, id - 1, true);
@@ -239,7 +237,7 @@ DWORD RowProc(CItem* const item, const UINT event, void* const parameter, void* 
         if (pressed & kSelectDownRight) {
             if (id < RowId(work->rowsShown - 1))
                 FocusRow(*work, id + 1, true);
-            else if (work->canScrollDown)
+            else if (work->CanScrollDown())
                 Scroll(*work, 1, true);
             return 1;
         }
@@ -251,7 +249,7 @@ DWORD RowProc(CItem* const item, const UINT event, void* const parameter, void* 
 void Decide(CTWork_TrainingWnd& work, const int id)
 {
     if (id == TRAINING_ARROW_UP || id == TRAINING_ARROW_DOWN) {
-        const bool can = id == TRAINING_ARROW_UP ? work.canScrollUp : work.canScrollDown;
+        const bool can = id == TRAINING_ARROW_UP ? work.CanScrollUp() : work.CanScrollDown();
         if (can) {
             Scroll(work, id == TRAINING_ARROW_UP ? -1 : 1, false);
             RequestSystemSound(1);
@@ -336,11 +334,6 @@ HRESULT StartLoad(CTWork_TrainingWnd& work, LONG)
     return work.StartLoad(work.ownHolder, work.holder, 2);
 }
 
-HRESULT PollLoad(CTWork_TrainingWnd& work, LONG)
-{
-    return work.PollLoad(*work.holder, 3);
-}
-
 HRESULT CreateTextures(CTWork_TrainingWnd& work, LONG)
 {
     if (const HRESULT hr = work.LinkTexture(&work.window, work.holder->pictures.GetTexture(0)); FAILED(hr))
@@ -399,11 +392,6 @@ HRESULT ShowWindow(CTWork_TrainingWnd& work, LONG)
     return S_OK;
 }
 
-HRESULT FadeIn(CTWork_TrainingWnd& work, const LONG elapsed)
-{
-    return work.StepFadeIn(elapsed, 9);
-}
-
 HRESULT AfterFadeIn(CTWork_TrainingWnd& work, LONG)
 {
     work.state = 6;
@@ -418,16 +406,12 @@ void ScrollByWheel(CTWork_TrainingWnd& work)
 
 HRESULT TrainerInput(CTWork_TrainingWnd& work, LONG)
 {
-    const DWORD pressed = g_InputPlus.GetActionPressed();
-    if (pressed & SLG_WINDOW_CANCEL_ACTIONS) {
-        work.savedFocusedRow = work.focusedRow;
-        work.mouseMode = (pressed & SLG_WINDOW_RIGHT_CLICK) != 0;
-        work.ShowRoot(false);
-        RequestSystemSound(2);
-        work.state = 16;
-        return S_OK;
-    }
-    ScrollByWheel(work);
+    // Hiding the root takes the focus away: the row is kept before.
+    const int focused = work.focusedRow;
+    if (work.TakeCancel(16))
+        work.savedFocusedRow = focused;
+    else
+        ScrollByWheel(work);
     return S_OK;
 }
 
@@ -518,17 +502,6 @@ HRESULT WaitAnswer(CTWork_TrainingWnd& work, LONG)
     return S_OK;
 }
 
-HRESULT StartFadeOut(CTWork_TrainingWnd& work, LONG)
-{
-    work.StartFadeOut(17);
-    return S_OK;
-}
-
-HRESULT FadeOut(CTWork_TrainingWnd& work, const LONG elapsed)
-{
-    return work.StepFadeOut(elapsed, 18);
-}
-
 HRESULT EndWindow(CTWork_TrainingWnd& work, LONG)
 {
     work.state = 0;
@@ -540,13 +513,13 @@ HRESULT EndWindow(CTWork_TrainingWnd& work, LONG)
 constexpr SLGWindowState<CTWork_TrainingWnd> kStates[] = {
     SLGWindowIdle<CTWork_TrainingWnd>,
     StartLoad,
-    PollLoad,
+    SLGWindowPollLoad<CTWork_TrainingWnd, 3>,
     CreateTextures,
     UploadWindow,
     PrepareDrawing,
     ShowList,
     ShowWindow,
-    FadeIn,
+    SLGWindowFadeIn<CTWork_TrainingWnd, 9>,
     AfterFadeIn,
     nullptr,
     TrainerInput,
@@ -554,8 +527,8 @@ constexpr SLGWindowState<CTWork_TrainingWnd> kStates[] = {
     TraineeInput,
     Confirm,
     WaitAnswer,
-    StartFadeOut,
-    FadeOut,
+    SLGWindowStartFadeOut<CTWork_TrainingWnd, 17>,
+    SLGWindowFadeOut<CTWork_TrainingWnd, 18>,
     EndWindow,
 };
 

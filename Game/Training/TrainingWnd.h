@@ -94,6 +94,8 @@ public:
     int EntryCount() const { return listMode == 0 ? static_cast<int>(trainerCount) : static_cast<int>(traineeCount); }
     // The entry a row id shows, -1 for none.
     int EntryOfRow(int id) const;
+    bool CanScrollUp() const { return scroll != 0; }
+    bool CanScrollDown() const { return scroll < entriesBeyond; }
 
     CTrainingWndRes ownHolder;
     CTrainingWndRes* holder = nullptr;
@@ -109,8 +111,6 @@ public:
     int savedTrainerScroll = 0;
     int rowsShown = 0;
     int entriesBeyond = 0;
-    bool canScrollUp = false;
-    bool canScrollDown = false;
     int focusedRow = -1;
     int savedFocusedRow = -1;
     int selectedTrainer = -1;

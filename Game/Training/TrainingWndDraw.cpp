@@ -130,7 +130,7 @@ public:
             const TrainingButton& button = m_work.buttons[static_cast<size_t>(id)];
             if (!button.item)
                 continue;
-            const bool can = id == TRAINING_ARROW_UP ? m_work.canScrollUp : m_work.canScrollDown;
+            const bool can = id == TRAINING_ARROW_UP ? m_work.CanScrollUp() : m_work.CanScrollDown();
             const int state = !can && button.state == 2 ? 1 : button.state & 3;
             const int alpha = can ? m_alpha : m_alpha / 2;
             if (id == TRAINING_ARROW_UP)

@@ -113,7 +113,7 @@ int* TDrStatePanel(int* const result, CTaskInfo*, CWork_StatePanel& work)
         SLGEndDraw();
         return TaskFail(result, SRC_LOC, E_FAIL);
     }
-    if (FAILED(DrawPanel(work, panel, SLGGetCommonTexture(SLG_PANEL_DIGITS_PICTURE), work.bottomLayout,
+    if (FAILED(DrawPanel(panel, SLGGetCommonTexture(SLG_PANEL_DIGITS_PICTURE), work.bottomLayout,
                          OffsetOf(work.offset)))) {
         ReportMessage(SRC_LOC, REPORT_ERROR, "DrawPanel() に失敗");
         SLGEndDraw();
@@ -188,8 +188,8 @@ HRESULT TCtrlChild_StatePanel_Kill(CTaskInfo* const task)
     return S_OK;
 }
 
-HRESULT DrawPanel(const CWork_StatePanel&, const CTexture* const panel, const CTexture* const digits,
-                  const int bottomLayout, const int offset)
+HRESULT DrawPanel(const CTexture* const panel, const CTexture* const digits, const int bottomLayout,
+                  const int offset)
 {
     const bool bottom = bottomLayout != 0;
     const int o = bottom ? -offset : offset;

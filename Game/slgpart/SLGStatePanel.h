@@ -25,8 +25,7 @@ HRESULT TMvMakeStatePanel(CTaskInfo* parent, CTaskInfo** slot);
 // Starts or continues the slide-out, after which the task ends; 0, also for null.
 HRESULT TCtrlChild_StatePanel_Kill(CTaskInfo* task);
 // The pieces and the values at that vertical offset (negated in the bottom layout).
-HRESULT DrawPanel(const CWork_StatePanel& work, const CTexture* panel, const CTexture* digits, int bottomLayout,
-                  int offset);
+HRESULT DrawPanel(const CTexture* panel, const CTexture* digits, int bottomLayout, int offset);
 // The current game's play time.
 void GetPlayTimeHMS(WORD* hours, WORD* minutes, WORD* seconds);
 // The values' glyphs: 8 x 16 cells of the digits picture, 7 pixels apart.

@@ -21,9 +21,8 @@ HRESULT CSLGWindowRes::StartJob(std::unique_ptr<IThreadJob> job)
         return E_OUTOFMEMORY;
     }
     DWORD id = 0;
-    const DWORD code = g_ThreadWorker.AddJob(&id, job, SLG_WINDOW_JOB_BOOST);
-    if (const HRESULT hr = ThreadWorkerErrorToHResult(code); FAILED(hr))
-        return ReportErrorHResult(SRC_LOC, hr);
+    if (const HRESULT hr = QueueWorkerJob(&id, job, SLG_WINDOW_JOB_BOOST); FAILED(hr))
+        return hr;
     m_jobId = static_cast<int>(id);
     return S_OK;
 }
@@ -39,22 +38,11 @@ HRESULT CSLGWindowRes::GetResult()
 {
     if (m_jobId == -1)
         return m_result;
-    DWORD state = 0;
-    DWORD extra = 0;
-    if (const DWORD code = g_ThreadWorker.PollJob(static_cast<DWORD>(m_jobId), &state, &extra); code != TWR_OK) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "error : CThreadWorker::PollJob() = %u", code);
-        return EndJob(E_FAIL);
-    }
-    if (state == TWR_PENDING)
-        return 1;
-    if (state == THREAD_JOB_SUCCESS)
-        return EndJob(S_OK);
-    if (state == SLG_WINDOW_JOB_FAILED) {
-        const HRESULT stored = static_cast<HRESULT>(extra);
-        return EndJob(ReportErrorHResult(SRC_LOC, FAILED(stored) ? stored : E_FAIL));
-    }
-    ReportMessage(SRC_LOC, REPORT_ERROR, "error : job state %u", state);
-    return EndJob(E_FAIL);
+    const HRESULT hr = PollWorkerJob(static_cast<DWORD>(m_jobId));
+    if (hr == S_FALSE)
+        return hr;
+    // To the window a cancelled load is one that failed.
+    return EndJob(hr == E_USER_CANCELLED ? E_FAIL : hr);
 }
 
 void CSLGWindowRes::CancelLoad()

@@ -6,6 +6,7 @@
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/DirectGraphics/Texture.h"
 #include "Common/SaveControl/SystemInf.h"
+#include "Common/SoundControl/StaticSe.h"
 #include "Common/ScenarioControl/ReaderInput.h"
 #include "Common/TaskSystem/TaskControler.h"
 #include "Common/TaskSystem/TaskInfo.h"
@@ -125,6 +126,18 @@ void CSLGWindowWork::ReleaseTexture(CVTexture*& texture)
     if (texture)
         g_Graphics.ReleaseTexture(texture);
     texture = nullptr;
+}
+
+bool CSLGWindowWork::TakeCancel(const int next)
+{
+    const DWORD pressed = g_InputPlus.GetActionPressed();
+    if ((pressed & SLG_WINDOW_CANCEL_ACTIONS) == 0)
+        return false;
+    mouseMode = (pressed & SLG_WINDOW_RIGHT_CLICK) != 0;
+    ShowRoot(false);
+    RequestSystemSound(2);
+    state = next;
+    return true;
 }
 
 void CSLGWindowWork::ShowTask(const int next)

@@ -47,6 +47,10 @@ public:
     static HRESULT LinkTexture(CVTexture** texture, CSTexture* picture);
     static void ReleaseTexture(CVTexture*& texture);
 
+    // A cancel pressed this frame (the menu action or a right click): the mouse
+    // mode taken from it, the root hidden, the cancel sound, `next`; false when none was.
+    bool TakeCancel(int next);
+
     // The task shown at opacity 0, the bar at its start, the fade in started.
     void ShowTask(int next);
     void StartFadeOut(int next);
@@ -90,6 +94,32 @@ template <class Work>
 HRESULT SLGWindowIdle(Work&, LONG)
 {
     return S_OK;
+}
+
+// The states whose step is the scheme's own, for a work with a `holder`; `Next` follows.
+template <class Work, int Next>
+HRESULT SLGWindowPollLoad(Work& work, LONG)
+{
+    return work.PollLoad(*work.holder, Next);
+}
+
+template <class Work, int Next>
+HRESULT SLGWindowFadeIn(Work& work, const LONG elapsed)
+{
+    return work.StepFadeIn(elapsed, Next);
+}
+
+template <class Work, int Next>
+HRESULT SLGWindowStartFadeOut(Work& work, LONG)
+{
+    work.StartFadeOut(Next);
+    return S_OK;
+}
+
+template <class Work, int Next>
+HRESULT SLGWindowFadeOut(Work& work, const LONG elapsed)
+{
+    return work.StepFadeOut(elapsed, Next);
 }
 
 // The move function's body: the state's function of the table, or the fatal path.

@@ -1,6 +1,9 @@
-// The battle's effect animations: an effect file read, and played on its own,
-// and the control files that place several effects on one time line. The
-// player's pools are costly to make: only what has read is played.
+// The battle's effect animations: an effect file read (through its lookup and
+// by the reader alone), and played on its own, and the control files that
+// place several effects on one time line, over fixed effects and together
+// with the effects they name. The player's pools are costly to make: only
+// what has read is played.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,6 +11,8 @@
 #include "Game/battlepart/EsoCamera.h"
 #include "Game/battlepart/EsoPlayer.h"
 #include "Game/battlepart/StoryExScrRead.h"
+#include "Lib/app/LittleEndian.h"
+#include "Platform/Kernel/Kernel.h"
 #include "fixtures/EsoCtrlWriter.h"
 #include "fixtures/EsoWriter.h"
 #include "fixtures/ZpakWriter.h"
@@ -52,6 +57,27 @@ void RunEffectFile(const BYTE* data, size_t size)
     std::strcpy(effect.searchWords, "pic 甲 se");
     std::strcpy(effect.replacementWords, "picture 乙 sound");
     OpenEsoFile(folder.Game("packed.eso").c_str(), &effect, "main", "fx.zpak");
+}
+
+// The reader alone over a slice of a handle that neither starts nor ends with
+// the file, as an archive's content is read: the bytes around it must stay unread.
+void RunEffectReader(const BYTE* data, size_t size)
+{
+    static const char kAround[] = "ESO\0ESO\0";
+    std::vector<BYTE> bytes(kAround, kAround + sizeof kAround);
+    bytes.insert(bytes.end(), data, data + size);
+    bytes.insert(bytes.end(), kAround, kAround + sizeof kAround);
+    const CFuzzFile file(bytes.data(), bytes.size(), "slice.eso");
+    EsoFileData effect;
+    std::strcpy(effect.searchWords, "pic se");
+    std::strcpy(effect.replacementWords, "picture sound");
+    for (LPCSTR composition : {"main", "sub"}) {
+        if (SetFilePointer(file.Handle(), sizeof kAround, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
+            return;
+        EsoFileReader reader(file.Handle(), size);
+        if (ReadEsoFile(reader, &effect, composition) == ESO_READERR_NONE)
+            CountEsoMarkerCommands(&effect);
+    }
 }
 
 void RunEffectPlay(const BYTE* data, size_t size)
@@ -174,6 +200,65 @@ void RunControlFile(const BYTE* data, size_t size)
     Play(player);
 }
 
+// The input as a control file and the two effect files it names, each but the
+// last behind its u32 length (cut to what is left).
+struct ControlledInput {
+    std::vector<BYTE> control;
+    std::vector<BYTE> looseEffect;
+    std::vector<BYTE> packedEffect;
+};
+
+ControlledInput SplitControlledInput(const BYTE* data, size_t size)
+{
+    const auto take = [&data, &size](bool counted) {
+        size_t length = size;
+        if (counted) {
+            length = size < 4 ? 0 : std::min<size_t>(LoadLe32(data), size - 4);
+            const size_t skipped = std::min<size_t>(size, 4);
+            data += skipped;
+            size -= skipped;
+        }
+        std::vector<BYTE> part(data, data + length);
+        data += length;
+        size -= length;
+        return part;
+    };
+    ControlledInput input;
+    input.control = take(true);
+    input.looseEffect = take(true);
+    input.packedEffect = take(false);
+    return input;
+}
+
+std::vector<BYTE> JoinControlledInput(const ControlledInput& input)
+{
+    std::vector<BYTE> bytes;
+    for (const std::vector<BYTE>* part : {&input.control, &input.looseEffect}) {
+        BYTE length[4];
+        StoreLe32(length, static_cast<DWORD>(part->size()));
+        bytes.insert(bytes.end(), length, length + 4);
+        bytes.insert(bytes.end(), part->begin(), part->end());
+    }
+    bytes.insert(bytes.end(), input.packedEffect.begin(), input.packedEffect.end());
+    return bytes;
+}
+
+// The control file inside its archive, as installed, "a.eso" loose in the
+// effect folder and "b.eso" in the effects' archive.
+void RunControlledEffects(const BYTE* data, size_t size)
+{
+    const ControlledInput input = SplitControlledInput(data, size);
+    const DataFolder folder;
+    BuildZpak({{"fx.cd", input.control}}).main.Write(folder.Host("Info020.zpak"));
+    BuildZpak({{"b.eso", input.packedEffect}}).main.Write(folder.Host("Info010.zpak"));
+    folder.WriteFile("Info010/a.eso", std::string(input.looseEffect.begin(), input.looseEffect.end()));
+    CEsoPlayer player;
+    if (LoadEsoCtrlFile("Info020\\fx.cd", &player) != 0)
+        return;
+    player.Startup();
+    Play(player);
+}
+
 EsoCtrlSourceRecord Items(WORD type, DWORD count, const std::vector<DWORD>& words)
 {
     EsoCtrlPayload payload;
@@ -202,9 +287,22 @@ std::vector<std::vector<BYTE>> ControlFileSeeds()
     return {everyRecord.bytes, BuildEsoCtrl({EsoCtrlRecord(4, later)}).bytes};
 }
 
+// The control file seeds over the effect file seeds.
+std::vector<std::vector<BYTE>> ControlledEffectSeeds()
+{
+    std::vector<std::vector<BYTE>> seeds;
+    const std::vector<std::vector<BYTE>> effects = EffectFileSeeds();
+    for (const std::vector<BYTE>& control : ControlFileSeeds())
+        for (size_t e = 0; e < effects.size(); ++e)
+            seeds.push_back(JoinControlledInput({control, effects[e], effects[effects.size() - 1 - e]}));
+    return seeds;
+}
+
 }  // namespace
 
 HOSHIZUE_FUZZ_TARGET(EffectFile, RunEffectFile, EffectFileSeeds);
+HOSHIZUE_FUZZ_TARGET(EffectReader, RunEffectReader, EffectFileSeeds);
 HOSHIZUE_FUZZ_TARGET(EffectPlay, RunEffectPlay, EffectFileSeeds);
 HOSHIZUE_FUZZ_TARGET(EffectControl, RunControlFile<false>, ControlFileSeeds);
 HOSHIZUE_FUZZ_TARGET(EffectControlResealed, RunControlFile<true>, ControlFileSeeds);
+HOSHIZUE_FUZZ_TARGET(EffectControlFiles, RunControlledEffects, ControlledEffectSeeds);

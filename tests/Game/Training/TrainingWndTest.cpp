@@ -143,7 +143,7 @@ TEST_F(TrainingWndTest, TwelveTraineesScrollByThreeAndPagingStopsAtTheEnds)
     for (DWORD n = 2; n <= 12; ++n)
         Add(Member(n, 5, 1, 0));
     Open();
-    EXPECT_FALSE(Work()->canScrollDown) << "one trainer";
+    EXPECT_FALSE(Work()->CanScrollDown()) << "one trainer";
     EXPECT_EQ(Work()->rowsShown, 1);
     Decide(0);
     RunToState(13);
@@ -154,10 +154,10 @@ TEST_F(TrainingWndTest, TwelveTraineesScrollByThreeAndPagingStopsAtTheEnds)
     Frame(33);
     g_wheelNotches = 0;
     EXPECT_EQ(Work()->scroll, 3);
-    EXPECT_FALSE(Work()->canScrollDown);
+    EXPECT_FALSE(Work()->CanScrollDown());
     Press(kPageUp);
     EXPECT_EQ(Work()->scroll, 0);
-    EXPECT_FALSE(Work()->canScrollUp);
+    EXPECT_FALSE(Work()->CanScrollUp());
     EXPECT_TRUE(Greyed(0)) << "the trainer itself";
     EXPECT_FALSE(Greyed(1));
     Press(kPageDown);
