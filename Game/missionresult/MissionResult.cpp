@@ -12,7 +12,7 @@
 #include "Common/ScenarioControl/ReaderInput.h"
 #include "Common/TaskSystem/TaskMaker.h"
 #include "Common/TaskSystem/TaskWorkFunctions.h"
-#include "Game/missionresult/MissionResultFailure.h"
+#include "Game/slgpart/SLGMain.h"
 #include "Game/missionresult/MissionResultRank.h"
 #include "Game/slgpart/PlaneCtrl.h"
 #include "Game/slgpart/SLGCommonWork.h"
@@ -214,7 +214,7 @@ HRESULT CWork_MissionResult::Init()
     int rank = 0;
     int reward = 0;
     if (const HRESULT hr = GetRunk(&rank, &reward, g_SLGCtrl.GetMissionID(), missionIT); FAILED(hr))
-        return MissionResultFail(SRC_LOC, hr, "%s - CWork_MissionResult::GetRunk() に失敗", kInit);
+        return SlgMainReport(SRC_LOC, FALSE, hr, "%s - CWork_MissionResult::GetRunk() に失敗", kInit);
     values[MR_VALUE_RANK] = rank;
     g_SLGCtrl.AddManaPool(reward);
     values[MR_VALUE_MANA] += reward;
@@ -235,24 +235,24 @@ HRESULT CWork_MissionResult::Init()
 HRESULT CWork_MissionResult::LoadTexture(const bool atOnce)
 {
     if (const HRESULT hr = pictures.Startup(MISSION_RESULT_PICTURES); FAILED(hr))
-        return MissionResultFail(SRC_LOC, hr, "%s - CHoshizueTextureList::Startup( %d ) に失敗", kLoadTexture,
+        return SlgMainReport(SRC_LOC, FALSE, hr, "%s - CHoshizueTextureList::Startup( %d ) に失敗", kLoadTexture,
                                  MISSION_RESULT_PICTURES);
     const MvpFace face = MvpFaceOf(mvpNumber);
     if (face.face < 0 || face.plate < 0)
-        return MissionResultFail(SRC_LOC, E_FAIL, "%s - MVP がプレイヤーキャラクタ以外のキャラクターです。[faceID = %d]",
+        return SlgMainReport(SRC_LOC, FALSE, E_FAIL, "%s - MVP がプレイヤーキャラクタ以外のキャラクターです。[faceID = %d]",
                                  kLoadTexture, mvpNumber);
     const int numbers[MISSION_RESULT_PICTURES] = {kWindowPicture, kBoxesPicture, kDigitsPicture, face.face,
                                                   face.plate};
     for (DWORD i = 0; i < MISSION_RESULT_PICTURES; ++i)
         if (const HRESULT hr = pictures.SetTextureParam(i, numbers[i], kPictureNames[i]); FAILED(hr))
-            return MissionResultFail(SRC_LOC, hr, "%s - CHoshizueTextureList::SetTextureParam( %d, %d, %s ) に失敗",
+            return SlgMainReport(SRC_LOC, FALSE, hr, "%s - CHoshizueTextureList::SetTextureParam( %d, %d, %s ) に失敗",
                                      kLoadTexture, static_cast<int>(i), numbers[i], kPictureNames[i]);
     char path[260];
     std::snprintf(path, sizeof path, "%s%s", GetAppFolder(AppFolder::HdData), MISSION_RESULT_PICTURE_SET);
     const HRESULT hr = atOnce ? pictures.LoadTexture(MISSION_RESULT_ARCHIVE, path)
                               : pictures.LoadTextureAS(MISSION_RESULT_ARCHIVE, path);
     if (FAILED(hr))
-        return MissionResultFail(SRC_LOC, hr, "%s - %s@%s", kLoadTexture, MISSION_RESULT_ARCHIVE,
+        return SlgMainReport(SRC_LOC, FALSE, hr, "%s - %s@%s", kLoadTexture, MISSION_RESULT_ARCHIVE,
                                  MISSION_RESULT_PICTURE_SET);
     return S_OK;
 }
@@ -263,7 +263,7 @@ HRESULT CWork_MissionResult::LoadSE()
         return S_OK;
     for (int i = 0; i < MISSION_RESULT_SOUNDS; ++i)
         if (const HRESULT hr = SLGLoadSLGSE(&sounds[i], MISSION_RESULT_VOICES, kSoundNumbers[i]); FAILED(hr))
-            return MissionResultFail(SRC_LOC, hr, "%s - SLGLoadSLGSE( 0x%08x, %d, %d ) に失敗", kLoadSE,
+            return SlgMainReport(SRC_LOC, FALSE, hr, "%s - SLGLoadSLGSE( 0x%08x, %d, %d ) に失敗", kLoadSE,
                                      static_cast<DWORD>(i), MISSION_RESULT_VOICES, static_cast<int>(kSoundNumbers[i]));
     return S_OK;
 }
@@ -273,7 +273,7 @@ HRESULT CWork_MissionResult::StopBGM()
     for (int n = 1; n <= MISSION_RESULT_BGMS; ++n)
         bgmWasPlaying[n - 1] = GetSoundState(n, AdvSound::SOUND_KIND_BGM) == kPlayingState;
     if (const HRESULT hr = BgmCommand(kStop, 0, false, kBgmFadeMs, kFullVolume); FAILED(hr))
-        return MissionResultFail(SRC_LOC, hr, "%s - ＢＧＭを停止することが出来ませんでした。", kStopBgm);
+        return SlgMainReport(SRC_LOC, FALSE, hr, "%s - ＢＧＭを停止することが出来ませんでした。", kStopBgm);
     return S_OK;
 }
 
@@ -283,7 +283,7 @@ HRESULT CWork_MissionResult::RestertBGM()
         const bool play = bgmWasPlaying[n - 1];
         const HRESULT hr = BgmCommand(play ? kPlay : kStop, n, play, kBgmFadeMs, kFullVolume);
         if (FAILED(hr))
-            return MissionResultFail(SRC_LOC, hr,
+            return SlgMainReport(SRC_LOC, FALSE, hr,
                                      play ? "%s - ＢＧＭを再生することが出来ませんでした。"
                                           : "%s - ＢＧＭを停止することが出来ませんでした。",
                                      kRestartBgm);
@@ -295,7 +295,7 @@ HRESULT CWork_MissionResult::StartRow(const int row, const char* const operation
 {
     const MissionScheduleRow& schedule = MissionSchedule(row);
     if (const HRESULT hr = StartElement(*this, elements[schedule.element], row); FAILED(hr))
-        return MissionResultFail(SRC_LOC, hr, "%s - TaskStartUP( %d, %d ) に失敗", operation, schedule.element,
+        return SlgMainReport(SRC_LOC, FALSE, hr, "%s - TaskStartUP( %d, %d ) に失敗", operation, schedule.element,
                                  static_cast<int>(elapsed - schedule.start));
     return S_OK;
 }
@@ -310,7 +310,7 @@ HRESULT CWork_MissionResult::Action(const LONG elapsedMs)
             int result = TaskContinue;
             element.CallTaskFunction(&result, &element);
             if (result != TaskContinue)
-                return MissionResultFail(SRC_LOC, E_FAIL, "%s - m_task[%d]::Action() に失敗", kAction,
+                return SlgMainReport(SRC_LOC, FALSE, E_FAIL, "%s - m_task[%d]::Action() に失敗", kAction,
                                          schedule.element);
         } else if (schedule.start < elapsed) {
             if (const HRESULT hr = StartRow(row, kAction); FAILED(hr))
@@ -341,10 +341,10 @@ HRESULT CWork_MissionResult::DrawAction()
     PlaneCtrlStartup(plane, device);
     std::fill(std::begin(plane.colours), std::end(plane.colours), 0xFFFFFFFF);
     if (const HRESULT hr = g_Graphics.BeginScene(); FAILED(hr))
-        return MissionResultFail(SRC_LOC, hr, "%s - BeginScene() に失敗", kDraw);
+        return SlgMainReport(SRC_LOC, FALSE, hr, "%s - BeginScene() に失敗", kDraw);
     HRESULT hr = SLGSetLinerFiler(device, FALSE, FALSE);
     if (FAILED(hr))
-        MissionResultFail(SRC_LOC, hr, "%s - SLGSetLinerFiler() に失敗", kDraw);
+        SlgMainReport(SRC_LOC, FALSE, hr, "%s - SLGSetLinerFiler() に失敗", kDraw);
     for (int i = 0; SUCCEEDED(hr) && i < MISSION_RESULT_ELEMENTS; ++i)
         if (elements[i].IsVisible() && elements[i].Draw() != TaskContinue)
             hr = E_FAIL;
@@ -368,7 +368,7 @@ bool CWork_MissionResult::AllFinished() const
 HRESULT TMakeMissionResult(CTaskInfo* const parent, CTaskInfo** const slot, DWORD, int* const mvp)
 {
     if (!parent || !slot || !mvp)
-        return MissionResultFail(SRC_LOC, E_INVALIDARG, "%s - 引数が不正 ", kMake);
+        return SlgMainReport(SRC_LOC, FALSE, E_INVALIDARG, "%s - 引数が不正 ", kMake);
     // A screen already made has credited its reward: it only reports its MVP again.
     if (CWork_MissionResult* const shown = *slot ? FindTaskWork<CWork_MissionResult>(*slot) : nullptr) {
         *mvp = shown->mvpNumber;
@@ -389,7 +389,7 @@ HRESULT TMakeMissionResult(CTaskInfo* const parent, CTaskInfo** const slot, DWOR
     CWork_MissionResult& work = *FindTaskWork<CWork_MissionResult>(*slot);
     HRESULT hr = work.Init();
     if (FAILED(hr))
-        MissionResultFail(SRC_LOC, hr, "%s - CWork_MissionResult::Init() に失敗", kMake);
+        SlgMainReport(SRC_LOC, FALSE, hr, "%s - CWork_MissionResult::Init() に失敗", kMake);
     if (SUCCEEDED(hr))
         *mvp = work.mvpNumber;
     if (SUCCEEDED(hr) && work.mvpNumber == 0) {
@@ -397,9 +397,9 @@ HRESULT TMakeMissionResult(CTaskInfo* const parent, CTaskInfo** const slot, DWOR
         return S_OK;
     }
     if (SUCCEEDED(hr) && FAILED(hr = work.LoadTexture(true)))
-        MissionResultFail(SRC_LOC, hr, "%s - CWork_MissionResult::LoadTexture() に失敗", kMake);
+        SlgMainReport(SRC_LOC, FALSE, hr, "%s - CWork_MissionResult::LoadTexture() に失敗", kMake);
     if (SUCCEEDED(hr) && FAILED(hr = work.LoadSE()))
-        MissionResultFail(SRC_LOC, hr, "%s - CWork_MissionResult::LoadSE() に失敗", kMake);
+        SlgMainReport(SRC_LOC, FALSE, hr, "%s - CWork_MissionResult::LoadSE() に失敗", kMake);
     if (FAILED(hr))
         (*slot)->SetMoveFunc(SLGEndStep, nullptr);
     return hr;

@@ -4,7 +4,7 @@
 
 #include "Common/SaveControl/GameDifficulty.h"
 #include "Game/missionresult/MissionResult.h"
-#include "Game/missionresult/MissionResultFailure.h"
+#include "Game/slgpart/SLGMain.h"
 
 namespace {
 
@@ -72,21 +72,21 @@ bool FindMissionRank(const CMissionResultLoader& table, const DWORD missionId, c
 HRESULT CWork_MissionResult::GetRunk(int* const rank, int* const reward, const int missionId, const DWORD itCount)
 {
     if (missionId < 1)
-        return MissionResultFail(SRC_LOC, E_INVALIDARG, "%s - 指定されたミッションＩＤが不正。( ミッション : %d )",
+        return SlgMainReport(SRC_LOC, FALSE, E_INVALIDARG, "%s - 指定されたミッションＩＤが不正。( ミッション : %d )",
                                  kGetRunk, missionId);
     const int difficulty = GetGameDifficulty();
     const LPCSTR content = MissionRankTableName(difficulty);
     if (!content)
-        return MissionResultFail(SRC_LOC, E_FAIL, "%s - 設定されている難易度がおかしい。( 難易度 : %d )", kGetRunk,
+        return SlgMainReport(SRC_LOC, FALSE, E_FAIL, "%s - 設定されている難易度がおかしい。( 難易度 : %d )", kGetRunk,
                                  difficulty);
     CMissionResultLoader table;
     if (const HRESULT hr = table.LoadFromArchive(content, 0); FAILED(hr))
-        return MissionResultFail(SRC_LOC, hr, "%s - Zpak ファイルの展開に失敗しました。( %s@%s )", kGetRunk,
+        return SlgMainReport(SRC_LOC, FALSE, hr, "%s - Zpak ファイルの展開に失敗しました。( %s@%s )", kGetRunk,
                                  MISSION_RESULT_ARCHIVE, content);
     if (table.GetCount() == 0)
-        return MissionResultFail(SRC_LOC, E_FAIL, "%s - アーカイブ中にデータが存在しません", kGetRunk);
+        return SlgMainReport(SRC_LOC, FALSE, E_FAIL, "%s - アーカイブ中にデータが存在しません", kGetRunk);
     if (!FindMissionRank(table, static_cast<DWORD>(missionId), itCount, rank, reward))
-        return MissionResultFail(SRC_LOC, E_FAIL,
+        return SlgMainReport(SRC_LOC, FALSE, E_FAIL,
                                  "%s - アーカイブ中対応したミッションのデータが存在しません。 ( MIssionID : %d )",
                                  kGetRunk, missionId);
     return S_OK;
