@@ -289,6 +289,31 @@ TEST_F(MissionResultTest, RankTwoShowsItsMarkAtTheRankBox)
     EXPECT_TRUE(found) << "the 50 x 34 mark at (453, 238)";
 }
 
+TEST_F(MissionResultTest, TheNumbersAreDrawnInTheirDigitSetsAndAMakeWithoutParentIsRefused)
+{
+    g_SLGCtrl.captureCount = 42;
+    g_SLGCtrl.gatheredMana = 1000;
+    g_SLGCtrl.defeatCount = 7;
+    MakeShown();
+    Press(TSU_ACTION_LEFT_CLICK);
+    size_t digitsA = 0;
+    size_t digitsB = 0;
+    for (const auto& quad : QuadsOf(1)) {
+        const float width = quad[3].x - quad[0].x;
+        const float height = quad[3].y - quad[0].y;
+        digitsA += width == 18.0f && height == 26.0f ? 1 : 0;
+        digitsB += width == 18.0f && height == 24.0f ? 1 : 0;
+    }
+    EXPECT_EQ(digitsA, 2u + 4u + 1u + 1u) << "42, 1500, 7 and 0 IT steps";
+    EXPECT_EQ(digitsB, 3u) << "the MVP's 7, 8 and 9";
+
+    CTaskInfo* other = nullptr;
+    int mvp = 0;
+    EXPECT_EQ(TMakeMissionResult(nullptr, &other, 1, &mvp), E_INVALIDARG);
+    EXPECT_EQ(other, nullptr);
+    EXPECT_FALSE(NoFatalError());
+}
+
 TEST_F(MissionResultTest, TheFadeOutSlidesTheSlidElementsInAgainAndASkipEndsIt)
 {
     MakeShown();
