@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include "Common/GameConstString.h"
+#include "Game/missionresult/MissionResult.h"
+#include "Game/missionresult/MissionResultRank.h"
 #include "Game/slgpart/SLGPlaceDraw.h"
 #include "Game/slgpart/SLGPlaceInfoRes.h"
 #include "Lib/app/MD5.h"
@@ -21,6 +23,7 @@
 #include "fixtures/GameDataWriter.h"
 #include "fixtures/Gaf004Writer.h"
 #include "fixtures/LogPicture.h"
+#include "fixtures/MissionResultWriter.h"
 #include "fixtures/PlaceMarkerScene.h"
 #include "fixtures/SoundPackWriter.h"
 #include "fixtures/VariableDefinitionWriter.h"
@@ -28,6 +31,7 @@
 #include "sample/SampleCharacters.h"
 #include "sample/SampleMap.h"
 #include "sample/SampleMapWindows.h"
+#include "sample/SampleMissionResult.h"
 #include "sample/SamplePictures.h"
 #include "sample/SampleSkills.h"
 #include "sample/SampleSounds.h"
@@ -269,6 +273,10 @@ std::vector<Recipe> Recipes(const fs::path& sources)
                            for (auto& [name, stream] : MapSoundEffectContents())
                                contents.push_back({name, std::move(stream)});
                            return BuildZpak(contents).main.bytes;
+                       }});
+    recipes.push_back({MISSION_RESULT_ARCHIVE, [] {
+                           return MissionResultArchive(SampleMissionRankTables(),
+                                                       Gaf(SampleMissionResultPictures(), MISSION_RESULT_PICTURE_SET));
                        }});
     recipes.push_back({"BM0000.bin", [] {
                            std::vector<std::vector<float>> tracks = {

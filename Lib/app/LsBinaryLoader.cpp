@@ -90,10 +90,11 @@ HRESULT ILsBinaryLoader::Load(CPartialFile& file, DWORD index)
     const ULONGLONG dataSize = size - position;
     SetDataSize(static_cast<DWORD>(dataSize));
 
-    // Only a record that lies wholly inside the content is read.
+    // Only a record that lies wholly inside the content is read; a loader of record size 0 reads the whole
+    // table from its start, which may be empty.
     const ULONGLONG recordSize = GetRecordSize();
     const ULONGLONG offset = static_cast<ULONGLONG>(index) * recordSize;
-    if (dataSize == 0 || offset + recordSize > dataSize) {
+    if ((recordSize != 0 && dataSize == 0) || offset + recordSize > dataSize) {
         ReportMessage(SRC_LOC, REPORT_ERROR, "error : index=%u, record size=%u, data size=%u", index,
                       static_cast<UINT>(recordSize), static_cast<UINT>(dataSize));
         return E_INVALIDARG;

@@ -55,7 +55,7 @@ protected:
         HRESULT hr = file.GetPosition(&m_start);
         if (FAILED(hr))
             return ReportErrorHResult(SRC_LOC, hr);
-        const DWORD count = m_dataSize / GetRecordSize();
+        const DWORD count = m_dataSize / RecordSize();
         m_records.reset(new (std::nothrow) T[count]);
         if (!m_records) {
             ReportMessage(SRC_LOC, REPORT_ERROR, "error : out of memory, %u records", count);
@@ -67,7 +67,7 @@ protected:
     // Record i from where it starts, whatever the record before it read.
     HRESULT ReadOne(IRFile& file, DWORD i)
     {
-        const ULONGLONG offset = m_start + static_cast<ULONGLONG>(i) * GetRecordSize();
+        const ULONGLONG offset = m_start + static_cast<ULONGLONG>(i) * RecordSize();
         const HRESULT hr = file.Seek64(static_cast<LONGLONG>(offset), FILE_BEGIN);
         if (FAILED(hr))
             return ReportErrorHResult(SRC_LOC, hr);
@@ -75,6 +75,9 @@ protected:
     }
 
 private:
+    // A table that loads from its start answers 0 to GetRecordSize; its rows keep their own size.
+    static DWORD RecordSize() { return T().GetRecordSize(); }
+
     std::unique_ptr<T[]> m_records;
     DWORD m_count = 0;
     DWORD m_dataSize = 0;

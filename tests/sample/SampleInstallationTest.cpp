@@ -8,10 +8,14 @@
 #include <map>
 #include <string>
 
+#include "Common/AppFolders.h"
+#include "Common/SaveControl/GameDifficulty.h"
+#include "Game/missionresult/MissionResult.h"
 #include "Lib/app/MD5.h"
 #include "Lib/app/Zpak.h"
 #include "Platform/Kernel/Kernel.h"
 #include "sample/SampleInstallation.h"
+#include "sample/SampleMissionResult.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -63,7 +67,7 @@ TEST(SampleInstallationTest, TwoBuildsWriteTheSameFilesAndNothingElse)
     for (const auto& [name, digest] : digests)
         names += name + " ";
     EXPECT_EQ(names,
-              "HD/BM0000.bin HD/CDFiles.arc HD/Info000.zpak HD/Info001.zpak HD/SEso/DamageEf.eso HD/SG000.zpak "
+              "HD/BM0000.bin HD/CDFiles.arc HD/Info000.zpak HD/Info001.zpak HD/MRBin.arc HD/SEso/DamageEf.eso HD/SG000.zpak "
               "HD/SG001.zpak HD/SIt.4ag HD/SSE.arc HD/WED.arc HD/bg0000.4ag HD/bu0000.4ag "
               "HD/cur/cur.def HD/cur/cur01.ani HD/cur/cur02.ani HD/cur/cur03.ani HD/eudc1.bin HD/eudc2.bin "
               "HD/eudd.def HD/gd.arc HD/info.arc HD/k0000.bin HD/mmai.arc HD/silent.bin HD/skin.def HD/wnd.arc ");
@@ -121,6 +125,28 @@ TEST(SampleInstallationTest, TheScreensArchiveHoldsTheSharedPicturesAndEachChara
     EXPECT_EQ(info(16).number, 16u);
     EXPECT_EQ(info(20).number, 20u);
     EXPECT_GT(info(20).size, info(3).size) << "content 3 is the filler";
+}
+
+TEST(SampleInstallationTest, TheMissionResultArchiveRatesTheSampleMissionOnEachDifficulty)
+{
+    TempFolder target;
+    ASSERT_EQ(BuildSampleInstallation(kSources, target.Path()), "");
+    const std::string archive = target.Game("HD/MRBin.arc");
+    for (const char* name : {"MRBin_N.bin", "MRBin_H.bin", "MRBin_SH.bin", "missionResult0000.4ag"})
+        EXPECT_EQ(ZpakContains(archive.c_str(), name), ZPAK_OK) << name;
+    EXPECT_EQ(SampleMissionResultPictures().size(), 41u);
+    SetAppFolder(AppFolder::HdData, target.Game("HD/").c_str());
+    // 12 IT steps: within the first limit on normal only.
+    const int ranks[] = {0, 0, 1};
+    for (int difficulty = 0; difficulty < 3; ++difficulty) {
+        SetGameDifficulty(difficulty);
+        int rank = -1;
+        int reward = 0;
+        EXPECT_EQ(CWork_MissionResult::GetRunk(&rank, &reward, SAMPLE_MISSION, 12), S_OK);
+        EXPECT_EQ(rank, ranks[difficulty]) << difficulty;
+    }
+    SetGameDifficulty(0);
+    SetAppFolder(AppFolder::HdData, "");
 }
 
 TEST(SampleInstallationTest, TheProfileAndGodBeastPicturesOfTheCharacters)

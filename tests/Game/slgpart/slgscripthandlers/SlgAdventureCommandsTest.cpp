@@ -11,6 +11,7 @@
 #include "Game/AdvPart/Adventure.h"
 #include "Game/battlepart/BattleParam.h"
 #include "Game/missionresult/MissionResult.h"
+#include "Game/missionresult/MissionResultRank.h"
 #include "Game/scrpart/ExclScreenManager.h"
 #include "Game/slgpart/SLGMain.h"
 #include "support/SlgMapInstallation.h"
@@ -20,6 +21,7 @@
 #include "Game/slgpart/slgscripthandlers/SlgCommandFrame.h"
 #include "fixtures/ExclScreenArchive.h"
 #include "fixtures/MapWriter.h"
+#include "fixtures/MissionResultWriter.h"
 #include "fixtures/SoundPackWriter.h"
 #include "support/AdventureScriptTest.h"
 #include "support/SoundSceneTest.h"
@@ -45,7 +47,6 @@ protected:
     }
     void TearDown() override
     {
-        SetMissionResultTestHook(nullptr);
         AdventureScriptTest::TearDown();
         g_SLGUnitCtrl.Clear();
         g_SLGPlaceCtrl.FreeAll();
@@ -231,20 +232,29 @@ TEST_F(SlgAdventureCommandsTest, ReleaseMessageWaitReachesTheMapAndIdles)
 
 TEST_F(SlgAdventureCommandsTest, MissionResultPutsItsValueIntoRvAndWaitsForTheScreen)
 {
-    const MissionResultTestHook hook{4, 3};
-    SetMissionResultTestHook(&hook);
+    const MissionRankRow row{1, {100, 200, 300}, {40, 30, 20, 10}};
+    const std::vector<BYTE> table = MissionRankTable({row}).Content();
+    data.WriteBytes(MISSION_RESULT_ARCHIVE, MissionResultArchive({table, table, table}, MissionResultPictureSet()));
     ASSERT_TRUE(PlayListing("237\n"));
+    // Without the mission's enemy parties installed, which the screen does not read.
+    g_SLGCtrl.SetMissionID(1);
+    ShowExitError(nullptr);
+    g_SLGUnitCtrl.AddChara(false, new CSLGCharacter, "hero")->id = 4;
+    g_SLGUnitCtrl.Side(false).party.next->missionCounters[2] = 2;
     Rv() = -1;
     ASSERT_TRUE(StepUntil([this] { return Rv() == 4; }, 5));
     EXPECT_TRUE(IsTaskActive(Adventure()->Effects().missionResult));
     EXPECT_FALSE(Adventure()->IsWaitIconForced());
-    ASSERT_TRUE(StepUntil([this] { return ReachedMarker(); }, 10));
+    // The presentation, its pause of 10 s and the fade-out.
+    ASSERT_TRUE(StepUntil([this] { return ReachedMarker(); }, 1000));
     EXPECT_FALSE(IsTaskActive(Adventure()->Effects().missionResult));
     EXPECT_TRUE(Adventure()->IsWaitIconForced()) << "the wait icon and the tray come back";
 
-    // Without a hook the screen reports 0 and ends at once.
-    SetMissionResultTestHook(nullptr);
+    // Without an MVP the screen reports 0 and ends at once.
+    g_SLGUnitCtrl.Clear();
     ASSERT_TRUE(PlayListing("237\n"));
+    g_SLGCtrl.SetMissionID(1);
+    ShowExitError(nullptr);
     Rv() = -1;
     ASSERT_TRUE(StepUntil([this] { return ReachedMarker(); }, 5));
     EXPECT_EQ(Rv(), 0);
