@@ -1,0 +1,68 @@
+// One fast-forward frame of 100 ms of the map's time progression (400 ticks:
+// six IT steps, each with the model's advance and the rebuild of the units' IP
+// gauges) on a generated map of 64 places and 40 units, beside six of the
+// model's own IT steps as the IT step benchmark runs them on the same map.
+// Between frames the units' IP goes back to 0 and fired events are dropped,
+// so that every frame runs all six steps.
+
+#include <benchmark/benchmark.h>
+
+#include "Game/slgpart/SLGMain.h"
+#include "Game/slgpart/slgctrl/SLGEventCtrl.h"
+#include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
+#include "Game/slgpart/slgctrl/SlgCtrl.h"
+#include "fixtures/StrategyStepScenario.h"
+
+namespace {
+
+constexpr StrategyStepOptions kMap{.places = 64, .units = 40};
+constexpr LONG kFastFrameMs = 400;
+constexpr int kStepsPerFrame = 6;
+
+void ResetGauges()
+{
+    while (g_SLGEventStack.GetWaitStack())
+        g_SLGEventStack.NextEventStack();
+    for (const bool enemy : {false, true})
+        for (CSLGUnit* unit = g_SLGUnitCtrl.Side(enemy).units.sideNext; unit; unit = unit->sideNext)
+            unit->SetIP(0);
+}
+
+void BM_SLGTimeProgressFastFrame(benchmark::State& state)
+{
+    if (!StrategyStepScenario::Build(kMap)) {
+        state.SkipWithError("the scenario was refused");
+        return;
+    }
+    CWork_SlgMain work;
+    DWORD steps = 0;
+    for (auto _ : state) {
+        const DWORD before = g_SLGCtrl.missionIT;
+        TaskFunction next = nullptr;
+        work.tickAccumulator = 0;
+        SlgAdvanceTime(work, kFastFrameMs, &next);
+        steps += g_SLGCtrl.missionIT - before;
+        state.PauseTiming();
+        ResetGauges();
+        state.ResumeTiming();
+    }
+    state.counters["it_steps_per_frame"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
+    StrategyStepScenario::Clear();
+}
+
+void BM_SLGITStep_SixModelSteps(benchmark::State& state)
+{
+    if (!StrategyStepScenario::Build(kMap)) {
+        state.SkipWithError("the scenario was refused");
+        return;
+    }
+    for (auto _ : state)
+        for (int i = 0; i < kStepsPerFrame; ++i)
+            StrategyStepScenario::Step(nullptr);
+    StrategyStepScenario::Clear();
+}
+
+}  // namespace
+
+BENCHMARK(BM_SLGTimeProgressFastFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SLGITStep_SixModelSteps)->Unit(benchmark::kMicrosecond);
