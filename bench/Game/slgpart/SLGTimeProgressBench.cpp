@@ -2,8 +2,8 @@
 // six IT steps, each with the model's advance and the rebuild of the units' IP
 // gauges) on a generated map of 64 places and 40 units, beside six of the
 // model's own IT steps as the IT step benchmark runs them on the same map.
-// Between frames the units' IP goes back to 0 and fired events are dropped,
-// so that every frame runs all six steps.
+// The map's events are dropped and before each frame the units' IP goes down
+// to its floor, so that no step stops for an event or an acting unit.
 
 #include <benchmark/benchmark.h>
 
@@ -19,23 +19,31 @@ constexpr StrategyStepOptions kMap{.places = 64, .units = 40};
 constexpr LONG kFastFrameMs = 400;
 constexpr int kStepsPerFrame = 6;
 
+// The scenario without its events.
+bool BuildMap()
+{
+    if (!StrategyStepScenario::Build(kMap))
+        return false;
+    g_SLGEventStack.FreeAll();
+    return true;
+}
+
 void ResetGauges()
 {
-    while (g_SLGEventStack.GetWaitStack())
-        g_SLGEventStack.NextEventStack();
     for (const bool enemy : {false, true})
         for (CSLGUnit* unit = g_SLGUnitCtrl.Side(enemy).units.sideNext; unit; unit = unit->sideNext)
-            unit->SetIP(0);
+            unit->SetIP(-SLG_IP_LIMIT);
 }
 
 void BM_SLGTimeProgressFastFrame(benchmark::State& state)
 {
-    if (!StrategyStepScenario::Build(kMap)) {
+    if (!BuildMap()) {
         state.SkipWithError("the scenario was refused");
         return;
     }
     CWork_SlgMain work;
     DWORD steps = 0;
+    ResetGauges();
     for (auto _ : state) {
         const DWORD before = g_SLGCtrl.missionIT;
         TaskFunction next = nullptr;
@@ -52,7 +60,7 @@ void BM_SLGTimeProgressFastFrame(benchmark::State& state)
 
 void BM_SLGITStep_SixModelSteps(benchmark::State& state)
 {
-    if (!StrategyStepScenario::Build(kMap)) {
+    if (!BuildMap()) {
         state.SkipWithError("the scenario was refused");
         return;
     }

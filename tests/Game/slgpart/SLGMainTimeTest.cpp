@@ -263,4 +263,43 @@ TEST_F(SLGMainTimeTest, GaugesAdvanceUnitsOnPlacesTrainingAndConstruction)
     EXPECT_EQ(Place(2).constructions[3].progress, 2u);
 }
 
+TEST_F(SLGMainTimeTest, TheAfterMoveCheckSeesThePlaceTakenInTheAction)
+{
+    OpenThreePlaces();
+    CSLGUnit* const unit = UnitWithIP(Place(1), false, 0);
+    SSLGEventFactor compare;
+    compare.kind = SLG_FACTOR_NUMBER;
+    SSLGEventFactor place;
+    place.kind = SLG_FACTOR_PLACE_NAME;
+    place.value = 2;
+    place.text.reset(new char[3]{'P', '1', '\0'});
+    ASSERT_EQ(SLGEventStackRegistory(SLG_EVENT_AFTER_MOVE | SLG_CHECK_OCCUPATION, SLG_COMBINE_ANY | SLG_COMPARE_EQUAL,
+                                     compare, 1, &place, "taken", "s"),
+              S_OK);
+    for (const BOOL occupied : {FALSE, TRUE}) {
+        g_SLGCtrl.SetActiveUnit(unit);
+        g_SLGCtrl.activePlace = &Place(1);
+        Main()->occupiedInAction = occupied;
+        Run(TMvSlgMain_AfterAction);
+        ASSERT_TRUE(Frame()) << Errors();
+        EXPECT_EQ(Now(), occupied ? TMvSlgMain_RunEvent : TMvSlgMain_SelectActingUnit);
+    }
+}
+
+TEST_F(SLGMainTimeTest, ResumingGoesBackToTimeWhileNoUnitsIPCoversItsCost)
+{
+    OpenThreePlaces();
+    CSLGUnit* const unit = UnitWithIP(Place(0), false, kCost - 1);
+    unit->GetChara(0)->SetIPGrowth(10);
+    // 59 ticks of a gauge that gains 10 a step show it full before the unit can pay.
+    Main()->tickAccumulator = 59;
+    Run(TMvSlgMain_ResumeMap);
+    ASSERT_TRUE(Frame(0)) << Errors();
+    EXPECT_EQ(Now(), TMvSlgMain_TimeProgress);
+    unit->SetIP(kCost);
+    Run(TMvSlgMain_ResumeMap);
+    ASSERT_TRUE(Frame(0)) << Errors();
+    EXPECT_EQ(Now(), TMvSlgMain_SelectActingUnit);
+}
+
 }  // namespace
