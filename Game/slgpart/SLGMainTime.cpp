@@ -4,6 +4,7 @@
 
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/TaskSystem/TaskUtility.h"
+#include "Game/datachara/CharaScreenValues.h"
 #include "Game/slgpart/SLGFrameTime.h"
 #include "Game/slgpart/SLGITGauge.h"
 #include "Game/slgpart/SLGInfoDraw.h"
@@ -19,7 +20,6 @@
 #include "Game/slgpart/slgctrl/SLGTutorialList.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Game/slgpart/slgctrl/SlgCtrl.h"
-#include "Game/datachara/CharaScreenValues.h"
 
 namespace {
 
@@ -28,14 +28,9 @@ constexpr int kITRecoveryTime = 110;
 constexpr LONG kEnemyPauseMs = 200;
 // The kinds of the events that belong to a unit's arrival.
 constexpr DWORD kArrivalEvents = SLG_EVENT_MOVE | SLG_EVENT_AFTER_BATTLE;
+// The end of an event clears the marks of the running events but the after-battle one.
 constexpr DWORD kEventEndKeeps = ~(SLG_STATE_IT_EVENT | SLG_STATE_MOVE_EVENT | SLG_STATE_AFTER_MOVE_EVENT |
                                    SLG_EVENT_AFTER_MOVE);
-
-// A unit on a place with place data whose IP covers that place's base cost.
-bool MayAct(const CSLGUnit& unit)
-{
-    return unit.place && unit.place->data && unit.ip >= unit.place->data->baseCost;
-}
 
 template <class Visit>
 void ForEachUnit(const bool enemy, const Visit& visit)
@@ -240,7 +235,7 @@ int* EndAction(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
 {
     CSLGUnit* const unit = g_SLGCtrl.GetActiveUnit();
     g_SLGCtrl.activePlace = nullptr;
-    g_SLGCtrl.SetActiveUnit(unit && MayAct(*unit) ? unit : nullptr);
+    g_SLGCtrl.SetActiveUnit(unit && SLGUnitMayAct(*unit) ? unit : nullptr);
     work.occupiedInAction = FALSE;
     if (FAILED(SlgMainCheck(SRC_LOC, work.CalcStationingUnitToScreen(), "CWork_SlgMain::CalcStationingUnitToScreen() の実行に失敗。")))
         return TaskAnswer(result, TaskError);

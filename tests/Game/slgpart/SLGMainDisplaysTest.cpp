@@ -197,4 +197,17 @@ TEST_F(SLGMainDisplaysTest, ACharacterOutsideEveryUnitLevelsUpWithoutACameraMove
     EXPECT_EQ(StepUntil(TMvSlgMain_TimeProgress, 200).back(), TMvSlgMain_TimeProgress) << Errors();
 }
 
+TEST_F(SLGMainDisplaysTest, ADemolitionAnsweredNoKeepsTheBuildingAndGoesBack)
+{
+    Built(Place(1));
+    Main()->selectedPlace = &Place(1);
+    Main()->SetDeferredSteps(TMvSlgMain_TimeProgress, nullptr);
+    Main()->dialogAnswer = 0;
+    Run(TMvSlgMain_DemolishAnswer);
+    ASSERT_TRUE(Frame()) << Errors();
+    EXPECT_EQ(Now(), TMvSlgMain_TimeProgress);
+    EXPECT_EQ(Main()->selectedPlace, nullptr);
+    EXPECT_EQ(Place(1).buildings[0].word, 1u);
+}
+
 }  // namespace
