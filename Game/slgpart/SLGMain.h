@@ -83,6 +83,8 @@ public:
     // Scene textures and the common list (SLGMainSetup.cpp); 0 while a list still loads.
     HRESULT UpdateTexture();
     HRESULT UpdateCommonTexture();
+    // The yes/no query in slot 29 with the dialog answer as its result; E_FAIL without the main task.
+    HRESULT MakeDialog(BYTE flag, LPCSTR text, LPCSTR yes, LPCSTR no, DWORD number);
 
     const DWORD itFractionFactor = SLG_IT_FRACTION_FACTOR;
     DWORD tickAccumulator = 0;
@@ -113,6 +115,8 @@ public:
     CTrainingWndRes trainingRes;
     CConstructionWndRes constructionRes;
     CPartyInfoWndRes unitWindowRes;
+    // The tutorial the next run shows, from 1.
+    int tutorialIndex = 0;
     BOOL unitWindowDetail = FALSE;
     DWORD screenReleaseState = 0;
     BOOL released = FALSE;
@@ -121,8 +125,11 @@ public:
     CSLGUnit unitBackups[6];
     BYTE battleStarted = 0;
     BYTE systemScreenOpen = 0;
-    BYTE dialogAnswer = 0;
+    // 1 when the last query was answered yes (the query dialog writes a word).
+    DWORD dialogAnswer = 0;
     BYTE dialogFlag = 0;
+    // The acting unit took the acting place in this action: the after-move events see the occupation.
+    BOOL occupiedInAction = FALSE;
     // The place and unit the cursor picked last.
     CSLGPlace* selectedPlace = nullptr;
     CSLGUnit* unitOnMouse = nullptr;
@@ -180,7 +187,6 @@ int* TMvSlgMain_FirstView(int* result, CTaskInfo* task);
 int* TMvSlgMain_OpenMap(int* result, CTaskInfo* task);
 int* TMvSlgMain_ResumeEso(int* result, CTaskInfo* task);
 int* TMvSlgMain_FilterWait(int* result, CTaskInfo* task);
-int* TMvSlgMain_StartEvents(int* result, CTaskInfo* task);
 int* TMvSlgMain_DrawMap(int* result, CTaskInfo* task);
 int* TMvSlgMain_Release(int* result, CTaskInfo* task);
 int* TMvSlgMain_CameraMove(int* result, CTaskInfo* task);
@@ -241,12 +247,6 @@ HRESULT mctPlayerUnitAutoMove(CSLGPlace* destination, CTaskInfo* task, CSLGUnit*
 // Each character loses 5 % of its maximum HP, a living one keeping at least 1.
 void SlgRouteDamage(CSLGUnit* unit);
 
-// Time, acting units and events.
-int* TMvSlgMain_AfterAction(int* result, CTaskInfo* task);
-int* TMvSlgMain_RunEvent(int* result, CTaskInfo* task);
-int* TMvSlgMain_Occupation(int* result, CTaskInfo* task);
-int* TMvSlgMain_DemolishQuery(int* result, CTaskInfo* task);
-
 // Screens, windows and the system menu reached from the commands.
 int* TMvSlgMain_SystemMenu(int* result, CTaskInfo* task);
 int* TMvSlgMain_Construction(int* result, CTaskInfo* task);
@@ -266,3 +266,50 @@ HRESULT LoadSE(CWork_SlgMain& work);
 HRESULT SlgPlaySE(CWork_SlgMain& work, DWORD index);
 void SlgStopSE(CWork_SlgMain& work, DWORD index);
 void SlgReleaseMapResources(CWork_SlgMain& work);
+
+// The current map music: 0 or less stops all music, a number already playing is left alone, another is
+// started and every other stopped.
+HRESULT SLGChangeBGM(int music);
+
+// Time, acting units and events.
+int* TMvSlgMain_StartEvents(int* result, CTaskInfo* task);
+int* TMvSlgMain_TimeProgress(int* result, CTaskInfo* task);
+int* TMvSlgMain_ResumeMap(int* result, CTaskInfo* task);
+int* TMvSlgMain_SelectActingUnit(int* result, CTaskInfo* task);
+int* TMvSlgMain_ActingUnitReady(int* result, CTaskInfo* task);
+int* TMvSlgMain_AfterAction(int* result, CTaskInfo* task);
+int* TMvSlgMain_EndAction(int* result, CTaskInfo* task);
+int* TMvSlgMain_RunEvent(int* result, CTaskInfo* task);
+int* TMvSlgMain_MessageWait(int* result, CTaskInfo* task);
+int* TMvSlgMain_EventEnd(int* result, CTaskInfo* task);
+int* TMvSlgMain_RunTutorial(int* result, CTaskInfo* task);
+int* TMvSlgMain_TutorialEnd(int* result, CTaskInfo* task);
+// The frame's scaled milliseconds into the tick accumulator and the IT steps due; `next` is the step the first
+// step that needs a display asks for, else null.
+HRESULT SlgAdvanceTime(CWork_SlgMain& work, LONG scaledMs, TaskFunction* next);
+// IP and recovery of the units on places, training and construction, by `amount` IT steps.
+void SlgAdvanceGauges(int amount);
+// `count` recovery steps of the player characters off every place and of every enemy character.
+void SlgRecoverCharacters(int count, int playerTime, int enemyTime);
+
+// Completion, occupation and level-up displays.
+int* TMvSlgMain_BuildingComplete(int* result, CTaskInfo* task);
+int* TMvSlgMain_BuildingAppear(int* result, CTaskInfo* task);
+int* TMvSlgMain_BuildingAppearTimer(int* result, CTaskInfo* task);
+int* TMvSlgMain_BuildingAppearWait(int* result, CTaskInfo* task);
+int* TMvSlgMain_DemolishQuery(int* result, CTaskInfo* task);
+int* TMvSlgMain_DemolishAnswer(int* result, CTaskInfo* task);
+int* TMvSlgMain_Demolish(int* result, CTaskInfo* task);
+int* TMvSlgMain_DemolishTimer(int* result, CTaskInfo* task);
+int* TMvSlgMain_DemolishWait(int* result, CTaskInfo* task);
+int* TMvSlgMain_DemolishDone(int* result, CTaskInfo* task);
+int* TMvSlgMain_Occupation(int* result, CTaskInfo* task);
+int* TMvSlgMain_Occupy(int* result, CTaskInfo* task);
+int* TMvSlgMain_OccupyBreak(int* result, CTaskInfo* task);
+int* TMvSlgMain_OccupyTimer(int* result, CTaskInfo* task);
+int* TMvSlgMain_LevelUpNext(int* result, CTaskInfo* task);
+int* TMvSlgMain_LevelUp(int* result, CTaskInfo* task);
+int* TMvSlgMain_LevelUpTimer(int* result, CTaskInfo* task);
+
+// Battle entry and return.
+int* TMvSlgMain_BattleUnitDelete(int* result, CTaskInfo* task);

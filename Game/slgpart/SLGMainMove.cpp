@@ -9,7 +9,7 @@
 #include "Game/slgpart/SLGEsoPlayer.h"
 #include "Game/slgpart/SLGFrameTime.h"
 #include "Game/slgpart/SLGMainCamera.h"
-#include "Game/slgpart/SLGMainStep.h"
+#include "Game/slgpart/SLGMainSteps.h"
 #include "Game/slgpart/SLGPlaceDrawNext.h"
 #include "Game/slgpart/SLGPlaceUnits.h"
 #include "Game/slgpart/SLGUnitMove.h"

@@ -7,7 +7,7 @@
 #include "Game/slgpart/SLGAzimuth.h"
 #include "Game/slgpart/SLGITGauge.h"
 #include "Game/slgpart/SLGInfoDraw.h"
-#include "Game/slgpart/SLGMainStep.h"
+#include "Game/slgpart/SLGMainSteps.h"
 #include "Game/slgpart/SLGNextPlaces.h"
 #include "Game/slgpart/SLGReservePlace.h"
 #include "Game/slgpart/SLGStatePanel.h"

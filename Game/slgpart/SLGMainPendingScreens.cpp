@@ -1,7 +1,7 @@
 // Stand-ins for the windows, screens and the system menu the commands open:
 // each goes back where the command came from.
 
-#include "Game/slgpart/SLGMainStep.h"
+#include "Game/slgpart/SLGMainSteps.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "Game/slgpart/SLGITGauge.h"
 #include "Game/slgpart/SLGMainCamera.h"
 #include "Game/slgpart/SLGMainMenu.h"
-#include "Game/slgpart/SLGMainStep.h"
+#include "Game/slgpart/SLGMainSteps.h"
 #include "Game/slgpart/SLGPlaneFilter.h"
 #include "Game/slgpart/SLGWorkStep.h"
 #include "Game/slgpart/slgctrl/SlgCtrl.h"

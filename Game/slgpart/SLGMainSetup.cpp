@@ -357,8 +357,7 @@ int* TMvSlgMain_OpenMap(int* const result, CTaskInfo* const task)
     if (const HRESULT hr = mcrSLGFilterFade(SlgTaskTable.tasks[SLG_SLOT_PLANE_FILTER], kOpenFadeMs, 1, kBlack, 255);
         FAILED(hr))
         return SlgMainFail(result, SRC_LOC, hr, "mcrSLGFilterFade() の実行に失敗。");
-    if (g_SLGCtrl.bgm > 0 && !IsBgmPlaying(g_SLGCtrl.bgm) &&
-        FAILED(BgmCommand(1, g_SLGCtrl.bgm, true, 0, 0)))
+    if (g_SLGCtrl.bgm > 0 && !IsBgmPlaying(g_SLGCtrl.bgm) && FAILED(SLGChangeBGM(g_SLGCtrl.bgm)))
         return SlgMainFail(result, SRC_LOC, E_FAIL, "SLGChangeBGM() の実行に失敗。");
     task->SetDrawFunc(TMvSlgMain_DrawMap, nullptr);
     task->SetMoveFunc(TMvSlgMain_FilterWait, TMvSlgMain_StartEvents);
@@ -389,11 +388,6 @@ int* TMvSlgMain_FilterWait(int* const result, CTaskInfo* const task)
     if (!PlaneFilter_IsSettled(SlgTaskTable.tasks[SLG_SLOT_PLANE_FILTER]))
         return TaskAnswer(result, TaskContinue);
     return GotoNextMoveFunc(result, task);
-}
-
-int* TMvSlgMain_StartEvents(int* const result, CTaskInfo* const task)
-{
-    return Next(result, task, TMvSlgMain_Wait);
 }
 
 int* TMvSlgMain_DrawMap(int* const result, CTaskInfo* const task)

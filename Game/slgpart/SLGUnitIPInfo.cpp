@@ -29,21 +29,20 @@ float GaugeRatio(const CSLGUnit& unit, const DWORD progress)
     return std::clamp(ratio, -0.5f, 1.0f);
 }
 
-// A unit on a place whose point has a cost its IP covers.
-bool IsReady(const CSLGUnit& unit)
-{
-    return unit.place && unit.place->data && unit.ip >= unit.place->data->baseCost;
-}
-
 CSLGUnit* FirstReady(const bool enemy)
 {
     for (CSLGUnit* unit = g_SLGUnitCtrl.Side(enemy).units.sideNext; unit; unit = unit->sideNext)
-        if (IsReady(*unit))
+        if (SLGUnitMayAct(*unit))
             return unit;
     return nullptr;
 }
 
 }  // namespace
+
+bool SLGUnitMayAct(const CSLGUnit& unit)
+{
+    return unit.place && unit.place->data && unit.ip >= unit.place->data->baseCost;
+}
 
 int BuildUnitIPInfo(SMMUnitIPInfo** const array, const int previousCount, const DWORD progress)
 {

@@ -39,5 +39,7 @@ inline int SLGCollectUnitIPInfo(SMMUnitIPInfo* (&out)[SLG_IP_SELECT_LIMIT], DWOR
 HRESULT CreateUnitIPInfo(DWORD progress);
 // The shared entries whose gauge is full.
 int SLGCountReadyUnits();
+// A unit on a place whose point has a cost its IP covers.
+bool SLGUnitMayAct(const CSLGUnit& unit);
 // The first player unit on a place with IP enough for the place's cost, else the first such enemy unit.
 CSLGUnit* SLGGetNextActingUnit();

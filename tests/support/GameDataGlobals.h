@@ -3,6 +3,7 @@
 // data folder of its own, and emptied again afterwards.
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "Game/datachara/GameDataTable.h"
@@ -33,6 +34,16 @@ public:
     {
         info000.push_back({name, table.Content()});
         BuildZpak(info000).Write(data.Host("Info000.zpak"));
+    }
+
+    // The twelve building tables loaded; table n holds the given rows, or one empty row.
+    HRESULT SetBuildings(const std::vector<std::vector<BuildingRow>>& tables)
+    {
+        for (UINT n = 1; n <= BUILDING_TABLE_COUNT; ++n) {
+            const std::vector<BuildingRow> rows = n <= tables.size() ? tables[n - 1] : std::vector<BuildingRow>{{}};
+            ReplaceInfo000((n < 10 ? "building_00" : "building_0") + std::to_string(n) + ".bin", TableOf(rows));
+        }
+        return LoadBuildingTables();
     }
 
     // The content of that name in "Info000.zpak" written anew, or added.

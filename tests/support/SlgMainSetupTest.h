@@ -1,6 +1,7 @@
 #pragma once
 // A test of the strategy main screen on a generated installation, on the
-// place work test's device, worker and task tree.
+// place work test's device, worker and task tree; the script requests the
+// screen sends its parent are kept by their labels.
 
 #include <filesystem>
 #include <string>
@@ -20,6 +21,17 @@ protected:
     {
         PlaceWorkTest::SetUp();
         SlgTaskTable = {};
+        Work(screen)->onNotify = [this](CTaskInfo*, UINT message, LPARAM parameter) {
+            if (message != TASK_NOTIFY_REQUEST)
+                return 0;
+            const auto& request = *reinterpret_cast<const TaskRequest*>(parameter);
+            requests.push_back(request.kind);
+            if (request.kind == SLG_REQUEST_SUB_ADVENTURE) {
+                const auto* const labels = static_cast<const SlgSubAdventureRequest*>(request.argument);
+                scripts.push_back(labels ? std::string(labels->label) + "@" + labels->scenario : "<continue>");
+            }
+            return answers[request.kind];
+        };
     }
     void TearDown() override
     {
@@ -68,6 +80,25 @@ protected:
         return seen;
     }
 
+    // The map installed and opened up to its first filter wait, where the test takes the steps over.
+    void Open(const MapDesc& map)
+    {
+        Install(map);
+        ASSERT_EQ(MakeMain(), S_OK);
+        StepUntil(TMvSlgMain_LoadWait, 10);
+        ASSERT_EQ(TCtrlChild_StartLoadWait(mainSlot), S_OK);
+        ASSERT_EQ(StepUntil(TMvSlgMain_FilterWait, 3000).back(), TMvSlgMain_FilterWait) << Errors();
+    }
+    // The step installed to run in the next frame.
+    void Run(TaskFunction step) { mainSlot->SetMoveFunc(step, nullptr); }
+    TaskFunction Now() const { return mainSlot->Function(); }
+    // One frame after the picture jobs; false when it failed.
+    bool Frame(const DWORD ms = 33, const bool fastForward = false)
+    {
+        g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+        return Step(ms, fastForward);
+    }
+
     // The error reports so far, one a line.
     std::string Errors() const
     {
@@ -79,4 +110,6 @@ protected:
     }
 
     CTaskInfo* mainSlot = nullptr;
+    // "label@scenario" of each script request, "<continue>" for one without labels.
+    std::vector<std::string> scripts;
 };

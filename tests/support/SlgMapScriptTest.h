@@ -59,7 +59,7 @@ protected:
         // The set-up's picture jobs end before each frame, so the frames it takes do not depend on the load.
         ASSERT_TRUE(StepUntil([this] {
             g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
-            return Adventure()->StrategyTask()->Function() == TMvSlgMain_Wait;
+            return Adventure()->StrategyTask()->Function() == TMvSlgMain_MessageWait;
         }));
         Map()->eventRunning = TRUE;
     }

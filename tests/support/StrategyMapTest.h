@@ -47,11 +47,7 @@ protected:
     // The twelve building tables; table n holds the given rows, or one empty row.
     void SetBuildings(const std::vector<std::vector<BuildingRow>>& tables)
     {
-        for (UINT n = 1; n <= BUILDING_TABLE_COUNT; ++n) {
-            const std::vector<BuildingRow> rows = n <= tables.size() ? tables[n - 1] : std::vector<BuildingRow>{{}};
-            globals.ReplaceInfo000((n < 10 ? "building_00" : "building_0") + std::to_string(n) + ".bin", TableOf(rows));
-        }
-        ASSERT_EQ(LoadBuildingTables(), S_OK);
+        ASSERT_EQ(globals.SetBuildings(tables), S_OK);
     }
 
     // A unit of the side placed on the place, its characters none.
