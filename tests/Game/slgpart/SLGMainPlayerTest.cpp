@@ -73,7 +73,9 @@ protected:
         ASSERT_EQ(MakeMain(), S_OK);
         StepUntil(TMvSlgMain_LoadWait, 10);
         ASSERT_EQ(TCtrlChild_StartLoadWait(mainSlot), S_OK);
-        ASSERT_EQ(StepUntil(TMvSlgMain_Wait, 3000).back(), TMvSlgMain_Wait) << Errors();
+        ASSERT_EQ(StepUntil(TMvSlgMain_FilterWait, 3000).back(), TMvSlgMain_FilterWait) << Errors();
+        // Time stands still: each test makes its own acting unit.
+        SetStep(TMvSlgMain_Wait);
     }
     // A player unit on the place with one character of 100 HP, made the acting unit.
     CSLGUnit* Acting(int place, int ip = 1000, bool enemy = false)
@@ -318,8 +320,8 @@ TEST_F(SLGMainPlayerTest, StayingPaysThreeQuartersOfThePlaceCostAndEndsTheAction
         CSLGUnit* const unit = Acting(0, 1000);
         Main()->menuResult = code;
         SetStep(TMvSlgMain_UnitCommandResult);
-        const std::vector<TaskFunction> steps = StepUntil(TMvSlgMain_Wait, 300);
-        ASSERT_EQ(steps.back(), TMvSlgMain_Wait) << Errors();
+        const std::vector<TaskFunction> steps = StepUntil(TMvSlgMain_TimeProgress, 300);
+        ASSERT_EQ(steps.back(), TMvSlgMain_TimeProgress) << Errors();
         EXPECT_NE(std::find(steps.begin(), steps.end(), TMvSlgMain_CameraOnly), steps.end()) << "the stay is shown";
         EXPECT_EQ(unit->ip, 250);
         EXPECT_EQ(unit->place, &Place(0));
@@ -342,8 +344,8 @@ TEST_F(SLGMainPlayerTest, ALinkedPlaceIsWalkedToAndPaysTheMoveCost)
     unit->reservedPlace = &Place(2);
     Main()->selectedPlace = &Place(1);
     SetStep(TMvSlgMain_NextPlaceDecided);
-    const std::vector<TaskFunction> steps = StepUntil(TMvSlgMain_Wait, 300);
-    ASSERT_EQ(steps.back(), TMvSlgMain_Wait) << Errors();
+    const std::vector<TaskFunction> steps = StepUntil(TMvSlgMain_TimeProgress, 300);
+    ASSERT_EQ(steps.back(), TMvSlgMain_TimeProgress) << Errors();
     EXPECT_EQ(unit->place, &Place(1));
     EXPECT_EQ(Place(1).playerUnits[0], unit);
     EXPECT_EQ(Place(0).playerUnits[0], nullptr);
@@ -361,7 +363,7 @@ TEST_F(SLGMainPlayerTest, AFarPlaceIsReservedAndTheUnitMovesOnePlaceAlongTheRout
     Frame(10, 10);
     EXPECT_EQ(unit->reservedPlace, &Place(2));
     EXPECT_EQ(Now(), TMvSlgMain_AutoMoveReserved);
-    ASSERT_EQ(StepUntil(TMvSlgMain_Wait, 300).back(), TMvSlgMain_Wait) << Errors();
+    ASSERT_EQ(StepUntil(TMvSlgMain_TimeProgress, 300).back(), TMvSlgMain_TimeProgress) << Errors();
     EXPECT_EQ(unit->place, &Place(1));
     EXPECT_EQ(unit->reservedPlace, &Place(2));
     EXPECT_EQ(unit->GetChara(0)->GetHP(), 100);
@@ -391,7 +393,7 @@ TEST_F(SLGMainPlayerTest, AnOpponentOnTheDestinationGoesToTheBattleAndWithoutOne
     EXPECT_EQ(unit->previousPlace, &Place(0));
     EXPECT_EQ(Now(), TMvSlgMain_BattleUnitWindow);
     // Without the battle the opponents keep the place and the unit goes back, paying its move.
-    StepUntil(TMvSlgMain_Wait, 10);
+    StepUntil(TMvSlgMain_TimeProgress, 10);
     EXPECT_EQ(unit->place, &Place(0));
     EXPECT_EQ(Place(0).playerUnits[0], unit);
     EXPECT_EQ(unit->ip, 0);
