@@ -36,8 +36,25 @@ std::vector<SampleCharacter> Characters()
     sora.row = {2, 0, "SORA", 9, 180, {210, 240, 330, 260}, 55, 8, 11, 2, 5, 0, 0, 0, 0, {}, 0, 0, 0, {0, 0, 2, 1}, "sora"};
     sora.godBeast = {2, 0, "BRISA", 2, {0, 0, 0}};
     sora.colour = 0xFFD07858;
-    return {mira, sora};
+    SampleCharacter rin;
+    rin.row = {3, 0, "RIN", 10, 200, {260, 250, 200, 230}, 45, 10, 9, 1, 4, 0, 0, 0, 0, {}, 0, 0, 0, {0, 0, 3, 1}, "rin"};
+    rin.godBeast = {1, 0, "ASTRA", 1, {2, 0, 0}};
+    rin.colour = 0xFF60B070;
+    return {mira, sora, rin};
 }
+
+// The enemy party of the first battle, rows of "EMCharaInfoE01.bin": each stands one volley of the
+// player's lance, so the battle ends in its second turn, after the computer's role change.
+std::vector<CharaRow> Enemies()
+{
+    return {
+        {1, 0, "SHADE", 5, 1000, {90, 60, 80, 60}, 0, 5, 5, 2, 2, 0, 0, 0, 0, {}, 0, 0, 0, {}, "shade"},
+        {2, 0, "BRUTE", 6, 1000, {110, 80, 40, 40}, 0, 6, 4, 2, 2, 0, 0, 0, 0, {}, 0, 0, 0, {}, "brute"},
+        {3, 0, "WISP", 4, 1000, {60, 50, 100, 80}, 0, 4, 6, 2, 2, 0, 0, 0, 0, {}, 0, 0, 0, {}, "wisp"},
+    };
+}
+
+constexpr char kEnemyFile[] = "E01";
 
 std::string Upper(std::string text)
 {
@@ -305,6 +322,12 @@ std::vector<ZpakContent> SampleCharacterTables()
                                        {"GodBeast.bin", TableOf(godBeasts).Content()}};
     for (const SampleCharacter& character : Characters())
         tables.push_back({"Growth" + character.row.key + ".bin", TableOf(GrowthRows(character.row)).Content()});
+    tables.push_back({std::string("EMCharaInfo") + kEnemyFile + ".bin", TableOf(Enemies()).Content()});
+    // Party 1 of mission 1: the three enemies, each with its god beast's attack and ward.
+    std::vector<PartyInfoRow> party;
+    for (const CharaRow& enemy : Enemies())
+        party.push_back({kEnemyFile, enemy.id, 0, 0, {1, 0, 0, 2}, 0});
+    tables.push_back({PartyFileName(1), PartyTable({party}).Content()});
     return tables;
 }
 

@@ -1,5 +1,6 @@
 #include "sample/SampleInstallation.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -28,6 +29,7 @@
 #include "fixtures/SoundPackWriter.h"
 #include "fixtures/VariableDefinitionWriter.h"
 #include "fixtures/ZpakWriter.h"
+#include "sample/SampleBattle.h"
 #include "sample/SampleCharacters.h"
 #include "sample/SampleMap.h"
 #include "sample/SampleMapWindows.h"
@@ -175,6 +177,8 @@ std::vector<ZpakContent> ScreenContents()
     contents.insert(contents.end(), std::make_move_iterator(early.begin()), std::make_move_iterator(early.end()));
     std::vector<ZpakContent> title = TitleArchiveContents();
     contents.insert(contents.end(), std::make_move_iterator(title.begin()), std::make_move_iterator(title.end()));
+    std::vector<ZpakContent> battle = SampleBattleScreenContents();
+    contents.insert(contents.end(), std::make_move_iterator(battle.begin()), std::make_move_iterator(battle.end()));
     contents.push_back({SLG_PLACE_NAME_PICTURES, StrategyPlaceNamePictures()});
     contents.push_back({SLG_OCCUPATION_NAME_PICTURES, StrategyOccupationNamePictures()});
     return contents;
@@ -208,9 +212,13 @@ std::vector<Recipe> Recipes(const fs::path& sources)
     for (const EudcFontFile& font : fonts)
         recipes.push_back({font.fileName, [font] { return font.bytes; }});
     recipes.push_back({"Info000.zpak", [] {
-                           std::vector<ZpakContent> tables = StartupInfo000Tables();
-                           for (ZpakContent& table : SampleCharacterTables())
-                               tables.push_back(std::move(table));
+                           // The sample's own tables take the place of the start-up ones of the same name.
+                           std::vector<ZpakContent> tables = SampleCharacterTables();
+                           for (ZpakContent& table : StartupInfo000Tables())
+                               if (std::none_of(tables.begin(), tables.end(), [&](const ZpakContent& own) {
+                                       return own.name == table.name;
+                                   }))
+                                   tables.push_back(std::move(table));
                            return BuildInfo000(tables).main.bytes;
                        }});
     recipes.push_back({"Info001.zpak", [] { return SampleSkillData().main.bytes; }});
@@ -278,9 +286,16 @@ std::vector<Recipe> Recipes(const fs::path& sources)
                            return MissionResultArchive(SampleMissionRankTables(),
                                                        Gaf(SampleMissionResultPictures(), MISSION_RESULT_PICTURE_SET));
                        }});
+    recipes.push_back({"bf.arc", [] { return SampleBattleScenes().main.bytes; }});
+    recipes.push_back({"Info010.zpak", [] { return SampleBattleEffects().main.bytes; }});
+    recipes.push_back({"Info020.zpak", [] { return SampleBattleControls().main.bytes; }});
+    recipes.push_back({"bw.bin", [] { return SampleBattleWords().main.bytes; }});
+    recipes.push_back({"type000.bin", [] { return SampleRoleChangeRoutines().main.bytes; }});
     recipes.push_back({"BM0000.bin", [] {
+                           // BGM 1, then the battle's BGM 2 over a drone of its own (D3 an octave down).
                            std::vector<std::vector<float>> tracks = {
-                               MelodySamples({392.0, 493.9, 587.3, 493.9, 440.0, 523.3, 659.3, 523.3}, 0.5)};
+                               MelodySamples({392.0, 493.9, 587.3, 493.9, 440.0, 523.3, 659.3, 523.3}, 0.5),
+                               MelodySamples({293.7, 349.2, 440.0, 349.2, 392.0, 466.2, 440.0, 349.2}, 0.3)};
                            AddTitleBgm(tracks);
                            return SoundPack(tracks);
                        }});

@@ -32,7 +32,8 @@ SkillRow Row(const DWORD id, const std::string& name, const int type, const int 
     row.colour = colour;
     row.level = 1 + static_cast<int>(id);
     row.maxUses = 3 + static_cast<int>(id);
-    row.cost = 10 * static_cast<int>(id) + 20;
+    // Battle mana grows by 2 a turn: the first skill is paid for in the first turn.
+    row.cost = static_cast<int>(id) + 1;
     row.targetLevel = static_cast<int>(id);
     row.timing = 2;
     return row;
@@ -42,12 +43,12 @@ SkillRow Row(const DWORD id, const std::string& name, const int type, const int 
 std::vector<SampleSkill> Skills(const int godBeast)
 {
     if (godBeast == 1) {
-        SampleSkill lance{Row(1, "STAR LANCE", 1, 1), {"A LANCE OF STARLIGHT|PIERCES ONE FOE"}};
+        SampleSkill lance{Row(1, "STAR LANCE", 1, 1), {"A LANCE OF STARLIGHT|PIERCES EVERY FOE"}};
         lance.row.materialPower = 120;
         lance.row.forcePower = 80;
         lance.row.flags = 0x800 | 0x40;
         lance.row.ability = 2;
-        lance.row.opponent.target = 0x1;
+        lance.row.opponent.target = 0x3007;
         lance.row.opponent.duration = 3;
         SampleSkill veil{Row(2, "COMET VEIL", 1, 2),
                          {"A VEIL OF ICE|GUARDS THE PARTY", "IT HOLDS UNTIL|THE BATTLE ENDS"}};
@@ -93,11 +94,22 @@ int DescriptionId(const int godBeast, const DWORD localId)
     return 10 * (godBeast - 1) + static_cast<int>(localId);
 }
 
+// The battle plays a skill's effect by this name and shows its words from the word group past the fall.
+std::string Animation(const SkillRow& row)
+{
+    std::string name = row.name;
+    for (char& c : name)
+        c = c == ' ' ? '_' : c;
+    return name;
+}
+
 std::vector<BYTE> Table(const int godBeast)
 {
     std::vector<SkillRow> rows;
     for (SampleSkill& skill : Skills(godBeast)) {
         skill.row.godBeastId = godBeast;
+        skill.row.animation = Animation(skill.row);
+        skill.row.bootName = static_cast<int>(skill.row.localId);
         skill.row.descriptionId = DescriptionId(godBeast, skill.row.localId);
         skill.row.descriptionPages = static_cast<int>(skill.pages.size());
         rows.push_back(skill.row);
@@ -232,6 +244,14 @@ std::vector<BYTE> Page(const std::string& name, const std::string& lines)
 }
 
 }  // namespace
+
+std::vector<std::string> SampleSkillAnimations(const int godBeast)
+{
+    std::vector<std::string> names;
+    for (const SampleSkill& skill : Skills(godBeast))
+        names.push_back(Animation(skill.row));
+    return names;
+}
 
 ZpakArchive SampleSkillData()
 {

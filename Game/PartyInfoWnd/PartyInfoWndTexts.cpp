@@ -124,8 +124,14 @@ bool LoadName(CTWork_PartyInfoWnd& work, CPartialFile& file, const IBaseCharaInf
         ReportMessage(SRC_LOC, REPORT_WARNING, "名前画像がありません : %d", number);
         return false;
     }
-    if (FAILED(Load4agPictureToTexture(&work.nameSource, &size, file.GetHandle(), static_cast<UINT>(number - 1), false,
-                                       0, top, kFormatDefault, PARTY_WND_NAME_PICTURES, nullptr, 0)))
+    // The load leaves the shared handle past the container; the next name opens it from the start again.
+    ULONGLONG start = 0;
+    if (FAILED(GetHandleFilePosition(file.GetHandle(), &start)))
+        return false;
+    const HRESULT loaded = Load4agPictureToTexture(&work.nameSource, &size, file.GetHandle(),
+                                                   static_cast<UINT>(number - 1), false, 0, top, kFormatDefault,
+                                                   PARTY_WND_NAME_PICTURES, nullptr, 0);
+    if (FAILED(SetHandleFilePosition(file.GetHandle(), start)) || FAILED(loaded))
         return false;
     *rect = {1, top + 1, size.cx - 1, top + size.cy - 1};
     return true;

@@ -470,6 +470,9 @@ TEST_F(PlayedGameTest, PlaysThroughTheLogoTheTitleAndTheSceneAndLeavesByTheTitle
                               "the first choice shows its line", "the party edit screen opens after the status screen",
                               "a pool character dropped on the first unit's slot shows there",
                               "the first choice leads to the second background",
+                              "the battle's cockpit stands at the screen's foot", "the battle plays BGM 2",
+                              "the battle closes on the second background", "the battle comes back to the scene with the win line",
+                              "BGM 1 plays again after the battle",
                               "the right button opens the adventure menu and closes it", "a menu item's label has text pixels",
                               "one press on the last page ends the scene at the title",
                               "a click in full screen hits the button under the pointer"})

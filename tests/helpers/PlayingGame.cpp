@@ -30,6 +30,7 @@
 #include "Platform/Window/Window.h"
 #include "fixtures/LogReader.h"
 #include "HelperGame.h"
+#include "sample/SampleBattle.h"
 #include "sample/SamplePictures.h"
 #include "sample/SampleTitle.h"
 #include "sample/SampleWaitLogo.h"
@@ -78,6 +79,15 @@ constexpr RECT kQuestionArea{150, 230, 650, 380};
 // The wait icon's cell and the time its four cells take.
 constexpr LONG kIconCell = 16;
 constexpr DWORD kIconCycle = 600;
+// The battle's cockpit from this line down, a strip of its base panel that nothing covers, and
+// the drone under BGM 2.
+constexpr LONG kCockpitTop = 425;
+constexpr RECT kWholeScreen{0, 0, kWidth, kHeight};
+constexpr RECT kCockpitStrip{300, 585, 500, 598};
+constexpr double kBattleDrone = 146.85;
+// The party information window's OK, and how often the driver clicks it while the battle lasts.
+constexpr POINT kPartyWindowOk{200, 470};
+constexpr DWORD kPartyWindowClicks = 700;
 // What a box of nothing unites from.
 constexpr RECT kNoBox{kWidth, kHeight, 0, 0};
 
@@ -354,12 +364,13 @@ private:
         return count;
     }
 
-    static Frame Picture(const CSampleCanvas& canvas, POINT at = {0, 0})
+    // The canvas from `from` on, placed at `at` and cut at the screen's edges.
+    static Frame Picture(const CSampleCanvas& canvas, POINT at = {0, 0}, POINT from = {0, 0})
     {
         Frame frame{std::vector<DWORD>(static_cast<size_t>(kWidth) * kHeight)};
-        for (int y = 0; y < canvas.Height(); ++y)
-            for (int x = 0; x < canvas.Width(); ++x)
-                frame.pixels[static_cast<size_t>(y + at.y) * kWidth + x + at.x] = canvas.Pixel(x, y);
+        for (int y = from.y; y < canvas.Height() && y - from.y + at.y < kHeight; ++y)
+            for (int x = from.x; x < canvas.Width() && x - from.x + at.x < kWidth; ++x)
+                frame.pixels[static_cast<size_t>(y - from.y + at.y) * kWidth + x - from.x + at.x] = canvas.Pixel(x, y);
         return frame;
     }
 
@@ -637,7 +648,7 @@ private:
         EndPage();
         if (!CloseTheStatusScreen() || !EditTheParty())
             return;
-        if (!AwaitBackground("the first choice leads to the second background", 2, 5000))
+        if (!AwaitBackground("the first choice leads to the second background", 2, 5000) || !FightTheBattle())
             return;
         OpensAndClosesByTheRightButton("the right button opens the adventure menu and closes it",
                                        Picture(BackgroundPicture(2)), kMenuRows, RightClick);
@@ -649,6 +660,64 @@ private:
         if (!ended)
             return Keep("the end", NextFrame());
         ClickExitInFullScreen();
+    }
+
+    // Over the second background the script makes the party and the enemy and starts the battle,
+    // whose cockpit stands at the screen's foot with BGM 2 while it lasts; Ctrl, the fast-forward,
+    // is held through it. The scene comes back with the win line, named, and BGM 1.
+    bool FightTheBattle()
+    {
+        const Frame cockpit = Picture(SampleCockpitPicture(), {0, kCockpitTop}, {1, 1});
+        std::string why;
+        const Frame opened = AwaitFrame(15000, [&](const Frame& candidate) {
+            return Shows(candidate, cockpit, kCockpitStrip, 2.0, &why);
+        });
+        Check("the battle's cockpit stands at the screen's foot", !opened.pixels.empty(), why);
+        if (opened.pixels.empty()) {
+            Keep("the battle", m_lastSeen);
+            return false;
+        }
+        const size_t from = m_sound.Frames();
+        InjectKey(g_MainWindow, VK_CONTROL, true);
+        // Between turns the party information window, opening over a black screen, waits for its OK;
+        // elsewhere a click changes nothing. Ctrl goes up at the first black screen: held on, it would
+        // skip the scene's pages after the battle.
+        const Frame second = Picture(BackgroundPicture(2));
+        bool held = true;
+        DWORD clicked = GetTickCount();
+        const bool closed = !AwaitFrame(60000, [&](const Frame& candidate) {
+                               if (held && Near(MeanColour(candidate, kWholeScreen), {0, 0, 0}, 4.0)) {
+                                   InjectKey(g_MainWindow, VK_CONTROL, false);
+                                   held = false;
+                               }
+                               if (GetTickCount() - clicked > kPartyWindowClicks) {
+                                   Click(kPartyWindowOk);
+                                   clicked = GetTickCount();
+                               }
+                               return Shows(candidate, second, kCockpitStrip, 4.0, &why) &&
+                                      Shows(candidate, second, kSkyLeft, 4.0, &why) &&
+                                      Shows(candidate, second, kSkyRight, 4.0, &why);
+                           }).pixels.empty();
+        if (held)
+            InjectKey(g_MainWindow, VK_CONTROL, false);
+        const size_t to = m_sound.Frames();
+        const double battle = m_sound.Power(from, kBattleDrone, to);
+        const double scene = m_sound.Power(from, kSceneDrone, to);
+        Check("the battle plays BGM 2", battle > 100.0 && battle > 10 * scene,
+              "power " + std::to_string(battle) + " at its drone, " + std::to_string(scene) + " at BGM 1's");
+        Check("the battle closes on the second background", closed, why);
+        if (!closed)
+            Keep("the battle's end", m_lastSeen);
+        if (!closed || !AwaitMessage("the battle comes back to the scene with the win line", true, 10000))
+            return false;
+        const size_t back = m_sound.Frames();
+        Await("a second of sound", 3000, [&] { return m_sound.Frames() >= back + kSampleRate; });
+        const double again = m_sound.Power(back, kSceneDrone, back + kSampleRate);
+        const double after = m_sound.Power(back, kBattleDrone, back + kSampleRate);
+        Check("BGM 1 plays again after the battle", again > 100.0 && again > 10 * after,
+              "power " + std::to_string(again) + " at its drone, " + std::to_string(after) + " at BGM 2's");
+        EndPage();
+        return true;
     }
 
     // After the first choice's line the script opens the speaker's status screen: its

@@ -14,8 +14,10 @@
 #include "Lib/app/MD5.h"
 #include "Lib/app/Zpak.h"
 #include "Platform/Kernel/Kernel.h"
+#include "sample/SampleBattle.h"
 #include "sample/SampleInstallation.h"
 #include "sample/SampleMissionResult.h"
+#include "sample/SampleSkills.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -67,10 +69,11 @@ TEST(SampleInstallationTest, TwoBuildsWriteTheSameFilesAndNothingElse)
     for (const auto& [name, digest] : digests)
         names += name + " ";
     EXPECT_EQ(names,
-              "HD/BM0000.bin HD/CDFiles.arc HD/Info000.zpak HD/Info001.zpak HD/MRBin.arc HD/SEso/DamageEf.eso HD/SG000.zpak "
-              "HD/SG001.zpak HD/SIt.4ag HD/SSE.arc HD/WED.arc HD/bg0000.4ag HD/bu0000.4ag "
-              "HD/cur/cur.def HD/cur/cur01.ani HD/cur/cur02.ani HD/cur/cur03.ani HD/eudc1.bin HD/eudc2.bin "
-              "HD/eudd.def HD/gd.arc HD/info.arc HD/k0000.bin HD/mmai.arc HD/silent.bin HD/skin.def HD/wnd.arc ");
+              "HD/BM0000.bin HD/CDFiles.arc HD/Info000.zpak HD/Info001.zpak HD/Info010.zpak HD/Info020.zpak "
+              "HD/MRBin.arc HD/SEso/DamageEf.eso HD/SG000.zpak HD/SG001.zpak HD/SIt.4ag HD/SSE.arc HD/WED.arc HD/bf.arc "
+              "HD/bg0000.4ag HD/bu0000.4ag HD/bw.bin HD/cur/cur.def HD/cur/cur01.ani HD/cur/cur02.ani "
+              "HD/cur/cur03.ani HD/eudc1.bin HD/eudc2.bin HD/eudd.def HD/gd.arc HD/info.arc HD/k0000.bin "
+              "HD/mmai.arc HD/silent.bin HD/skin.def HD/type000.bin HD/wnd.arc ");
 }
 
 TEST(SampleInstallationTest, TheWindowArchiveHoldsThePicturesOfEveryScreenTheSampleReaches)
@@ -163,6 +166,35 @@ TEST(SampleInstallationTest, TheProfileAndGodBeastPicturesOfTheCharacters)
                              "gbpr-mir-002.png"})
         EXPECT_EQ(ZpakContains(pages.c_str(), name), ZPAK_OK) << name;
     EXPECT_NE(ZpakContains(pages.c_str(), "gbpr-sor-001.png"), ZPAK_OK);
+}
+
+TEST(SampleInstallationTest, TheBattleArchivesHoldEveryFightersMotionsWordsAndNamePicture)
+{
+    TempFolder target;
+    ASSERT_EQ(BuildSampleInstallation(kSources, target.Path()), "");
+    const std::string controls = target.Game("HD/Info020.zpak");
+    const std::string effects = target.Game("HD/Info010.zpak");
+    const std::string words = target.Game("HD/bw.bin");
+    EXPECT_EQ(ZpakContains(controls.c_str(), "001_攻撃1.cd"), ZPAK_OK);
+    for (const std::string& code : SampleBattleCodes()) {
+        SCOPED_TRACE(code);
+        // Players 1 and 3 and every enemy use their god beast's skills by these effect names.
+        const int godBeast = code == "mira" || code == "rin" ? 1 : 2;
+        std::vector<std::string> motions = {"待機", "ダメージ", "死亡", "セットアップ"};
+        for (const std::string& skill : SampleSkillAnimations(godBeast))
+            motions.push_back(skill);
+        for (const std::string& motion : motions)
+            EXPECT_EQ(ZpakContains(controls.c_str(), (code + "_" + motion + ".CD").c_str()), ZPAK_OK) << motion;
+        EXPECT_EQ(ZpakContains(effects.c_str(), (code + ".eso").c_str()), ZPAK_OK);
+        EXPECT_EQ(ZpakContains(words.c_str(), ("bw" + code + ".cd").c_str()), ZPAK_OK);
+    }
+    EXPECT_EQ(ZpakContains(target.Game("HD/bf.arc").c_str(), "草原.wed"), ZPAK_OK);
+    EXPECT_EQ(ZpakContains(target.Game("HD/bf.arc").c_str(), "草原0000.4ag"), ZPAK_OK);
+    EXPECT_EQ(ZpakContains(target.Game("HD/type000.bin").c_str(), "rcai.bin"), ZPAK_OK);
+    for (const char* name : {"BattleCockpit.4ag", "BattleName.4ag", "BattleFace.4ag"})
+        EXPECT_EQ(ZpakContains(target.Game("HD/gd.arc").c_str(), name), ZPAK_OK) << name;
+    for (const char* name : {"CharaInfo.bin", "Growthrin.bin", "EMCharaInfoE01.bin", "mp001.bin"})
+        EXPECT_EQ(ZpakContains(target.Game("HD/Info000.zpak").c_str(), name), ZPAK_OK) << name;
 }
 
 TEST(SampleInstallationTest, AChangedSourceRewritesTheInstallation)

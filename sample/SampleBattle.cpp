@@ -1,0 +1,250 @@
+#include "sample/SampleBattle.h"
+
+#include <cstring>
+
+#include "Game/battlepart/BattleCockpitPictures.h"
+#include "Game/battlepart/BattleCockpitWork.h"
+#include "Game/battlepart/BattleEffectFile.h"
+#include "Game/battlepart/BattleMessage.h"
+#include "fixtures/BattleCockpitWriter.h"
+#include "fixtures/BattleWordWriter.h"
+#include "fixtures/ChunkWriter.h"
+#include "fixtures/EsoCtrlWriter.h"
+#include "fixtures/EsoWriter.h"
+#include "fixtures/Gaf004Writer.h"
+#include "fixtures/RoleChangeAIWriter.h"
+#include "fixtures/WallScene.h"
+#include "sample/SampleSkills.h"
+
+namespace {
+
+constexpr DWORD kInk = 0xFFF0F4FF;
+constexpr char kMeadow[] = "草原.wed";
+constexpr char kDefaultCode[] = "001";
+constexpr int kNameWidth = 95;
+constexpr int kNameHeight = 24;
+constexpr int kFaceWidth = 120;
+constexpr int kFaceHeight = 75;
+// Word groups: the greeting, five reactions, the fall, then one per skill word group.
+constexpr size_t kReactionGroups = 5;
+constexpr DWORD kEffectType = 4;
+
+struct Fighter {
+    const char* code;
+    const char* name;
+    DWORD colour;
+    int godBeast;  // whose skills it uses
+};
+
+// Players first, standing on the left; the enemy party on the right.
+const Fighter kFighters[] = {
+    {"mira", "MIRA", 0xFF6088D0, 1},  {"sora", "SORA", 0xFFD07858, 2},  {"rin", "RIN", 0xFF60B070, 1},
+    {"shade", "SHADE", 0xFF8050A0, 2}, {"brute", "BRUTE", 0xFFA08040, 2}, {"wisp", "WISP", 0xFF50A0A0, 2},
+};
+constexpr size_t kPlayers = 3;
+
+BYTE Channel(const DWORD colour, const int shift)
+{
+    return static_cast<BYTE>(colour >> shift & 0xFF);
+}
+
+// A rectangle in the character's colour that stands in each position composition, with a hit marker.
+std::vector<BYTE> StandingEffect(const Fighter& fighter)
+{
+    EsoSetupSource box;
+    box.kind = 1;
+    box.width = 60;
+    box.height = 120;
+    box.red = Channel(fighter.colour, 16) / 255.0f;
+    box.green = Channel(fighter.colour, 8) / 255.0f;
+    box.blue = Channel(fighter.colour, 0) / 255.0f;
+    EsoSourceFile file;
+    for (const char* name : BATTLE_POSITION_COMPOSITIONS) {
+        EsoSourceComposition composition;
+        composition.name = name;
+        composition.length = 1;
+        composition.groups.push_back({EsoCommands::ObjectSetup(0, 0, 1, box), EsoCommands::Visibility(0, 0, 1, true),
+                                      EsoCommands::Marker(0, 0.5f)});
+        file.compositions.push_back(std::move(composition));
+    }
+    return BuildEso(file);
+}
+
+std::string EffectName(const Fighter& fighter)
+{
+    return std::string(fighter.code) + ".eso";
+}
+
+// One effect item in the position composition of the role the character stands in.
+std::vector<BYTE> Control(const std::string& effect, const int x)
+{
+    EsoCtrlPayload items;
+    items.Word(1);
+    AppendEsoCtrlEffect(items, effect, BATTLE_POSITION_COMPOSITIONS[0], 0, static_cast<DWORD>(x), 0, 0, 0);
+    return BuildEsoCtrl({EsoCtrlRecord(kEffectType, items)}).bytes;
+}
+
+std::vector<std::string> Motions(const Fighter& fighter)
+{
+    // A set-up motion for every fighter: god beast 1's dawn break is a set-up skill.
+    std::vector<std::string> motions = {BATTLE_MOTION_WAIT, "ダメージ", "死亡", "セットアップ"};
+    for (const std::string& animation : SampleSkillAnimations(fighter.godBeast))
+        motions.push_back(animation);
+    return motions;
+}
+
+std::vector<BYTE> Words(const Fighter& fighter)
+{
+    const size_t skillGroups = SampleSkillAnimations(fighter.godBeast).size();
+    BattleWordWriter writer(1 + kReactionGroups + 1 + skillGroups);
+    const int face = static_cast<int>(&fighter - kFighters) + 1;
+    const auto say = [&](const size_t group, const std::string& line) {
+        writer.Group(group, {writer.Index(writer.Message({{0, {line}, face}}))});
+    };
+    say(BATTLE_WORDS_GREETING, std::string(fighter.name) + " IS READY");
+    for (size_t group = 1; group <= kReactionGroups; ++group)
+        say(group, group <= 3 ? "UGH" : "HOLD ON");
+    say(BATTLE_WORDS_DEATH, "I FALL");
+    for (size_t n = 1; n <= skillGroups; ++n)
+        say(BATTLE_WORDS_SKILL_BASE + n, "TAKE THIS");
+    return writer.Build().bytes;
+}
+
+CSampleCanvas FacePicture(const Fighter& fighter)
+{
+    CSampleCanvas canvas(std::string("face ") + fighter.code, kFaceWidth, kFaceHeight);
+    canvas.Fill({0, 0, kFaceWidth, kFaceHeight}, fighter.colour).Ellipse({35, 6, 50, 56}, 0xFFF0D0B0);
+    canvas.CentredText({0, 64, kFaceWidth, 10}, fighter.name, kInk);
+    return canvas;
+}
+
+GafPicture Picture(const CSampleCanvas& canvas)
+{
+    return GafPlanesPicture(canvas.Png(), GAF_PLANE_PNG, canvas.Opaque() ? std::vector<BYTE>{} : canvas.AlphaPng());
+}
+
+// The cockpit finds a name picture by its tag, "bn<code>.png".
+GafPicture NamePicture(const Fighter& fighter)
+{
+    CSampleCanvas canvas(std::string("bn") + fighter.code, kNameWidth, kNameHeight);
+    canvas.Fill({0, 0, kNameWidth, kNameHeight}, 0xFF182840).Frame({0, 0, kNameWidth, kNameHeight}, 1, fighter.colour);
+    canvas.CentredText({0, 0, kNameWidth, kNameHeight}, fighter.name, kInk);
+    GafPicture picture = Picture(canvas);
+    picture.chunks.insert(picture.chunks.begin(), GafTextChunk("FTAG", std::string("bn") + fighter.code + ".png"));
+    return picture;
+}
+
+// A sky over a ground, no fog.
+std::vector<BYTE> MeadowScene()
+{
+    ChunkData projection(176, 0);
+    const float camera[] = {30, 5, 9000};
+    std::memcpy(projection.data(), camera, sizeof camera);
+    return WallSceneBytes({ChunkBytes("INFO", ChunkBytes("PROJ", projection))}, true);
+}
+
+CSampleCanvas MeadowPicture()
+{
+    CSampleCanvas canvas("meadow", 256, 256);
+    canvas.Fill({0, 0, 256, 128}, 0xFF78A8E0).Fill({0, 128, 256, 128}, 0xFF4C8C3C);
+    return canvas;
+}
+
+}  // namespace
+
+const std::vector<std::string>& SampleBattleCodes()
+{
+    static const std::vector<std::string> codes = [] {
+        std::vector<std::string> all;
+        for (const Fighter& fighter : kFighters)
+            all.emplace_back(fighter.code);
+        return all;
+    }();
+    return codes;
+}
+
+ZpakArchive SampleBattleScenes()
+{
+    return BuildZpak({{kMeadow, MeadowScene()},
+                      {ScenePictureSetName(kMeadow), ScenePictureSet(kMeadow, {Picture(MeadowPicture())}).bytes}});
+}
+
+ZpakArchive SampleBattleEffects()
+{
+    std::vector<ZpakContent> effects;
+    for (const Fighter& fighter : kFighters)
+        effects.push_back({EffectName(fighter), StandingEffect(fighter)});
+    return BuildZpak(effects);
+}
+
+ZpakArchive SampleBattleControls()
+{
+    std::vector<ZpakContent> controls;
+    for (const Fighter& fighter : kFighters) {
+        const size_t at = static_cast<size_t>(&fighter - kFighters);
+        const int x = at < kPlayers ? -300 + 100 * static_cast<int>(at) : 100 * static_cast<int>(at - kPlayers) + 100;
+        for (const std::string& motion : Motions(fighter))
+            controls.push_back({std::string(fighter.code) + "_" + motion + ".CD", Control(EffectName(fighter), x)});
+    }
+    controls.push_back({BATTLE_DEFAULT_EFFECT, Control(EffectName(kFighters[0]), 0)});
+    return BuildZpak(controls);
+}
+
+ZpakArchive SampleBattleWords()
+{
+    std::vector<ZpakContent> files;
+    for (const Fighter& fighter : kFighters)
+        files.push_back({std::string("bw") + fighter.code + ".cd", Words(fighter)});
+    return BuildZpak(files);
+}
+
+CSampleCanvas SampleCockpitPicture()
+{
+    CSampleCanvas canvas("BattleCockpit", COCKPIT_TEXTURE_EDGE, COCKPIT_TEXTURE_EDGE);
+    canvas.Fill({0, 0, canvas.Width(), canvas.Height()}, 0);
+    const std::vector<RECT> rects = BattleCockpitFixtureRects();
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const RECT& r = rects[i];
+        const SampleRect rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+        canvas.Fill(rect, 0xFF000000 | BattleCockpitFixtureColour(i));
+        if (rect.width > 4 && rect.height > 4)
+            canvas.Frame(rect, 1, 0xFF182030);
+    }
+    // The base panel's caption, where no row or number covers it.
+    canvas.Text(12, 160, "PARTY", kInk).Text(748, 160, "ENEMY", kInk);
+    return canvas;
+}
+
+std::vector<ZpakContent> SampleBattleScreenContents()
+{
+    GafContainer cockpit;
+    cockpit.pictures = {Picture(SampleCockpitPicture())};
+    GafContainer names;
+    GafContainer faces;
+    for (const Fighter& fighter : kFighters) {
+        names.pictures.push_back(NamePicture(fighter));
+        faces.pictures.push_back(Picture(FacePicture(fighter)));
+    }
+    // A character without a code of its own is named by the default code.
+    names.pictures.push_back(NamePicture({kDefaultCode, kDefaultCode, 0xFF808080, 1}));
+    return {{COCKPIT_PICTURES, WriteGafContainer(cockpit, COCKPIT_PICTURES).bytes},
+            {COCKPIT_NAME_PICTURES, WriteGafContainer(names, COCKPIT_NAME_PICTURES).bytes},
+            {"BattleFace.4ag", WriteGafContainer(faces, "BattleFace.4ag").bytes}};
+}
+
+ZpakArchive SampleRoleChangeRoutines()
+{
+    // Routine 1, from the second turn: the strongest member attacks, the weakest guards, the third supports.
+    constexpr WORD kTurnFrom = 8;
+    constexpr WORD kMostHP = 2;
+    constexpr WORD kLeastHP = 3;
+    constexpr WORD kKeepOwn = 1;
+    RoleChangeAIRow row;
+    row.routine = 1;
+    row.practice = kTurnFrom;
+    row.practiceParam = 2;
+    row.requirements[0] = {0, kMostHP, 0};
+    row.requirements[1] = {1, kLeastHP, 0};
+    row.requirements[2] = {2, kKeepOwn, 0};
+    return RoleChangeAIArchive({row});
+}
