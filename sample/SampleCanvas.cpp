@@ -1,5 +1,7 @@
 #include "sample/SampleCanvas.h"
 
+#include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 #include "fixtures/PictureStreams.h"
@@ -123,4 +125,10 @@ std::vector<BYTE> CSampleCanvas::AlphaPng() const
     for (const DWORD pixel : m_pixels)
         png.samples.push_back(static_cast<WORD>(pixel >> 24));
     return EncodePng(png);
+}
+
+std::string CanvasCapitals(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](const char c) { return char(std::toupper(c)); });
+    return text;
 }

@@ -53,3 +53,6 @@ private:
     int m_height;
     std::vector<DWORD> m_pixels;
 };
+
+// The text in the capitals the canvas writes.
+std::string CanvasCapitals(std::string text);

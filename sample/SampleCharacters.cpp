@@ -56,12 +56,6 @@ std::vector<CharaRow> Enemies()
 
 constexpr char kEnemyFile[] = "E01";
 
-std::string Upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](const char c) { return char(std::toupper(c)); });
-    return text;
-}
-
 // A standing figure filling the canvas, in the character's colour, with its name.
 CSampleCanvas Figure(const std::string& name, const int width, const int height, const DWORD colour,
                      const std::string& label)
@@ -236,7 +230,7 @@ CSampleCanvas Profile(const SampleCharacter& character)
 {
     CSampleCanvas canvas("prof" + character.row.key, 380, 560);
     canvas.VerticalGradient({0, 0, 380, 560}, 0xE0203048, 0xE0101828).Frame({0, 0, 380, 560}, 3, character.colour);
-    canvas.CentredText({0, 20, 380, 20}, Upper(character.row.key), kInk);
+    canvas.CentredText({0, 20, 380, 20}, CanvasCapitals(character.row.key), kInk);
     canvas.Frame({40, 175, 300, 110}, 1, 0xFF8090B0).Frame({44, 336, 292, 100}, 1, 0xFF8090B0);
     return canvas;
 }
@@ -263,7 +257,7 @@ std::vector<ExclNamedPicture> CharacterPictures(const SampleCharacter& character
 {
     const std::string key = character.row.key;
     const std::string key3 = key.substr(0, 3);
-    const std::string name = Upper(key);
+    const std::string name = CanvasCapitals(key);
     const POINT full = CharaPictureLayout(static_cast<int>(character.row.id));
     const int fullWidth = std::min(320, 780 - int(full.x));
     const int fullHeight = std::min(520, 560 - int(full.y));
@@ -364,7 +358,7 @@ std::vector<ZpakContent> SampleProfilePages()
         for (int page = 1; page <= character.row.values9to12[3]; ++page) {
             char name[64];
             std::snprintf(name, sizeof name, "pr-%03d-%03d.png", character.row.values9to12[2], page);
-            pages.push_back({name, ProfilePage(name, Upper(character.row.key) + " PAGE " + std::to_string(page),
+            pages.push_back({name, ProfilePage(name, CanvasCapitals(character.row.key) + " PAGE " + std::to_string(page),
                                                character.colour, 286, 96)});
         }
         for (int page = 1; page <= static_cast<int>(character.godBeast.values[0]); ++page) {

@@ -260,7 +260,10 @@ std::vector<Recipe> Recipes(const fs::path& sources)
                        }});
     recipes.push_back({"SIt.4ag", [] { return Gaf(StrategyCommonPictures(), "SIt.4ag"); }});
     recipes.push_back({"WED.arc", [] {
-                           return BuildZpak({{SLG_PLACE_MARKER_SCENE, PlaceMarkerSceneBytes(static_cast<int>(SLG_PLACE_MARKER_OBJECTS))},
+                           // Markers the map's camera shows a few dozen pixels tall from its usual distance.
+                           constexpr float kMarkerSize = 4.0f;
+                           return BuildZpak({{SLG_PLACE_MARKER_SCENE,
+                                              PlaceMarkerSceneBytes(static_cast<int>(SLG_PLACE_MARKER_OBJECTS), kMarkerSize)},
                                              {"placePoint0000.4ag", PlaceMarkerPictureSet()},
                                              {"MoveEF0000.4ag",
                                               Gaf(StrategyEffectPictures("MoveEF0000.4ag", kMoveEffectPictures,

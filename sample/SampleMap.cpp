@@ -1,9 +1,11 @@
 #include "sample/SampleMap.h"
 
+#include <iterator>
 #include <tuple>
 
 #include "fixtures/MapMoveAIWriter.h"
 #include "fixtures/MapWriter.h"
+#include "fixtures/SceneWriter.h"
 #include "fixtures/Gaf004Writer.h"
 #include "sample/SampleCanvas.h"
 
@@ -29,17 +31,14 @@ SceneMeshDesc Ground()
 MapDesc SampleMap()
 {
     struct Place {
-        const char* name;
         float x;
         float z;
     };
-    constexpr Place kPlaces[] = {
-        {"Harbour", -500, -400}, {"Mill", 0, -500}, {"Keep", 0, 0}, {"Ridge", 450, 200}, {"Grove", -420, 380},
-    };
-    MapDesc map = MapDesc::WithPlaces(5);
+    constexpr Place kPlaces[std::size(SAMPLE_MAP_PLACES)] = {{-500, -400}, {0, -500}, {0, 0}, {450, 200}, {-420, 380}};
+    MapDesc map = MapDesc::WithPlaces(static_cast<int>(std::size(kPlaces)));
     for (size_t i = 0; i < std::size(kPlaces); ++i) {
         MapPointDesc& point = map.points[i];
-        point.name = kPlaces[i].name;
+        point.name = SAMPLE_MAP_PLACES[i];
         point.owner = i == 0 ? 47 : 0;
         point.capacity = 3;
         point.mana = 10 + 5 * static_cast<int>(i);
@@ -61,11 +60,14 @@ std::vector<BYTE> SampleMapScene()
         grass.colours[i] = 1;
     grass.colours[16] = 1;
     grass.texture1 = "ground.png";
+    // A night sky beyond the ground's edges; the camera limits are the reader's defaults.
+    SceneProjectionDesc camera;
+    camera.clearColour = 0xFF182840;
     SceneFileRecipe recipe;
     recipe.version = 0x00010002;
     recipe.top = {MaterialsChunk(1, {grass}), TexturesChunk(1, {"ground.png"}), ElementsChunk(1, {MeshChunk(Ground())}),
                   ObjectsChunk(1, {SceneObjectDesc{"ground", 0, 0xA7, {0, 0, 0, 0, 0, 0, 1, 1, 1}, {}}}),
-                  MapSceneChunk(SampleMap())};
+                  SceneInfoChunk(camera), MapSceneChunk(SampleMap())};
     return SceneFileBytes(recipe);
 }
 

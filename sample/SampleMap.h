@@ -8,6 +8,8 @@
 #include "Platform/Win32Types.h"
 
 constexpr char SAMPLE_MAP_SCENE[] = "sample01.wed";
+// The places' names in their order on the map.
+constexpr const char* SAMPLE_MAP_PLACES[] = {"Harbour", "Mill", "Keep", "Ridge", "Grove"};
 
 std::vector<BYTE> SampleMapScene();
 // The ground's picture set, beside the scene in "WED.arc".

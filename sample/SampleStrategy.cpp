@@ -10,6 +10,7 @@
 #include "Game/slgpart/SLGWait.h"
 #include "fixtures/EsoWriter.h"
 #include "fixtures/Gaf004Writer.h"
+#include "sample/SampleMap.h"
 #include "sample/SampleMapMenus.h"
 
 namespace {
@@ -112,6 +113,8 @@ std::vector<BYTE> StrategyPlaceNamePictures()
     std::vector<std::pair<std::string, std::string>> lines;
     for (int n = 0; n < kSamplePlaces; ++n)
         lines.push_back({"P" + std::to_string(n) + ".png", "PLACE " + std::to_string(n)});
+    for (const char* const name : SAMPLE_MAP_PLACES)
+        lines.push_back({std::string(name) + ".png", CanvasCapitals(name)});
     return TextPictures(lines, 230, 27, SLG_PLACE_NAME_PICTURES);
 }
 

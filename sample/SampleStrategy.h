@@ -18,8 +18,8 @@ constexpr int kArtifactEffectPictures = 45;
 // Picture 0 the icon sheet, picture 1 the unit number and panel digits, 11 the state panel, 15 the wait sign,
 // the others one labelled panel each.
 std::vector<CSampleCanvas> StrategyCommonPictures();
-// The place window's name sets: "PlaceName.4ag" with "<name>.png" for each of the places P0 to P7, and
-// "OccupationName.4ag" with one name per owner 1 to 8.
+// The place window's name sets: "PlaceName.4ag" with "<name>.png" for each of the places P0 to P7 and
+// those of the sample map, and "OccupationName.4ag" with one name per owner 1 to 8.
 std::vector<BYTE> StrategyPlaceNamePictures();
 std::vector<BYTE> StrategyOccupationNamePictures();
 // `count` frames of an effect, a ring growing from one to the next, `edge` pixels square.

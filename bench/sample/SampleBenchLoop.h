@@ -4,7 +4,6 @@
 // UI root and a task controller with an idle root. A derived loop starts its
 // own tasks when `Prepared` and ends with `Finish`.
 
-#include <filesystem>
 #include <memory>
 
 #include "Common/FrameTimer.h"
@@ -16,6 +15,7 @@
 #include "bench/Common/DirectGraphics/BenchGraphics.h"
 #include "sample/SampleInstallation.h"
 #include "support/DataFolder.h"
+#include "support/SampleFiles.h"
 
 class SampleBenchLoop {
 public:
@@ -37,10 +37,7 @@ protected:
     {
         if (!m_graphics.Ready())
             return;
-        for (const SampleFile& file : MakeSampleInstallation(HOSHIZUE_SOURCE_DIR "/sample")) {
-            std::filesystem::create_directories(std::filesystem::path(m_data.Host(file.path)).parent_path());
-            m_data.WriteBytes(file.path, file.bytes);
-        }
+        WriteSampleFiles(m_data, MakeSampleInstallation(HOSHIZUE_SOURCE_DIR "/sample"));
         SetMainThreadId(GetCurrentThreadId());
         g_FrameTimer = FrameTimer{};
         g_ThreadWorker.Start(nullptr, 0);

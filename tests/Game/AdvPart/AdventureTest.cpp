@@ -12,6 +12,7 @@
 #include "Common/WindowControl/SkinDatabase.h"
 #include "sample/SampleInstallation.h"
 #include "support/GoldenPicture.h"
+#include "support/SampleFiles.h"
 
 namespace {
 
@@ -222,10 +223,7 @@ protected:
     void InstallData() override
     {
         static const std::vector<SampleFile> files = MakeSampleInstallation(HOSHIZUE_SOURCE_DIR "/sample");
-        for (const SampleFile& file : files) {
-            std::filesystem::create_directories(std::filesystem::path(data.Host(file.path)).parent_path());
-            data.WriteBytes(file.path, file.bytes);
-        }
+        WriteSampleFiles(data, files);
     }
 };
 

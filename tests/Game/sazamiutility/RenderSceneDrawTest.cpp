@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -69,15 +70,19 @@ SceneMaterialDesc Material(const std::string& name, const std::string& texture)
 
 ChunkData Info(bool fogOn)
 {
-    ChunkData proj(176, 0);
-    const float values[] = {60, 10, 2000};
-    std::memcpy(proj.data(), values, sizeof values);
-    StoreLe32(proj.data() + 28, fogOn ? 1 : 0);
-    StoreLe32(proj.data() + 32, kFogColour);
-    const float fog[] = {900, 150};
-    std::memcpy(proj.data() + 36, fog, sizeof fog);
-    StoreLe16(proj.data() + 52, 7);
-    return ChunkBytes("INFO", ChunkBytes("PROJ", proj));
+    SceneProjectionDesc projection;
+    projection.fieldOfView = 60;
+    projection.nearPlane = 10;
+    projection.farPlane = 2000;
+    std::fill(std::begin(projection.limits), std::end(projection.limits), 0.0f);
+    projection.fogOn = fogOn;
+    projection.fogColour = kFogColour;
+    projection.fogNear = 900;
+    projection.fogFar = 150;
+    projection.clearColour = 0;
+    projection.bloomValues[0] = 7;
+    projection.bloomValues[1] = 0;
+    return SceneInfoChunk(projection);
 }
 
 // A floor and a turning plate above it, each with its own texture.

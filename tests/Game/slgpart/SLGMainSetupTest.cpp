@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Game/slgpart/SLGTaskSlots.h"
 #include "Game/slgpart/SLGMainCamera.h"
 #include "Game/slgpart/slgctrl/SLGPlaceCtrl.h"
 #include "Platform/Window/Cursor.h"
+#include "Platform/Window/KeyState.h"
 #include "fixtures/SceneWriter.h"
+#include "fixtures/SoundPackWriter.h"
+#include "support/OpenDescriptors.h"
+#include "support/ScreenTest.h"
 #include "support/SlgMainSetupTest.h"
+#include "support/SoundSceneTest.h"
 
 namespace {
 
@@ -136,6 +143,189 @@ TEST_F(SLGMainSetupTest, ReleaseEmptiesTheTableAndLeavesNoSceneBehind)
         EXPECT_EQ(task, nullptr);
     EXPECT_EQ(CSLGScene::LiveCount(), scenes);
     EXPECT_EQ(SLGCommonTextures().GetTexture(0), nullptr);
+}
+
+// Pixels of the back buffer as the screen tests read them.
+screen_test::Picture Screen(const GraphicsTestDevice& device)
+{
+    return screen_test::Picture{800, 600, device.BackBuffer()};
+}
+
+bool NearColour(const screen_test::Picture& picture, const screen_test::Box& region, D3DCOLOR colour, double tolerance)
+{
+    for (const int shift : {16, 8, 0})
+        if (std::fabs(picture.Mean(region, shift) - static_cast<double>((colour >> shift) & 0xFF)) > tolerance)
+            return false;
+    return true;
+}
+
+// The map's scene with its camera information: the clear colour, and limits that let the camera come close.
+std::vector<BYTE> SceneWithInfo(const MapDesc& map, const D3DCOLOR clearColour)
+{
+    SceneProjectionDesc projection;
+    projection.clearColour = clearColour;
+    projection.limits[2] = 100.0f;
+    SceneFileRecipe recipe;
+    recipe.version = 0x00010002;
+    recipe.top = {SceneInfoChunk(projection), MapSceneChunk(map)};
+    return SceneFileBytes(recipe);
+}
+
+class SLGMainOpenTest : public SlgMainSetupTest {
+protected:
+    // Set-up through the adventure's go-ahead to the fade from black.
+    void Open()
+    {
+        ASSERT_EQ(MakeMain(), S_OK);
+        StepUntil(TMvSlgMain_LoadWait, 10);
+        ASSERT_EQ(TCtrlChild_StartLoadWait(mainSlot), S_OK);
+        ASSERT_EQ(StepUntil(TMvSlgMain_FilterWait, 3000).back(), TMvSlgMain_FilterWait) << Errors();
+    }
+    // Three places in a row across the view, seen from close by, the scene cleared in that colour.
+    void InstallRow(const D3DCOLOR clearColour = 0xFF000000)
+    {
+        MapDesc map = MapDesc::WithPlaces(3).Link(0, 1).Link(1, 2);
+        map.points[0].position[0] = -120.0f;
+        map.points[2].position[0] = 120.0f;
+        g_SLGCtrl.cameraAngles[0] = 60.0f;
+        g_SLGCtrl.cameraDistance = 300.0f;
+        Install(map, SceneWithInfo(map, clearColour));
+    }
+};
+
+TEST_F(SLGMainOpenTest, TheMapFadesInOverItsClearColourWithTheIconsAtTheirPlaces)
+{
+    constexpr D3DCOLOR kClear = 0xFF2050A0;
+    InstallRow(kClear);
+    CSLGUnit* enemy = nullptr;
+    ASSERT_EQ(g_SLGUnitCtrl.MakeUnit("e", true, &g_SLGPlaceCtrl.GetPlaceArray()[2], nullptr, 0, 0, 0, nullptr, nullptr,
+                                     nullptr, 0, &enemy),
+              S_OK);
+    Open();
+    EXPECT_EQ(Main()->limits.clearColour, kClear);
+    EXPECT_EQ(SlgPlaySE(*Main(), SLG_SE_POINT), E_FAIL) << "without a sound device the map is silent";
+    const screen_test::Box corner{0, 0, 40, 40};
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(Step(100));
+    const double halfway = Screen(*device).Mean(corner, 0);
+    EXPECT_GT(halfway, 20.0);
+    EXPECT_LT(halfway, 140.0);
+    for (int i = 0; i < 7; ++i)
+        ASSERT_TRUE(Step(100));
+    EXPECT_NE(mainSlot->Function(), TMvSlgMain_FilterWait) << "the fade lasts 1200 ms";
+    const screen_test::Picture shown = Screen(*device);
+    EXPECT_TRUE(NearColour(shown, corner, kClear, 2.0));
+    ASSERT_TRUE(enemy->IsOnScreen());
+    const screen_test::Box icon{enemy->ScreenX() + 6, enemy->ScreenY() + 6, enemy->ScreenX() + 16,
+                                enemy->ScreenY() + 26};
+    EXPECT_FALSE(NearColour(shown, icon, kClear, 24.0)) << "the icon at " << enemy->ScreenX() << ", " << enemy->ScreenY();
+}
+
+TEST_F(SLGMainOpenTest, ReleaseLeavesNoTaskTextureOrOpenFileBehind)
+{
+    InstallRow();
+    IDirect3DDevice9* const d3d = g_Graphics.GetDevice();
+    // Every texture holds the device.
+    const auto references = [d3d] {
+        d3d->AddRef();
+        return d3d->Release();
+    };
+    const ULONG before = references();
+    const size_t files = OpenDescriptorCount();
+    Open();
+    EXPECT_GT(references(), before);
+    EndTask(mainSlot);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(Step());
+    EXPECT_EQ(mainSlot, nullptr);
+    for (CTaskInfo* const task : SlgTaskTable.tasks)
+        EXPECT_EQ(task, nullptr);
+    g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+    EXPECT_EQ(references(), before);
+    EXPECT_EQ(OpenDescriptorCount(), files);
+}
+
+TEST_F(SLGMainOpenTest, FastModeDoublesTheZoomKeys)
+{
+    InstallRow();
+    Open();
+    g_InputPlus.AssignKeyCode(SLG_ACTION_ZOOM_OUT, 0, 'Z');
+    for (const bool fast : {false, true}) {
+        const float distance = g_SLGCtrl.cameraDistance;
+        SetKeyState('Z', 0, true);
+        ASSERT_TRUE(Step(500, fast));
+        ASSERT_EQ(CameraDistance(mainSlot, *Main()), S_OK);
+        EXPECT_FLOAT_EQ(g_SLGCtrl.cameraDistance - distance, fast ? 120.0f : 60.0f) << "fast " << fast;
+    }
+    SetKeyState('Z', 0, false);
+}
+
+// The map with the game's sound on the null output and its music in "BM0000.bin".
+class SLGMainSoundTest : public SLGMainOpenTest {
+protected:
+    void SetUp() override
+    {
+        SLGMainOpenTest::SetUp();
+        StartNullSound(Controller(), window, voices);
+        static const std::vector<BYTE> tone = EncodeTone({44100, 1, 4410, 330.0, 0.5});
+        WriteSoundPack(globals.data.Host("BM0000.bin"), std::vector<SoundPackEntry>(8, SoundPackEntry{tone}));
+    }
+    void TearDown() override
+    {
+        if (mainSlot)
+            EndTaskNow(mainSlot);
+        GlobalSoundManager.Release();
+        SLGMainOpenTest::TearDown();
+        StopNullSound();
+    }
+    static int Playing(COVlist& list)
+    {
+        int count = 0;
+        for (int i = 0; i < list.Count(); ++i)
+            count += list.Player(i).IsPlaying() ? 1 : 0;
+        return count;
+    }
+    RecordingWindow window;
+    TempFolder voices;
+};
+
+TEST_F(SLGMainSoundTest, OneSoundListLoadsAFrameAndTheMusicStartsWithTheMap)
+{
+    InstallRow();
+    g_SLGCtrl.bgm = 3;
+    ASSERT_EQ(MakeMain(), S_OK);
+    StepUntil(TMvSlgMain_LoadWait, 10);
+    const int first = Main()->loadedSeLists;
+    for (int frame = 1; frame <= 3; ++frame) {
+        ASSERT_TRUE(Step());
+        EXPECT_EQ(Main()->loadedSeLists, first + frame);
+    }
+    EXPECT_EQ(Main()->seLists[0].Count(), SLG_MAP_SE_VOICES);
+    ASSERT_EQ(TCtrlChild_StartLoadWait(mainSlot), S_OK);
+    ASSERT_EQ(StepUntil(TMvSlgMain_FilterWait, 3000).back(), TMvSlgMain_FilterWait) << Errors();
+    EXPECT_EQ(Main()->loadedSeLists, SLG_MAP_SE_LISTS);
+    EXPECT_TRUE(IsBgmPlaying(3));
+}
+
+TEST_F(SLGMainSoundTest, HoveringAPlaceSoundsItsEffectOnce)
+{
+    InstallRow();
+    ASSERT_TRUE(control.InitRoot());
+    Open();
+    CWork_SlgMain& work = *Main();
+    const SLGPlaceScreen& at = g_SLGPlaceCtrl.GetPlaceArray()[2].screen;
+    SetCursorPos(at.x, at.y - 2);
+    ASSERT_EQ(SlgReadCursor(work), S_OK);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(CheckPlaceOnMouse(mainSlot, work, FALSE), S_OK);
+    EXPECT_EQ(work.selectedPlace, &g_SLGPlaceCtrl.GetPlaceArray()[2]);
+    EXPECT_NE(SlgTaskTable.tasks[SLG_SLOT_PLACE_INFO_WND], nullptr);
+    EXPECT_EQ(Playing(work.seLists[SLG_SE_POINT]), 1);
+    for (int list = 0; list < SLG_MAP_SE_LISTS; ++list) {
+        if (list != static_cast<int>(SLG_SE_POINT)) {
+            EXPECT_EQ(Playing(work.seLists[list]), 0) << list;
+        }
+    }
 }
 
 }  // namespace
