@@ -50,7 +50,7 @@ inline HRESULT PrepareModel()
     return S_OK;
 }
 
-// The screen under the parent until the map shows and waits, frame by frame; false when it never gets there.
+// The screen under the parent until the map shows, held still, frame by frame; false when it never gets there.
 inline bool OpenMap(CTaskInfo* const parent, CTaskInfo** const slot, const std::function<bool()>& frame)
 {
     const SlgMainParam param{parent, slot, 0};
@@ -66,8 +66,10 @@ inline bool OpenMap(CTaskInfo* const parent, CTaskInfo** const slot, const std::
         }
         return false;
     };
-    if (!until(TMvSlgMain_LoadWait) || FAILED(TCtrlChild_StartLoadWait(*slot)) || !until(TMvSlgMain_Wait))
+    if (!until(TMvSlgMain_LoadWait) || FAILED(TCtrlChild_StartLoadWait(*slot)) || !until(TMvSlgMain_StartEvents))
         return false;
+    // Time stands still, so every frame draws the same map.
+    (*slot)->SetMoveFunc(TMvSlgMain_Wait, nullptr);
     if (FAILED(TMakeIPGauge(*slot, &SlgTaskTable.tasks[SLG_SLOT_IT_GAUGE])) ||
         FAILED(TMvMakeStatePanel(*slot, &SlgTaskTable.tasks[SLG_SLOT_STATE_PANEL])))
         return false;
