@@ -152,9 +152,9 @@ protected:
                    {"hit.eso", HitEffect("white")},
                    {"hurt.eso", HitEffect("yellow")}})
             .Write(data.Host("Info010.zpak"));
-        // The actor strikes from its own place, the target's damage stands at its.
+        // The actor strikes from its own place; the damage is made at its origin and stands at the target's anchor.
         std::vector<ZpakContent> controls{{"aa_一撃.CD", WaitControl("hit.eso", -250)},
-                                          {"dd_ダメージ.CD", WaitControl("hurt.eso", 50)},
+                                          {"dd_ダメージ.CD", WaitControl("hurt.eso", 0)},
                                           {"001_攻撃1.CD", WaitControl("hit.eso", 0)}};
         int x = -350;
         for (const char* code : {"aa", "bb", "001"})
@@ -600,6 +600,106 @@ TEST_F(BattleControlTest, AMissingSkillEffectPlaysTheDefaultAndADeathMovesTheCam
     ASSERT_TRUE(PlayUntilDone());
     EXPECT_EQ(work.Slot(0, 0).record.hp, 0);
     EXPECT_TRUE(work.Slot(0, 0).dyingShown);
+}
+
+TEST_F(BattleControlTest, AGroupStartAimsWhereItsSkillSelectsOnTheCopiesNotWhereTheRecordSaid)
+{
+    GiveAttacks();
+    attack.opponent.target = SKILL_TARGET_OTHER_SIDE | 0x2;
+    Open();
+    CTWork_BattleAnimeControl& work = Work();
+    FlowAction start = Strike(1, 30, 3);
+    start.kind = FLOW_ACTION_START;
+    FlowAction end = start;
+    end.kind = FLOW_ACTION_FAILED;
+    const FlowAction actions[] = {start, end};
+    ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, actions, 2, 1), S_OK);
+    ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
+    ASSERT_TRUE(FramesUntil(BattleAnime_WaitEffect));
+    ASSERT_EQ(work.action.targetCount, 1);
+    EXPECT_EQ(work.action.targets[0].slot, 5) << "the other side's second role slot";
+    EXPECT_EQ(work.action.entry.record.targets[0].role, 2);
+    EXPECT_EQ(work.action.targets[0].amount, 0) << "the selection carries no amount";
+    EXPECT_EQ(work.action.playMode, 0);
+    ASSERT_TRUE(PlayUntilDone());
+}
+
+TEST_F(BattleControlTest, AReactionIsReadAheadIntoTheTargetsPicturesAndStandsAtItsAnchorOrOffByItsRoleSlot)
+{
+    GiveAttacks();
+    Open();
+    CTWork_BattleAnimeControl& work = Work();
+    FlowAction strike = Strike(1, 30);
+    strike.targetCount = 2;
+    strike.targets[1] = strike.targets[0];
+    strike.targets[1].role = 2;
+    const auto anchorOf = [](const CBattlePlaySlot& slot) {
+        return g_EsoShared.objects[slot.GetAnchorObjectIndex()].Matrix().GetWorldPos();
+    };
+    const D3DXVECTOR3 first = anchorOf(work.Slot(1, 0));
+    const D3DXVECTOR3 second = anchorOf(work.Slot(1, 1));
+    ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, &strike, 1, 1), S_OK);
+    ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
+    ASSERT_TRUE(FramesUntil(BattleAnime_WaitEffect));
+    const auto owned = [](const char* picture, const CBattlePlaySlot& slot) {
+        for (int i = 0; i < g_EsoShared.textureCount; ++i)
+            if (const CTestTexture& texture = g_EsoShared.textures[i];
+                texture.IsInUse() && texture.GetFileName() == picture)
+                return texture.GetOwner() == slot.GetPlayerId();
+        return false;
+    };
+    EXPECT_TRUE(owned("yellow.png", work.Slot(1, 0))) << "read ahead before the hit";
+    EXPECT_EQ(work.Slot(1, 0).effectFile, "Info020\\dd_待機.CD") << "the target still waits";
+    for (int i = 0; i < 200 && work.hitCounter < 1; ++i) {
+        g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+        Frame();
+    }
+    ASSERT_EQ(work.hitCounter, 1);
+    EXPECT_EQ(work.Slot(1, 0).effectFile, "Info020\\dd_ダメージ.CD");
+    const D3DXVECTOR3 at = work.Slot(1, 0).GetRoot()->Matrix().GetPosition();
+    EXPECT_FLOAT_EQ(at.x, first.x);
+    EXPECT_FLOAT_EQ(at.z, first.z);
+    // Role slot 1's offset, its x turned for slot side 1.
+    const D3DXVECTOR3 off = work.Slot(1, 1).GetRoot()->Matrix().GetPosition();
+    EXPECT_FLOAT_EQ(off.x, second.x + 82);
+    EXPECT_FLOAT_EQ(off.z, second.z + 69);
+    ASSERT_TRUE(PlayUntilDone());
+    EXPECT_EQ(work.sideActor, work.Slot(0, 0).chara);
+}
+
+TEST_F(BattleControlTest, WaitMotionsStartOverWhenTheyEnd)
+{
+    Open();
+    CTWork_BattleAnimeControl& work = Work();
+    Frames(40);
+    for (const int slot : {0, 1, 4, 5, 6}) {
+        EXPECT_TRUE(work.slots[slot].waitMotion) << slot;
+        EXPECT_FALSE(work.slots[slot].IsAllDone()) << slot;
+        EXPECT_LT(work.slots[slot].GetFrame(), 40u) << slot;
+    }
+}
+
+TEST_F(BattleControlTest, AnEffectWhoseDefaultDoesNotLoadEitherEndsTheRunWithTheExitError)
+{
+    GiveAttacks();
+    std::vector<ZpakContent> controls{{"aa_待機.CD", WaitControl("blue.eso", 0)}};
+    for (const char* code : {"bb", "001", "dd", "ee", "ff"})
+        controls.push_back({std::string(code) + "_待機.CD", WaitControl("red.eso", 0)});
+    BuildZpak(controls).Write(data.Host("Info020.zpak"));
+    Open();
+    FlowAction strike = Strike(0, 10);
+    strike.targets[0].marks |= FLOW_MARK_SIDE_A;
+    ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, &strike, 1, 1), S_OK);
+    ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
+    bool ended = false;
+    for (int i = 0; i < 10 && !ended; ++i) {
+        g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+        ended = !Controller().Run();
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(reports.Count("001_攻撃1.cd do not load", REPORT_ERROR), 1u);
+    ShowExitError(nullptr);
+    EXPECT_FALSE(exitBoxes.empty());
 }
 
 TEST_F(BattleControlTest, TheOpeningFadesZoomsLoadsGreetsLabelsAndGetsReady)
