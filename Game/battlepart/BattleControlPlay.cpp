@@ -135,7 +135,8 @@ void StepHistory(CTWork_BattleAnimeControl& work, const int depth)
 {
     const int row = std::clamp(depth, 0, BATTLE_HISTORY_ROWS - 1);
     if (row > work.historyDepth) {
-        BattleHistoryRow& saved = work.history[row];
+        // The row of the depth being left: coming back to it restores it.
+        BattleHistoryRow& saved = work.history[work.historyDepth];
         for (int i = 0; i < BATTLE_PLAY_SLOTS; ++i) {
             CBattlePlaySlot& slot = work.slots[i];
             saved.alphaTarget[i] = slot.alphaTarget;

@@ -8,11 +8,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "Common/EffectControl/Transition/Fade.h"
 #include "Common/TaskSystem/TaskInfo.h"
+#include "Game/battlepart/BattleCockpit.h"
 #include "Game/battlepart/BattleControlStates.h"
 #include "Game/battlepart/BattleControlWork.h"
 #include "Game/battlepart/BattleEffectFile.h"
@@ -31,6 +33,7 @@
 #include "fixtures/WallScene.h"
 #include "fixtures/ZpakWriter.h"
 #include "support/BattleCast.h"
+#include "support/FlowCast.h"
 #include "support/DialogTaskTest.h"
 #include "support/EsoPlayerTest.h"
 #include "support/GoldenPicture.h"
@@ -700,6 +703,107 @@ TEST_F(BattleControlTest, AnEffectWhoseDefaultDoesNotLoadEitherEndsTheRunWithThe
     EXPECT_EQ(reports.Count("001_攻撃1.cd do not load", REPORT_ERROR), 1u);
     ShowExitError(nullptr);
     EXPECT_FALSE(exitBoxes.empty());
+}
+
+TEST_F(BattleControlTest, TheFlowsFirstRoleTurnPlaysItsNestedGroupsToDone)
+{
+    // The cast of the flow's first-role turn: a sweep, a heal and a strike back inside it, a guard.
+    std::deque<CSkillInfo> skills;
+    const auto give = [&skills](CSLGCharacter& character, int row, CSkillInfo skill, const char* animation) {
+        std::snprintf(skill.animation, sizeof skill.animation, "%s", animation);
+        CSkillInfo& kept = skills.emplace_back(skill);
+        character.godBeast.slots[row][0].skill = &kept;
+        character.godBeast.slots[row][0].uses = 5;
+        character.godBeast.selectedColumns[row] = 0;
+    };
+    CSLGCharacter& sweeper = *player->GetChara(0);
+    sweeper.hp = 200;
+    sweeper.maxHP = 300;
+    sweeper.stats[0] = 400;
+    CSkillInfo hit = FlowSkill(1, SKILL_TARGET_OTHER_SIDE | SKILL_TARGET_EVERY_SLOT | 0x3);
+    hit.materialPower = 100;
+    give(sweeper, 0, hit, "一撃");
+    CSkillInfo heal = FlowSkill(3, SKILL_TARGET_EVERY_SLOT | 0x3);
+    heal.timing = 1;
+    heal.flags = SKILL_FLAG_HEAL;
+    heal.forcePower = 20;
+    give(*player->GetChara(2), 2, heal, "癒し");
+    enemy->GetChara(0)->hp = 50;
+    CSLGCharacter& guard = *enemy->GetChara(1);
+    guard.hp = guard.maxHP = 500;
+    guard.stats[1] = 300;
+    CSkillInfo defence = FlowSkill(2);
+    defence.materialPower = 100;
+    defence.counterPercent = 10;
+    give(guard, 1, defence, "守り");
+    enemy->GetChara(2)->stats[0] = 200;
+    CSkillInfo back = FlowSkill(3, SKILL_TARGET_OTHER_SIDE | 0x1);
+    back.timing = 1;
+    back.materialPower = 50;
+    give(*enemy->GetChara(2), 2, back, "返し");
+    CTimingflow flow;
+    flow.Begin(param, *player, *enemy);
+    flow.FirstRole();
+    ASSERT_EQ(flow.ActionCount(), 8);
+
+    Open();
+    CTWork_BattleAnimeControl& work = Work();
+    ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, flow.Actions(), flow.ActionCount(), 1), S_OK);
+    ASSERT_EQ(work.queueCount, 5) << "the guard's records dropped, the heal's group merged";
+    ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
+    std::vector<std::string> effects;
+    std::vector<std::vector<int>> fades;
+    int pauseFrames = 0;
+    float deathDistance = 0;
+    for (int i = 0; i < 2000 && !TCtrlChild_BattleControl_IsDone(task); ++i) {
+        const int index = work.playIndex;
+        g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+        Frame();
+        if (State() == BattleAnime_WaitEffect && (index != work.playIndex || effects.empty())) {
+            effects.push_back(work.slots[work.action.slot].effectFile);
+            std::vector<int>& fade = fades.emplace_back();
+            for (int slot : {0, 1, 2, 4, 5, 6})
+                fade.push_back(work.slots[slot].alphaTarget);
+        }
+        if (State() == BattleAnime_Pause)
+            ++pauseFrames;
+        if (State() == BattleAnime_WaitDeaths)
+            deathDistance = g_EsoCamera.move.distance;
+    }
+    ASSERT_TRUE(TCtrlChild_BattleControl_IsDone(task));
+    const std::vector<std::string> expectedEffects = {"Info020\\aa_一撃.CD", "Info020\\ff_返し.CD",
+                                                      "Info020\\001_癒し.CD", "Info020\\ff_返し.CD",
+                                                      "Info020\\aa_一撃.CD"};
+    EXPECT_EQ(effects, expectedEffects);
+    // Slots 0, 1, 2 and 4, 5, 6: the current action opaque, the enclosing groups half seen, the rest out;
+    // the heal takes both of the sweeper's side's first role slots.
+    const std::vector<std::vector<int>> expectedFades = {
+        {255, 0, 0, 255, 255, 0},       // the sweep's start
+        {255, 0, 0, 128, 128, 255},     // the strike back's start inside it
+        {255, 255, 255, 128, 128, 128},  // the heal inside that
+        {255, 0, 0, 128, 128, 255},     // the strike back, the heal's slots out again
+        {255, 0, 0, 255, 255, 0},       // the sweep with the guard
+    };
+    EXPECT_EQ(fades, expectedFades);
+    EXPECT_FLOAT_EQ(deathDistance, 600.0f) << "one side dying";
+    EXPECT_EQ(pauseFrames, BATTLE_PAUSE_FRAMES - 1) << "the pause's last frame moves on to the finish";
+    EXPECT_TRUE(work.Slot(1, 0).dyingShown);
+    CTWork_BattleCockpit* cockpit = nullptr;
+    ASSERT_EQ(GetBattleCockpitWork(work.cockpitTask, &cockpit), S_OK);
+    EXPECT_TRUE(cockpit->Side(1).slots[0].down);
+    for (int slot = 0; slot < BATTLE_PLAY_SLOTS; ++slot) {
+        const CBattlePlaySlot& each = work.slots[slot];
+        EXPECT_EQ(each.alphaTarget, slot % BATTLE_SLOT_SIDE_SPAN == BATTLE_SIDE_WIDE_ROLE ? 0 : 255) << slot;
+        EXPECT_FALSE(cockpit->Side(slot / BATTLE_SLOT_SIDE_SPAN).slots[slot % BATTLE_SLOT_SIDE_SPAN % 3].selected);
+        if (each.chara) {
+            EXPECT_EQ(each.record.hp, each.chara->GetHP()) << slot;
+        }
+    }
+    EXPECT_EQ(work.Slot(0, 0).record.hp, 120);
+    EXPECT_EQ(work.Slot(1, 1).record.hp, 400);
+    EXPECT_EQ(work.historyDepth, 0);
+    EndTaskNow(task);
+    task = nullptr;
 }
 
 TEST_F(BattleControlTest, TheOpeningFadesZoomsLoadsGreetsLabelsAndGetsReady)
