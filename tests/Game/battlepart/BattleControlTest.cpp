@@ -94,6 +94,17 @@ std::vector<BYTE> WaitControl(const std::string& effect, int x)
     return BuildEsoCtrl({EsoCtrlRecord(4, items)}).bytes;
 }
 
+// As WaitControl, after a section marker: a slot that played before in the turn starts past it and still strikes.
+std::vector<BYTE> MarkedControl(const std::string& effect, int x)
+{
+    EsoCtrlPayload marker;
+    marker.Word(1).Word(1);
+    EsoCtrlPayload items;
+    items.Word(1);
+    AppendEsoCtrlEffect(items, effect, BATTLE_POSITION_COMPOSITIONS[0], 0, static_cast<DWORD>(x), 0, 0, 0);
+    return BuildEsoCtrl({EsoCtrlRecord(14, marker), EsoCtrlRecord(4, items)}).bytes;
+}
+
 class BattleControlTest : public DialogTaskTest {
 protected:
     void SetUp() override
@@ -142,8 +153,9 @@ protected:
         }
         BuildZpak(contents).Write(data.Host(BATTLE_SCENE_ARCHIVE));
     }
-    void WriteEffects() const
+    void WriteEffects(bool marked = false) const
     {
+        const auto strike = marked ? MarkedControl : WaitControl;
         std::filesystem::create_directories(data.Host("EG"));
         BuildZpak({{"red.png", EncodePng(SolidTestPng(32, 64, 220, 40, 40))},
                    {"blue.png", EncodePng(SolidTestPng(32, 64, 40, 40, 220))},
@@ -156,9 +168,9 @@ protected:
                    {"hurt.eso", HitEffect("yellow")}})
             .Write(data.Host("Info010.zpak"));
         // The actor strikes from its own place; the damage is made at its origin and stands at the target's anchor.
-        std::vector<ZpakContent> controls{{"aa_一撃.CD", WaitControl("hit.eso", -250)},
+        std::vector<ZpakContent> controls{{"aa_一撃.CD", strike("hit.eso", -250)},
                                           {"dd_ダメージ.CD", WaitControl("hurt.eso", 0)},
-                                          {"001_攻撃1.CD", WaitControl("hit.eso", 0)}};
+                                          {"001_攻撃1.CD", strike("hit.eso", 0)}};
         int x = -350;
         for (const char* code : {"aa", "bb", "001"})
             controls.push_back({std::string(code) + "_待機.CD", WaitControl("blue.eso", x += 100)});
@@ -745,7 +757,7 @@ TEST_F(BattleControlTest, TheFlowsFirstRoleTurnPlaysItsNestedGroupsToDone)
     flow.Begin(param, *player, *enemy);
     flow.FirstRole();
     ASSERT_EQ(flow.ActionCount(), 8);
-
+    WriteEffects(true);
     Open();
     CTWork_BattleAnimeControl& work = Work();
     ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, flow.Actions(), flow.ActionCount(), 1), S_OK);
@@ -755,6 +767,32 @@ TEST_F(BattleControlTest, TheFlowsFirstRoleTurnPlaysItsNestedGroupsToDone)
     std::vector<std::vector<int>> fades;
     int pauseFrames = 0;
     float deathDistance = 0;
+    CTWork_BattleCockpit* cockpit = nullptr;
+    ASSERT_EQ(GetBattleCockpitWork(work.cockpitTask, &cockpit), S_OK);
+    // What the cockpit was told, read off its state frame by frame: timing lamps, blinks, popups.
+    std::vector<std::string> calls;
+    int lamps[2] = {cockpit->TimingLamp(0).Index(), cockpit->TimingLamp(1).Index()};
+    DWORD blinks[2][3] = {};
+    size_t popups = cockpit->HitPointLamp().Units().size();
+    const auto observe = [&] {
+        for (UINT side = 0; side < 2; ++side) {
+            if (const int index = cockpit->TimingLamp(side).Index(); index != lamps[side]) {
+                lamps[side] = index;
+                calls.push_back("timing " + std::to_string(side) + " " + std::to_string(index));
+            }
+            for (int row = 0; row < 3; ++row) {
+                const CockpitBlink& blink = cockpit->Side(side).slots[row].blink;
+                if (blink.duration && blink.elapsed < blinks[side][row])
+                    calls.push_back("blink " + std::to_string(side) + " " + std::to_string(row));
+                blinks[side][row] = blink.duration ? blink.elapsed : DWORD(-1);
+            }
+        }
+        const auto& units = cockpit->HitPointLamp().Units();
+        for (size_t u = popups; u < units.size(); ++u)
+            calls.push_back("popup " + std::to_string(units[u]->side) + " " + (units[u]->negative ? "-" : "") +
+                            std::to_string(units[u]->magnitude));
+        popups = units.size();
+    };
     for (int i = 0; i < 2000 && !TCtrlChild_BattleControl_IsDone(task); ++i) {
         const int index = work.playIndex;
         g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
@@ -765,6 +803,7 @@ TEST_F(BattleControlTest, TheFlowsFirstRoleTurnPlaysItsNestedGroupsToDone)
             for (int slot : {0, 1, 2, 4, 5, 6})
                 fade.push_back(work.slots[slot].alphaTarget);
         }
+        observe();
         if (State() == BattleAnime_Pause)
             ++pauseFrames;
         if (State() == BattleAnime_WaitDeaths)
@@ -788,8 +827,20 @@ TEST_F(BattleControlTest, TheFlowsFirstRoleTurnPlaysItsNestedGroupsToDone)
     EXPECT_FLOAT_EQ(deathDistance, 600.0f) << "one side dying";
     EXPECT_EQ(pauseFrames, BATTLE_PAUSE_FRAMES - 1) << "the pause's last frame moves on to the finish";
     EXPECT_TRUE(work.Slot(1, 0).dyingShown);
-    CTWork_BattleCockpit* cockpit = nullptr;
-    ASSERT_EQ(GetBattleCockpitWork(work.cockpitTask, &cockpit), S_OK);
+    // In frame order, side 0 before side 1 within a frame; a lamp shows its cleared index once its fade ends.
+    const std::vector<std::string> expectedCalls = {
+        // The sweep's start, the strike back's start inside it.
+        "timing 0 1", "timing 1 4",
+        // The heal on its own side: no target blinks, two popups.
+        "timing 0 4", "blink 0 2", "popup 0 -60", "popup 0 -20",
+        // The strike back on the sweeper.
+        "timing 1 -1", "timing 1 4", "timing 0 -1", "blink 0 0", "blink 1 2", "popup 0 100",
+        // The guarded sweep: the guard's side shows timing 2, the damages, the counter on the sweeper.
+        "timing 0 1", "timing 1 -1", "blink 0 0", "timing 1 2", "blink 1 0", "blink 1 1",
+        "popup 1 400", "popup 1 100", "popup 0 40",
+        "timing 0 -1", "timing 1 -1",
+    };
+    EXPECT_EQ(calls, expectedCalls);
     EXPECT_TRUE(cockpit->Side(1).slots[0].down);
     for (int slot = 0; slot < BATTLE_PLAY_SLOTS; ++slot) {
         const CBattlePlaySlot& each = work.slots[slot];
