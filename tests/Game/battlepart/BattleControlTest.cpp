@@ -717,6 +717,23 @@ TEST_F(BattleControlTest, AnEffectWhoseDefaultDoesNotLoadEitherEndsTheRunWithThe
     EXPECT_FALSE(exitBoxes.empty());
 }
 
+TEST_F(BattleControlTest, DyingOnBothSidesMovesTheCameraToTheCentreFartherOut)
+{
+    GiveAttacks();
+    Open();
+    CTWork_BattleAnimeControl& work = Work();
+    FlowAction strike = Strike(1, 150);
+    strike.paidHP = 120;
+    ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, &strike, 1, 1), S_OK);
+    ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
+    ASSERT_TRUE(FramesUntil(BattleAnime_WaitDeaths, 200));
+    EXPECT_FLOAT_EQ(g_EsoCamera.move.distance, 750.0f);
+    EXPECT_FLOAT_EQ(g_EsoCamera.move.destinationTarget.x, 0.0f);
+    ASSERT_TRUE(PlayUntilDone());
+    EXPECT_TRUE(work.Slot(0, 0).dyingShown) << "the striker paid more than it had";
+    EXPECT_TRUE(work.Slot(1, 0).dyingShown);
+}
+
 TEST_F(BattleControlTest, TheFlowsFirstRoleTurnPlaysItsNestedGroupsToDone)
 {
     // The cast of the flow's first-role turn: a sweep, a heal and a strike back inside it, a guard.
