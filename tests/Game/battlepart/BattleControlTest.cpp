@@ -281,6 +281,13 @@ protected:
             first->godBeast.selectedColumns[0] = 0;
         }
     }
+    // Opened with the first characters' attacks.
+    CTWork_BattleAnimeControl& OpenArmed()
+    {
+        GiveAttacks();
+        Open();
+        return Work();
+    }
     static FlowAction Strike(BYTE actorSide, int amount, int targetRole = 1)
     {
         FlowAction action{};
@@ -641,9 +648,7 @@ TEST_F(BattleControlTest, AGroupStartAimsWhereItsSkillSelectsOnTheCopiesNotWhere
 
 TEST_F(BattleControlTest, AReactionIsReadAheadIntoTheTargetsPicturesAndStandsAtItsAnchorOrOffByItsRoleSlot)
 {
-    GiveAttacks();
-    Open();
-    CTWork_BattleAnimeControl& work = Work();
+    CTWork_BattleAnimeControl& work = OpenArmed();
     FlowAction strike = Strike(1, 30);
     strike.targetCount = 2;
     strike.targets[1] = strike.targets[0];
@@ -719,9 +724,7 @@ TEST_F(BattleControlTest, AnEffectWhoseDefaultDoesNotLoadEitherEndsTheRunWithThe
 
 TEST_F(BattleControlTest, DyingOnBothSidesMovesTheCameraToTheCentreFartherOut)
 {
-    GiveAttacks();
-    Open();
-    CTWork_BattleAnimeControl& work = Work();
+    CTWork_BattleAnimeControl& work = OpenArmed();
     FlowAction strike = Strike(1, 150);
     strike.paidHP = 120;
     ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, &strike, 1, 1), S_OK);
