@@ -722,6 +722,41 @@ TEST_F(BattleControlTest, AnEffectWhoseDefaultDoesNotLoadEitherEndsTheRunWithThe
     EXPECT_FALSE(exitBoxes.empty());
 }
 
+TEST_F(BattleControlTest, ClicksAndConfirmsSkipTheWordsButNotTheAction)
+{
+    CTWork_BattleAnimeControl& work = OpenArmed();
+    const FlowAction strike = Strike(1, 10);
+    struct Play {
+        int frames = 0;
+        DWORD effectFrames = 0;
+        int hits = 0;
+    };
+    // The frames to done, and how far the striker's effect ran and hit.
+    const auto play = [this, &work, &strike](DWORD buttons) {
+        EXPECT_EQ(TCtrlChild_BattleControl_SetActions(task, &strike, 1, 1), S_OK);
+        EXPECT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
+        Play played;
+        for (; played.frames < 400 && !TCtrlChild_BattleControl_IsDone(task); ++played.frames) {
+            g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+            Frame(played.frames % 2 ? buttons : 0);
+            if (State() == BattleAnime_WaitEffect || State() == BattleAnime_Hit) {
+                played.effectFrames = std::max(played.effectFrames, work.Slot(0, 0).GetFrame());
+                played.hits = work.hitCounter;
+            }
+        }
+        return played;
+    };
+    const Play plain = play(0);
+    ASSERT_GT(plain.hits, 0);
+    for (const DWORD buttons : {uif_test::kLeftClick, uif_test::kDecide}) {
+        const Play pressed = play(buttons);
+        EXPECT_LT(pressed.frames, plain.frames) << "the words' line was cut " << buttons;
+        EXPECT_EQ(pressed.effectFrames, plain.effectFrames) << buttons;
+        EXPECT_EQ(pressed.hits, plain.hits) << buttons;
+    }
+    EXPECT_EQ(work.Slot(1, 0).record.hp, 70);
+}
+
 TEST_F(BattleControlTest, DyingOnBothSidesMovesTheCameraToTheCentreFartherOut)
 {
     CTWork_BattleAnimeControl& work = OpenArmed();
