@@ -8,6 +8,8 @@
 #include "Game/battlepart/EsoCamera.h"
 #include "Game/battlepart/StoryExScrRead.h"
 #include "Game/battlepart/Turnflow/ActionReplay.h"
+#include "Game/battlepart/Turnflow/SkillEffects.h"
+#include "Game/battlepart/Turnflow/TargetList.h"
 #include "Platform/Window/MessageBox.h"
 
 namespace {
@@ -47,6 +49,8 @@ constexpr LONG kSideWideEffectX = 121;
 constexpr LONG kSideWideEffectSpan = 558;
 constexpr LONG kSideWideEffectY = 423;
 constexpr float kSideWideEffectKey = -100.0f;
+// Where a further target's reaction stands against the first, by role slot, on slot side 0.
+constexpr float kReactionOffsets[FLOW_ROLE_SLOTS][3] = {{0, 0, 0}, {-82, 0, 69}, {-104, 0, -69}};
 
 int SideOf(const int slot)
 {
@@ -131,7 +135,8 @@ void StepHistory(CTWork_BattleAnimeControl& work, const int depth)
 {
     const int row = std::clamp(depth, 0, BATTLE_HISTORY_ROWS - 1);
     if (row > work.historyDepth) {
-        BattleHistoryRow& saved = work.history[row];
+        // The row of the depth being left: coming back to it restores it.
+        BattleHistoryRow& saved = work.history[work.historyDepth];
         for (int i = 0; i < BATTLE_PLAY_SLOTS; ++i) {
             CBattlePlaySlot& slot = work.slots[i];
             saved.alphaTarget[i] = slot.alphaTarget;
@@ -168,6 +173,8 @@ HRESULT ResolveAction(CTWork_BattleAnimeControl& work)
     BattleCurrentAction& action = work.action;
     const FlowAction& record = action.entry.record;
     CFlowChar* const actor = RoleCharacter(work, action.side, action.role);
+    work.sideActor = actor;
+    work.sideDefending = action.defending;
     if (action.defending) {
         // The guard pays once per action, whoever it defends.
         int cost = action.defending->cost;
@@ -217,6 +224,25 @@ void AddTarget(CTWork_BattleAnimeControl& work, const FlowTargetEntry& entry)
     if (entry.marks & FLOW_MARK_AMOUNT)
         action.amountTarget = true;
     work.slots[target.slot].alphaTarget = BATTLE_ALPHA_OPAQUE;
+}
+
+// A group start shows whom its skill aims at now, on the copies as the enclosed actions left them.
+void RetargetGroupStart(CTWork_BattleAnimeControl& work, CFlowChar& actor)
+{
+    FlowAction& record = work.action.entry.record;
+    const CSkillInfo& skill = *work.action.skill;
+    CTargetList selected;
+    record.targetCount = 0;
+    if (selected.Build((skill.flags & SKILL_FLAG_REVIVE) != 0, skill.opponent.target, work.sides.OwnSide(actor),
+                       work.sides.OtherSide(actor)) != 0)
+        return;
+    const int count = std::min(selected.Count(), FLOW_ACTION_TARGETS);
+    for (int i = 0; i < count; ++i) {
+        record.targets[i] = FlowTargetEntry{};
+        record.targets[i].marks = selected[i]->IsSideA() ? FLOW_MARK_SIDE_A : 0;
+        record.targets[i].role = selected[i]->Role();
+    }
+    record.targetCount = static_cast<BYTE>(count);
 }
 
 void SetTargets(CTWork_BattleAnimeControl& work)
@@ -287,7 +313,7 @@ HRESULT StepBeginAction(CTWork_BattleAnimeControl& work)
     if (record.kind == FLOW_ACTION_FAILED)
         return BeginGroupEnd(work);
 
-    const CFlowChar* const actor = RoleCharacter(work, action.side, action.role);
+    CFlowChar* const actor = RoleCharacter(work, action.side, action.role);
     action.skill = actor ? actor->Skill() : nullptr;
     if (!action.skill)
         return ReportError(SRC_LOC, E_FAIL);
@@ -306,6 +332,8 @@ HRESULT StepBeginAction(CTWork_BattleAnimeControl& work)
     if (record.kind == FLOW_ACTION_RESOLVED)
         if (const HRESULT hr = ResolveAction(work); FAILED(hr))
             return hr;
+    if (action.groupStart && !(action.skill->flags & kSkillSetup))
+        RetargetGroupStart(work, *actor);
     SetTargets(work);
     for (int i = 0; i < action.targetCount; ++i)
         if (const CBattlePlaySlot& target = work.slots[action.targets[i].slot]; target.chara && target.chara->GetHP() < 1)
@@ -361,6 +389,12 @@ HRESULT PrepareReaction(CTWork_BattleAnimeControl& work, BattleActionTarget& tar
     char path[BATTLE_PATH_SIZE];
     if (const HRESULT hr = BattleAnime_EffectFileName(slot.chara->GetSubName(), motion, path, sizeof path, true);
         FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    // Read once ahead so that the hit finds the reaction's pictures in the pool, owned by the target.
+    CTestESOPlay reader(slot.GetPlayerId());
+    if (const HRESULT hr = BattleAnime_LoadEffect(path, &reader); FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    if (const HRESULT hr = reader.LoadTextures(false, false, nullptr); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
     target.reaction = path;
     return S_OK;
@@ -474,11 +508,28 @@ HRESULT StepStartEffect(CTWork_BattleAnimeControl& work)
                                           action.setup ? 1 : 0);
 }
 
+// A further target's reaction stands off the first by its role slot, facing as its side and the mirror say.
+D3DXVECTOR3 ReactionOffset(const CTWork_BattleAnimeControl& work, const BattleActionTarget& target)
+{
+    const BattleActionTarget* const first = work.action.targets;
+    if (&target == first)
+        return {0, 0, 0};
+    const float* const place = kReactionOffsets[RoleOf(target.slot) % FLOW_ROLE_SLOTS];
+    D3DXVECTOR3 offset{place[0], place[1], place[2]};
+    if (SideOf(target.slot) == 1)
+        offset.x = -offset.x;
+    if (work.slots[work.action.slot].mirror)
+        offset.x = -offset.x;
+    return offset;
+}
+
 HRESULT ShowReaction(CTWork_BattleAnimeControl& work, const BattleActionTarget& target)
 {
     CBattlePlaySlot& slot = work.slots[target.slot];
     if (target.reaction.empty())
         return S_OK;
+    const D3DXVECTOR3 anchor = AnchorPosition(slot);
+    const D3DXVECTOR3 offset = ReactionOffset(work, target);
     slot.ResetObjects();
     if (const HRESULT hr = BattleAnime_LoadEffect(target.reaction.c_str(), &slot); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
@@ -489,6 +540,7 @@ HRESULT ShowReaction(CTWork_BattleAnimeControl& work, const BattleActionTarget& 
     if (CTest3DObject* const root = slot.GetRoot()) {
         if (g_EsoShared.root)
             root->SetBaseObject(g_EsoShared.root, 0, true);
+        root->Matrix().SetPosition(anchor.x + offset.x, anchor.y + offset.y, anchor.z + offset.z);
         if (work.slots[work.action.slot].mirror)
             root->Matrix().SetScale(-1, 1, 1);
     }
@@ -715,6 +767,9 @@ HRESULT StepEndAction(CTWork_BattleAnimeControl& work)
     if (TCtrlChild_BattleMessage_IsBusy(work.messageTask))
         return S_OK;
     work.action.running = false;
+    // Whatever the effect did to the global root ends with the action.
+    if (g_EsoShared.root)
+        g_EsoShared.root->Matrix().Reset();
     return Go(work, BattleAnime_AfterAction, StepAfterAction);
 }
 

@@ -78,6 +78,8 @@ HRESULT CTWork_BattleAnimeControl::UpdateOnce()
 {
     for (int i = 0; i < BATTLE_PLAY_SLOTS; ++i) {
         CBattlePlaySlot& slot = slots[i];
+        if (slot.waitMotion && slot.IsAllDone())
+            slot.RestartWait();
         const DWORD before = slot.GetFrame();
         slot.AdvanceTimeline();
         // A paused player keeps its last event: only a step that ran reports a new one.

@@ -183,10 +183,24 @@ HRESULT CBattlePlaySlot::LoadMotion(const LPCSTR motion, const int role)
     waitMotion = std::strcmp(motion, BATTLE_MOTION_WAIT) == 0;
     for (EsoFileData& part : Entries())
         BattleAnime_SelectComposition(part, BATTLE_POSITION_COMPOSITIONS[role]);
-    if (GetRoot() && g_EsoShared.root)
-        GetRoot()->SetBaseObject(g_EsoShared.root, 0, true);
+    LinkRoot();
     SetPlaying(true);
     return S_OK;
+}
+
+void CBattlePlaySlot::RestartWait()
+{
+    ResetObjects();
+    JumpToMarker(0);
+    LinkRoot();
+    if (GetRoot())
+        GetRoot()->SetAlpha(static_cast<float>(Alpha()) / BATTLE_ALPHA_OPAQUE);
+}
+
+void CBattlePlaySlot::LinkRoot()
+{
+    if (GetRoot() && g_EsoShared.root)
+        GetRoot()->SetBaseObject(g_EsoShared.root, 0, true);
 }
 
 CTWork_BattleAnimeControl::CTWork_BattleAnimeControl()

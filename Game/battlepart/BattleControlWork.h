@@ -69,6 +69,8 @@ public:
     // The character's motion file, every part in the composition of the role slot's place,
     // linked under the effect root and playing.
     HRESULT LoadMotion(LPCSTR motion, int role);
+    // A wait motion that ended starts over from its first frame.
+    void RestartWait();
 
     CFlowChar* chara = nullptr;
     DWORD charaNumber = 0;
@@ -90,6 +92,9 @@ public:
     std::string effectFile;
     // The targets' reactions are mirrored in x when the actor's effect says so.
     bool mirror = false;
+
+private:
+    void LinkRoot();
 };
 
 // A target of the current action, with what its hit shows.
@@ -205,6 +210,9 @@ public:
     bool sceneLoaded = false;
     CFieldAttributeList fieldAttributes;
     CTimingflow sides;
+    // The side model's action: its actor and the guard's defending skill.
+    CFlowChar* sideActor = nullptr;
+    const CSkillInfo* sideDefending = nullptr;
     bool allRounder[2] = {};
     CBattlePlaySlot slots[BATTLE_PLAY_SLOTS];
     BattleQueueEntry queue[BATTLE_QUEUE_SIZE];

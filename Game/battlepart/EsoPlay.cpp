@@ -47,6 +47,11 @@ CTestESOPlay::CTestESOPlay()
     ClearState();
 }
 
+CTestESOPlay::CTestESOPlay(const int playerId) : CTestESOPlay()
+{
+    m_playerId = playerId;
+}
+
 CTestESOPlay::~CTestESOPlay()
 {
     FileRelease();

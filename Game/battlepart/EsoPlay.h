@@ -71,6 +71,8 @@ struct EsoControlRecord {
 class CTestESOPlay {
 public:
     CTestESOPlay();
+    // A stand-in for another player: the pictures it loads count as that player's.
+    explicit CTestESOPlay(int playerId);
     virtual ~CTestESOPlay();
     CTestESOPlay(const CTestESOPlay&) = delete;
     CTestESOPlay& operator=(const CTestESOPlay&) = delete;

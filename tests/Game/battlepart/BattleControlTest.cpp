@@ -8,11 +8,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "Common/EffectControl/Transition/Fade.h"
 #include "Common/TaskSystem/TaskInfo.h"
+#include "Game/battlepart/BattleCockpit.h"
 #include "Game/battlepart/BattleControlStates.h"
 #include "Game/battlepart/BattleControlWork.h"
 #include "Game/battlepart/BattleEffectFile.h"
@@ -31,6 +33,7 @@
 #include "fixtures/WallScene.h"
 #include "fixtures/ZpakWriter.h"
 #include "support/BattleCast.h"
+#include "support/FlowCast.h"
 #include "support/DialogTaskTest.h"
 #include "support/EsoPlayerTest.h"
 #include "support/GoldenPicture.h"
@@ -91,6 +94,17 @@ std::vector<BYTE> WaitControl(const std::string& effect, int x)
     return BuildEsoCtrl({EsoCtrlRecord(4, items)}).bytes;
 }
 
+// As WaitControl, after a section marker: a slot that played before in the turn starts past it and still strikes.
+std::vector<BYTE> MarkedControl(const std::string& effect, int x)
+{
+    EsoCtrlPayload marker;
+    marker.Word(1).Word(1);
+    EsoCtrlPayload items;
+    items.Word(1);
+    AppendEsoCtrlEffect(items, effect, BATTLE_POSITION_COMPOSITIONS[0], 0, static_cast<DWORD>(x), 0, 0, 0);
+    return BuildEsoCtrl({EsoCtrlRecord(14, marker), EsoCtrlRecord(4, items)}).bytes;
+}
+
 class BattleControlTest : public DialogTaskTest {
 protected:
     void SetUp() override
@@ -139,8 +153,9 @@ protected:
         }
         BuildZpak(contents).Write(data.Host(BATTLE_SCENE_ARCHIVE));
     }
-    void WriteEffects() const
+    void WriteEffects(bool marked = false) const
     {
+        const auto strike = marked ? MarkedControl : WaitControl;
         std::filesystem::create_directories(data.Host("EG"));
         BuildZpak({{"red.png", EncodePng(SolidTestPng(32, 64, 220, 40, 40))},
                    {"blue.png", EncodePng(SolidTestPng(32, 64, 40, 40, 220))},
@@ -152,10 +167,10 @@ protected:
                    {"hit.eso", HitEffect("white")},
                    {"hurt.eso", HitEffect("yellow")}})
             .Write(data.Host("Info010.zpak"));
-        // The actor strikes from its own place, the target's damage stands at its.
-        std::vector<ZpakContent> controls{{"aa_一撃.CD", WaitControl("hit.eso", -250)},
-                                          {"dd_ダメージ.CD", WaitControl("hurt.eso", 50)},
-                                          {"001_攻撃1.CD", WaitControl("hit.eso", 0)}};
+        // The actor strikes from its own place; the damage is made at its origin and stands at the target's anchor.
+        std::vector<ZpakContent> controls{{"aa_一撃.CD", strike("hit.eso", -250)},
+                                          {"dd_ダメージ.CD", WaitControl("hurt.eso", 0)},
+                                          {"001_攻撃1.CD", strike("hit.eso", 0)}};
         int x = -350;
         for (const char* code : {"aa", "bb", "001"})
             controls.push_back({std::string(code) + "_待機.CD", WaitControl("blue.eso", x += 100)});
@@ -265,6 +280,13 @@ protected:
             first->godBeast.slots[0][0].uses = 5;
             first->godBeast.selectedColumns[0] = 0;
         }
+    }
+    // Opened with the first characters' attacks.
+    CTWork_BattleAnimeControl& OpenArmed()
+    {
+        GiveAttacks();
+        Open();
+        return Work();
     }
     static FlowAction Strike(BYTE actorSide, int amount, int targetRole = 1)
     {
@@ -600,6 +622,294 @@ TEST_F(BattleControlTest, AMissingSkillEffectPlaysTheDefaultAndADeathMovesTheCam
     ASSERT_TRUE(PlayUntilDone());
     EXPECT_EQ(work.Slot(0, 0).record.hp, 0);
     EXPECT_TRUE(work.Slot(0, 0).dyingShown);
+}
+
+TEST_F(BattleControlTest, AGroupStartAimsWhereItsSkillSelectsOnTheCopiesNotWhereTheRecordSaid)
+{
+    GiveAttacks();
+    attack.opponent.target = SKILL_TARGET_OTHER_SIDE | 0x2;
+    Open();
+    CTWork_BattleAnimeControl& work = Work();
+    FlowAction start = Strike(1, 30, 3);
+    start.kind = FLOW_ACTION_START;
+    FlowAction end = start;
+    end.kind = FLOW_ACTION_FAILED;
+    const FlowAction actions[] = {start, end};
+    ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, actions, 2, 1), S_OK);
+    ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
+    ASSERT_TRUE(FramesUntil(BattleAnime_WaitEffect));
+    ASSERT_EQ(work.action.targetCount, 1);
+    EXPECT_EQ(work.action.targets[0].slot, 5) << "the other side's second role slot";
+    EXPECT_EQ(work.action.entry.record.targets[0].role, 2);
+    EXPECT_EQ(work.action.targets[0].amount, 0) << "the selection carries no amount";
+    EXPECT_EQ(work.action.playMode, 0);
+    ASSERT_TRUE(PlayUntilDone());
+}
+
+TEST_F(BattleControlTest, AReactionIsReadAheadIntoTheTargetsPicturesAndStandsAtItsAnchorOrOffByItsRoleSlot)
+{
+    CTWork_BattleAnimeControl& work = OpenArmed();
+    FlowAction strike = Strike(1, 30);
+    strike.targetCount = 2;
+    strike.targets[1] = strike.targets[0];
+    strike.targets[1].role = 2;
+    const auto anchorOf = [](const CBattlePlaySlot& slot) {
+        return g_EsoShared.objects[slot.GetAnchorObjectIndex()].Matrix().GetWorldPos();
+    };
+    const D3DXVECTOR3 first = anchorOf(work.Slot(1, 0));
+    const D3DXVECTOR3 second = anchorOf(work.Slot(1, 1));
+    ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, &strike, 1, 1), S_OK);
+    ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
+    ASSERT_TRUE(FramesUntil(BattleAnime_WaitEffect));
+    const auto owned = [](const char* picture, const CBattlePlaySlot& slot) {
+        for (int i = 0; i < g_EsoShared.textureCount; ++i)
+            if (const CTestTexture& texture = g_EsoShared.textures[i];
+                texture.IsInUse() && texture.GetFileName() == picture)
+                return texture.GetOwner() == slot.GetPlayerId();
+        return false;
+    };
+    EXPECT_TRUE(owned("yellow.png", work.Slot(1, 0))) << "read ahead before the hit";
+    EXPECT_EQ(work.Slot(1, 0).effectFile, "Info020\\dd_待機.CD") << "the target still waits";
+    for (int i = 0; i < 200 && work.hitCounter < 1; ++i) {
+        g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+        Frame();
+    }
+    ASSERT_EQ(work.hitCounter, 1);
+    EXPECT_EQ(work.Slot(1, 0).effectFile, "Info020\\dd_ダメージ.CD");
+    const D3DXVECTOR3 at = work.Slot(1, 0).GetRoot()->Matrix().GetPosition();
+    EXPECT_FLOAT_EQ(at.x, first.x);
+    EXPECT_FLOAT_EQ(at.z, first.z);
+    // Role slot 1's offset, its x turned for slot side 1.
+    const D3DXVECTOR3 off = work.Slot(1, 1).GetRoot()->Matrix().GetPosition();
+    EXPECT_FLOAT_EQ(off.x, second.x + 82);
+    EXPECT_FLOAT_EQ(off.z, second.z + 69);
+    ASSERT_TRUE(PlayUntilDone());
+    EXPECT_EQ(work.sideActor, work.Slot(0, 0).chara);
+}
+
+TEST_F(BattleControlTest, WaitMotionsStartOverWhenTheyEnd)
+{
+    Open();
+    CTWork_BattleAnimeControl& work = Work();
+    Frames(40);
+    for (const int slot : {0, 1, 4, 5, 6}) {
+        EXPECT_TRUE(work.slots[slot].waitMotion) << slot;
+        EXPECT_FALSE(work.slots[slot].IsAllDone()) << slot;
+        EXPECT_LT(work.slots[slot].GetFrame(), 40u) << slot;
+    }
+}
+
+TEST_F(BattleControlTest, AnEffectWhoseDefaultDoesNotLoadEitherEndsTheRunWithTheExitError)
+{
+    GiveAttacks();
+    std::vector<ZpakContent> controls{{"aa_待機.CD", WaitControl("blue.eso", 0)}};
+    for (const char* code : {"bb", "001", "dd", "ee", "ff"})
+        controls.push_back({std::string(code) + "_待機.CD", WaitControl("red.eso", 0)});
+    BuildZpak(controls).Write(data.Host("Info020.zpak"));
+    Open();
+    FlowAction strike = Strike(0, 10);
+    strike.targets[0].marks |= FLOW_MARK_SIDE_A;
+    ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, &strike, 1, 1), S_OK);
+    ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
+    bool ended = false;
+    for (int i = 0; i < 10 && !ended; ++i) {
+        g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+        ended = !Controller().Run();
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(reports.Count("001_攻撃1.cd do not load", REPORT_ERROR), 1u);
+    ShowExitError(nullptr);
+    EXPECT_FALSE(exitBoxes.empty());
+}
+
+TEST_F(BattleControlTest, ClicksAndConfirmsSkipTheWordsButNotTheAction)
+{
+    CTWork_BattleAnimeControl& work = OpenArmed();
+    const FlowAction strike = Strike(1, 10);
+    struct Play {
+        int frames = 0;
+        DWORD effectFrames = 0;
+        int hits = 0;
+    };
+    // The frames to done, and how far the striker's effect ran and hit.
+    const auto play = [this, &work, &strike](DWORD buttons) {
+        EXPECT_EQ(TCtrlChild_BattleControl_SetActions(task, &strike, 1, 1), S_OK);
+        EXPECT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
+        Play played;
+        for (; played.frames < 400 && !TCtrlChild_BattleControl_IsDone(task); ++played.frames) {
+            g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+            Frame(played.frames % 2 ? buttons : 0);
+            if (State() == BattleAnime_WaitEffect || State() == BattleAnime_Hit) {
+                played.effectFrames = std::max(played.effectFrames, work.Slot(0, 0).GetFrame());
+                played.hits = work.hitCounter;
+            }
+        }
+        return played;
+    };
+    const Play plain = play(0);
+    ASSERT_GT(plain.hits, 0);
+    for (const DWORD buttons : {uif_test::kLeftClick, uif_test::kDecide}) {
+        const Play pressed = play(buttons);
+        EXPECT_LT(pressed.frames, plain.frames) << "the words' line was cut " << buttons;
+        EXPECT_EQ(pressed.effectFrames, plain.effectFrames) << buttons;
+        EXPECT_EQ(pressed.hits, plain.hits) << buttons;
+    }
+    EXPECT_EQ(work.Slot(1, 0).record.hp, 70);
+}
+
+TEST_F(BattleControlTest, DyingOnBothSidesMovesTheCameraToTheCentreFartherOut)
+{
+    CTWork_BattleAnimeControl& work = OpenArmed();
+    FlowAction strike = Strike(1, 150);
+    strike.paidHP = 120;
+    ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, &strike, 1, 1), S_OK);
+    ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
+    ASSERT_TRUE(FramesUntil(BattleAnime_WaitDeaths, 200));
+    EXPECT_FLOAT_EQ(g_EsoCamera.move.distance, 750.0f);
+    EXPECT_FLOAT_EQ(g_EsoCamera.move.destinationTarget.x, 0.0f);
+    ASSERT_TRUE(PlayUntilDone());
+    EXPECT_TRUE(work.Slot(0, 0).dyingShown) << "the striker paid more than it had";
+    EXPECT_TRUE(work.Slot(1, 0).dyingShown);
+}
+
+TEST_F(BattleControlTest, TheFlowsFirstRoleTurnPlaysItsNestedGroupsToDone)
+{
+    // The cast of the flow's first-role turn: a sweep, a heal and a strike back inside it, a guard.
+    std::deque<CSkillInfo> skills;
+    const auto give = [&skills](CSLGCharacter& character, int row, CSkillInfo skill, const char* animation) {
+        std::snprintf(skill.animation, sizeof skill.animation, "%s", animation);
+        CSkillInfo& kept = skills.emplace_back(skill);
+        character.godBeast.slots[row][0].skill = &kept;
+        character.godBeast.slots[row][0].uses = 5;
+        character.godBeast.selectedColumns[row] = 0;
+    };
+    CSLGCharacter& sweeper = *player->GetChara(0);
+    sweeper.hp = 200;
+    sweeper.maxHP = 300;
+    sweeper.stats[0] = 400;
+    CSkillInfo hit = FlowSkill(1, SKILL_TARGET_OTHER_SIDE | SKILL_TARGET_EVERY_SLOT | 0x3);
+    hit.materialPower = 100;
+    give(sweeper, 0, hit, "一撃");
+    CSkillInfo heal = FlowSkill(3, SKILL_TARGET_EVERY_SLOT | 0x3);
+    heal.timing = 1;
+    heal.flags = SKILL_FLAG_HEAL;
+    heal.forcePower = 20;
+    give(*player->GetChara(2), 2, heal, "癒し");
+    enemy->GetChara(0)->hp = 50;
+    CSLGCharacter& guard = *enemy->GetChara(1);
+    guard.hp = guard.maxHP = 500;
+    guard.stats[1] = 300;
+    CSkillInfo defence = FlowSkill(2);
+    defence.materialPower = 100;
+    defence.counterPercent = 10;
+    give(guard, 1, defence, "守り");
+    enemy->GetChara(2)->stats[0] = 200;
+    CSkillInfo back = FlowSkill(3, SKILL_TARGET_OTHER_SIDE | 0x1);
+    back.timing = 1;
+    back.materialPower = 50;
+    give(*enemy->GetChara(2), 2, back, "返し");
+    CTimingflow flow;
+    flow.Begin(param, *player, *enemy);
+    flow.FirstRole();
+    ASSERT_EQ(flow.ActionCount(), 8);
+    WriteEffects(true);
+    Open();
+    CTWork_BattleAnimeControl& work = Work();
+    ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, flow.Actions(), flow.ActionCount(), 1), S_OK);
+    ASSERT_EQ(work.queueCount, 5) << "the guard's records dropped, the heal's group merged";
+    ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
+    std::vector<std::string> effects;
+    std::vector<std::vector<int>> fades;
+    int pauseFrames = 0;
+    float deathDistance = 0;
+    CTWork_BattleCockpit* cockpit = nullptr;
+    ASSERT_EQ(GetBattleCockpitWork(work.cockpitTask, &cockpit), S_OK);
+    // What the cockpit was told, read off its state frame by frame: timing lamps, blinks, popups.
+    std::vector<std::string> calls;
+    int lamps[2] = {cockpit->TimingLamp(0).Index(), cockpit->TimingLamp(1).Index()};
+    DWORD blinks[2][3] = {};
+    size_t popups = cockpit->HitPointLamp().Units().size();
+    const auto observe = [&] {
+        for (UINT side = 0; side < 2; ++side) {
+            if (const int index = cockpit->TimingLamp(side).Index(); index != lamps[side]) {
+                lamps[side] = index;
+                calls.push_back("timing " + std::to_string(side) + " " + std::to_string(index));
+            }
+            for (int row = 0; row < 3; ++row) {
+                const CockpitBlink& blink = cockpit->Side(side).slots[row].blink;
+                if (blink.duration && blink.elapsed < blinks[side][row])
+                    calls.push_back("blink " + std::to_string(side) + " " + std::to_string(row));
+                blinks[side][row] = blink.duration ? blink.elapsed : DWORD(-1);
+            }
+        }
+        const auto& units = cockpit->HitPointLamp().Units();
+        for (size_t u = popups; u < units.size(); ++u)
+            calls.push_back("popup " + std::to_string(units[u]->side) + " " + (units[u]->negative ? "-" : "") +
+                            std::to_string(units[u]->magnitude));
+        popups = units.size();
+    };
+    for (int i = 0; i < 2000 && !TCtrlChild_BattleControl_IsDone(task); ++i) {
+        const int index = work.playIndex;
+        g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+        Frame();
+        if (State() == BattleAnime_WaitEffect && (index != work.playIndex || effects.empty())) {
+            effects.push_back(work.slots[work.action.slot].effectFile);
+            std::vector<int>& fade = fades.emplace_back();
+            for (int slot : {0, 1, 2, 4, 5, 6})
+                fade.push_back(work.slots[slot].alphaTarget);
+        }
+        observe();
+        if (State() == BattleAnime_Pause)
+            ++pauseFrames;
+        if (State() == BattleAnime_WaitDeaths)
+            deathDistance = g_EsoCamera.move.distance;
+    }
+    ASSERT_TRUE(TCtrlChild_BattleControl_IsDone(task));
+    const std::vector<std::string> expectedEffects = {"Info020\\aa_一撃.CD", "Info020\\ff_返し.CD",
+                                                      "Info020\\001_癒し.CD", "Info020\\ff_返し.CD",
+                                                      "Info020\\aa_一撃.CD"};
+    EXPECT_EQ(effects, expectedEffects);
+    // Slots 0, 1, 2 and 4, 5, 6: the current action opaque, the enclosing groups half seen, the rest out;
+    // the heal takes both of the sweeper's side's first role slots.
+    const std::vector<std::vector<int>> expectedFades = {
+        {255, 0, 0, 255, 255, 0},       // the sweep's start
+        {255, 0, 0, 128, 128, 255},     // the strike back's start inside it
+        {255, 255, 255, 128, 128, 128},  // the heal inside that
+        {255, 0, 0, 128, 128, 255},     // the strike back, the heal's slots out again
+        {255, 0, 0, 255, 255, 0},       // the sweep with the guard
+    };
+    EXPECT_EQ(fades, expectedFades);
+    EXPECT_FLOAT_EQ(deathDistance, 600.0f) << "one side dying";
+    EXPECT_EQ(pauseFrames, BATTLE_PAUSE_FRAMES - 1) << "the pause's last frame moves on to the finish";
+    EXPECT_TRUE(work.Slot(1, 0).dyingShown);
+    // In frame order, side 0 before side 1 within a frame; a lamp shows its cleared index once its fade ends.
+    const std::vector<std::string> expectedCalls = {
+        // The sweep's start, the strike back's start inside it.
+        "timing 0 1", "timing 1 4",
+        // The heal on its own side: no target blinks, two popups.
+        "timing 0 4", "blink 0 2", "popup 0 -60", "popup 0 -20",
+        // The strike back on the sweeper.
+        "timing 1 -1", "timing 1 4", "timing 0 -1", "blink 0 0", "blink 1 2", "popup 0 100",
+        // The guarded sweep: the guard's side shows timing 2, the damages, the counter on the sweeper.
+        "timing 0 1", "timing 1 -1", "blink 0 0", "timing 1 2", "blink 1 0", "blink 1 1",
+        "popup 1 400", "popup 1 100", "popup 0 40",
+        "timing 0 -1", "timing 1 -1",
+    };
+    EXPECT_EQ(calls, expectedCalls);
+    EXPECT_TRUE(cockpit->Side(1).slots[0].down);
+    for (int slot = 0; slot < BATTLE_PLAY_SLOTS; ++slot) {
+        const CBattlePlaySlot& each = work.slots[slot];
+        EXPECT_EQ(each.alphaTarget, slot % BATTLE_SLOT_SIDE_SPAN == BATTLE_SIDE_WIDE_ROLE ? 0 : 255) << slot;
+        EXPECT_FALSE(cockpit->Side(slot / BATTLE_SLOT_SIDE_SPAN).slots[slot % BATTLE_SLOT_SIDE_SPAN % 3].selected);
+        if (each.chara) {
+            EXPECT_EQ(each.record.hp, each.chara->GetHP()) << slot;
+        }
+    }
+    EXPECT_EQ(work.Slot(0, 0).record.hp, 120);
+    EXPECT_EQ(work.Slot(1, 1).record.hp, 400);
+    EXPECT_EQ(work.historyDepth, 0);
+    EndTaskNow(task);
+    task = nullptr;
 }
 
 TEST_F(BattleControlTest, TheOpeningFadesZoomsLoadsGreetsLabelsAndGetsReady)

@@ -124,8 +124,9 @@ TEST(BattleCompositionChoice, EachRulePicksItsCompositionsPartByPart)
         BattleAnime_ChooseCompositions(parts, c.choice, mirror);
         EXPECT_EQ(Chosen(parts), c.chosen) << c.what;
         EXPECT_EQ(reports.Count("全体"), c.reports) << c.what;
-        if (c.reports)
+        if (c.reports) {
             EXPECT_EQ(reports.Count("Global ID：77"), 1u) << c.what;
+        }
     }
 }
 
