@@ -152,6 +152,8 @@ TEST_F(SlgEnemyMapTest, CreateHaltsOnANameInUseAndEndsTheGameWithoutAPlaceWhileS
     LoadParties();
     Enemy("foe");
     RunEvent();
+    // The camera's move to the place comes first.
+    ASSERT_TRUE(StepUntil([this] { return CurrentHandler() == ReturnZero; }, 60));
     ASSERT_TRUE(Survives());
     EXPECT_FALSE(ReachedMarker());
     EXPECT_EQ(CurrentHandler(), ReturnZero);
