@@ -12,7 +12,6 @@
 #include "Game/slgpart/SLGCommonWork.h"
 #include "Game/slgpart/SLGITGaugeUnit.h"
 #include "Game/slgpart/SLGScene.h"
-#include "Game/slgpart/SLGScriptDisplays.h"
 #include "Game/slgpart/SlgMouse.h"
 #include "Game/slgpart/slgctrl/SLGUnit.h"
 #include "Lib/dx/OVStatic.h"
@@ -135,8 +134,8 @@ public:
     CSLGUnit* unitOnMouse = nullptr;
     // An effect animation moves the camera.
     BOOL esoCamera = FALSE;
-    // What the script asked of the map's displays while they are least forms.
-    SlgScriptDisplays script;
+    // Where a display the script started returns: the message wait it was started from.
+    TaskFunction messageWaitStep = nullptr;
     // 0 closed, 1 with the detailed unit window, 2 with the plain one.
     int unitMenuMode = 0;
     // The gauge state is the selection's mode: 0 a unit chosen, 1 the system menu, 2 the map decided,
@@ -246,6 +245,16 @@ HRESULT mcrSetNextPlace(CSLGPlace* place, CTaskInfo* task);
 HRESULT mctPlayerUnitAutoMove(CSLGPlace* destination, CTaskInfo* task, CSLGUnit* unit, CSLGPlace* from);
 // Each character loses 5 % of its maximum HP, a living one keeping at least 1.
 void SlgRouteDamage(CSLGUnit* unit);
+
+// The script's displays: the entries that start one accept only the message wait.
+bool SlgInMessageWait(const CTaskInfo& task, const CWork_SlgMain& work);
+int* TMvSlgMain_InfoWait(int* result, CTaskInfo* task);
+int* TMvSlgMain_EsoFadeOut(int* result, CTaskInfo* task);
+int* TMvSlgMain_EsoCamera(int* result, CTaskInfo* task);
+int* TMvSlgMain_EsoStart(int* result, CTaskInfo* task);
+int* TMvSlgMain_EsoWait(int* result, CTaskInfo* task);
+int* TMvSlgMain_EsoRestore(int* result, CTaskInfo* task);
+int* TMvSlgMain_EsoEnd(int* result, CTaskInfo* task);
 
 // Screens, windows and the system menu reached from the commands.
 int* TMvSlgMain_SystemMenu(int* result, CTaskInfo* task);

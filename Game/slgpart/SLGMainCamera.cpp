@@ -349,10 +349,8 @@ int IsSlgCameraCounterEnd(CTaskInfo* const task)
     CWork_SlgMain* work = nullptr;
     if (!task || FAILED(GetSlgMainWork(task, &work)))
         return E_INVALIDARG;
-    // The script's camera moves, least forms for now, end by their frames.
-    return work->script.cameraFrames == 0 &&
-                   std::all_of(std::begin(work->lookAtCounters), std::end(work->lookAtCounters),
-                               [](const SceneInterpolator& c) { return c.time >= c.endTime; })
+    return std::all_of(std::begin(work->lookAtCounters), std::end(work->lookAtCounters),
+                       [](const SceneInterpolator& c) { return c.time >= c.endTime; })
                ? 1
                : 0;
 }

@@ -1,31 +1,34 @@
 #include "Game/slgpart/SLGMainScriptEntries.h"
 
-#include "Game/slgpart/SLGMain.h"
+#include "Common/TaskSystem/TaskUtility.h"
+#include "Game/slgpart/SLGEsoPlayer.h"
+#include "Game/slgpart/SLGInfoDraw.h"
+#include "Game/slgpart/SLGMainCamera.h"
+#include "Game/slgpart/SLGMainSteps.h"
+#include "Game/slgpart/SLGPlaceDraw.h"
+#include "Game/slgpart/SLGPlaceUnits.h"
+#include "Game/slgpart/SLGTargetPoint.h"
+#include "Game/slgpart/SLGUnitMove.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Game/slgpart/slgctrl/SlgCtrl.h"
-#include "Lib/app/Report.h"
 
 namespace {
 
-int g_displayFrames = 0;
-
 constexpr char kDefaultComposition[] = "出力";
+constexpr DWORD kSeAppear = 0;
+constexpr DWORD kSeJump = 4;
+constexpr DWORD kSeEscape = 5;
+constexpr DWORD kSeWarp = 6;
 
 // The work of the task, and E_FAIL with the message-wait report when it stands in another step.
 HRESULT MessageWaitWork(CTaskInfo* const task, CWork_SlgMain** const work)
 {
     if (const HRESULT hr = GetSlgMainWork(task, work); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
-    if ((*work)->eventRunning)
+    if (SlgInMessageWait(*task, **work))
         return S_OK;
     return ReportHResult(E_FAIL, SRC_LOC, REPORT_ERROR,
                          "TCtrlChild_MoveCamera() : タスクがメッセージウエイト状態でないためこの関数は実行できません。");
-}
-
-void Record(CWork_SlgMain& work, const SlgScriptCall call, CSLGPlace* const place = nullptr,
-            CSLGUnit* const unit = nullptr, const DWORD value = 0, const bool allEnemies = false)
-{
-    work.script.calls.push_back({call, place, unit, value, allEnemies});
 }
 
 // The stored camera looks at the place.
@@ -37,18 +40,21 @@ void LookAt(const CSLGPlace& place)
     }
 }
 
-// The hidden mark of the unit, or of every unit of a side.
-void MarkHidden(CSLGUnit* const unit, const bool allEnemies, const bool hidden)
+// The hidden mark of the unit, or of every unit of a side; the count of those with living characters.
+int MarkHidden(CSLGUnit* const unit, const bool allEnemies, const bool hidden)
 {
-    const auto mark = [hidden](CSLGUnit& at) {
+    int living = 0;
+    const auto mark = [hidden, &living](CSLGUnit& at) {
         at.flags = hidden ? at.flags | SLG_UNIT_MARKED : at.flags & ~SLG_UNIT_MARKED;
+        living += at.GetAliveCharaCount() > 0 ? 1 : 0;
     };
     if (unit) {
         mark(*unit);
-        return;
+        return living;
     }
     for (CSLGUnit* at = g_SLGUnitCtrl.Side(allEnemies).units.sideNext; at; at = at->sideNext)
         mark(*at);
+    return living;
 }
 
 // The answer of a query on the work as 1 or 0; `withoutTask` for a null task.
@@ -60,49 +66,34 @@ HRESULT Query(CTaskInfo* const task, const HRESULT withoutTask, Answer answer)
     CWork_SlgMain* work = nullptr;
     if (const HRESULT hr = GetSlgMainWork(task, &work); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
-    return answer(*work) ? 1 : 0;
+    return answer(*task, *work) ? 1 : 0;
 }
 
-// An appear or disappear effect: the marks change at once, the effect runs its frames.
-HRESULT StartUnitEffect(CTaskInfo* const task, const SlgScriptCallRecord& call, const bool hidden)
+// The unit display's end notice moves the screen to its follow-up: the message wait it stays in.
+HRESULT StartUnitDisplay(CTaskInfo* const task, const DWORD mode, CSLGUnit* const unit, CSLGPlace* const place)
 {
-    if (!task)
-        return E_FAIL;
-    CWork_SlgMain* work = nullptr;
-    if (const HRESULT hr = MessageWaitWork(task, &work); FAILED(hr))
+    if (const HRESULT hr = TMakeUnitMove(task, &SlgSlot(SLG_SLOT_UNIT_EFFECT), mode, unit, place); FAILED(hr))
         return hr;
-    MarkHidden(call.unit, call.allEnemies, hidden);
-    work->script.calls.push_back(call);
-    work->script.unitEffectFrames = g_displayFrames;
+    task->SetMoveFunc(task->Function(), task->Function());
     return S_OK;
 }
 
-void CountDown(int& frames)
+// The vanish's sound and the style it shows: a jump is shown as a warp.
+DWORD VanishSound(const DWORD style, const CSLGUnit* const unit, DWORD* const shown)
 {
-    if (frames > 0)
-        --frames;
+    *shown = style;
+    if (style == SLG_UNIT_EFFECT_FIRST)
+        return kSeWarp;
+    if (style == SLG_UNIT_EFFECT_SECOND)
+        return kSeEscape;
+    if (style == SLG_UNIT_EFFECT_FIRST_ALSO) {
+        *shown = SLG_UNIT_EFFECT_FIRST;
+        return kSeJump;
+    }
+    return !unit || unit->IsEnemy() ? kSeEscape : kSeWarp;
 }
 
 }  // namespace
-
-void SetSlgScriptDisplayFrames(const int frames)
-{
-    g_displayFrames = frames;
-}
-
-void SLGMainAdvanceScriptDisplays(CWork_SlgMain& work)
-{
-    SlgScriptDisplays& displays = work.script;
-    if (displays.cameraFrames == 1 && displays.cameraTarget)
-        LookAt(*displays.cameraTarget);
-    if (displays.esoFrames == 1) {
-        g_SLGCtrl.SetPlayEso(nullptr, nullptr);
-        g_SLGCtrl.SetPlayEsoPlace(nullptr);
-    }
-    for (int* const frames : {&displays.cameraFrames, &displays.targetPointFrames, &displays.esoFrames,
-                              &displays.infoFrames, &displays.unitEffectFrames})
-        CountDown(*frames);
-}
 
 HRESULT TCtrlChild_SetCameraPos(CTaskInfo* const task, CSLGPlace* const place)
 {
@@ -111,14 +102,15 @@ HRESULT TCtrlChild_SetCameraPos(CTaskInfo* const task, CSLGPlace* const place)
     if (!place->data)
         return ReportHResult(E_FAIL, SRC_LOC, REPORT_ERROR,
                              "TCtrlChild_SetCameraPos() 指定された拠点がロードされていません。");
+    if (!task) {
+        LookAt(*place);
+        return S_OK;
+    }
     CWork_SlgMain* work = nullptr;
-    if (task)
-        if (const HRESULT hr = GetSlgMainWork(task, &work); FAILED(hr))
-            return ReportErrorHResult(SRC_LOC, hr);
-    LookAt(*place);
-    if (work)
-        Record(*work, SlgScriptCall::SetCameraPos, place);
-    return S_OK;
+    if (const HRESULT hr = GetSlgMainWork(task, &work); FAILED(hr))
+        return ReportErrorHResult(SRC_LOC, hr);
+    const D3DXVECTOR3 point(place->data->position[0], place->data->position[1], place->data->position[2]);
+    return work->SetCameraPos(&point, nullptr, nullptr);
 }
 
 HRESULT TCtrlChild_MoveCamera(CTaskInfo* const task, CSLGPlace* const place, const DWORD milliseconds)
@@ -128,16 +120,11 @@ HRESULT TCtrlChild_MoveCamera(CTaskInfo* const task, CSLGPlace* const place, con
     CWork_SlgMain* work = nullptr;
     if (const HRESULT hr = MessageWaitWork(task, &work); FAILED(hr))
         return hr;
-    Record(*work, SlgScriptCall::MoveCamera, place, nullptr, milliseconds);
-    // A place without data leaves the camera where it is; a move to its own target ends at once.
-    if (!place->data)
-        return S_OK;
-    SlgScriptDisplays& displays = work->script;
-    const bool there = displays.cameraTarget == place;
-    displays.cameraTarget = place;
-    displays.cameraFrames = there ? 0 : g_displayFrames;
-    if (displays.cameraFrames == 0)
-        LookAt(*place);
+    const TaskFunction back = task->Function();
+    const TaskFunction step = mcrMoveCameraInit(task, place, milliseconds, TRUE);
+    if (!step)
+        return ReportHResult(E_FAIL, SRC_LOC, REPORT_ERROR, "mcrMoveCameraInit() の実行に失敗。");
+    task->SetMoveFunc(step, back);
     return S_OK;
 }
 
@@ -148,36 +135,51 @@ HRESULT TCtrlChild_SlgMain_TargetPoint(CTaskInfo* const task, CSLGPlace* const p
     CWork_SlgMain* work = nullptr;
     if (const HRESULT hr = MessageWaitWork(task, &work); FAILED(hr))
         return hr;
-    Record(*work, SlgScriptCall::TargetPoint, place ? place : work->script.cameraTarget);
-    work->script.targetPointFrames = g_displayFrames;
+    if (const HRESULT hr = TMakeTargetPoint(SlgSlot(SLG_SLOT_PLACE_DRAW), place ? place : work->cameraTargetPlace);
+        FAILED(hr))
+        return ReportHResult(hr, SRC_LOC, REPORT_ERROR, "TCtrlChild_PlaceDraw_TargetPoint() の実行に失敗しました。");
     return S_OK;
 }
 
 int TCtrlChild_IsTargetPointActive(CTaskInfo* const task)
 {
-    return Query(task, 0, [](const CWork_SlgMain& work) { return work.script.targetPointFrames > 0; }) > 0 ? 1 : 0;
+    return Query(task, 0, [](const CTaskInfo&, const CWork_SlgMain&) {
+               return PlaceDraw_IsTargetPointActive(SlgSlot(SLG_SLOT_PLACE_DRAW)) != 0;
+           }) > 0
+               ? 1
+               : 0;
 }
 
 HRESULT TCtrlChild_SlgMain_PlayESO(CTaskInfo* const task, CSLGPlace* const place, const char* const file,
                                    const char* const composition)
 {
-    CWork_SlgMain* work = nullptr;
-    if (task)
-        if (const HRESULT hr = MessageWaitWork(task, &work); FAILED(hr))
-            return hr;
-    g_SLGCtrl.SetPlayEso(file, composition ? composition : kDefaultComposition);
-    g_SLGCtrl.SetPlayEsoPlace(place);
-    if (work) {
-        Record(*work, SlgScriptCall::PlayEso, place);
-        work->script.esoFrames = g_displayFrames;
+    const char* const shown = composition ? composition : kDefaultComposition;
+    if (!task) {
+        g_SLGCtrl.SetPlayEso(file, shown);
+        g_SLGCtrl.SetPlayEsoPlace(place);
+        return S_OK;
     }
+    CWork_SlgMain* work = nullptr;
+    if (const HRESULT hr = MessageWaitWork(task, &work); FAILED(hr))
+        return hr;
+    if (FAILED(TMakeSlgEsoPlayer(task, &SlgSlot(SLG_SLOT_ESO), 0, file, shown, TRUE, TRUE))) {
+        // A player left without its effect would count as playing for the map's next effect.
+        EndTaskNow(SlgSlot(SLG_SLOT_ESO));
+        SlgSlot(SLG_SLOT_ESO) = nullptr;
+        return ReportHResult(E_FAIL, SRC_LOC, REPORT_ERROR, "TMakeSlgEsoPlayer( %s, %s ) の実行に失敗",
+                             file ? file : "", shown);
+    }
+    g_SLGCtrl.SetPlayEso(file, shown);
+    g_SLGCtrl.SetPlayEsoPlace(place);
+    work->messageWaitStep = task->Function();
+    task->SetMoveFunc(TMvSlgMain_EsoFadeOut, nullptr);
     return S_OK;
 }
 
 HRESULT TCtrlChild_IsPlayingESO(CTaskInfo* const task)
 {
-    return Query(task, E_FAIL, [](const CWork_SlgMain& work) {
-        return work.script.esoFrames > 0 || !work.eventRunning;
+    return Query(task, E_FAIL, [](const CTaskInfo& at, const CWork_SlgMain& work) {
+        return TCtrlChild_EsoPlayer_IsActive(SlgSlot(SLG_SLOT_ESO)) > 0 || !SlgInMessageWait(at, work);
     });
 }
 
@@ -188,32 +190,63 @@ HRESULT TCtrlChild_ShowInfo(CTaskInfo* const task, const char* const text, const
     CWork_SlgMain* work = nullptr;
     if (const HRESULT hr = MessageWaitWork(task, &work); FAILED(hr))
         return hr;
-    Record(*work, SlgScriptCall::ShowInfo, nullptr, nullptr, milliseconds);
-    work->script.infoText = text ? text : "";
-    work->script.infoFrames = g_displayFrames;
+    if (const HRESULT hr =
+            TMakeSLGInfoDraw(task, &SlgSlot(SLG_SLOT_INFO_LINE), text ? text : "", static_cast<int>(milliseconds));
+        FAILED(hr))
+        return hr;
+    work->messageWaitStep = task->Function();
+    task->SetMoveFunc(TMvSlgMain_InfoWait, nullptr);
     return S_OK;
 }
 
 HRESULT TCtrlChild_IsInfoDrawActive(CTaskInfo* const task)
 {
-    return Query(task, E_INVALIDARG, [](const CWork_SlgMain& work) { return work.script.infoFrames > 0; });
+    return Query(task, E_INVALIDARG,
+                 [](const CTaskInfo&, const CWork_SlgMain&) { return IsTaskActive(SlgSlot(SLG_SLOT_INFO_LINE)); });
 }
 
 HRESULT TCtrlChild_SetEnemyAppEffect(CTaskInfo* const task, CSLGUnit* const unit, CSLGPlace* const place,
                                      const bool allEnemies)
 {
-    return StartUnitEffect(task, {SlgScriptCall::AppearEffect, place, unit, 0, allEnemies}, false);
+    if (!task)
+        return E_FAIL;
+    CWork_SlgMain* work = nullptr;
+    if (const HRESULT hr = MessageWaitWork(task, &work); FAILED(hr))
+        return hr;
+    SlgPlaySE(*work, kSeAppear);
+    MarkHidden(unit, allEnemies, false);
+    if (place)
+        if (const HRESULT hr = MakeStationingUnit(place); FAILED(hr))
+            return ReportHResult(E_FAIL, SRC_LOC, REPORT_ERROR, "MakeStationingUnit() の実行に失敗");
+    const DWORD kind = allEnemies ? SLG_UNIT_APPEAR_ENEMY : SLG_UNIT_APPEAR_PLAYER;
+    if (FAILED(StartUnitDisplay(task, kind, unit, place)))
+        return ReportHResult(E_FAIL, SRC_LOC, REPORT_ERROR, "ユニット出現表示タスクの起動に失敗しました。");
+    return S_OK;
 }
 
 HRESULT TCtrlChild_SetEnemyDeleteEffect(CTaskInfo* const task, CSLGUnit* const unit, const DWORD style,
                                         const bool allEnemies)
 {
-    return StartUnitEffect(task, {SlgScriptCall::DeleteEffect, nullptr, unit, style, allEnemies}, true);
+    if (!task)
+        return E_FAIL;
+    CWork_SlgMain* work = nullptr;
+    if (const HRESULT hr = MessageWaitWork(task, &work); FAILED(hr))
+        return hr;
+    DWORD shown = style;
+    const DWORD sound = VanishSound(style, unit, &shown);
+    // Only units with someone left alive make a sound as they go.
+    if (MarkHidden(unit, allEnemies, true) > 0)
+        SlgPlaySE(*work, sound);
+    const DWORD kind = allEnemies ? SLG_UNIT_DISAPPEAR_ENEMY : SLG_UNIT_DISAPPEAR_PLAYER;
+    if (FAILED(StartUnitDisplay(task, shown | kind, unit, nullptr)))
+        return ReportHResult(E_FAIL, SRC_LOC, REPORT_ERROR, "ユニット消滅表示タスクの起動に失敗しました。");
+    return S_OK;
 }
 
 HRESULT TCtrlChild_IsUnitEffectEnd(CTaskInfo* const task)
 {
-    return Query(task, E_FAIL, [](const CWork_SlgMain& work) { return work.script.unitEffectFrames == 0; });
+    return Query(task, E_FAIL,
+                 [](const CTaskInfo&, const CWork_SlgMain&) { return !IsTaskActive(SlgSlot(SLG_SLOT_UNIT_EFFECT)); });
 }
 
 HRESULT TCtrlChild_CalcStationingUnit(CTaskInfo* const task)
@@ -223,6 +256,5 @@ HRESULT TCtrlChild_CalcStationingUnit(CTaskInfo* const task)
     CWork_SlgMain* work = nullptr;
     if (const HRESULT hr = GetSlgMainWork(task, &work); FAILED(hr))
         return ReportErrorHResult(SRC_LOC, hr);
-    Record(*work, SlgScriptCall::CalcStationing);
-    return S_OK;
+    return work->CalcStationingUnitToScreen();
 }

@@ -1,23 +1,14 @@
 #pragma once
 // The strategy main task's entries for the script's strategy commands: the
 // camera, the target marker, the effect animation, the information line and
-// the units' appear and disappear effects. The map screen is not built yet:
-// with a task an entry that starts a display refuses outside the message
-// wait, records the call and keeps the display running for the frames of the
-// test hook (it ends at once without one); without a task each entry does
-// what the strategy model alone can.
+// the units' appear and disappear effects. The entries that start a display
+// accept only the message wait; the display's steps return there.
 
 #include "Platform/Win32Types.h"
 
 class CSLGPlace;
 class CSLGUnit;
 class CTaskInfo;
-class CWork_SlgMain;
-
-// Frames each display started from now on runs before it ends; 0 ends them at once.
-void SetSlgScriptDisplayFrames(int frames);
-// One frame of the running displays: a camera move that ends puts the camera on its place.
-void SLGMainAdvanceScriptDisplays(CWork_SlgMain& work);
 
 // The look-at point onto the place at once; without a task only the stored camera moves.
 HRESULT TCtrlChild_SetCameraPos(CTaskInfo* task, CSLGPlace* place);

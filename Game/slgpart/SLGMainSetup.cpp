@@ -368,7 +368,7 @@ int* TMvSlgMain_ResumeEso(int* const result, CTaskInfo* const task)
 {
     const LPCSTR file = g_SLGCtrl.GetEsoFile();
     const LPCSTR composition = g_SLGCtrl.GetEsoComposition();
-    if (FAILED(TMakeSlgEsoPlayer(task, &SlgTaskTable.tasks[SLG_SLOT_ESO], 0, file, composition, TRUE, FALSE))) {
+    if (FAILED(TMakeSlgEsoPlayer(task, &SlgTaskTable.tasks[SLG_SLOT_ESO], 0, file, composition, TRUE, TRUE))) {
         SlgMainReport(SRC_LOC, FALSE, E_FAIL, "TMakeSlgEsoPlayer( %s, %s ) の実行に失敗", file, file);
         return TaskFail(result, SRC_LOC, E_FAIL);
     }
@@ -380,7 +380,9 @@ int* TMvSlgMain_ResumeEso(int* const result, CTaskInfo* const task)
     HideTask(SlgTaskTable.tasks[SLG_SLOT_PLACE_DRAW]);
     HideTask(SlgTaskTable.tasks[SLG_SLOT_UNIT_DRAW]);
     task->SetDrawFunc(TMvSlgMain_DrawMap, nullptr);
-    return Next(result, task, TMvSlgMain_Wait);
+    // The effect plays as one the script started, and the map's events follow it.
+    MainWork(task)->messageWaitStep = TMvSlgMain_StartEvents;
+    return Next(result, task, TMvSlgMain_EsoCamera);
 }
 
 int* TMvSlgMain_FilterWait(int* const result, CTaskInfo* const task)
@@ -410,8 +412,6 @@ int* TMvSlgMain_DrawMap(int* const result, CTaskInfo* const task)
         return TaskFail(result, SRC_LOC, hr);
     }
     work->cameraChanged = FALSE;
-    // The script's displays end by frames until the map's own displays play them.
-    SLGMainAdvanceScriptDisplays(*work);
     return TaskAnswer(result, TaskContinue);
 }
 

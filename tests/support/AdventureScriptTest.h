@@ -4,6 +4,7 @@
 // a new game with frames that may end the game.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "Common/Initial.h"
@@ -28,12 +29,15 @@ protected:
         }
         return State() == AdvPart::RunningState;
     }
-    // One frame without input; false when it ended the game.
+    // One frame without input, then the watcher; false when the frame ended the game.
     bool Step()
     {
         uif_test::g_clock += step;
         g_FrameTimer.timeStep = step;
-        return g_TaskController->Run();
+        const bool running = g_TaskController->Run();
+        if (afterFrame)
+            afterFrame();
+        return running;
     }
     // A new game whose listing runs in the first frame after the start, then waits long.
     bool PlayAfterStart(const std::string& listing)
@@ -69,4 +73,7 @@ protected:
         CTWork_Scenario* const work = Scenario();
         return work ? work->CurrentHandler() : nullptr;
     }
+
+    // Looks at the game after every frame.
+    std::function<void()> afterFrame;
 };

@@ -135,11 +135,10 @@ TEST_F(SlgEnemyMapTest, WithTheMapShownCreateMovesTheCameraAndWaitsForTheAppearE
     ShowMap(kCreate);
     LoadParties();
     g_SLGCtrl.stateFlags |= SLG_STATE_MOVE_EVENT;
-    SetSlgScriptDisplayFrames(2);
     RunEvent();
     ASSERT_TRUE(StepUntil([] { return g_SLGUnitCtrl.FindEnemyUnit("foe") != nullptr; }));
     EXPECT_EQ(Calls(), (std::vector<Call>{Call::MoveCamera, Call::AppearEffect}));
-    EXPECT_EQ(Map()->script.calls[0].place, Place(1));
+    EXPECT_EQ(calls[0].place, Place(1));
     EXPECT_TRUE(LastCall(Call::AppearEffect).allEnemies);
     EXPECT_TRUE(g_SLGUnitCtrl.FindEnemyUnit("foe")->flags & SLG_UNIT_APPEARING);
     ASSERT_TRUE(Step());
@@ -153,6 +152,8 @@ TEST_F(SlgEnemyMapTest, CreateHaltsOnANameInUseAndEndsTheGameWithoutAPlaceWhileS
     LoadParties();
     Enemy("foe");
     RunEvent();
+    // The camera's move to the place comes first.
+    ASSERT_TRUE(StepUntil([this] { return CurrentHandler() == ReturnZero; }, 60));
     ASSERT_TRUE(Survives());
     EXPECT_FALSE(ReachedMarker());
     EXPECT_EQ(CurrentHandler(), ReturnZero);
@@ -170,9 +171,8 @@ TEST_F(SlgEnemyMapTest, DeleteHidesThePlacedUnitThenDeletesIt)
     ShowMap("191 \"nobody\"\n191 \"foe\"\n");
     CSLGUnit* const foe = Enemy("foe", 1);
     Enemy("other", 1);
-    SetSlgScriptDisplayFrames(2);
     RunEvent();
-    ASSERT_TRUE(StepUntil([this] { return Map()->script.calls.size() == 2; }));
+    ASSERT_TRUE(StepUntil([this] { return calls.size() == 2; }));
     EXPECT_EQ(Calls(), (std::vector<Call>{Call::MoveCamera, Call::DeleteEffect}));
     EXPECT_EQ(LastCall(Call::DeleteEffect).unit, foe);
     EXPECT_TRUE(foe->flags & SLG_UNIT_MARKED);
@@ -181,7 +181,6 @@ TEST_F(SlgEnemyMapTest, DeleteHidesThePlacedUnitThenDeletesIt)
     ASSERT_TRUE(StepUntil([this] { return ReachedMarker(); }));
     EXPECT_EQ(g_SLGUnitCtrl.FindEnemyUnit("foe"), nullptr);
     EXPECT_NE(g_SLGUnitCtrl.FindEnemyUnit("other"), nullptr);
-    EXPECT_EQ(Calls().back(), Call::CalcStationing);
 }
 
 TEST_F(SlgEnemyMapTest, AUnitGoneDuringTheCameraMoveLeavesTheOthersStanding)
@@ -189,9 +188,8 @@ TEST_F(SlgEnemyMapTest, AUnitGoneDuringTheCameraMoveLeavesTheOthersStanding)
     ShowMap("191 \"foe\"\n");
     Enemy("foe", 1);
     Enemy("other", 2);
-    SetSlgScriptDisplayFrames(3);
     RunEvent();
-    ASSERT_TRUE(StepUntil([this] { return !Map()->script.calls.empty(); }));
+    ASSERT_TRUE(StepUntil([this] { return !calls.empty(); }));
     ASSERT_EQ(mcrSLGDeleteEnemyUnit(g_SLGUnitCtrl.FindEnemyUnit("foe")), S_OK);
     ASSERT_TRUE(StepUntil([this] { return ReachedMarker(); }));
     EXPECT_NE(g_SLGUnitCtrl.FindEnemyUnit("other"), nullptr);
@@ -214,8 +212,8 @@ TEST_F(SlgEnemyMapTest, DeleteAllEmptiesTheEnemySideHiddenOrShown)
     RunEvent();
     ASSERT_TRUE(StepUntil([this] { return ReachedMarker(); }));
     EXPECT_EQ(Calls().front(), Call::DeleteEffect) << "no camera move";
-    EXPECT_EQ(Map()->script.calls.front().unit, nullptr);
-    EXPECT_EQ(Map()->script.calls.front().value, 0x20000u);
+    EXPECT_EQ(calls.front().unit, nullptr);
+    EXPECT_EQ(calls.front().value, 0x20000u);
     EXPECT_EQ(g_SLGUnitCtrl.Side(true).units.sideNext, nullptr);
 }
 

@@ -40,14 +40,13 @@ TEST_F(SlgMapCommandsTest, TheCameraCommandsMoveTheMapsCameraAndWaitForIt)
     ShowMap("240 \"P1\" 700\n243 \"foe\" 300\n244 1 200\n");
     Enemy("foe", 2);
     Station(1, 0);
-    SetSlgScriptDisplayFrames(3);
     RunEvent();
     ASSERT_TRUE(StepUntil([this] { return ReachedMarker(); }));
     ASSERT_EQ(Calls(), (std::vector<Call>{Call::MoveCamera, Call::MoveCamera, Call::MoveCamera}));
-    EXPECT_EQ(Map()->script.calls[0].place, Place(1));
-    EXPECT_EQ(Map()->script.calls[0].value, 700u);
-    EXPECT_EQ(Map()->script.calls[1].place, Place(2));
-    EXPECT_EQ(Map()->script.calls[2].place, Place(0));
+    EXPECT_EQ(calls[0].place, Place(1));
+    EXPECT_EQ(calls[0].value, 700u);
+    EXPECT_EQ(calls[1].place, Place(2));
+    EXPECT_EQ(calls[2].place, Place(0));
     EXPECT_FLOAT_EQ(g_SLGCtrl.lookAt[0], 100.0f) << "the camera stands on the last place once its move ends";
 }
 
@@ -76,16 +75,15 @@ TEST_F(SlgMapCommandsTest, ARefusedMoveIsLoggedIn240AndEndsTheGameIn243And244)
 TEST_F(SlgMapCommandsTest, TargetPointWaitsForTheCameraThenForTheMarker)
 {
     ShowMap("229 \"P2\"\n");
-    SetSlgScriptDisplayFrames(3);
     RunEvent();
-    ASSERT_TRUE(StepUntil([this] { return !Map()->script.calls.empty(); }));
+    ASSERT_TRUE(StepUntil([this] { return !calls.empty(); }));
     EXPECT_EQ(LastCall(Call::MoveCamera).value, 500u);
-    ASSERT_TRUE(StepUntil([this] { return Map()->script.calls.size() == 2; }));
+    ASSERT_TRUE(StepUntil([this] { return calls.size() == 2; }));
     EXPECT_EQ(LastCall(Call::TargetPoint).place, Place(2)) << "the marker goes to the camera's target";
-    EXPECT_EQ(Map()->script.cameraFrames, 0);
+    EXPECT_EQ(IsSlgCameraCounterEnd(Adventure()->StrategyTask()), 1);
     EXPECT_FALSE(ReachedMarker());
     ASSERT_TRUE(StepUntil([this] { return ReachedMarker(); }));
-    EXPECT_EQ(Map()->script.targetPointFrames, 0);
+    EXPECT_EQ(TCtrlChild_IsTargetPointActive(Adventure()->StrategyTask()), 0);
 
     ShowMap("229 \"PX\"\n");
     RunEvent();
@@ -96,15 +94,15 @@ TEST_F(SlgMapCommandsTest, TargetPointWaitsForTheCameraThenForTheMarker)
 TEST_F(SlgMapCommandsTest, EffectAndInformationLineWaitUntilTheMapHasShownThem)
 {
     ShowMap("223 \"\" \"ef.eso\"\n283 \"line\"\n");
-    SetSlgScriptDisplayFrames(4);
+    StoreEso("ef.eso", 6);
     RunEvent();
-    ASSERT_TRUE(StepUntil([this] { return !Map()->script.calls.empty(); }));
+    ASSERT_TRUE(StepUntil([this] { return !calls.empty(); }));
     EXPECT_STREQ(g_SLGCtrl.GetEsoFile(), "ef.eso");
     EXPECT_EQ(LastCall(Call::PlayEso).place, nullptr);
-    ASSERT_TRUE(StepUntil([this] { return Map()->script.calls.size() == 2; }));
+    ASSERT_TRUE(StepUntil([this] { return calls.size() == 2; }));
     EXPECT_STREQ(g_SLGCtrl.GetEsoFile(), "") << "a played effect is no longer recorded";
     EXPECT_EQ(LastCall(Call::ShowInfo).value, 2000u);
-    EXPECT_EQ(Map()->script.infoText, "line");
+    EXPECT_EQ(infoText, "line");
     EXPECT_FALSE(ReachedMarker());
     ASSERT_TRUE(StepUntil([this] { return ReachedMarker(); }));
 

@@ -36,22 +36,21 @@ TEST_F(SlgPlacementCommandsTest, WithTheMapShownAUnitIsPlayedFromItsPlaceToTheDe
 {
     ShowMap("183/5 1 \"\" \"P2\"\n");
     CSLGUnit* const unit = Station(1, 0);
-    SetSlgScriptDisplayFrames(2);
     RunEvent();
-    ASSERT_TRUE(StepUntil([this] { return !Map()->script.calls.empty(); }));
+    ASSERT_TRUE(StepUntil([this] { return !calls.empty(); }));
     EXPECT_EQ(LastCall(Call::MoveCamera).place, Place(0)) << "first to the unit";
-    ASSERT_TRUE(StepUntil([this] { return Map()->script.calls.size() == 2; }));
+    ASSERT_TRUE(StepUntil([this] { return calls.size() == 2; }));
     const SlgScriptCallRecord disappear = LastCall(Call::DeleteEffect);
     EXPECT_EQ(disappear.unit, unit);
     EXPECT_EQ(disappear.value, 0u) << "flag word 5 plays the side's own style";
     EXPECT_FALSE(disappear.allEnemies);
     EXPECT_TRUE(unit->flags & SLG_UNIT_MARKED);
     ASSERT_TRUE(Step());
-    EXPECT_EQ(Map()->script.calls.size(), 2u) << "the disappear effect still plays";
+    EXPECT_EQ(calls.size(), 2u) << "the disappear effect still plays";
     EXPECT_EQ(unit->place, Place(0)) << "the unit leaves only once it has vanished";
     ASSERT_TRUE(StepUntil([this] { return ReachedMarker(); }));
-    EXPECT_EQ(Calls(), (std::vector<Call>{Call::MoveCamera, Call::DeleteEffect, Call::CalcStationing,
-                                          Call::MoveCamera, Call::CalcStationing, Call::AppearEffect}));
+    EXPECT_EQ(Calls(),
+              (std::vector<Call>{Call::MoveCamera, Call::DeleteEffect, Call::MoveCamera, Call::AppearEffect}));
     EXPECT_EQ(LastCall(Call::MoveCamera).place, Place(2));
     EXPECT_EQ(LastCall(Call::AppearEffect).place, Place(2));
     EXPECT_EQ(unit->place, Place(2));
@@ -67,11 +66,11 @@ TEST_F(SlgPlacementCommandsTest, TheFlagWordChoosesTheDisappearStyle)
                  {"183/3 1 \"\" \"P2\"\n", 0x40000}, {"183/4 1 \"\" \"P2\"\n", 0}};
     for (const auto& c : cases) {
         ShowMap(c.listing);
-        Station(1);
+        Station(1, 0);
         RunEvent();
         ASSERT_TRUE(StepUntil([this] { return ReachedMarker(); }));
-        EXPECT_EQ(LastCall(Call::DeleteEffect).value, c.style) << c.listing;
-        EXPECT_EQ(Calls().front(), Call::DeleteEffect) << "a unit on no place skips the first camera move";
+        // A jump vanishes as a warp.
+        EXPECT_EQ(LastCall(Call::DeleteEffect).value, c.style == 0x40000 ? 0x10000 : c.style) << c.listing;
     }
 }
 
@@ -84,8 +83,8 @@ TEST_F(SlgPlacementCommandsTest, NumberZeroHidesAndStationsThePlayerUnitsWithCha
     RunEvent();
     ASSERT_TRUE(StepUntil([this] { return ReachedMarker(); }));
     EXPECT_EQ(Calls().front(), Call::DeleteEffect) << "no camera move first";
-    EXPECT_EQ(Map()->script.calls.front().unit, nullptr);
-    EXPECT_FALSE(Map()->script.calls.front().allEnemies);
+    EXPECT_EQ(calls.front().unit, nullptr);
+    EXPECT_FALSE(calls.front().allEnemies);
     EXPECT_EQ(first->place, Place(1));
     EXPECT_EQ(fourth->place, Place(1));
     EXPECT_EQ(GetPartyUnit(2)->place, Place(2));
@@ -99,7 +98,7 @@ TEST_F(SlgPlacementCommandsTest, AnUnknownNameMovesNothingAndABadNumberEndsTheGa
     CSLGUnit* const first = Station(1, 0);
     RunEvent();
     ASSERT_TRUE(StepUntil([this] { return ReachedMarker(); }));
-    EXPECT_TRUE(Map()->script.calls.empty());
+    EXPECT_TRUE(calls.empty());
     EXPECT_EQ(first->place, Place(0));
 
     PlayHidden("183 8 \"\" \"P1\"\n");
