@@ -344,8 +344,11 @@ int* TMvSlgMain_FirstView(int* const result, CTaskInfo* const task)
     TCtrlChild_PlaceDraw_SetVisible(SlgTaskTable.tasks[SLG_SLOT_PLACE_DRAW], TRUE);
     TCtrlChild_PlaceDraw_SetTrailStyle(SlgTaskTable.tasks[SLG_SLOT_PLACE_DRAW], 1);
     ShowTask(SlgTaskTable.tasks[SLG_SLOT_UNIT_DRAW]);
+    // One frame of the map under the black cover before the fade: the filter steps in the frame a fade is asked
+    // for, so a fade started now would already have spent this frame when the map is first seen.
+    task->SetDrawFunc(TMvSlgMain_DrawMap, nullptr);
     task->SetMoveFunc(TMvSlgMain_OpenMap, nullptr);
-    return TMvSlgMain_OpenMap(result, task);
+    return TaskAnswer(result, TaskContinue);
 }
 
 int* TMvSlgMain_OpenMap(int* const result, CTaskInfo* const task)

@@ -201,7 +201,13 @@ TEST_F(SLGMainOpenTest, TheMapFadesInOverItsClearColourWithTheIconsAtTheirPlaces
     ASSERT_EQ(g_SLGUnitCtrl.MakeUnit("e", true, &g_SLGPlaceCtrl.GetPlaceArray()[2], nullptr, 0, 0, 0, nullptr, nullptr,
                                      nullptr, 0, &enemy),
               S_OK);
-    Open();
+    ASSERT_EQ(MakeMain(), S_OK);
+    StepUntil(TMvSlgMain_LoadWait, 10);
+    ASSERT_EQ(TCtrlChild_StartLoadWait(mainSlot), S_OK);
+    ASSERT_EQ(StepUntil(TMvSlgMain_OpenMap, 3000).back(), TMvSlgMain_OpenMap) << Errors();
+    EXPECT_TRUE(NearColour(Screen(*device), screen_test::Box{0, 0, 800, 600}, 0xFF000000, 0.5))
+        << "the first frame of the map is black";
+    ASSERT_EQ(StepUntil(TMvSlgMain_FilterWait, 3).back(), TMvSlgMain_FilterWait);
     EXPECT_EQ(Main()->limits.clearColour, kClear);
     EXPECT_EQ(SlgPlaySE(*Main(), SLG_SE_POINT), E_FAIL) << "without a sound device the map is silent";
     const screen_test::Box corner{0, 0, 40, 40};
