@@ -9,6 +9,7 @@
 #include "fixtures/ExclScreenArchive.h"
 #include "fixtures/PixelFont.h"
 #include "sample/SampleCanvas.h"
+#include "sample/SampleEnergyJump.h"
 #include "sample/SamplePartyEdit.h"
 #include "sample/SampleSkills.h"
 
@@ -324,6 +325,7 @@ ZpakArchive SampleScreenArchive()
     shared[16] = UnitMarks();
     AddSampleSkillPictures(shared);
     AddSamplePartyEditPictures(shared);
+    AddSampleEnergyJumpPictures(shared);
     std::vector<ExclNamedPicture> named;
     for (const SampleCharacter& character : Characters())
         for (ExclNamedPicture& picture : CharacterPictures(character))

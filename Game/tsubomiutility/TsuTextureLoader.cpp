@@ -90,6 +90,44 @@ TsuLoadEntry* CTsuLoadList::Append(LPCSTR path, LPCSTR name, int index, int copy
     return m_entries.back().get();
 }
 
+int CTsuLoadList::PollLoad()
+{
+    bool finished = true;
+    for (const std::unique_ptr<TsuLoadEntry>& entry : m_entries) {
+        if (entry->jobId == TSU_NO_JOB)
+            continue;
+        DWORD result = 0;
+        DWORD extra = 0;
+        if (g_ThreadWorker.PollJob(entry->jobId, &result, &extra) != TWR_OK)
+            continue;
+        if (result == TWR_PENDING)
+            finished = false;
+        else
+            FinishEntry(*entry, result);
+    }
+    if (!finished)
+        return 0;
+    CancelAll();
+    return 1;
+}
+
+void CTsuLoadList::FinishEntry(TsuLoadEntry& entry, DWORD result)
+{
+    entry.jobId = TSU_NO_JOB;
+    CloseEntryFiles(entry);
+    if (result != THREAD_JOB_SUCCESS) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "load error : %s : %s (%d)", entry.path, entry.name, entry.index);
+        return;
+    }
+    entry.done = 1;
+    if (!entry.copyFlag)
+        return;
+    if (entry.slot.videoTexture)
+        TsuUploadTexture(entry.slot.videoTexture, entry.slot.systemTexture.get());
+    else
+        TsuCreateTextureCopy(&entry.slot.videoTexture, entry.slot.systemTexture.get(), D3DFMT_UNKNOWN, "UnKnown");
+}
+
 void CTsuLoadList::ReleaseAll()
 {
     CancelAll();
@@ -160,44 +198,6 @@ HRESULT CZpakMulTextureLoader::StartEntry(TsuLoadEntry& entry)
     if (entry.jobId == TSU_NO_JOB)
         return ReportError(SRC_LOC, E_INVALID_DATA);
     return S_OK;
-}
-
-int CZpakMulTextureLoader::PollLoad()
-{
-    bool finished = true;
-    for (const std::unique_ptr<TsuLoadEntry>& entry : m_entries) {
-        if (entry->jobId == TSU_NO_JOB)
-            continue;
-        DWORD result = 0;
-        DWORD extra = 0;
-        if (g_ThreadWorker.PollJob(entry->jobId, &result, &extra) != TWR_OK)
-            continue;
-        if (result == TWR_PENDING)
-            finished = false;
-        else
-            FinishEntry(*entry, result);
-    }
-    if (!finished)
-        return 0;
-    CancelAll();
-    return 1;
-}
-
-void CZpakMulTextureLoader::FinishEntry(TsuLoadEntry& entry, DWORD result)
-{
-    entry.jobId = TSU_NO_JOB;
-    CloseEntryFiles(entry);
-    if (result != THREAD_JOB_SUCCESS) {
-        ReportMessage(SRC_LOC, REPORT_ERROR, "load error : %s : %s (%d)", entry.path, entry.name, entry.index);
-        return;
-    }
-    entry.done = 1;
-    if (!entry.copyFlag)
-        return;
-    if (entry.slot.videoTexture)
-        TsuUploadTexture(entry.slot.videoTexture, entry.slot.systemTexture.get());
-    else
-        TsuCreateTextureCopy(&entry.slot.videoTexture, entry.slot.systemTexture.get(), D3DFMT_UNKNOWN, "UnKnown");
 }
 
 TsuLoadEntry* CZpakMulTextureLoader::FindEntry(LPCSTR archivePath, DWORD contentNumber) const

@@ -24,7 +24,7 @@ struct TsuLoadEntry {
     TsuTextureSlot slot;
     int done = 0;
     DWORD jobId = TSU_NO_JOB;
-    int copyFlag = 0;  // the archive loader: make the video copy; the picture-set loader: the caller's value
+    int copyFlag = 0;  // the caller's value; nonzero makes the video copy when polled
     int index = -1;    // content number or picture index; -1 by name
     HANDLE file = INVALID_HANDLE_VALUE;  // a loose file opened for the job
     char path[TSU_LOAD_PATH_SIZE] = {};
@@ -46,6 +46,9 @@ public:
 
     // Cancels every job (waiting for a running one) and closes every open file.
     void CancelAll();
+    // 1 once no job runs any more; failed pictures stay not done. A nonzero
+    // copy flag makes the video copy when the picture arrives.
+    int PollLoad();
     const std::list<std::unique_ptr<TsuLoadEntry>>& Entries() const { return m_entries; }
 
     int state = 0;
@@ -56,6 +59,9 @@ protected:
     void ReleaseAll();
 
     std::list<std::unique_ptr<TsuLoadEntry>> m_entries;
+
+private:
+    void FinishEntry(TsuLoadEntry& entry, DWORD result);
 };
 
 class CZpakMulTextureLoader : public CTsuLoadList {
@@ -66,8 +72,6 @@ public:
     HRESULT AddEntryByName(LPCSTR archivePath, LPCSTR contentName, int copyFlag);
     // A failure clears the loader, finished entries too.
     HRESULT StartLoad();
-    // 1 once no job runs any more; failed pictures stay not done.
-    int PollLoad();
     TsuLoadEntry* FindEntry(LPCSTR archivePath, DWORD contentNumber) const;
     TsuLoadEntry* FindEntryByName(LPCSTR archivePath, LPCSTR contentName) const;
     void RemoveEntry(LPCSTR archivePath, LPCSTR contentName);
@@ -75,7 +79,6 @@ public:
 
 private:
     HRESULT StartEntry(TsuLoadEntry& entry);
-    void FinishEntry(TsuLoadEntry& entry, DWORD result);
 };
 
 class CTsu4agMTTextureLoader : public CTsuLoadList {

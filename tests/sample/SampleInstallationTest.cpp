@@ -110,12 +110,17 @@ TEST(SampleInstallationTest, TheScreensArchiveHoldsTheSharedPicturesAndEachChara
         }
     for (const char* name : {"gmir.png", "gmirlow.png", "gsor.png", "gsorlow.png"})
         EXPECT_EQ(ZpakContains(archive.c_str(), name), ZPAK_OK) << name;
-    // The shared pictures by number, up to the unit marks.
-    HANDLE file = INVALID_HANDLE_VALUE;
-    ZpakContentInfo info{};
-    ASSERT_EQ(ZpakOpenByNumber(&file, archive.c_str(), 16, nullptr, &info), ZPAK_OK);
-    CloseHandle(file);
-    EXPECT_EQ(info.number, 16u);
+    // The shared pictures by number, up to the energy-jump window: drawn, not the filler of unused numbers.
+    const auto info = [&](const DWORD n) {
+        HANDLE file = INVALID_HANDLE_VALUE;
+        ZpakContentInfo content{};
+        EXPECT_EQ(ZpakOpenByNumber(&file, archive.c_str(), n, nullptr, &content), ZPAK_OK) << n;
+        CloseHandle(file);
+        return content;
+    };
+    EXPECT_EQ(info(16).number, 16u);
+    EXPECT_EQ(info(20).number, 20u);
+    EXPECT_GT(info(20).size, info(3).size) << "content 3 is the filler";
 }
 
 TEST(SampleInstallationTest, TheProfileAndGodBeastPicturesOfTheCharacters)
