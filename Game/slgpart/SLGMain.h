@@ -119,6 +119,8 @@ public:
     CExclScreenCall screenRequest;
     CExclScreenCall windowScreenRequest;
     CSLGUnit unitBackups[6];
+    // Number of the party chosen in the battle unit window, 0 for none.
+    int battleChoice = 0;
     BYTE battleStarted = 0;
     BYTE systemScreenOpen = 0;
     BYTE dialogAnswer = 0;
@@ -254,7 +256,33 @@ int* TMvSlgMain_Training(int* result, CTaskInfo* task);
 int* TMvSlgMain_EnergyJump(int* result, CTaskInfo* task);
 int* TMvSlgMain_PartyEdit(int* result, CTaskInfo* task);
 int* TMvSlgMain_ActingUnitScreen(int* result, CTaskInfo* task);
+// Battle entry and return.
 int* TMvSlgMain_BattleUnitWindow(int* result, CTaskInfo* task);
+int* TMvSlgMain_BattleChoice(int* result, CTaskInfo* task);
+int* TMvSlgMain_BattleDeclined(int* result, CTaskInfo* task);
+int* TMvSlgMain_Retreat(int* result, CTaskInfo* task);
+int* TMvSlgMain_BattleEntry(int* result, CTaskInfo* task);
+int* TMvSlgMain_BattleEntryEnd(int* result, CTaskInfo* task);
+int* TMvSlgMain_BattleEntryWait(int* result, CTaskInfo* task);
+int* TMvSlgMain_BattleStart(int* result, CTaskInfo* task);
+int* TMvSlgMain_BattleDrawStart(int* result, CTaskInfo* task);
+int* TMvSlgMain_BattleWait(int* result, CTaskInfo* task);
+int* TMvSlgMain_BattleReturn(int* result, CTaskInfo* task);
+int* TMvSlgMain_AfterBattle(int* result, CTaskInfo* task);
+int* TMvSlgMain_BattleUnitDelete(int* result, CTaskInfo* task);
+int* TMvSlgMain_PlayerUnitsDefeated(int* result, CTaskInfo* task);
+int* TMvSlgMain_PlayerUnitsDisband(int* result, CTaskInfo* task);
+// 1 when no battle is needed (the opponent is stored), 0 when the window is open.
+HRESULT DrawBattleUnitInfoWnd(CTaskInfo* task, CWork_SlgMain* work, CSLGPlace* place);
+// Settles one unit after a battle; deleted is 1 when the unit left the map.
+HRESULT mcrBattleUnitDelete(CSLGUnit* unit, int* deleted);
+HRESULT SlgDestroyBattleEnemy(CWork_SlgMain* work);
+
+// Coming back from a window or screen: the map faded in, then the stored screen return.
+int* TMvSlgMain_ReturnFromScreen(int* result, CTaskInfo* task);
+int* TMvSlgMain_WaitFilter(int* result, CTaskInfo* task);
+int* TMvSlgMain_ScreenReturn(int* result, CTaskInfo* task);
+
 // The character screen of the unit at once; the screen returns to the popped deferred step.
 HRESULT mcrGoScreenUnitInfo(CTaskInfo* task, CSLGUnit* unit);
 

@@ -46,12 +46,6 @@ int* TMvSlgMain_ActingUnitScreen(int* result, CTaskInfo* task)
     return SlgGoStep(result, task, TMvSlgMain_BackToCommand);
 }
 
-// Without the battle the opponents keep the place and the unit goes back.
-int* TMvSlgMain_BattleUnitWindow(int* result, CTaskInfo* task)
-{
-    return SlgGoStep(result, task, TMvSlgMain_Arrive);
-}
-
 HRESULT mcrGoScreenUnitInfo(CTaskInfo* task, CSLGUnit* unit)
 {
     if (!task || !unit)
