@@ -5,7 +5,9 @@
 
 #include "Common/TaskSystem/TaskInfo.h"
 #include "Game/PartyInfoWnd/PartyInfoWndRes.h"
+#include "Game/Construction/ConstructionWnd.h"
 #include "Game/Construction/ConstructionWndRes.h"
+#include "Game/Training/TrainingWnd.h"
 #include "Game/Training/TrainingWndRes.h"
 #include "Game/sazamiutility/Interpolator.h"
 #include "Game/scrpart/ExclScreenCall.h"
@@ -122,6 +124,10 @@ public:
     // Number of the party chosen in the battle unit window, 0 for none.
     int battleChoice = 0;
     BYTE battleStarted = 0;
+    // The training window trained someone.
+    BYTE trained = 0;
+    // The building the construction window chose; no architect when none was.
+    ConstructionWndResult constructionResult{};
     BYTE systemScreenOpen = 0;
     BYTE dialogAnswer = 0;
     BYTE dialogFlag = 0;
@@ -252,7 +258,11 @@ int* TMvSlgMain_DemolishQuery(int* result, CTaskInfo* task);
 // Screens, windows and the system menu reached from the commands.
 int* TMvSlgMain_SystemMenu(int* result, CTaskInfo* task);
 int* TMvSlgMain_Construction(int* result, CTaskInfo* task);
+int* TMvSlgMain_ConstructionWait(int* result, CTaskInfo* task);
 int* TMvSlgMain_Training(int* result, CTaskInfo* task);
+int* TMvSlgMain_TrainingWait(int* result, CTaskInfo* task);
+// The training window's result record applied to the characters and the mana stock; answers 1.
+int SlgTrainingResult(CWork_SlgMain& work, const TrainingWndResult& record);
 int* TMvSlgMain_EnergyJump(int* result, CTaskInfo* task);
 int* TMvSlgMain_PartyEdit(int* result, CTaskInfo* task);
 int* TMvSlgMain_ActingUnitScreen(int* result, CTaskInfo* task);

@@ -21,16 +21,6 @@ int* TMvSlgMain_SystemMenu(int* result, CTaskInfo* task)
     return BackToPopped(result, task);
 }
 
-int* TMvSlgMain_Construction(int* result, CTaskInfo* task)
-{
-    return SlgGoStep(result, task, TMvSlgMain_BackToCommand);
-}
-
-int* TMvSlgMain_Training(int* result, CTaskInfo* task)
-{
-    return SlgGoStep(result, task, TMvSlgMain_BackToCommand);
-}
-
 int* TMvSlgMain_EnergyJump(int* result, CTaskInfo* task)
 {
     return SlgGoStep(result, task, TMvSlgMain_BackToCommand);

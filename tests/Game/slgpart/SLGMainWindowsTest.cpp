@@ -1,0 +1,122 @@
+#include "Game/Training/TrainingWnd.h"
+#include "Game/slgpart/slgctrl/SlgCtrl.h"
+#include "fixtures/GameDataWriter.h"
+#include "fixtures/ZpakWriter.h"
+#include "support/SlgMainPlayerTest.h"
+
+namespace {
+
+// The acting unit on P1 has opened a window from its command.
+class SLGMainWindowsTest : public SLGMainPlayerTest {
+protected:
+    CSLGUnit* OpenWindow(const TaskFunction command, const int slot, const bool openMap = true)
+    {
+        if (openMap)
+            Open();
+        CSLGUnit* const unit = Acting(1, 1000);
+        unit->SetCurrentFlag(true);
+        // The acting unit's character trains with the record of row 2 in its own file.
+        const std::vector<TrainerRow> rows = {{1, {1, 1, 1, 1, 1, 1}}, {2, {6, 20, 3, 0, 0, 0}}};
+        BuildZpak({{"Training01.bin", TableOf(rows, "TINF").Content()}}).Write(globals.data.Host(TRAINER_ARCHIVE));
+        unit->GetChara(0)->SetId(1);
+        unit->GetChara(0)->trainingAbility = 2;
+        SetStep(command);
+        Frame(700, 150);
+        EXPECT_NE(Slot(slot), nullptr) << Errors();
+        return unit;
+    }
+    // The construction window has just ended with the work's result.
+    CSLGUnit* ClosedConstructionWindow()
+    {
+        Open();
+        CSLGUnit* const unit = Acting(1, 1000);
+        unit->SetCurrentFlag(true);
+        Main()->constructionResult = {};
+        SetStep(TMvSlgMain_ConstructionWait);
+        return unit;
+    }
+    void CloseWindow(const int slot)
+    {
+        EndTaskNow(Slot(slot));
+        SlgTaskTable.tasks[slot] = nullptr;
+        Frame(700, 150);
+    }
+};
+
+TEST_F(SLGMainWindowsTest, TrainingWithNobodyTrainedGoesBackToTheCommandWithoutPaying)
+{
+    CSLGUnit* const unit = OpenWindow(TMvSlgMain_Training, SLG_SLOT_TRAINING_WND);
+    ASSERT_EQ(Now(), TMvSlgMain_TrainingWait);
+    Frame(700, 150);
+    EXPECT_EQ(Now(), TMvSlgMain_TrainingWait) << "waits while the window runs";
+    CloseWindow(SLG_SLOT_TRAINING_WND);
+    EXPECT_EQ(Now(), TMvSlgMain_UnitCommandStart) << Errors();
+    EXPECT_EQ(unit->ip, 1000);
+    EXPECT_NE(unit->flags & SLG_UNIT_ACTING, 0u);
+    EXPECT_NE(Slot(SLG_SLOT_IT_GAUGE), nullptr) << "the panels come back";
+}
+
+TEST_F(SLGMainWindowsTest, TrainingSomeoneStartsTheTrainingTakesTheCostAndEndsTheAction)
+{
+    const struct {
+        int stock;
+        int cost;
+        int left;
+    } cases[] = {{500, 200, 300}, {100, 200, 0}};
+    Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cost);
+        g_SLGUnitCtrl.Clear();
+        CSLGUnit* const unit = OpenWindow(TMvSlgMain_Training, SLG_SLOT_TRAINING_WND, false);
+        CSLGUnit* const other = UnitOn(1);
+        CSLGCharacter* const trainer = unit->GetChara(0);
+        CSLGCharacter* const trainee = other->GetChara(0);
+        trainee->SetId(5);
+        g_SLGCtrl.manaStock = c.stock;
+        TrainingWndResult record{Slot(SLG_SLOT_TRAINING_WND), TRAINING_WND_RESULT, trainer, trainee, 40, 2,
+                                 static_cast<DWORD>(c.cost)};
+        EXPECT_EQ(SlgMainNotify(mainSlot, TASK_NOTIFY_REQUEST, reinterpret_cast<LPARAM>(&record)), 1);
+        EXPECT_EQ(g_SLGCtrl.manaStock, c.left);
+        EXPECT_TRUE(trainer->HasTrainBit(5));
+        EXPECT_NE(trainee->GetSLGFlags() & 0x200, 0u);
+        EXPECT_EQ(trainee->GetExtra1(), 40);
+        EXPECT_EQ(trainee->GetExtra0(), 0);
+        CloseWindow(SLG_SLOT_TRAINING_WND);
+        EXPECT_EQ(Now(), TMvSlgMain_ArriveDone) << Errors();
+        EXPECT_EQ(unit->ip, 1000 - Place(1).GetMoveCost());
+        EXPECT_EQ(unit->flags & SLG_UNIT_ACTING, 0u);
+    }
+}
+
+TEST_F(SLGMainWindowsTest, AChosenBuildingStartsOnThePlaceAndTakesItsCostFromTheStock)
+{
+    CSLGUnit* const unit = ClosedConstructionWindow();
+    CSLGCharacter* const architect = unit->GetChara(0);
+    architect->SetValue9(3);
+    g_SLGCtrl.manaStock = 900;
+    Main()->constructionResult = {architect, 7, 2, 1500, 400};
+    Frame(700, 150);
+    EXPECT_EQ(Now(), TMvSlgMain_ArriveDone) << Errors();
+    int level = 0;
+    int third = 0;
+    EXPECT_EQ(Place(1).GetBuilding(0, &level, &third) & ~SLG_BUILDING_UNDER_CONSTRUCTION, 7u);
+    EXPECT_TRUE(Place(1).IsUnderConstruction(0));
+    EXPECT_EQ(level, 2);
+    EXPECT_EQ(third, 3);
+    EXPECT_EQ(Place(1).constructions[0].target, 1500u);
+    EXPECT_EQ(g_SLGCtrl.manaStock, 500);
+    EXPECT_EQ(unit->ip, 1000 - Place(1).GetMoveCost());
+}
+
+TEST_F(SLGMainWindowsTest, AConstructionWindowClosedWithoutAChoiceChangesNothing)
+{
+    CSLGUnit* const unit = ClosedConstructionWindow();
+    g_SLGCtrl.manaStock = 900;
+    Frame(700, 150);
+    EXPECT_EQ(Now(), TMvSlgMain_UnitCommandStart) << Errors();
+    EXPECT_FALSE(Place(1).IsUnderConstruction(0));
+    EXPECT_EQ(g_SLGCtrl.manaStock, 900);
+    EXPECT_EQ(unit->ip, 1000);
+}
+
+}  // namespace
