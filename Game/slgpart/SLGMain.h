@@ -266,6 +266,14 @@ int SlgTrainingResult(CWork_SlgMain& work, const TrainingWndResult& record);
 int* TMvSlgMain_EnergyJump(int* result, CTaskInfo* task);
 int* TMvSlgMain_PartyEdit(int* result, CTaskInfo* task);
 int* TMvSlgMain_ActingUnitScreen(int* result, CTaskInfo* task);
+int* TMvSlgMain_AfterActingUnitScreen(int* result, CTaskInfo* task);
+int* TMvSlgMain_AfterUnitScreen(int* result, CTaskInfo* task);
+// While a character screen runs: the map's textures handed over, then taken back at the screen's next signal.
+int* TMvSlgMain_ScreenRelease(int* result, CTaskInfo* task);
+int* TMvSlgMain_ScreenRestore(int* result, CTaskInfo* task);
+// The status screen of the unit's characters, or without one of the unit window's request; the return step
+// runs when the screen has ended.
+HRESULT MakeScreenParam_UnitInfo(CTaskInfo* task, CWork_SlgMain* work, TaskFunction returnStep, CSLGUnit* unit);
 // Battle entry and return.
 int* TMvSlgMain_BattleUnitWindow(int* result, CTaskInfo* task);
 int* TMvSlgMain_BattleChoice(int* result, CTaskInfo* task);
@@ -293,7 +301,7 @@ int* TMvSlgMain_ReturnFromScreen(int* result, CTaskInfo* task);
 int* TMvSlgMain_WaitFilter(int* result, CTaskInfo* task);
 int* TMvSlgMain_ScreenReturn(int* result, CTaskInfo* task);
 
-// The character screen of the unit at once; the screen returns to the popped deferred step.
+// The status screen of the unit at once; it returns to the unit show command.
 HRESULT mcrGoScreenUnitInfo(CTaskInfo* task, CSLGUnit* unit);
 
 // One loading step of the common resources: 1 while something is pending, 0 when all is done.

@@ -1,5 +1,8 @@
 #include "Game/Training/TrainingWnd.h"
+#include "Game/scrpart/ExclScreenManager.h"
+#include "Game/slgpart/SLGPlaneFilter.h"
 #include "Game/slgpart/slgctrl/SlgCtrl.h"
+#include "fixtures/ExclScreenArchive.h"
 #include "fixtures/GameDataWriter.h"
 #include "fixtures/ZpakWriter.h"
 #include "support/SlgMainPlayerTest.h"
@@ -117,6 +120,53 @@ TEST_F(SLGMainWindowsTest, AConstructionWindowClosedWithoutAChoiceChangesNothing
     EXPECT_FALSE(Place(1).IsUnderConstruction(0));
     EXPECT_EQ(g_SLGCtrl.manaStock, 900);
     EXPECT_EQ(unit->ip, 1000);
+}
+
+}  // namespace
+
+namespace {
+
+// The character screen's signals as it would send them to the map.
+void ScreenSignal(CTaskInfo* const main, const DWORD kind)
+{
+    TaskRequest request{SlgTaskTable.tasks[SLG_SLOT_CHARA_SCREEN], kind, nullptr};
+    SlgMainNotify(main, TASK_NOTIFY_REQUEST, reinterpret_cast<LPARAM>(&request));
+}
+
+TEST_F(SLGMainWindowsTest, TheStatusScreenOfAUnitHandsTheTexturesOverAndReturnsToTheUnitShowCommand)
+{
+    Open();
+    BuildExclScreenArchive(ExclTestSharedPictures(), {}).main.Write(globals.data.Host("SG000.zpak"));
+    CSLGUnit* const unit = UnitOn(1);
+    ASSERT_EQ(mcrGoScreenUnitInfo(mainSlot, unit), S_OK) << Errors();
+    ASSERT_NE(Slot(SLG_SLOT_CHARA_SCREEN), nullptr);
+    EXPECT_EQ(Main()->screenRequest.kind, EXCL_SCREEN_STATUS);
+    EXPECT_EQ(Main()->screenRequest.GetCharaInfo(0), unit->GetChara(0));
+    EXPECT_EQ(Now(), TMvSlgMain_Wait);
+    EXPECT_EQ(PlaneFilter_GetColor(Slot(SLG_SLOT_PLANE_FILTER)) & 0xFFFFFF, 0x723B00u);
+
+    ScreenSignal(mainSlot, EXCL_MSG_RELEASED);
+    RunStep();
+    EXPECT_TRUE(Main()->released);
+    ScreenSignal(mainSlot, EXCL_MSG_FADED_IN);
+    RunStep();
+    EXPECT_FALSE(Main()->released);
+    ScreenSignal(mainSlot, EXCL_MSG_SCREENS_GONE);
+    EXPECT_EQ(Now(), TMvSlgMain_AfterUnitScreen);
+    EndTaskNow(Slot(SLG_SLOT_CHARA_SCREEN));
+    SlgTaskTable.tasks[SLG_SLOT_CHARA_SCREEN] = nullptr;
+    RunStep();
+    EXPECT_EQ(Now(), TMvSlgMain_WaitFilter) << "the map fades in from black";
+    EXPECT_EQ(Main()->screenReleaseState, 0u);
+    bool fading = false;
+    for (int i = 0; i < 40 && Now() == TMvSlgMain_WaitFilter; ++i) {
+        fading = fading || !PlaneFilter_IsSettled(Slot(SLG_SLOT_PLANE_FILTER));
+        Frame(700, 150);
+    }
+    EXPECT_TRUE(fading);
+    EXPECT_EQ(Now(), TMvSlgMain_ScreenReturn);
+    Frame(700, 150);
+    EXPECT_EQ(Now(), TMvSlgMain_UnitShowCommand) << Errors();
 }
 
 }  // namespace
