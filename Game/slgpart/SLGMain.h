@@ -265,6 +265,16 @@ int* TMvSlgMain_TrainingWait(int* result, CTaskInfo* task);
 int SlgTrainingResult(CWork_SlgMain& work, const TrainingWndResult& record);
 int* TMvSlgMain_EnergyJump(int* result, CTaskInfo* task);
 int* TMvSlgMain_PartyEdit(int* result, CTaskInfo* task);
+int* TMvSlgMain_AfterPartyEdit(int* result, CTaskInfo* task);
+// The number of a's characters found in b; 1 when that is every member of the larger unit and above 0.
+int SlgSameMembers(const CSLGUnit* a, const CSLGUnit* b, int* count);
+// The player units around the party edit screen.
+namespace PCWork_SlgMain {
+// Each unit copied to its backup, then its IP spread over its characters.
+void BackupUnitInfo(CWork_SlgMain* work);
+// The IP settled from the backups by how each unit's members changed.
+HRESULT ResetUnitInfo(CWork_SlgMain* work);
+}  // namespace PCWork_SlgMain
 int* TMvSlgMain_ActingUnitScreen(int* result, CTaskInfo* task);
 int* TMvSlgMain_AfterActingUnitScreen(int* result, CTaskInfo* task);
 int* TMvSlgMain_AfterUnitScreen(int* result, CTaskInfo* task);

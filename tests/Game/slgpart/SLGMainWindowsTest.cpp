@@ -170,3 +170,88 @@ TEST_F(SLGMainWindowsTest, TheStatusScreenOfAUnitHandsTheTexturesOverAndReturnsT
 }
 
 }  // namespace
+
+namespace {
+
+class SLGMainPartyEditTest : public SLGMainWindowsTest {
+protected:
+    CSLGCharacter* Member(const int ipShare = 0)
+    {
+        CSLGCharacter* const chara = g_SLGUnitCtrl.AddChara(false, new CSLGCharacter, nullptr);
+        chara->SetMaxHP(100);
+        chara->SetHP(100);
+        chara->ipShare = ipShare;
+        return chara;
+    }
+    CSLGUnit* Unit(const int ip, CSLGCharacter* a, CSLGCharacter* b = nullptr)
+    {
+        CSLGUnit* unit = nullptr;
+        EXPECT_EQ(g_SLGUnitCtrl.MakeUnit("u", false, &Place(1), nullptr, 0, ip, 0, a, b, nullptr, 0, &unit), S_OK);
+        return unit;
+    }
+    static void SetMembers(CSLGUnit& unit, CSLGCharacter* a, CSLGCharacter* b = nullptr)
+    {
+        unit.slots[0] = a;
+        unit.slots[1] = b;
+        unit.slots[2] = nullptr;
+    }
+    static int AfterStay(const CSLGUnit& unit, const int ip)
+    {
+        CSLGUnit probe;
+        probe.place = unit.place;
+        probe.ip = ip;
+        probe.PayStayIP();
+        return probe.ip;
+    }
+};
+
+TEST_F(SLGMainPartyEditTest, IPFollowsTheMembersAndTheActingUnitFollowsItsCharacters)
+{
+    Open();
+    CSLGCharacter* const c1 = Member();
+    CSLGCharacter* const c2 = Member();
+    CSLGCharacter* const c3 = Member();
+    CSLGCharacter* const c4 = Member(70);
+    CSLGUnit* const reordered = Unit(600, c1, c2);
+    CSLGUnit* const renewed = Unit(300, c3);
+    CSLGCharacter* const c5 = Member();
+    CSLGCharacter* const c6 = Member();
+    CSLGUnit* const acting = Unit(800, c5, c6);
+    CSLGUnit* const receiver = Unit(0, Member());
+    g_SLGUnitCtrl.RelinkPlayerUnits();
+    g_SLGCtrl.SetActiveUnit(acting);
+    PCWork_SlgMain::BackupUnitInfo(Main());
+    EXPECT_EQ(c1->ipShare, 300) << "the IP is spread over the members before the screen";
+
+    // What the screen did: one unit reordered, one given a character none of it had, the acting unit's pair
+    // moved into another unit.
+    SetMembers(*reordered, c2, c1);
+    SetMembers(*renewed, c4);
+    SetMembers(*receiver, c5, c6);
+    SetMembers(*acting, nullptr);
+    ASSERT_EQ(PCWork_SlgMain::ResetUnitInfo(Main()), S_OK);
+
+    EXPECT_EQ(reordered->ip, 600);
+    EXPECT_EQ(renewed->ip, AfterStay(*renewed, 70));
+    EXPECT_EQ(g_SLGCtrl.GetActiveUnit(), receiver);
+    EXPECT_EQ(receiver->ip, 800);
+    EXPECT_EQ(acting->ip, 0) << "a unit left without characters";
+}
+
+TEST_F(SLGMainPartyEditTest, SameMembersCountsTheSharedCharactersAndNeedsTheLargerUnitWhole)
+{
+    Open();
+    CSLGCharacter* const c1 = Member();
+    CSLGCharacter* const c2 = Member();
+    CSLGUnit* const pair = Unit(0, c1, c2);
+    CSLGUnit* const single = Unit(0, c1);
+    CSLGUnit* const other = Unit(0, Member());
+    int count = -1;
+    EXPECT_EQ(SlgSameMembers(pair, single, &count), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(SlgSameMembers(single, single, &count), 1);
+    EXPECT_EQ(SlgSameMembers(single, other, &count), 0);
+    EXPECT_EQ(count, 0);
+}
+
+}  // namespace
