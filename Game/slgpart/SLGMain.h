@@ -281,6 +281,8 @@ int* TMvSlgMain_AfterUnitScreen(int* result, CTaskInfo* task);
 // While a character screen runs: the map's textures handed over, then taken back at the screen's next signal.
 int* TMvSlgMain_ScreenRelease(int* result, CTaskInfo* task);
 int* TMvSlgMain_ScreenRestore(int* result, CTaskInfo* task);
+// The map shaded with growing squares while a character screen opens over it.
+HRESULT SlgShadeForScreen();
 // The status screen of the unit's characters, or without one of the unit window's request; the return step
 // runs when the screen has ended.
 HRESULT MakeScreenParam_UnitInfo(CTaskInfo* task, CWork_SlgMain* work, TaskFunction returnStep, CSLGUnit* unit);

@@ -5,7 +5,6 @@
 
 #include "Game/scrpart/ExclScreenManager.h"
 #include "Game/slgpart/SLGMainStep.h"
-#include "Game/slgpart/SLGPlaneFilter.h"
 #include "Game/slgpart/SLGWorkStep.h"
 #include "Game/slgpart/slgctrl/SLGCharacter.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
@@ -13,9 +12,6 @@
 
 namespace {
 
-constexpr LONG kScreenShadeMs = 1200;
-constexpr D3DCOLOR kScreenShade = 0xFF723B00;
-constexpr BYTE kScreenShadeAlpha = 128;
 constexpr int kNoMatch = -1;
 
 bool HasMember(const CSLGUnit& unit, const CSLGCharacter* const chara)
@@ -74,9 +70,7 @@ int* PartyEditStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work
         return SlgMainFail(result, SRC_LOC, hr, "TMakeExclScreen() の実行に失敗しました。");
     if (const HRESULT hr = UnitInfoWnd_InputEnable(FALSE); FAILED(hr))
         return SlgMainFail(result, SRC_LOC, hr, "IsUnitInfoWnd_WaitEnd() の実行に失敗。");
-    if (const HRESULT hr = mcrSLGFilterScaleSquare(SlgSlot(SLG_SLOT_PLANE_FILTER), kScreenShadeMs, 0, kScreenShade,
-                                                   kScreenShadeAlpha);
-        FAILED(hr))
+    if (const HRESULT hr = SlgShadeForScreen(); FAILED(hr))
         return SlgMainFail(result, SRC_LOC, hr, "mcrSLGFilterScaleSquare() の実行に失敗しました。");
     work.screenReleaseState = 1;
     work.SetScreenReturn(TMvSlgMain_AfterPartyEdit, 0);

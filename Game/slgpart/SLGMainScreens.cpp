@@ -101,6 +101,12 @@ int* ScreenReturnStep(int* const result, CTaskInfo* const task, CWork_SlgMain& w
 
 }  // namespace
 
+HRESULT SlgShadeForScreen()
+{
+    return mcrSLGFilterScaleSquare(SlgSlot(SLG_SLOT_PLANE_FILTER), kScreenShadeMs, 0, kScreenShade,
+                                   kScreenShadeAlpha);
+}
+
 HRESULT MakeScreenParam_UnitInfo(CTaskInfo* const task, CWork_SlgMain* const work, const TaskFunction returnStep,
                                  CSLGUnit* const unit)
 {
@@ -124,9 +130,7 @@ HRESULT MakeScreenParam_UnitInfo(CTaskInfo* const task, CWork_SlgMain* const wor
         ReportMessage(SRC_LOC, REPORT_ERROR, "TMakeExclScreen() の実行に失敗しました。");
         return hr;
     }
-    if (const HRESULT hr = mcrSLGFilterScaleSquare(SlgSlot(SLG_SLOT_PLANE_FILTER), kScreenShadeMs, 0, kScreenShade,
-                                                   kScreenShadeAlpha);
-        FAILED(hr)) {
+    if (const HRESULT hr = SlgShadeForScreen(); FAILED(hr)) {
         ReportMessage(SRC_LOC, REPORT_ERROR, "mcrSLGFilterScaleSquare() の実行に失敗しました");
         return hr;
     }

@@ -5,6 +5,7 @@
 #include "Game/slgpart/SLGMain.h"
 #include "Game/slgpart/SLGTaskSlots.h"
 #include "Game/slgpart/SLGTaskTable.h"
+#include "Game/slgpart/slgctrl/SlgCtrl.h"
 
 inline CTaskInfo*& SlgSlot(const int slot)
 {
@@ -17,4 +18,11 @@ inline int* SlgGoStep(int* const result, CTaskInfo* const task, const TaskFuncti
 {
     task->SetMoveFunc(step, followUp);
     return TaskAnswer(result, TaskContinue);
+}
+
+// The acting unit's steps need it on a place: a unit on no place never acts.
+inline CSLGUnit* SlgActingUnit()
+{
+    CSLGUnit* const unit = g_SLGCtrl.GetActiveUnit();
+    return unit && unit->place ? unit : nullptr;
 }

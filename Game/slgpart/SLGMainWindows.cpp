@@ -21,12 +21,6 @@ constexpr int kTrainingUnits = 16;
 // Construction always fills the first building slot: completion looks only there.
 constexpr UINT kConstructionSlot = 0;
 
-CSLGUnit* ActingUnit()
-{
-    CSLGUnit* const unit = g_SLGCtrl.GetActiveUnit();
-    return unit && unit->place ? unit : nullptr;
-}
-
 // The panels, the gauge and the state panel go; the map darkens under the window. Failures are reported.
 HRESULT OpenWindowShade(CWork_SlgMain& work)
 {
@@ -66,7 +60,7 @@ int* CloseWindow(int* const result, CTaskInfo* const task, CWork_SlgMain& work, 
 
 int* TrainingStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
 {
-    CSLGUnit* const acting = ActingUnit();
+    CSLGUnit* const acting = SlgActingUnit();
     if (!acting)
         return SlgMainFail(result, SRC_LOC, E_FAIL, "行動中のユニットがありません。");
     if (FAILED(OpenWindowShade(work)))
@@ -111,7 +105,7 @@ int* TrainingWaitStep(int* const result, CTaskInfo* const task, CWork_SlgMain& w
 
 int* ConstructionStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
 {
-    CSLGUnit* const acting = ActingUnit();
+    CSLGUnit* const acting = SlgActingUnit();
     if (!acting)
         return SlgMainFail(result, SRC_LOC, E_FAIL, "行動中のユニットがありません。");
     if (FAILED(OpenWindowShade(work)))
