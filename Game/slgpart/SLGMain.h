@@ -10,6 +10,7 @@
 #include "Game/Training/TrainingWnd.h"
 #include "Game/Training/TrainingWndRes.h"
 #include "Game/sazamiutility/Interpolator.h"
+#include "Game/scrpart/EnergyJump.h"
 #include "Game/scrpart/ExclScreenCall.h"
 #include "Game/slgpart/SLGCommonWork.h"
 #include "Game/slgpart/SLGITGaugeUnit.h"
@@ -76,6 +77,9 @@ public:
     // The gauge fraction 0..255 of the ticks gathered toward the next IT step.
     DWORD GaugeFraction() const { return (tickAccumulator * itFractionFactor) >> 16; }
 
+    // The query dialog in its slot under the main task, its answer into dialogAnswer; E_FAIL without the task.
+    HRESULT MakeDialog(BYTE flag, LPCSTR text, LPCSTR yes, LPCSTR no, DWORD style);
+
     // Camera (SLGMainCamera.cpp). Null arguments keep the stored values.
     HRESULT SetCameraPos(const D3DXVECTOR3* lookAt, const float* angles, const float* distance);
     HRESULT InitCameraCounter(CSLGPlace* place, DWORD milliseconds, BOOL finish);
@@ -124,12 +128,13 @@ public:
     // Number of the party chosen in the battle unit window, 0 for none.
     int battleChoice = 0;
     BYTE battleStarted = 0;
+    CEnergyJumpPlaceList energyJumpList;
     // The training window trained someone.
     BYTE trained = 0;
     // The building the construction window chose; no architect when none was.
     ConstructionWndResult constructionResult{};
     BYTE systemScreenOpen = 0;
-    BYTE dialogAnswer = 0;
+    DWORD dialogAnswer = 0;
     BYTE dialogFlag = 0;
     // The place and unit the cursor picked last.
     CSLGPlace* selectedPlace = nullptr;
@@ -264,6 +269,9 @@ int* TMvSlgMain_TrainingWait(int* result, CTaskInfo* task);
 // The training window's result record applied to the characters and the mana stock; answers 1.
 int SlgTrainingResult(CWork_SlgMain& work, const TrainingWndResult& record);
 int* TMvSlgMain_EnergyJump(int* result, CTaskInfo* task);
+int* TMvSlgMain_EnergyJumpWait(int* result, CTaskInfo* task);
+int* TMvSlgMain_EnergyJumpQuery(int* result, CTaskInfo* task);
+int* TMvSlgMain_EnergyJumpAnswer(int* result, CTaskInfo* task);
 int* TMvSlgMain_PartyEdit(int* result, CTaskInfo* task);
 int* TMvSlgMain_AfterPartyEdit(int* result, CTaskInfo* task);
 // The number of a's characters found in b; 1 when that is every member of the larger unit and above 0.

@@ -23,11 +23,6 @@ int* TMvSlgMain_SystemMenu(int* result, CTaskInfo* task)
     return BackToPopped(result, task);
 }
 
-int* TMvSlgMain_EnergyJump(int* result, CTaskInfo* task)
-{
-    return SlgGoStep(result, task, TMvSlgMain_BackToCommand);
-}
-
 int* TMvSlgMain_ScreenRelease(int* result, CTaskInfo* task)
 {
     if (const HRESULT hr = TCtrlChild_SurrenderRelease(task, 1, 1); FAILED(hr))

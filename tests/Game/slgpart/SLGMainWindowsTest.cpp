@@ -255,3 +255,41 @@ TEST_F(SLGMainPartyEditTest, SameMembersCountsTheSharedCharactersAndNeedsTheLarg
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SLGMainWindowsTest, WithoutAnotherJumpPlaceTheEnergyJumpWindowListsNothing)
+{
+    Open();
+    BuildExclScreenArchive(ExclTestSharedPictures(), {}).main.Write(globals.data.Host("SG000.zpak"));
+    Acting(1, 1000);
+    Main()->energyJumpList.Push(&Place(2));
+    SetStep(TMvSlgMain_EnergyJump);
+    Frame(700, 150);
+    EXPECT_EQ(Now(), TMvSlgMain_EnergyJumpWait) << Errors();
+    EXPECT_NE(Slot(SLG_SLOT_ENERGY_JUMP_WND), nullptr);
+    EXPECT_EQ(Main()->energyJumpList.GetCount(), 0) << "the list starts empty each time";
+    CloseWindow(SLG_SLOT_ENERGY_JUMP_WND);
+    EXPECT_EQ(Now(), TMvSlgMain_UnitCommandStart) << "no destination, no query";
+}
+
+TEST_F(SLGMainWindowsTest, AChosenDestinationIsAskedForAndYesStartsTheJumpMove)
+{
+    Open();
+    Acting(1, 1000);
+    Main()->energyJumpList.result = &Place(2);
+    SetStep(TMvSlgMain_EnergyJumpWait);
+    Frame(700, 150);
+    EXPECT_EQ(Now(), TMvSlgMain_EnergyJumpQuery) << Errors();
+    for (const DWORD answer : {0u, 1u}) {
+        SCOPED_TRACE(answer);
+        g_SLGCtrl.activePlace = nullptr;
+        Main()->dialogAnswer = answer;
+        SetStep(TMvSlgMain_EnergyJumpAnswer);
+        RunStep();
+        EXPECT_EQ(Now(), answer ? TMvSlgMain_EnergyJumpStart : TMvSlgMain_UnitCommandStart);
+        EXPECT_EQ(g_SLGCtrl.activePlace, answer ? &Place(2) : nullptr);
+    }
+}
+
+}  // namespace
