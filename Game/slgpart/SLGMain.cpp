@@ -327,6 +327,10 @@ int SlgMainNotify(CTaskInfo* const task, const UINT type, const LPARAM data)
     if (type != TASK_NOTIFY_REQUEST || !data)
         return 1;
     const TaskRequest& request = *reinterpret_cast<const TaskRequest*>(data);
+    // The training window's record begins as a request does: the window, then the kind.
+    if (request.task && request.task == SlgTaskTable.tasks[SLG_SLOT_TRAINING_WND] &&
+        request.kind == TRAINING_WND_RESULT)
+        return SlgTrainingResult(*work, *reinterpret_cast<const TrainingWndResult*>(data));
     return AnswerChild(task, *work, request);
 }
 

@@ -5,9 +5,12 @@
 
 #include "Common/TaskSystem/TaskInfo.h"
 #include "Game/PartyInfoWnd/PartyInfoWndRes.h"
+#include "Game/Construction/ConstructionWnd.h"
 #include "Game/Construction/ConstructionWndRes.h"
+#include "Game/Training/TrainingWnd.h"
 #include "Game/Training/TrainingWndRes.h"
 #include "Game/sazamiutility/Interpolator.h"
+#include "Game/scrpart/EnergyJump.h"
 #include "Game/scrpart/ExclScreenCall.h"
 #include "Game/slgpart/SLGCommonWork.h"
 #include "Game/slgpart/SLGITGaugeUnit.h"
@@ -73,6 +76,9 @@ public:
     // The gauge fraction 0..255 of the ticks gathered toward the next IT step.
     DWORD GaugeFraction() const { return (tickAccumulator * itFractionFactor) >> 16; }
 
+    // The query dialog in its slot under the main task, its answer into dialogAnswer; E_FAIL without the task.
+    HRESULT MakeDialog(BYTE flag, LPCSTR text, LPCSTR yes, LPCSTR no, DWORD style);
+
     // Camera (SLGMainCamera.cpp). Null arguments keep the stored values.
     HRESULT SetCameraPos(const D3DXVECTOR3* lookAt, const float* angles, const float* distance);
     HRESULT InitCameraCounter(CSLGPlace* place, DWORD milliseconds, BOOL finish);
@@ -122,7 +128,14 @@ public:
     CExclScreenCall screenRequest;
     CExclScreenCall windowScreenRequest;
     CSLGUnit unitBackups[6];
+    // Number of the party chosen in the battle unit window, 0 for none.
+    int battleChoice = 0;
     BYTE battleStarted = 0;
+    CEnergyJumpPlaceList energyJumpList;
+    // The training window trained someone.
+    BYTE trained = 0;
+    // The building the construction window chose; no architect when none was.
+    ConstructionWndResult constructionResult{};
     BYTE systemScreenOpen = 0;
     // 1 when the last query was answered yes (the query dialog writes a word).
     DWORD dialogAnswer = 0;
@@ -259,12 +272,65 @@ int* TMvSlgMain_EsoEnd(int* result, CTaskInfo* task);
 // Screens, windows and the system menu reached from the commands.
 int* TMvSlgMain_SystemMenu(int* result, CTaskInfo* task);
 int* TMvSlgMain_Construction(int* result, CTaskInfo* task);
+int* TMvSlgMain_ConstructionWait(int* result, CTaskInfo* task);
 int* TMvSlgMain_Training(int* result, CTaskInfo* task);
+int* TMvSlgMain_TrainingWait(int* result, CTaskInfo* task);
+// The training window's result record applied to the characters and the mana stock; answers 1.
+int SlgTrainingResult(CWork_SlgMain& work, const TrainingWndResult& record);
 int* TMvSlgMain_EnergyJump(int* result, CTaskInfo* task);
+int* TMvSlgMain_EnergyJumpWait(int* result, CTaskInfo* task);
+int* TMvSlgMain_EnergyJumpQuery(int* result, CTaskInfo* task);
+int* TMvSlgMain_EnergyJumpAnswer(int* result, CTaskInfo* task);
 int* TMvSlgMain_PartyEdit(int* result, CTaskInfo* task);
+int* TMvSlgMain_AfterPartyEdit(int* result, CTaskInfo* task);
+// The number of a's characters found in b; 1 when that is every member of the larger unit and above 0.
+int SlgSameMembers(const CSLGUnit* a, const CSLGUnit* b, int* count);
+// The player units around the party edit screen.
+namespace PCWork_SlgMain {
+// Each unit copied to its backup, then its IP spread over its characters.
+void BackupUnitInfo(CWork_SlgMain* work);
+// The IP settled from the backups by how each unit's members changed.
+HRESULT ResetUnitInfo(CWork_SlgMain* work);
+}  // namespace PCWork_SlgMain
 int* TMvSlgMain_ActingUnitScreen(int* result, CTaskInfo* task);
+int* TMvSlgMain_AfterActingUnitScreen(int* result, CTaskInfo* task);
+int* TMvSlgMain_AfterUnitScreen(int* result, CTaskInfo* task);
+// While a character screen runs: the map's textures handed over, then taken back at the screen's next signal.
+int* TMvSlgMain_ScreenRelease(int* result, CTaskInfo* task);
+int* TMvSlgMain_ScreenRestore(int* result, CTaskInfo* task);
+// The map shaded with growing squares while a character screen opens over it.
+HRESULT SlgShadeForScreen();
+// The status screen of the unit's characters, or without one of the unit window's request; the return step
+// runs when the screen has ended.
+HRESULT MakeScreenParam_UnitInfo(CTaskInfo* task, CWork_SlgMain* work, TaskFunction returnStep, CSLGUnit* unit);
+// Battle entry and return.
 int* TMvSlgMain_BattleUnitWindow(int* result, CTaskInfo* task);
-// The character screen of the unit at once; the screen returns to the popped deferred step.
+int* TMvSlgMain_BattleChoice(int* result, CTaskInfo* task);
+int* TMvSlgMain_BattleDeclined(int* result, CTaskInfo* task);
+int* TMvSlgMain_Retreat(int* result, CTaskInfo* task);
+int* TMvSlgMain_BattleEntry(int* result, CTaskInfo* task);
+int* TMvSlgMain_BattleEntryEnd(int* result, CTaskInfo* task);
+int* TMvSlgMain_BattleEntryWait(int* result, CTaskInfo* task);
+int* TMvSlgMain_BattleStart(int* result, CTaskInfo* task);
+int* TMvSlgMain_BattleDrawStart(int* result, CTaskInfo* task);
+int* TMvSlgMain_BattleWait(int* result, CTaskInfo* task);
+int* TMvSlgMain_BattleReturn(int* result, CTaskInfo* task);
+int* TMvSlgMain_AfterBattle(int* result, CTaskInfo* task);
+int* TMvSlgMain_BattleUnitDelete(int* result, CTaskInfo* task);
+int* TMvSlgMain_PlayerUnitsDefeated(int* result, CTaskInfo* task);
+int* TMvSlgMain_PlayerUnitsDisband(int* result, CTaskInfo* task);
+// 1 when no battle is needed (the opponent is stored), 0 when the window is open.
+HRESULT DrawBattleUnitInfoWnd(CTaskInfo* task, CWork_SlgMain* work, CSLGPlace* place);
+// Settles one unit after a battle; deleted is 1 when the unit left the map.
+HRESULT mcrBattleUnitDelete(CSLGUnit* unit, int* deleted);
+HRESULT SlgDestroyBattleEnemy(CWork_SlgMain* work);
+
+// Coming back from a window or screen: the map faded in, then the stored screen return.
+int* TMvSlgMain_ReturnFromScreen(int* result, CTaskInfo* task);
+int* TMvSlgMain_WaitFilter(int* result, CTaskInfo* task);
+int* TMvSlgMain_ScreenReturn(int* result, CTaskInfo* task);
+
+// The status screen of the unit at once; it returns to the unit show command.
 HRESULT mcrGoScreenUnitInfo(CTaskInfo* task, CSLGUnit* unit);
 
 // One loading step of the common resources: 1 while something is pending, 0 when all is done.
@@ -319,6 +385,3 @@ int* TMvSlgMain_OccupyTimer(int* result, CTaskInfo* task);
 int* TMvSlgMain_LevelUpNext(int* result, CTaskInfo* task);
 int* TMvSlgMain_LevelUp(int* result, CTaskInfo* task);
 int* TMvSlgMain_LevelUpTimer(int* result, CTaskInfo* task);
-
-// Battle entry and return.
-int* TMvSlgMain_BattleUnitDelete(int* result, CTaskInfo* task);

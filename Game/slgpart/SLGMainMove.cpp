@@ -48,13 +48,6 @@ const SLGRoute* RouteBetween(const CSLGPlace& from, const CSLGPlace* const to)
     return nullptr;
 }
 
-// The acting unit's steps need it on a place: a unit on no place never acts.
-CSLGUnit* ActingUnit()
-{
-    CSLGUnit* const unit = g_SLGCtrl.GetActiveUnit();
-    return unit && unit->place ? unit : nullptr;
-}
-
 int* NoActingUnit(int* const result)
 {
     return SlgMainFail(result, SRC_LOC, E_FAIL, "行動中のユニットがありません。");
@@ -102,7 +95,7 @@ int* SetNextPlaceOrFail(int* const result, CTaskInfo* const task, CSLGPlace* con
 
 int* NextPlaceDecidedStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
 {
-    CSLGUnit* const unit = ActingUnit();
+    CSLGUnit* const unit = SlgActingUnit();
     if (!unit)
         return NoActingUnit(result);
     CSLGPlace* linked[SLG_PLACE_LINKS] = {};
@@ -121,7 +114,7 @@ int* NextPlaceDecidedStep(int* const result, CTaskInfo* const task, CWork_SlgMai
 
 int* AutoMove(int* const result, CTaskInfo* const task, CSLGPlace* CSLGUnit::*const destination)
 {
-    CSLGUnit* const unit = ActingUnit();
+    CSLGUnit* const unit = SlgActingUnit();
     if (!unit)
         return NoActingUnit(result);
     if (const HRESULT hr = mctPlayerUnitAutoMove(unit->*destination, task, unit, unit->place); FAILED(hr))
@@ -131,7 +124,7 @@ int* AutoMove(int* const result, CTaskInfo* const task, CSLGPlace* CSLGUnit::*co
 
 int* MoveStartStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
 {
-    CSLGUnit* const unit = ActingUnit();
+    CSLGUnit* const unit = SlgActingUnit();
     if (!unit)
         return NoActingUnit(result);
     if (const HRESULT hr = SLGElaceInfoPanels(&work, TRUE, FALSE); FAILED(hr))
@@ -154,7 +147,7 @@ int* EnemyMovePauseStep(int* const result, CTaskInfo* const task, CWork_SlgMain&
 
 int* MoveDisplayStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
 {
-    CSLGUnit* const unit = ActingUnit();
+    CSLGUnit* const unit = SlgActingUnit();
     if (!unit)
         return NoActingUnit(result);
     CSLGPlace* const destination = g_SLGCtrl.activePlace;
@@ -265,7 +258,7 @@ int* ArriveDoneStep(int* const result, CTaskInfo* const task, CWork_SlgMain&)
 
 int* EnergyJumpStartStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
 {
-    CSLGUnit* const unit = ActingUnit();
+    CSLGUnit* const unit = SlgActingUnit();
     if (!unit)
         return NoActingUnit(result);
     if (const HRESULT hr = SLGElaceInfoPanels(&work, TRUE, TRUE); FAILED(hr))
@@ -277,7 +270,7 @@ int* EnergyJumpStartStep(int* const result, CTaskInfo* const task, CWork_SlgMain
 
 int* EnergyJumpVanishStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
 {
-    CSLGUnit* const unit = ActingUnit();
+    CSLGUnit* const unit = SlgActingUnit();
     if (!unit)
         return NoActingUnit(result);
     if (const HRESULT hr = mcrSLGLeaveUnit(unit); FAILED(hr))
@@ -336,7 +329,7 @@ int* EnergyJumpLandedStep(int* const result, CTaskInfo* const task, CWork_SlgMai
 HRESULT mcrSetNextPlace(CSLGPlace* const place, CTaskInfo* const task)
 {
     CWork_SlgMain* work = nullptr;
-    CSLGUnit* const unit = ActingUnit();
+    CSLGUnit* const unit = SlgActingUnit();
     if (!task || FAILED(GetSlgMainWork(task, &work)) || !unit)
         return E_FAIL;
     g_SLGCtrl.activePlace = place ? place : unit->place;

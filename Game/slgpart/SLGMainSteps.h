@@ -11,6 +11,13 @@ inline CTaskInfo*& SlgSlot(const int slot)
     return SlgTaskTable.tasks[slot];
 }
 
+// The acting unit's steps need it on a place: a unit on no place never acts.
+inline CSLGUnit* SlgActingUnit()
+{
+    CSLGUnit* const unit = g_SLGCtrl.GetActiveUnit();
+    return unit && unit->place ? unit : nullptr;
+}
+
 // The step moves next frame; the follow-up is where a child's notice moves the screen on.
 int* SlgGoStep(int* result, CTaskInfo* task, TaskFunction step, TaskFunction followUp = nullptr);
 // The step moves in this frame.

@@ -1,0 +1,184 @@
+#include "Common/TaskSystem/TaskMaker.h"
+#include "Game/battlepart/Battle.h"
+#include "Game/slgpart/SLGPlaneFilter.h"
+#include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
+#include "support/SlgMainPlayerTest.h"
+
+namespace {
+
+class SLGMainBattleTest : public SLGMainPlayerTest {
+protected:
+    // Runs frames until the step or the limit; whether the step was seen on the way.
+    bool FramesUntil(const TaskFunction step, const int limit = 120, const TaskFunction passing = nullptr)
+    {
+        bool passed = passing == nullptr;
+        for (int i = 0; i < limit && Now() != step; ++i) {
+            if (!Frame(700, 150))
+                return false;
+            passed = passed || Now() == passing;
+        }
+        return Now() == step && passed;
+    }
+    // A battle task that reports the result at once, in the battle's slot.
+    void ProbeBattle(const int result)
+    {
+        const TaskWorkSetupOf<CBattle> setup = [result](CBattle& work, CTaskInfo*) {
+            work.result = result;
+            return S_OK;
+        };
+        ASSERT_EQ(::MakeTask<CBattle>(SRC_LOC, &SlgTaskTable.tasks[SLG_SLOT_BATTLE], nullptr, "CBattle",
+                                    {.name = "ProbeBattle", .move = IdleTaskFunction, .mvPrio = 0}, setup),
+                  S_OK);
+    }
+    static void Kill(CSLGUnit& unit)
+    {
+        for (CSLGCharacter* const chara : unit.slots)
+            if (chara)
+                chara->SetHP(0);
+    }
+    static bool OnPlace(const CSLGPlace& place, const CSLGUnit* const unit)
+    {
+        const auto& list = unit->IsEnemy() ? place.enemyUnits : place.playerUnits;
+        return std::find(std::begin(list), std::end(list), unit) != std::end(list);
+    }
+};
+
+TEST_F(SLGMainBattleTest, AnEnemyOnPlayerUnitsWithoutLivingCharactersDisbandsThemWithResultLost)
+{
+    Open();
+    CSLGUnit* const a = UnitOn(1);
+    CSLGUnit* const b = UnitOn(1);
+    Kill(*a);
+    Kill(*b);
+    CSLGUnit* const enemy = Acting(1, 1000, true);
+    g_SLGCtrl.activePlace = &Place(1);
+    SetStep(TMvSlgMain_BattleUnitWindow);
+    Frame(700, 150);
+    EXPECT_EQ(Now(), TMvSlgMain_PlayerUnitsDefeated);
+    EXPECT_EQ(SlgTaskTable.tasks[SLG_SLOT_PARTY_INFO_WND], nullptr) << "no battle, no window";
+    EXPECT_EQ(g_SLGCtrl.opponentUnit, enemy);
+    ASSERT_TRUE(FramesUntil(TMvSlgMain_Wait, 200, TMvSlgMain_PlayerUnitsDisband)) << Errors();
+    EXPECT_EQ(g_SLGCtrl.battleResult, BATTLE_RESULT_LOST);
+    EXPECT_EQ(g_SLGCtrl.battleFought, 1);
+    for (const CSLGUnit* const unit : {a, b}) {
+        EXPECT_FALSE(OnPlace(Place(1), unit));
+        EXPECT_FALSE(unit->IsInMapList());
+    }
+    EXPECT_TRUE(OnPlace(Place(1), enemy));
+}
+
+TEST_F(SLGMainBattleTest, ABattleChoiceBeyondThePlayerUnitsOfThePlaceIsFatal)
+{
+    Open();
+    UnitOn(1);
+    UnitOn(1);
+    Acting(1, 1000, true);
+    g_SLGCtrl.activePlace = &Place(1);
+    Main()->battleChoice = 3;
+    SetStep(TMvSlgMain_BattleChoice);
+    int code = 0;
+    Now()(&code, mainSlot);
+    EXPECT_EQ(code, TaskError);
+    EXPECT_NE(Errors().find("指定された味方部隊が不正です。 2 ユニット中の 3 番目を指定された"), std::string::npos)
+        << Errors();
+}
+
+TEST_F(SLGMainBattleTest, ChoosingAPlayerUnitOfThePlaceMakesItTheDefenderOfTheActingEnemy)
+{
+    Open();
+    UnitOn(1);
+    CSLGUnit* const second = UnitOn(1);
+    CSLGUnit* const enemy = Acting(1, 1000, true);
+    g_SLGCtrl.activePlace = &Place(1);
+    g_SLGCtrl.opponentUnit = enemy;
+    Main()->battleChoice = 2;
+    SetStep(TMvSlgMain_BattleChoice);
+    RunStep();
+    EXPECT_EQ(Now(), TMvSlgMain_BattleEntry);
+    EXPECT_EQ(g_SLGCtrl.battleAttacker, enemy);
+    EXPECT_EQ(g_SLGCtrl.battleDefender, second);
+}
+
+TEST_F(SLGMainBattleTest, DecliningRestoresTheRouteDamageAndPutsTheUnitBackOnItsPreviousPlace)
+{
+    Open();
+    CSLGUnit* const unit = Acting(0);
+    CSLGUnit* const enemy = UnitOn(1, true);
+    ASSERT_EQ(SetUnitPlace(unit, &Place(1), 1), S_OK);
+    ASSERT_EQ(unit->previousPlace, &Place(0));
+    SlgRouteDamage(unit);
+    ASSERT_EQ(unit->GetChara(0)->GetHP(), 95);
+    g_SLGCtrl.activePlace = &Place(1);
+    SetStep(TMvSlgMain_BattleUnitWindow);
+    Frame(700, 150);
+    ASSERT_EQ(Now(), TMvSlgMain_BattleChoice);
+    EXPECT_EQ(g_SLGCtrl.opponentUnit, enemy);
+    ASSERT_NE(SlgTaskTable.tasks[SLG_SLOT_PARTY_INFO_WND], nullptr);
+    EndTaskNow(SlgTaskTable.tasks[SLG_SLOT_PARTY_INFO_WND]);
+    SlgTaskTable.tasks[SLG_SLOT_PARTY_INFO_WND] = nullptr;
+    Main()->battleChoice = 0;
+    ASSERT_TRUE(FramesUntil(TMvSlgMain_UnitCommandStart, 60, TMvSlgMain_Retreat)) << Errors();
+    EXPECT_EQ(unit->GetChara(0)->GetHP(), 100);
+    EXPECT_EQ(unit->place, &Place(0));
+    EXPECT_TRUE(OnPlace(Place(0), unit));
+    EXPECT_FALSE(OnPlace(Place(1), unit));
+    EXPECT_EQ(g_SLGCtrl.activePlace, nullptr);
+}
+
+// The player's unit attacked the enemy on P1; the battle reports the result.
+TEST_F(SLGMainBattleTest, TheReturnRemovesTheEnemyOnlyAfterAWonBattleAndFadesTheMapIn)
+{
+    const struct {
+        int reported;
+        int stored;
+        bool enemyGone;
+    } cases[] = {{1, 1, true}, {2, 2, false}, {4, 4, false}, {7, 2, false}};
+    Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reported);
+        g_SLGUnitCtrl.Clear();
+        CSLGUnit* const unit = Acting(0);
+        CSLGUnit* const enemy = UnitOn(1, true);
+        ASSERT_EQ(SetUnitPlace(unit, &Place(1), 1), S_OK);
+        g_SLGCtrl.activePlace = &Place(1);
+        g_SLGCtrl.battleAttacker = unit;
+        g_SLGCtrl.battleDefender = enemy;
+        const int defeats = g_SLGCtrl.defeatCount;
+        ASSERT_EQ(TCtrlChild_SurrenderRelease(mainSlot, 1, 1), S_OK);
+        ProbeBattle(c.reported);
+        Main()->battleStarted = 1;
+        SetStep(TMvSlgMain_BattleWait, TMvSlgMain_BattleReturn);
+        Frame(700, 150);
+        EXPECT_EQ(g_SLGCtrl.battleResult, c.stored);
+        EXPECT_EQ(Main()->battleStarted, 0);
+        EXPECT_EQ(Now(), TMvSlgMain_BattleReturn);
+        Frame(700, 150);
+        EXPECT_FALSE(Main()->released) << "the textures come back with the return";
+        EXPECT_EQ(Now(), TMvSlgMain_WaitFilter) << Errors();
+        EXPECT_FALSE(PlaneFilter_IsSettled(SlgTaskTable.tasks[SLG_SLOT_PLANE_FILTER])) << "fading in from black";
+        ASSERT_TRUE(FramesUntil(TMvSlgMain_Wait, 120, TMvSlgMain_AfterBattle)) << Errors();
+        EXPECT_EQ(g_SLGCtrl.defeatCount, defeats + (c.enemyGone ? 1 : 0));
+        EXPECT_EQ(OnPlace(Place(1), enemy), !c.enemyGone);
+        EXPECT_EQ(g_SLGCtrl.battleAttacker, nullptr);
+        EXPECT_EQ(g_SLGCtrl.battleDefender, nullptr);
+    }
+}
+
+TEST_F(SLGMainBattleTest, APlayerUnitWhoseCharactersAllDiedKeepsThemWithIPZero)
+{
+    Open();
+    CSLGUnit* const unit = UnitOn(1, false, 700);
+    Kill(*unit);
+    int deleted = -1;
+    EXPECT_EQ(mcrBattleUnitDelete(unit, &deleted), S_OK);
+    EXPECT_EQ(deleted, 0);
+    EXPECT_EQ(unit->ip, 0);
+    EXPECT_EQ(unit->GetCharaCount(), 1);
+    EXPECT_TRUE(OnPlace(Place(1), unit));
+
+    CSLGUnit* const living = UnitOn(1, false, 700);
+    EXPECT_EQ(mcrBattleUnitDelete(living, &deleted), S_OK);
+    EXPECT_EQ(living->ip, 700);
+}
+
+}  // namespace

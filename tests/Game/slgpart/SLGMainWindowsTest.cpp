@@ -1,0 +1,295 @@
+#include "Game/Training/TrainingWnd.h"
+#include "Game/scrpart/ExclScreenManager.h"
+#include "Game/slgpart/SLGPlaneFilter.h"
+#include "Game/slgpart/slgctrl/SlgCtrl.h"
+#include "fixtures/ExclScreenArchive.h"
+#include "fixtures/GameDataWriter.h"
+#include "fixtures/ZpakWriter.h"
+#include "support/SlgMainPlayerTest.h"
+
+namespace {
+
+// The acting unit on P1 has opened a window from its command.
+class SLGMainWindowsTest : public SLGMainPlayerTest {
+protected:
+    CSLGUnit* OpenWindow(const TaskFunction command, const int slot, const bool openMap = true)
+    {
+        if (openMap)
+            Open();
+        CSLGUnit* const unit = Acting(1, 1000);
+        unit->SetCurrentFlag(true);
+        // The acting unit's character trains with the record of row 2 in its own file.
+        const std::vector<TrainerRow> rows = {{1, {1, 1, 1, 1, 1, 1}}, {2, {6, 20, 3, 0, 0, 0}}};
+        BuildZpak({{"Training01.bin", TableOf(rows, "TINF").Content()}}).Write(globals.data.Host(TRAINER_ARCHIVE));
+        unit->GetChara(0)->SetId(1);
+        unit->GetChara(0)->trainingAbility = 2;
+        SetStep(command);
+        Frame(700, 150);
+        EXPECT_NE(Slot(slot), nullptr) << Errors();
+        return unit;
+    }
+    // The construction window has just ended with the work's result.
+    CSLGUnit* ClosedConstructionWindow()
+    {
+        Open();
+        CSLGUnit* const unit = Acting(1, 1000);
+        unit->SetCurrentFlag(true);
+        Main()->constructionResult = {};
+        SetStep(TMvSlgMain_ConstructionWait);
+        return unit;
+    }
+    void CloseWindow(const int slot)
+    {
+        EndTaskNow(Slot(slot));
+        SlgTaskTable.tasks[slot] = nullptr;
+        Frame(700, 150);
+    }
+};
+
+TEST_F(SLGMainWindowsTest, TrainingWithNobodyTrainedGoesBackToTheCommandWithoutPaying)
+{
+    CSLGUnit* const unit = OpenWindow(TMvSlgMain_Training, SLG_SLOT_TRAINING_WND);
+    ASSERT_EQ(Now(), TMvSlgMain_TrainingWait);
+    Frame(700, 150);
+    EXPECT_EQ(Now(), TMvSlgMain_TrainingWait) << "waits while the window runs";
+    CloseWindow(SLG_SLOT_TRAINING_WND);
+    EXPECT_EQ(Now(), TMvSlgMain_UnitCommandStart) << Errors();
+    EXPECT_EQ(unit->ip, 1000);
+    EXPECT_NE(unit->flags & SLG_UNIT_ACTING, 0u);
+    EXPECT_NE(Slot(SLG_SLOT_IT_GAUGE), nullptr) << "the panels come back";
+}
+
+TEST_F(SLGMainWindowsTest, TrainingSomeoneStartsTheTrainingTakesTheCostAndEndsTheAction)
+{
+    const struct {
+        int stock;
+        int cost;
+        int left;
+    } cases[] = {{500, 200, 300}, {100, 200, 0}};
+    Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cost);
+        g_SLGUnitCtrl.Clear();
+        CSLGUnit* const unit = OpenWindow(TMvSlgMain_Training, SLG_SLOT_TRAINING_WND, false);
+        CSLGUnit* const other = UnitOn(1);
+        CSLGCharacter* const trainer = unit->GetChara(0);
+        CSLGCharacter* const trainee = other->GetChara(0);
+        trainee->SetId(5);
+        g_SLGCtrl.manaStock = c.stock;
+        TrainingWndResult record{Slot(SLG_SLOT_TRAINING_WND), TRAINING_WND_RESULT, trainer, trainee, 40, 2,
+                                 static_cast<DWORD>(c.cost)};
+        EXPECT_EQ(SlgMainNotify(mainSlot, TASK_NOTIFY_REQUEST, reinterpret_cast<LPARAM>(&record)), 1);
+        EXPECT_EQ(g_SLGCtrl.manaStock, c.left);
+        EXPECT_TRUE(trainer->HasTrainBit(5));
+        EXPECT_NE(trainee->GetSLGFlags() & 0x200, 0u);
+        EXPECT_EQ(trainee->GetExtra1(), 40);
+        EXPECT_EQ(trainee->GetExtra0(), 0);
+        CloseWindow(SLG_SLOT_TRAINING_WND);
+        EXPECT_EQ(Now(), TMvSlgMain_ArriveDone) << Errors();
+        EXPECT_EQ(unit->ip, 1000 - Place(1).GetMoveCost());
+        EXPECT_EQ(unit->flags & SLG_UNIT_ACTING, 0u);
+    }
+}
+
+TEST_F(SLGMainWindowsTest, AChosenBuildingStartsOnThePlaceAndTakesItsCostFromTheStock)
+{
+    CSLGUnit* const unit = ClosedConstructionWindow();
+    CSLGCharacter* const architect = unit->GetChara(0);
+    architect->SetValue9(3);
+    g_SLGCtrl.manaStock = 900;
+    Main()->constructionResult = {architect, 7, 2, 1500, 400};
+    Frame(700, 150);
+    EXPECT_EQ(Now(), TMvSlgMain_ArriveDone) << Errors();
+    int level = 0;
+    int third = 0;
+    EXPECT_EQ(Place(1).GetBuilding(0, &level, &third) & ~SLG_BUILDING_UNDER_CONSTRUCTION, 7u);
+    EXPECT_TRUE(Place(1).IsUnderConstruction(0));
+    EXPECT_EQ(level, 2);
+    EXPECT_EQ(third, 3);
+    EXPECT_EQ(Place(1).constructions[0].target, 1500u);
+    EXPECT_EQ(g_SLGCtrl.manaStock, 500);
+    EXPECT_EQ(unit->ip, 1000 - Place(1).GetMoveCost());
+}
+
+TEST_F(SLGMainWindowsTest, AConstructionWindowClosedWithoutAChoiceChangesNothing)
+{
+    CSLGUnit* const unit = ClosedConstructionWindow();
+    g_SLGCtrl.manaStock = 900;
+    Frame(700, 150);
+    EXPECT_EQ(Now(), TMvSlgMain_UnitCommandStart) << Errors();
+    EXPECT_FALSE(Place(1).IsUnderConstruction(0));
+    EXPECT_EQ(g_SLGCtrl.manaStock, 900);
+    EXPECT_EQ(unit->ip, 1000);
+}
+
+}  // namespace
+
+namespace {
+
+// The character screen's signals as it would send them to the map.
+void ScreenSignal(CTaskInfo* const main, const DWORD kind)
+{
+    TaskRequest request{SlgTaskTable.tasks[SLG_SLOT_CHARA_SCREEN], kind, nullptr};
+    SlgMainNotify(main, TASK_NOTIFY_REQUEST, reinterpret_cast<LPARAM>(&request));
+}
+
+TEST_F(SLGMainWindowsTest, TheStatusScreenOfAUnitHandsTheTexturesOverAndReturnsToTheUnitShowCommand)
+{
+    Open();
+    BuildExclScreenArchive(ExclTestSharedPictures(), {}).main.Write(globals.data.Host("SG000.zpak"));
+    CSLGUnit* const unit = UnitOn(1);
+    ASSERT_EQ(mcrGoScreenUnitInfo(mainSlot, unit), S_OK) << Errors();
+    ASSERT_NE(Slot(SLG_SLOT_CHARA_SCREEN), nullptr);
+    EXPECT_EQ(Main()->screenRequest.kind, EXCL_SCREEN_STATUS);
+    EXPECT_EQ(Main()->screenRequest.GetCharaInfo(0), unit->GetChara(0));
+    EXPECT_EQ(Now(), TMvSlgMain_Wait);
+    EXPECT_EQ(PlaneFilter_GetColor(Slot(SLG_SLOT_PLANE_FILTER)) & 0xFFFFFF, 0x723B00u);
+
+    ScreenSignal(mainSlot, EXCL_MSG_RELEASED);
+    RunStep();
+    EXPECT_TRUE(Main()->released);
+    ScreenSignal(mainSlot, EXCL_MSG_FADED_IN);
+    RunStep();
+    EXPECT_FALSE(Main()->released);
+    ScreenSignal(mainSlot, EXCL_MSG_SCREENS_GONE);
+    EXPECT_EQ(Now(), TMvSlgMain_AfterUnitScreen);
+    EndTaskNow(Slot(SLG_SLOT_CHARA_SCREEN));
+    SlgTaskTable.tasks[SLG_SLOT_CHARA_SCREEN] = nullptr;
+    RunStep();
+    EXPECT_EQ(Now(), TMvSlgMain_WaitFilter) << "the map fades in from black";
+    EXPECT_EQ(Main()->screenReleaseState, 0u);
+    bool fading = false;
+    for (int i = 0; i < 40 && Now() == TMvSlgMain_WaitFilter; ++i) {
+        fading = fading || !PlaneFilter_IsSettled(Slot(SLG_SLOT_PLANE_FILTER));
+        Frame(700, 150);
+    }
+    EXPECT_TRUE(fading);
+    EXPECT_EQ(Now(), TMvSlgMain_ScreenReturn);
+    Frame(700, 150);
+    EXPECT_EQ(Now(), TMvSlgMain_UnitShowCommand) << Errors();
+}
+
+}  // namespace
+
+namespace {
+
+class SLGMainPartyEditTest : public SLGMainWindowsTest {
+protected:
+    CSLGCharacter* Member(const int ipShare = 0)
+    {
+        CSLGCharacter* const chara = g_SLGUnitCtrl.AddChara(false, new CSLGCharacter, nullptr);
+        chara->SetMaxHP(100);
+        chara->SetHP(100);
+        chara->ipShare = ipShare;
+        return chara;
+    }
+    CSLGUnit* Unit(const int ip, CSLGCharacter* a, CSLGCharacter* b = nullptr)
+    {
+        CSLGUnit* unit = nullptr;
+        EXPECT_EQ(g_SLGUnitCtrl.MakeUnit("u", false, &Place(1), nullptr, 0, ip, 0, a, b, nullptr, 0, &unit), S_OK);
+        return unit;
+    }
+    static void SetMembers(CSLGUnit& unit, CSLGCharacter* a, CSLGCharacter* b = nullptr)
+    {
+        unit.slots[0] = a;
+        unit.slots[1] = b;
+        unit.slots[2] = nullptr;
+    }
+    static int AfterStay(const CSLGUnit& unit, const int ip)
+    {
+        CSLGUnit probe;
+        probe.place = unit.place;
+        probe.ip = ip;
+        probe.PayStayIP();
+        return probe.ip;
+    }
+};
+
+TEST_F(SLGMainPartyEditTest, IPFollowsTheMembersAndTheActingUnitFollowsItsCharacters)
+{
+    Open();
+    CSLGCharacter* const c1 = Member();
+    CSLGCharacter* const c2 = Member();
+    CSLGCharacter* const c3 = Member();
+    CSLGCharacter* const c4 = Member(70);
+    CSLGUnit* const reordered = Unit(600, c1, c2);
+    CSLGUnit* const renewed = Unit(300, c3);
+    CSLGCharacter* const c5 = Member();
+    CSLGCharacter* const c6 = Member();
+    CSLGUnit* const acting = Unit(800, c5, c6);
+    CSLGUnit* const receiver = Unit(0, Member());
+    g_SLGUnitCtrl.RelinkPlayerUnits();
+    g_SLGCtrl.SetActiveUnit(acting);
+    PCWork_SlgMain::BackupUnitInfo(Main());
+    EXPECT_EQ(c1->ipShare, 300) << "the IP is spread over the members before the screen";
+
+    // What the screen did: one unit reordered, one given a character none of it had, the acting unit's pair
+    // moved into another unit.
+    SetMembers(*reordered, c2, c1);
+    SetMembers(*renewed, c4);
+    SetMembers(*receiver, c5, c6);
+    SetMembers(*acting, nullptr);
+    ASSERT_EQ(PCWork_SlgMain::ResetUnitInfo(Main()), S_OK);
+
+    EXPECT_EQ(reordered->ip, 600);
+    EXPECT_EQ(renewed->ip, AfterStay(*renewed, 70));
+    EXPECT_EQ(g_SLGCtrl.GetActiveUnit(), receiver);
+    EXPECT_EQ(receiver->ip, 800);
+    EXPECT_EQ(acting->ip, 0) << "a unit left without characters";
+}
+
+TEST_F(SLGMainPartyEditTest, SameMembersCountsTheSharedCharactersAndNeedsTheLargerUnitWhole)
+{
+    Open();
+    CSLGCharacter* const c1 = Member();
+    CSLGCharacter* const c2 = Member();
+    CSLGUnit* const pair = Unit(0, c1, c2);
+    CSLGUnit* const single = Unit(0, c1);
+    CSLGUnit* const other = Unit(0, Member());
+    int count = -1;
+    EXPECT_EQ(SlgSameMembers(pair, single, &count), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(SlgSameMembers(single, single, &count), 1);
+    EXPECT_EQ(SlgSameMembers(single, other, &count), 0);
+    EXPECT_EQ(count, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SLGMainWindowsTest, WithoutAnotherJumpPlaceTheEnergyJumpWindowListsNothing)
+{
+    Open();
+    BuildExclScreenArchive(ExclTestSharedPictures(), {}).main.Write(globals.data.Host("SG000.zpak"));
+    Acting(1, 1000);
+    Main()->energyJumpList.Push(&Place(2));
+    SetStep(TMvSlgMain_EnergyJump);
+    Frame(700, 150);
+    EXPECT_EQ(Now(), TMvSlgMain_EnergyJumpWait) << Errors();
+    EXPECT_NE(Slot(SLG_SLOT_ENERGY_JUMP_WND), nullptr);
+    EXPECT_EQ(Main()->energyJumpList.GetCount(), 0) << "the list starts empty each time";
+    CloseWindow(SLG_SLOT_ENERGY_JUMP_WND);
+    EXPECT_EQ(Now(), TMvSlgMain_UnitCommandStart) << "no destination, no query";
+}
+
+TEST_F(SLGMainWindowsTest, AChosenDestinationIsAskedForAndYesStartsTheJumpMove)
+{
+    Open();
+    Acting(1, 1000);
+    Main()->energyJumpList.result = &Place(2);
+    SetStep(TMvSlgMain_EnergyJumpWait);
+    Frame(700, 150);
+    EXPECT_EQ(Now(), TMvSlgMain_EnergyJumpQuery) << Errors();
+    for (const DWORD answer : {0u, 1u}) {
+        SCOPED_TRACE(answer);
+        g_SLGCtrl.activePlace = nullptr;
+        Main()->dialogAnswer = answer;
+        SetStep(TMvSlgMain_EnergyJumpAnswer);
+        RunStep();
+        EXPECT_EQ(Now(), answer ? TMvSlgMain_EnergyJumpStart : TMvSlgMain_UnitCommandStart);
+        EXPECT_EQ(g_SLGCtrl.activePlace, answer ? &Place(2) : nullptr);
+    }
+}
+
+}  // namespace
