@@ -88,8 +88,6 @@ public:
     // Scene textures and the common list (SLGMainSetup.cpp); 0 while a list still loads.
     HRESULT UpdateTexture();
     HRESULT UpdateCommonTexture();
-    // The yes/no query in slot 29 with the dialog answer as its result; E_FAIL without the main task.
-    HRESULT MakeDialog(BYTE flag, LPCSTR text, LPCSTR yes, LPCSTR no, DWORD number);
 
     const DWORD itFractionFactor = SLG_IT_FRACTION_FACTOR;
     DWORD tickAccumulator = 0;

@@ -2,7 +2,6 @@
 // offered in the window, the jump confirmed by a query, then the jump move.
 
 #include "Common/SaveControl/SystemInf.h"
-#include "Common/WindowControl/QueryDialogEs.h"
 #include "Game/scrpart/EnergyJump.h"
 #include "Game/slgpart/SLGMainSteps.h"
 #include "Game/slgpart/SLGWorkStep.h"
@@ -14,8 +13,6 @@ constexpr int kWindowX = 50;
 constexpr int kWindowY = 80;
 constexpr DWORD kWindowMovePriority = 7806;
 constexpr DWORD kWindowDrawPriority = 7816;
-constexpr DWORD kDialogDrawPriority = 7913;
-constexpr UINT kDialogConfirmation = CONFIRM_ALWAYS;
 constexpr DWORD kJumpQueryStyle = 769;
 constexpr DWORD kAnswerYes = 1;
 
@@ -89,19 +86,6 @@ int* EnergyJumpAnswerStep(int* const result, CTaskInfo* const task, CWork_SlgMai
 }
 
 }  // namespace
-
-HRESULT CWork_SlgMain::MakeDialog(const BYTE flag, const LPCSTR text, const LPCSTR yes, const LPCSTR no,
-                                  const DWORD style)
-{
-    CTaskInfo* const main = SlgSlot(SLG_SLOT_MAIN);
-    if (!main)
-        return E_FAIL;
-    dialogFlag = flag;
-    dialogAnswer = 0;
-    const HRESULT hr = CreateQueryDialogEs(&SlgSlot(SLG_SLOT_QUERY), main, 0, kDialogDrawPriority, &dialogAnswer,
-                                           nullptr, text, yes, no, style, kDialogConfirmation);
-    return FAILED(hr) ? hr : S_OK;
-}
 
 int* TMvSlgMain_EnergyJump(int* result, CTaskInfo* task)
 {

@@ -5,6 +5,7 @@
 #include "Game/slgpart/SLGTaskSlots.h"
 #include "Game/slgpart/SLGTaskTable.h"
 #include "Game/slgpart/SLGWorkStep.h"
+#include "Game/slgpart/slgctrl/SlgCtrl.h"
 
 inline CTaskInfo*& SlgSlot(const int slot)
 {
