@@ -57,7 +57,7 @@ TEST_F(SLGMainBattleTest, AnEnemyOnPlayerUnitsWithoutLivingCharactersDisbandsThe
     EXPECT_EQ(Now(), TMvSlgMain_PlayerUnitsDefeated);
     EXPECT_EQ(SlgTaskTable.tasks[SLG_SLOT_PARTY_INFO_WND], nullptr) << "no battle, no window";
     EXPECT_EQ(g_SLGCtrl.opponentUnit, enemy);
-    ASSERT_TRUE(FramesUntil(TMvSlgMain_Wait, 200, TMvSlgMain_PlayerUnitsDisband)) << Errors();
+    ASSERT_TRUE(FramesUntil(TMvSlgMain_TimeProgress, 200, TMvSlgMain_PlayerUnitsDisband)) << Errors();
     EXPECT_EQ(g_SLGCtrl.battleResult, BATTLE_RESULT_LOST);
     EXPECT_EQ(g_SLGCtrl.battleFought, 1);
     for (const CSLGUnit* const unit : {a, b}) {
@@ -156,7 +156,7 @@ TEST_F(SLGMainBattleTest, TheReturnRemovesTheEnemyOnlyAfterAWonBattleAndFadesThe
         EXPECT_FALSE(Main()->released) << "the textures come back with the return";
         EXPECT_EQ(Now(), TMvSlgMain_WaitFilter) << Errors();
         EXPECT_FALSE(PlaneFilter_IsSettled(SlgTaskTable.tasks[SLG_SLOT_PLANE_FILTER])) << "fading in from black";
-        ASSERT_TRUE(FramesUntil(TMvSlgMain_Wait, 120, TMvSlgMain_AfterBattle)) << Errors();
+        ASSERT_TRUE(FramesUntil(TMvSlgMain_TimeProgress, 120, TMvSlgMain_AfterBattle)) << Errors();
         EXPECT_EQ(g_SLGCtrl.defeatCount, defeats + (c.enemyGone ? 1 : 0));
         EXPECT_EQ(OnPlace(Place(1), enemy), !c.enemyGone);
         EXPECT_EQ(g_SLGCtrl.battleAttacker, nullptr);
