@@ -7,10 +7,10 @@
 #include "Game/battlepart/BattleEffectFile.h"
 #include "Game/battlepart/BattleMessage.h"
 #include "fixtures/BattleCockpitWriter.h"
+#include "fixtures/BattlePictureEffect.h"
 #include "fixtures/BattleWordWriter.h"
 #include "fixtures/ChunkWriter.h"
 #include "fixtures/EsoCtrlWriter.h"
-#include "fixtures/EsoWriter.h"
 #include "fixtures/Gaf004Writer.h"
 #include "fixtures/RoleChangeAIWriter.h"
 #include "fixtures/WallScene.h"
@@ -43,36 +43,45 @@ const Fighter kFighters[] = {
 };
 constexpr size_t kPlayers = 3;
 
-BYTE Channel(const DWORD colour, const int shift)
+// The three pictures of a fighter: standing, striking and struck.
+enum class Pose { Standing, Striking, Struck };
+constexpr Pose kPoses[] = {Pose::Standing, Pose::Striking, Pose::Struck};
+
+constexpr int kFigureWidth = 64;
+constexpr int kFigureHeight = 128;
+
+std::string PictureName(const Fighter& fighter, const Pose pose)
 {
-    return static_cast<BYTE>(colour >> shift & 0xFF);
+    static const char* const suffixes[] = {"", "_hit", "_hurt"};
+    return std::string(fighter.code) + suffixes[static_cast<int>(pose)];
 }
 
-// A rectangle in the character's colour that stands in each position composition, with a hit marker.
-std::vector<BYTE> StandingEffect(const Fighter& fighter)
+std::string EffectName(const Fighter& fighter, const Pose pose)
 {
-    EsoSetupSource box;
-    box.kind = 1;
-    box.width = 60;
-    box.height = 120;
-    box.red = Channel(fighter.colour, 16) / 255.0f;
-    box.green = Channel(fighter.colour, 8) / 255.0f;
-    box.blue = Channel(fighter.colour, 0) / 255.0f;
-    EsoSourceFile file;
-    for (const char* name : BATTLE_POSITION_COMPOSITIONS) {
-        EsoSourceComposition composition;
-        composition.name = name;
-        composition.length = 1;
-        composition.groups.push_back({EsoCommands::ObjectSetup(0, 0, 1, box), EsoCommands::Visibility(0, 0, 1, true),
-                                      EsoCommands::Marker(0, 0.5f)});
-        file.compositions.push_back(std::move(composition));
+    return PictureName(fighter, pose) + ".eso";
+}
+
+// A head over a body in the fighter's colour, its name in capitals below, on a clear ground.
+CSampleCanvas FigurePicture(const Fighter& fighter, const Pose pose)
+{
+    CSampleCanvas canvas(PictureName(fighter, pose), kFigureWidth, kFigureHeight);
+    canvas.Fill({0, 0, kFigureWidth, kFigureHeight}, 0);
+    const DWORD body = pose == Pose::Struck ? 0xFFF0E060 : fighter.colour;
+    canvas.Ellipse({20, 8, 24, 24}, 0xFFF0D0B0).Fill({16, 34, 32, 60}, body).Fill({18, 94, 10, 18}, body);
+    canvas.Fill({36, 94, 10, 18}, body).Frame({16, 34, 32, 60}, 1, 0xFF182030);
+    if (pose == Pose::Striking) {
+        // The spark on the side it faces: players face right, the enemy left.
+        const bool player = static_cast<size_t>(&fighter - kFighters) < kPlayers;
+        canvas.Ellipse({player ? 46 : 0, 44, 18, 18}, 0xFFFFFFF0);
     }
-    return BuildEso(file);
+    canvas.CentredText({0, kFigureHeight - 12, kFigureWidth, 10}, fighter.name, kInk);
+    return canvas;
 }
 
-std::string EffectName(const Fighter& fighter)
+std::vector<BYTE> FigureEffect(const Fighter& fighter, const Pose pose)
 {
-    return std::string(fighter.code) + ".eso";
+    // One hit step in every effect: a skill's strike and the damage it deals both wait on it.
+    return BattlePictureEffect(PictureName(fighter, pose), 1, 0, {0.5f});
 }
 
 // One effect item in the position composition of the role the character stands in.
@@ -84,12 +93,20 @@ std::vector<BYTE> Control(const std::string& effect, const int x)
     return BuildEsoCtrl({EsoCtrlRecord(kEffectType, items)}).bytes;
 }
 
-std::vector<std::string> Motions(const Fighter& fighter)
+struct Motion {
+    std::string name;
+    Pose pose;
+};
+
+std::vector<Motion> Motions(const Fighter& fighter)
 {
     // A set-up motion for every fighter: god beast 1's dawn break is a set-up skill.
-    std::vector<std::string> motions = {BATTLE_MOTION_WAIT, "ダメージ", "死亡", "セットアップ"};
+    std::vector<Motion> motions = {{BATTLE_MOTION_WAIT, Pose::Standing},
+                                   {"ダメージ", Pose::Struck},
+                                   {"死亡", Pose::Struck},
+                                   {"セットアップ", Pose::Standing}};
     for (const std::string& animation : SampleSkillAnimations(fighter.godBeast))
-        motions.push_back(animation);
+        motions.push_back({animation, Pose::Striking});
     return motions;
 }
 
@@ -173,8 +190,18 @@ ZpakArchive SampleBattleEffects()
 {
     std::vector<ZpakContent> effects;
     for (const Fighter& fighter : kFighters)
-        effects.push_back({EffectName(fighter), StandingEffect(fighter)});
+        for (const Pose pose : kPoses)
+            effects.push_back({EffectName(fighter, pose), FigureEffect(fighter, pose)});
     return BuildZpak(effects);
+}
+
+ZpakArchive SampleBattleEffectPictures()
+{
+    std::vector<ZpakContent> pictures;
+    for (const Fighter& fighter : kFighters)
+        for (const Pose pose : kPoses)
+            pictures.push_back({PictureName(fighter, pose) + ".png", FigurePicture(fighter, pose).Png()});
+    return BuildZpak(pictures);
 }
 
 ZpakArchive SampleBattleControls()
@@ -183,10 +210,11 @@ ZpakArchive SampleBattleControls()
     for (const Fighter& fighter : kFighters) {
         const size_t at = static_cast<size_t>(&fighter - kFighters);
         const int x = at < kPlayers ? -300 + 100 * static_cast<int>(at) : 100 * static_cast<int>(at - kPlayers) + 100;
-        for (const std::string& motion : Motions(fighter))
-            controls.push_back({std::string(fighter.code) + "_" + motion + ".CD", Control(EffectName(fighter), x)});
+        for (const Motion& motion : Motions(fighter))
+            controls.push_back({std::string(fighter.code) + "_" + motion.name + ".CD",
+                                Control(EffectName(fighter, motion.pose), x)});
     }
-    controls.push_back({BATTLE_DEFAULT_EFFECT, Control(EffectName(kFighters[0]), 0)});
+    controls.push_back({BATTLE_DEFAULT_EFFECT, Control(EffectName(kFighters[0], Pose::Striking), 0)});
     return BuildZpak(controls);
 }
 

@@ -14,8 +14,10 @@ const std::vector<std::string>& SampleBattleCodes();
 
 // "bf.arc": the meadow scene with its picture set, a sky over a ground.
 ZpakArchive SampleBattleScenes();
-// "Info010.zpak": one standing effect per character, a rectangle in its colour.
+// "Info010.zpak": each character's standing, striking and struck effects, a picture object each.
 ZpakArchive SampleBattleEffects();
+// "EG/EsoGraph.zpak": the figure pictures those effects name, in each character's colour.
+ZpakArchive SampleBattleEffectPictures();
 // "Info020.zpak": each character's control file per motion and skill effect, and the default one.
 ZpakArchive SampleBattleControls();
 // "bw.bin": each character's greeting, reactions, fall and skill words.

@@ -291,6 +291,7 @@ std::vector<Recipe> Recipes(const fs::path& sources)
                        }});
     recipes.push_back({"bf.arc", [] { return SampleBattleScenes().main.bytes; }});
     recipes.push_back({"Info010.zpak", [] { return SampleBattleEffects().main.bytes; }});
+    recipes.push_back({"EG/EsoGraph.zpak", [] { return SampleBattleEffectPictures().main.bytes; }});
     recipes.push_back({"Info020.zpak", [] { return SampleBattleControls().main.bytes; }});
     recipes.push_back({"bw.bin", [] { return SampleBattleWords().main.bytes; }});
     recipes.push_back({"type000.bin", [] { return SampleRoleChangeRoutines().main.bytes; }});

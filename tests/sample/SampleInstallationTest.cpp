@@ -69,7 +69,7 @@ TEST(SampleInstallationTest, TwoBuildsWriteTheSameFilesAndNothingElse)
     for (const auto& [name, digest] : digests)
         names += name + " ";
     EXPECT_EQ(names,
-              "HD/BM0000.bin HD/CDFiles.arc HD/Info000.zpak HD/Info001.zpak HD/Info010.zpak HD/Info020.zpak "
+              "HD/BM0000.bin HD/CDFiles.arc HD/EG/EsoGraph.zpak HD/Info000.zpak HD/Info001.zpak HD/Info010.zpak HD/Info020.zpak "
               "HD/MRBin.arc HD/SEso/DamageEf.eso HD/SG000.zpak HD/SG001.zpak HD/SIt.4ag HD/SSE.arc HD/WED.arc HD/bf.arc "
               "HD/bg0000.4ag HD/bu0000.4ag HD/bw.bin HD/cur/cur.def HD/cur/cur01.ani HD/cur/cur02.ani "
               "HD/cur/cur03.ani HD/eudc1.bin HD/eudc2.bin HD/eudd.def HD/gd.arc HD/info.arc HD/k0000.bin "
@@ -174,6 +174,7 @@ TEST(SampleInstallationTest, TheBattleArchivesHoldEveryFightersMotionsWordsAndNa
     ASSERT_EQ(BuildSampleInstallation(kSources, target.Path()), "");
     const std::string controls = target.Game("HD/Info020.zpak");
     const std::string effects = target.Game("HD/Info010.zpak");
+    const std::string pictures = target.Game("HD/EG/EsoGraph.zpak");
     const std::string words = target.Game("HD/bw.bin");
     EXPECT_EQ(ZpakContains(controls.c_str(), "001_攻撃1.cd"), ZPAK_OK);
     for (const std::string& code : SampleBattleCodes()) {
@@ -185,7 +186,11 @@ TEST(SampleInstallationTest, TheBattleArchivesHoldEveryFightersMotionsWordsAndNa
             motions.push_back(skill);
         for (const std::string& motion : motions)
             EXPECT_EQ(ZpakContains(controls.c_str(), (code + "_" + motion + ".CD").c_str()), ZPAK_OK) << motion;
-        EXPECT_EQ(ZpakContains(effects.c_str(), (code + ".eso").c_str()), ZPAK_OK);
+        // Each effect is a picture object named like its effect file, the picture in the effect pictures.
+        for (const std::string& picture : {code, code + "_hit", code + "_hurt"}) {
+            EXPECT_EQ(ZpakContains(effects.c_str(), (picture + ".eso").c_str()), ZPAK_OK) << picture;
+            EXPECT_EQ(ZpakContains(pictures.c_str(), (picture + ".png").c_str()), ZPAK_OK) << picture;
+        }
         EXPECT_EQ(ZpakContains(words.c_str(), ("bw" + code + ".cd").c_str()), ZPAK_OK);
     }
     EXPECT_EQ(ZpakContains(target.Game("HD/bf.arc").c_str(), "草原.wed"), ZPAK_OK);

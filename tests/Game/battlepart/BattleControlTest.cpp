@@ -26,6 +26,7 @@
 #include "Lib/app/ThreadWorker.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "fixtures/BattleCockpitWriter.h"
+#include "fixtures/BattlePictureEffect.h"
 #include "fixtures/BattleWordWriter.h"
 #include "fixtures/ChunkWriter.h"
 #include "fixtures/EsoCtrlWriter.h"
@@ -61,29 +62,16 @@ ChunkData SceneInfo(bool fogOn)
     return ChunkBytes("INFO", ChunkBytes("PROJ", projection));
 }
 
-// A picture that stands for the character in every position composition. A picture object
-// stays in the world at its control record's place; a colour rectangle would be a screen overlay.
+// A figure standing for the character in every motion.
 std::vector<BYTE> StandingEffect(const char* picture)
 {
-    EsoSourceFile file;
-    for (const char* name : BATTLE_POSITION_COMPOSITIONS)
-        file.compositions.push_back(EsoComposition(name, {EsoCommands::ObjectSetup(0, 0, 2, EsoSetup(0)),
-                                                          EsoCommands::Name(2, 0, 0, 2, picture),
-                                                          EsoCommands::Visibility(0, 0, 2, true)}));
-    return BuildEso(file);
+    return BattlePictureEffect(picture, 2);
 }
 
-// An effect with a hit: an anchored object and two markers (one hit step) in each position composition.
+// An anchored picture with two markers: one hit step.
 std::vector<BYTE> HitEffect(const char* picture)
 {
-    EsoSourceFile file;
-    for (const char* name : BATTLE_POSITION_COMPOSITIONS)
-        file.compositions.push_back(EsoComposition(
-            name, {EsoCommands::ObjectSetup(0, 0, 1, EsoSetup(0, 0x04)), EsoCommands::Name(2, 0, 0, 1, picture),
-                   EsoCommands::Visibility(0, 0, 1, true), EsoCommands::Marker(0, 0.3f),
-                   EsoCommands::Marker(0, 0.6f)},
-            1));
-    return BuildEso(file);
+    return BattlePictureEffect(picture, 1, 0x04, {0.3f, 0.6f});
 }
 
 std::vector<BYTE> WaitControl(const std::string& effect, int x)
