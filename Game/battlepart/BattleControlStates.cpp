@@ -125,6 +125,12 @@ HRESULT CTWork_BattleAnimeControl::Draw()
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     // Effect quads face either way.
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    // The objects pick only their blend factors: blending and the alpha test must be on whatever the
+    // scene's last material left, or a picture's clear pixels draw as a black card and hide what lies behind.
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    device->SetRenderState(D3DRS_ALPHAREF, 0);
+    device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
     CTexture* const bloomCopy = GetBloomTexture(0);
     CTexture* const bloomWork = GetBloomTexture(1);
     if (sceneInfo.flag != 0 && bloomCopy && bloomWork) {
