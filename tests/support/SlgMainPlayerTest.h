@@ -82,6 +82,20 @@ protected:
         mainSlot->SetMoveFunc(TMvSlgMain_Wait, nullptr);
     }
     // A player unit on the place with one character of 100 HP, made the acting unit.
+    // The units gone with nothing left pointing at them: the acting unit and the gauge's entries.
+    void ClearUnits()
+    {
+        g_SLGCtrl.SetActiveUnit(nullptr);
+        delete[] SLGUnitIPInfo();
+        SLGUnitIPInfo() = nullptr;
+        SLGUnitIPInfoCount() = 0;
+        for (int i = 0; i < g_SLGPlaceCtrl.GetPlaceCount(); ++i) {
+            CSLGPlace& place = g_SLGPlaceCtrl.GetPlaceArray()[i];
+            std::fill(std::begin(place.playerUnits), std::end(place.playerUnits), nullptr);
+            std::fill(std::begin(place.enemyUnits), std::end(place.enemyUnits), nullptr);
+        }
+        g_SLGUnitCtrl.Clear();
+    }
     CSLGUnit* Acting(int place, int ip = 1000, bool enemy = false)
     {
         CSLGUnit* const unit = UnitOn(place, enemy, ip);

@@ -36,10 +36,11 @@ protected:
             if (chara)
                 chara->SetHP(0);
     }
+    // By address only: a unit that left the map is gone.
     static bool OnPlace(const CSLGPlace& place, const CSLGUnit* const unit)
     {
-        const auto& list = unit->IsEnemy() ? place.enemyUnits : place.playerUnits;
-        return std::find(std::begin(list), std::end(list), unit) != std::end(list);
+        const auto has = [unit](const auto& list) { return std::find(std::begin(list), std::end(list), unit) != std::end(list); };
+        return has(place.enemyUnits) || has(place.playerUnits);
     }
 };
 
@@ -136,7 +137,7 @@ TEST_F(SLGMainBattleTest, TheReturnRemovesTheEnemyOnlyAfterAWonBattleAndFadesThe
     Open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reported);
-        g_SLGUnitCtrl.Clear();
+        ClearUnits();
         CSLGUnit* const unit = Acting(0);
         CSLGUnit* const enemy = UnitOn(1, true);
         ASSERT_EQ(SetUnitPlace(unit, &Place(1), 1), S_OK);

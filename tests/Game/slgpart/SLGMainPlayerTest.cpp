@@ -31,7 +31,7 @@ TEST_F(SLGMainPlayerTest, DecidingOnAMarkerGroupChoosesItsOnlyUnitOrOpensThePart
     ASSERT_EQ(TMakeIPGauge(mainSlot, &SlgTaskTable.tasks[SLG_SLOT_IT_GAUGE]), S_OK);
     for (const int units : {1, 2}) {
         SCOPED_TRACE(units);
-        g_SLGUnitCtrl.Clear();
+        ClearUnits();
         CSLGUnit* first = nullptr;
         for (int i = 0; i < units; ++i) {
             CSLGUnit* const unit = UnitOn(1, false, 500);
@@ -141,7 +141,7 @@ TEST_F(SLGMainPlayerTest, ClosingThePanelsKeepsTheUnitWindowUnlessAskedAndRecove
     EXPECT_EQ(Slot(SLG_SLOT_PARTY_INFO_WND), nullptr);
 
     for (const bool enemy : {true, false}) {
-        g_SLGUnitCtrl.Clear();
+        ClearUnits();
         Acting(0, 0, enemy);
         ASSERT_EQ(SLGRecoverInfoPanels(mainSlot, Main(), TRUE, TRUE), S_OK) << Errors();
         EXPECT_NE(Slot(SLG_SLOT_IT_GAUGE), nullptr);
@@ -154,7 +154,7 @@ TEST_F(SLGMainPlayerTest, ADoubleClickWithTheCommandMenuOpenGoesToTheDestination
     Open();
     for (const bool locked : {false, true}) {
         SCOPED_TRACE(locked);
-        g_SLGUnitCtrl.Clear();
+        ClearUnits();
         CSLGUnit* const unit = Acting(0);
         if (locked)
             unit->flags |= SLG_UNIT_MOVE_LOCKED;
@@ -190,7 +190,7 @@ TEST_F(SLGMainPlayerTest, StayingPaysThreeQuartersOfThePlaceCostAndEndsTheAction
     Open();
     for (const int code : {14, 18, 22}) {
         SCOPED_TRACE(code);
-        g_SLGUnitCtrl.Clear();
+        ClearUnits();
         CSLGUnit* const unit = Acting(0, 1000);
         Main()->menuResult = code;
         SetStep(TMvSlgMain_UnitCommandResult);
@@ -286,7 +286,7 @@ TEST_F(SLGMainPlayerTest, AMoveEventFiresOnlyWhenThePreviousPlaceIsNotTheActingP
               S_OK);
     for (const int from : {0, 1}) {
         SCOPED_TRACE(from);
-        g_SLGUnitCtrl.Clear();
+        ClearUnits();
         CSLGUnit* const unit = Acting(from);
         unit->previousPlace = &Place(from);
         g_SLGCtrl.activePlace = &Place(1);

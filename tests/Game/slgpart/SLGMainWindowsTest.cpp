@@ -69,7 +69,7 @@ TEST_F(SLGMainWindowsTest, TrainingSomeoneStartsTheTrainingTakesTheCostAndEndsTh
     Open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cost);
-        g_SLGUnitCtrl.Clear();
+        ClearUnits();
         CSLGUnit* const unit = OpenWindow(TMvSlgMain_Training, SLG_SLOT_TRAINING_WND, false);
         CSLGUnit* const other = UnitOn(1);
         CSLGCharacter* const trainer = unit->GetChara(0);
