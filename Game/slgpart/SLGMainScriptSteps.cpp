@@ -52,7 +52,7 @@ void ShowMapMarks(const bool show)
 
 int* BackToMessageWait(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
 {
-    const TaskFunction back = work.messageWaitStep ? work.messageWaitStep : TMvSlgMain_Wait;
+    const TaskFunction back = work.messageWaitStep ? work.messageWaitStep : TMvSlgMain_MessageWait;
     work.messageWaitStep = nullptr;
     return SlgGoStep(result, task, back);
 }
