@@ -159,6 +159,13 @@ void EndTaskNow(CTaskInfo* task)
 {
     if (!task)
         return;
+    // Children first, as the controller releases them: their works may point into this one's.
+    const CChain& children = task->ChildList();
+    for (CChain* node = children.Next(); node != &children;) {
+        CTaskInfo* const child = CTaskInfo::FromNode(node);
+        node = node->Next();
+        EndTaskNow(child);
+    }
     EndTaskDetach(task);
     task->CallReleaseFunc();
     task->SetReleaseFunc(ClearTaskWork);

@@ -40,8 +40,8 @@ CEsMosaicArea* GetTaskMosaicArea();
 // Task state; a null task does nothing.
 void EndTask(CTaskInfo* task);
 void EndTaskDetach(CTaskInfo* task);
-// Ends and detaches the task, releases its work now and leaves it inert
-// until the controller deletes it.
+// Ends and detaches the task and its descendants, releases their works now
+// (children first) and leaves them inert until the controller deletes them.
 void EndTaskNow(CTaskInfo* task);
 void SetTaskActive(CTaskInfo* task, bool active);
 void SetTaskVisible(CTaskInfo* task, bool visible);

@@ -56,8 +56,8 @@ int* TMvEnergyJump(int* const result, CTaskInfo* const task)
     CEnergyJumpWork* work = nullptr;
     if (FAILED(GetTaskWorkAs(task, &work)))
         return TaskFail(result, SRC_LOC, E_OBJECT_MISSING);
-    if (work->stateFunction)
-        if (const HRESULT hr = (work->*work->stateFunction)(); FAILED(hr))
+    if (const CEnergyJumpWork::StateFunction state = work->stateFunction)
+        if (const HRESULT hr = (work->*state)(); FAILED(hr))
             return TaskFail(result, SRC_LOC, hr);
     return TaskAnswer(result, TaskContinue);
 }
