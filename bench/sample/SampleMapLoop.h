@@ -5,6 +5,7 @@
 // loop adds its own tasks under `MainTask` once `Ready`.
 
 #include "Game/sazamiutility/D3DStateCache.h"
+#include "Game/slgpart/BloomTexture.h"
 #include "Game/slgpart/SLGCommonResources.h"
 #include "Game/slgpart/SLGProjection.h"
 #include "bench/sample/SampleBenchLoop.h"
@@ -24,6 +25,7 @@ protected:
     ~SampleMapLoop()
     {
         g_TaskController.reset();
+        ReleaseBloomTextures();
         g_UIControl.DestroyRoot();
         g_ThreadWorker.Stop();
         SlgTaskTable = {};
@@ -44,6 +46,9 @@ private:
     // The step that failed, or null.
     const char* Start()
     {
+        // The game makes the bloom pass's textures at start-up, before any map.
+        if (FAILED(CreateBloomTextures(&g_Graphics, &g_BloomCopyTexture, &g_BloomWorkTexture)))
+            return "the bloom textures";
         if (FAILED(sample_map::PrepareModel()))
             return "the map's model";
         if (!sample_map::OpenMap(g_TaskController->Root(), &m_main, [] {
