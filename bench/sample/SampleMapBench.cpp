@@ -7,55 +7,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Game/sazamiutility/D3DStateCache.h"
-#include "Game/slgpart/SLGCommonResources.h"
-#include "Game/slgpart/SLGProjection.h"
-#include "bench/sample/SampleBenchLoop.h"
-#include "support/SampleMapStart.h"
+#include "bench/sample/SampleMapLoop.h"
 
 namespace {
 
-class MapLoop : public SampleBenchLoop {
+class MapLoop : public SampleMapLoop {
 public:
-    explicit MapLoop(bool withMap) : SampleBenchLoop("SampleMapBench")
-    {
-        if (Prepared())
-            Finish(withMap ? Start() : nullptr);
-    }
-    ~MapLoop()
-    {
-        g_TaskController.reset();
-        g_UIControl.DestroyRoot();
-        g_ThreadWorker.Stop();
-        SlgTaskTable = {};
-        SLGSetMapCamera(nullptr);
-        SLGCommonTextures().Release();
-        SLGMoveEffectTextures().Release();
-        SLGArtifactEffectTextures().Release();
-        ReleaseSceneStateBlock();
-        g_SLGUnitCtrl.Clear();
-        g_SLGPlaceCtrl.FreeAll();
-        g_SLGPlaceCtrl.ClearCurrentMap();
-        g_SLGCtrl.Reset();
-    }
-    MapLoop(const MapLoop&) = delete;
-    MapLoop& operator=(const MapLoop&) = delete;
-
-private:
-    // The step that failed, or null.
-    const char* Start()
-    {
-        if (FAILED(sample_map::PrepareModel()))
-            return "the map's model";
-        if (!sample_map::OpenMap(g_TaskController->Root(), &m_main, [] {
-                Frame();
-                return true;
-            }))
-            return "the map does not open";
-        return nullptr;
-    }
-
-    CTaskInfo* m_main = nullptr;
+    explicit MapLoop(bool withMap) : SampleMapLoop("SampleMapBench", withMap) {}
 };
 
 [[maybe_unused]] const bool kRegistered = RegisterLoopFrames<MapLoop>("BM_SampleMapFrame", "BM_SampleMapBareFrame");
