@@ -149,8 +149,7 @@ protected:
     void TearDown() override
     {
         D3D9RecordCalls(Device(), false);
-        // A texture left on a stage would keep the device alive.
-        Device()->SetTexture(0, nullptr);
+        UnbindDrawResources(Device());
         MapWorkTest::TearDown();
         SLGCommonTextures().Release();
         SLGMoveEffectTextures().Release();

@@ -56,12 +56,7 @@ protected:
         g_TaskController.reset();
         g_ThreadWorker.Stop();
         ReleaseSceneStateBlock();
-        // The device lets go of what the draws bound, so that it goes with its resources.
-        IDirect3DDevice9* const bound = g_Graphics.GetDevice();
-        for (DWORD stage = 0; stage < 2; ++stage)
-            bound->SetTexture(stage, nullptr);
-        bound->SetStreamSource(0, nullptr, 0, 0);
-        bound->SetIndices(nullptr);
+        UnbindDrawResources(g_Graphics.GetDevice());
         device.reset();
         StrategyMapTest::TearDown();
     }

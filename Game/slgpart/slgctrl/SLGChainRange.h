@@ -6,7 +6,7 @@
 #include "Game/slgpart/slgctrl/SLGCharacter.h"
 #include "Game/slgpart/slgctrl/SLGUnit.h"
 
-template <class T, auto Next>
+template <class T, T* T::*Next>
 class TSLGChainRange {
 public:
     class Iterator {
@@ -26,7 +26,8 @@ public:
         T* m_next;
     };
 
-    explicit TSLGChainRange(T& head) : m_first(head.*Next) {}
+    // The head only starts the chain: the records after it are not its own, so a const head gives them too.
+    explicit TSLGChainRange(const T& head) : m_first(head.*Next) {}
     Iterator begin() const { return Iterator(m_first); }
     Iterator end() const { return Iterator(nullptr); }
 
@@ -35,15 +36,13 @@ private:
 };
 
 // The characters of a list (a side's party or outside list).
-template <class Head>
-auto SLGCharasAfter(Head& head)
+inline TSLGChainRange<CSLGCharacter, &CSLGCharacter::next> SLGCharasAfter(const CSLGCharacter& head)
 {
-    return TSLGChainRange<Head, &CSLGCharacter::next>(head);
+    return TSLGChainRange<CSLGCharacter, &CSLGCharacter::next>(head);
 }
 
 // The units of a side's chain (its `units` head).
-template <class Head>
-auto SLGUnitsAfter(Head& head)
+inline TSLGChainRange<CSLGUnit, &CSLGUnit::sideNext> SLGUnitsAfter(const CSLGUnit& head)
 {
-    return TSLGChainRange<Head, &CSLGUnit::sideNext>(head);
+    return TSLGChainRange<CSLGUnit, &CSLGUnit::sideNext>(head);
 }
