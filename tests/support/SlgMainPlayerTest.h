@@ -57,10 +57,6 @@ protected:
         for (const BYTE key : {VK_LBUTTON, VK_RBUTTON, VK_RETURN})
             SetKeyState(key, 0, false);
         SetSlgCursorClock(nullptr);
-        // The gauge entries point at this test's units.
-        delete[] SLGUnitIPInfo();
-        SLGUnitIPInfo() = nullptr;
-        SLGUnitIPInfoCount() = 0;
         SlgMainSetupTest::TearDown();
         g_UIControl.DestroyRoot();
         ReleaseFonts();
@@ -84,9 +80,7 @@ protected:
     void ClearUnits()
     {
         g_SLGCtrl.SetActiveUnit(nullptr);
-        delete[] SLGUnitIPInfo();
-        SLGUnitIPInfo() = nullptr;
-        SLGUnitIPInfoCount() = 0;
+        ReleaseGaugeEntries();
         for (int i = 0; i < g_SLGPlaceCtrl.GetPlaceCount(); ++i) {
             CSLGPlace& place = g_SLGPlaceCtrl.GetPlaceArray()[i];
             std::fill(std::begin(place.playerUnits), std::end(place.playerUnits), nullptr);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Game/sazamiutility/RenderScene.h"
+#include "Game/slgpart/SLGCommonResources.h"
+#include "Game/slgpart/SLGUnitIPInfo.h"
 #include "Game/slgpart/slgctrl/SLGCharacter.h"
 #include "fixtures/MapWriter.h"
 #include "support/GameDataGlobals.h"
@@ -27,8 +29,17 @@ protected:
     void TearDown() override
     {
         g_TaskController.reset();
+        ReleaseGaugeEntries();
         ClearStrategyModel();
         TaskTreeTest::TearDown();
+    }
+
+    // The gauge's entries point at units: they go first.
+    static void ReleaseGaugeEntries()
+    {
+        delete[] SLGUnitIPInfo();
+        SLGUnitIPInfo() = nullptr;
+        SLGUnitIPInfoCount() = 0;
     }
 
     // The map as the content `name` of "WED.arc" beside the other contents, read by a scene and made the
