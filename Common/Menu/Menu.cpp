@@ -9,7 +9,6 @@ namespace GsMenu {
 
 namespace {
 
-
 bool Refused(const MenuItemInfo* item)
 {
     return !item || ((item->flags & MENU_SEPARATOR) && item->submenu);
@@ -60,6 +59,14 @@ HRESULT CMenu::DeleteItem(UINT index)
     }
     delete m_items[index].submenu;
     m_items.erase(m_items.begin() + index);
+    return S_OK;
+}
+
+HRESULT CMenu::DeleteItemByCode(DWORD code)
+{
+    for (UINT i = 0; i < Count(); ++i)
+        if (!(m_items[i].flags & MENU_SEPARATOR) && m_items[i].code == code)
+            return DeleteItem(i);
     return S_OK;
 }
 

@@ -57,6 +57,8 @@ public:
     HRESULT GetItem(UINT index, MenuItemInfo* item) const;
     // S_FALSE out of range.
     HRESULT DeleteItem(UINT index);
+    // Deletes the first entry that is no separator and has the code; S_OK when there is none.
+    HRESULT DeleteItemByCode(DWORD code);
     HRESULT EnableItemAt(UINT index, bool enable);
     HRESULT EnableItem(DWORD code, bool enable);
     HRESULT CheckItem(DWORD code, bool check);

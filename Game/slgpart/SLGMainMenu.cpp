@@ -329,14 +329,7 @@ HRESULT RemoveMenuItemByCode(const DWORD code, GsMenu::CMenu* const menu)
 {
     if (!menu)
         return ReportError(SRC_LOC, E_INVALIDARG);
-    for (UINT i = 0; i < menu->Count(); ++i) {
-        GsMenu::MenuItemInfo item{};
-        if (const HRESULT hr = menu->GetItem(i, &item); FAILED(hr))
-            return hr;
-        if (!(item.flags & GsMenu::MENU_SEPARATOR) && item.code == code)
-            return menu->DeleteItem(i);
-    }
-    return S_OK;
+    return menu->DeleteItemByCode(code);
 }
 
 HRESULT mcrCtrlMenu_Move(GsMenu::CMenu* const menu, const CSLGUnit* const unit)

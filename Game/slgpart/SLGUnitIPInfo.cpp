@@ -4,6 +4,7 @@
 #include <new>
 
 #include "Game/slgpart/SLGCommonResources.h"
+#include "Game/slgpart/slgctrl/SLGChainRange.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Lib/app/Report.h"
 
@@ -12,7 +13,7 @@ namespace {
 int CountSideUnits(const bool enemy)
 {
     int count = 0;
-    for (const CSLGUnit* unit = g_SLGUnitCtrl.Side(enemy).units.sideNext; unit; unit = unit->sideNext)
+    for ([[maybe_unused]] const CSLGUnit& unit : SLGUnitsAfter(g_SLGUnitCtrl.Side(enemy).units))
         ++count;
     return count;
 }
@@ -31,9 +32,9 @@ float GaugeRatio(const CSLGUnit& unit, const DWORD progress)
 
 CSLGUnit* FirstReady(const bool enemy)
 {
-    for (CSLGUnit* unit = g_SLGUnitCtrl.Side(enemy).units.sideNext; unit; unit = unit->sideNext)
-        if (SLGUnitMayAct(*unit))
-            return unit;
+    for (CSLGUnit& unit : SLGUnitsAfter(g_SLGUnitCtrl.Side(enemy).units))
+        if (SLGUnitMayAct(unit))
+            return &unit;
     return nullptr;
 }
 
@@ -64,8 +65,8 @@ int BuildUnitIPInfo(SMMUnitIPInfo** const array, const int previousCount, const 
     }
     SMMUnitIPInfo* entry = *array;
     for (const bool enemy : {false, true}) {
-        for (CSLGUnit* unit = g_SLGUnitCtrl.Side(enemy).units.sideNext; unit; unit = unit->sideNext)
-            *entry++ = SMMUnitIPInfo{enemy ? 1u : 0u, 0, 0, GaugeRatio(*unit, progress), unit, unit->place};
+        for (CSLGUnit& unit : SLGUnitsAfter(g_SLGUnitCtrl.Side(enemy).units))
+            *entry++ = SMMUnitIPInfo{enemy ? 1u : 0u, 0, 0, GaugeRatio(unit, progress), &unit, unit.place};
     }
     std::stable_sort(*array, *array + count,
                      [](const SMMUnitIPInfo& a, const SMMUnitIPInfo& b) { return a.ratio > b.ratio; });

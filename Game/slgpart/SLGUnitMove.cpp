@@ -9,6 +9,7 @@
 #include "Game/slgpart/SLGUnitMoveEffect.h"
 #include "Game/slgpart/SLGUtils.h"
 #include "Game/slgpart/SLGWorkStep.h"
+#include "Game/slgpart/slgctrl/SLGChainRange.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Lib/app/Report.h"
 
@@ -103,9 +104,9 @@ void ForEachTarget(const CWork_UnitMove& work, const std::function<void(CSLGUnit
         apply(*work.unit);
         return;
     }
-    for (CSLGUnit* unit = g_SLGUnitCtrl.Side(work.side != 0).units.sideNext; unit; unit = unit->sideNext)
-        if (unit->flags & SLG_UNIT_MARKED)
-            apply(*unit);
+    for (CSLGUnit& unit : SLGUnitsAfter(g_SLGUnitCtrl.Side(work.side != 0).units))
+        if (unit.flags & SLG_UNIT_MARKED)
+            apply(unit);
 }
 
 void SetTargets(const CWork_UnitMove& work, const float factor, const DWORD alpha)

@@ -7,6 +7,7 @@
 #include "Game/slgpart/SLGFrameTime.h"
 #include "Game/slgpart/SLGPlaceUnits.h"
 #include "Game/slgpart/SLGWorkStep.h"
+#include "Game/slgpart/slgctrl/SLGChainRange.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Lib/app/Report.h"
 
@@ -42,8 +43,8 @@ HRESULT DrawEffect(const CWork_UnitMoveEffect& work)
                        0xFFFFFF, 255};
     if (work.unit)
         return DrawEffectAtUnit(work.unit, &work, &sprite);
-    for (const CSLGUnit* unit = g_SLGUnitCtrl.Side(work.side != 0).units.sideNext; unit; unit = unit->sideNext)
-        if (const HRESULT hr = DrawEffectAtUnit(unit, &work, &sprite); FAILED(hr))
+    for (const CSLGUnit& unit : SLGUnitsAfter(g_SLGUnitCtrl.Side(work.side != 0).units))
+        if (const HRESULT hr = DrawEffectAtUnit(&unit, &work, &sprite); FAILED(hr))
             return hr;
     return S_OK;
 }

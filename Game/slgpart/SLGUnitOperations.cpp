@@ -1,5 +1,6 @@
 #include "Game/slgpart/SLGUnitOperations.h"
 
+#include "Game/slgpart/slgctrl/SLGChainRange.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Game/slgpart/slgctrl/SlgCtrl.h"
 #include "Lib/app/Report.h"
@@ -21,14 +22,12 @@ UINT EndRole(const UINT role)
 template <class Pick>
 HRESULT DeleteEnemyUnits(const char* const caller, Pick pick)
 {
-    CSLGUnit* next = nullptr;
-    for (CSLGUnit* unit = g_SLGUnitCtrl.Side(true).units.sideNext; unit; unit = next) {
-        next = unit->sideNext;
-        if (!pick(*unit))
+    for (CSLGUnit& unit : SLGUnitsAfter(g_SLGUnitCtrl.Side(true).units)) {
+        if (!pick(unit))
             continue;
-        if (const HRESULT hr = mcrSLGDeleteEnemyUnit(unit); FAILED(hr))
+        if (const HRESULT hr = mcrSLGDeleteEnemyUnit(&unit); FAILED(hr))
             return ReportHResult(hr, SRC_LOC, REPORT_ERROR, "%s - 予約されたユニットの削除に失敗しました。 [unit : %s]",
-                                 caller, unit->name);
+                                 caller, unit.name);
     }
     return S_OK;
 }

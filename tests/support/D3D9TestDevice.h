@@ -12,6 +12,15 @@
 #include "Platform/D3D9/D3D9Testing.h"
 #include "support/RecordingWindow.h"
 
+// The device lets go of what the draws left bound (textures, vertices, indices), which would keep it alive.
+inline void UnbindDrawResources(IDirect3DDevice9* const device)
+{
+    for (DWORD stage = 0; stage < 2; ++stage)
+        device->SetTexture(stage, nullptr);
+    device->SetStreamSource(0, nullptr, 0, 0);
+    device->SetIndices(nullptr);
+}
+
 class D3D9TestDevice {
 public:
     explicit D3D9TestDevice(UINT width = 800, UINT height = 600)

@@ -37,11 +37,7 @@ protected:
     {
         D3D9RecordCalls(Device(), false);
         TaskTreeTest::TearDown();
-        // What the draws left bound would keep the device.
-        for (DWORD stage = 0; stage < 2; ++stage)
-            Device()->SetTexture(stage, nullptr);
-        Device()->SetStreamSource(0, nullptr, 0, 0);
-        Device()->SetIndices(nullptr);
+        UnbindDrawResources(Device());
         pad.held.fill(0);
         g_InputPlus.Update(true, false, kStep);
         g_InputPlus.EndFrame();

@@ -1,8 +1,7 @@
 #pragma once
-// A test of the strategy map works: the strategy model of StrategyMapTest, a
-// task controller on the test's thread with a parent that records the map
-// requests it gets, the frame time stepped by the test and fast forward held
-// through a pad.
+// A test of the strategy map works: StrategyMapTest with a parent that records
+// the map requests it gets, the frame time stepped by the test and fast
+// forward held through a pad.
 
 #include <gtest/gtest.h>
 
@@ -12,12 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "Common/Initial.h"
-#include "Common/TaskSystem/TaskControler.h"
-#include "Common/TaskSystem/TaskUtility.h"
-#include "Common/UserInterface/UIFControl.h"
 #include "Common/ScenarioControl/ReaderInput.h"
-#include "Common/main.h"
 #include "Game/slgpart/SLGFrameTime.h"
 #include "Game/slgpart/SLGProjection.h"
 #include "Lib/app/InputPlus.h"
@@ -26,7 +20,6 @@
 #include "Game/slgpart/SLGCommonResources.h"
 #include "Game/slgpart/SLGPlaceUnits.h"
 #include "Platform/D3D9/D3D9Testing.h"
-#include "Platform/Window/MessageBox.h"
 #include "support/GraphicsTestDevice.h"
 #include "support/PictureLoadTest.h"
 #include "support/StrategyMapTest.h"
@@ -42,14 +35,7 @@ protected:
     void SetUp() override
     {
         StrategyMapTest::SetUp();
-        SetMainThreadId(GetCurrentThreadId());
-        SetMessageBoxHook([](const MessageBoxRequest&) { return IDOK; });
-        ShowExitError(nullptr);
         Requests().clear();
-        g_FrameTimer = FrameTimer{};
-        g_TaskController = std::make_unique<CTaskController>();
-        ASSERT_TRUE(g_TaskController->Init(&control, nullptr));
-        g_TaskController->Root()->SetMoveFunc(IdleTaskFunction, nullptr);
         parent = CreateTaskInfo(SRC_LOC, &parentSlot, "parent");
         parent->SetMoveFunc(IdleTaskFunction, nullptr);
         parent->SetNotifyFunc(RecordRequest);
@@ -65,8 +51,6 @@ protected:
         HoldFastForward(false);
         g_InputPlus.ClearAssignments();
         SLGSetMapCamera(nullptr);
-        ShowExitError(nullptr);
-        SetMessageBoxHook({});
         StrategyMapTest::TearDown();
     }
 
@@ -97,7 +81,6 @@ protected:
         return ids;
     }
 
-    GsUIF::CControl control;
     CTaskInfo* parentSlot = nullptr;
     CTaskInfo* parent = nullptr;
 
@@ -166,8 +149,7 @@ protected:
     void TearDown() override
     {
         D3D9RecordCalls(Device(), false);
-        // A texture left on a stage would keep the device alive.
-        Device()->SetTexture(0, nullptr);
+        UnbindDrawResources(Device());
         MapWorkTest::TearDown();
         SLGCommonTextures().Release();
         SLGMoveEffectTextures().Release();

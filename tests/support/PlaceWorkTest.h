@@ -1,7 +1,7 @@
 #pragma once
-// A test of the works that draw on the strategy map: a task tree with the
-// screen task they report to, a device, the worker, a map loaded from a
-// generated "WED.arc" beside the place marker scene, and a map camera.
+// A test of the works that draw on the strategy map: StrategyMapTest with the
+// screen task they report to, a device, the worker, maps loaded beside the
+// place marker scene, and a map camera.
 
 #include <memory>
 #include <string>
@@ -12,26 +12,19 @@
 #include "Game/slgpart/SLGMapState.h"
 #include "Game/slgpart/SLGProjection.h"
 #include "Game/slgpart/SLGScene.h"
-#include "Game/slgpart/slgctrl/SLGPlaceCtrl.h"
-#include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
-#include "Game/slgpart/slgctrl/SlgCtrl.h"
 #include "Lib/app/InputPlus.h"
 #include "Lib/app/ThreadWorker.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Platform/Window/KeyState.h"
-#include "fixtures/MapWriter.h"
 #include "fixtures/PlaceMarkerScene.h"
-#include "support/GameDataGlobals.h"
 #include "support/GraphicsTestDevice.h"
-#include "support/TaskTreeTest.h"
+#include "support/StrategyMapTest.h"
 
-class PlaceWorkTest : public TaskTreeTest {
+class PlaceWorkTest : public StrategyMapTest {
 protected:
     void SetUp() override
     {
-        TaskTreeTest::SetUp();
-        g_SLGCtrl.Reset();
-        g_SLGUnitCtrl.Clear();
+        StrategyMapTest::SetUp();
         device = std::make_unique<GraphicsTestDevice>(GraphicsTestOptions{}, &g_Graphics);
         ASSERT_EQ(device->Create(), S_OK);
         ASSERT_TRUE(Controller().Init(&control, &g_Graphics));
@@ -63,32 +56,18 @@ protected:
         g_TaskController.reset();
         g_ThreadWorker.Stop();
         ReleaseSceneStateBlock();
-        // The device lets go of what the draws bound, so that it goes with its resources.
-        IDirect3DDevice9* const bound = g_Graphics.GetDevice();
-        for (DWORD stage = 0; stage < 2; ++stage)
-            bound->SetTexture(stage, nullptr);
-        bound->SetStreamSource(0, nullptr, 0, 0);
-        bound->SetIndices(nullptr);
+        UnbindDrawResources(g_Graphics.GetDevice());
         device.reset();
-        g_SLGUnitCtrl.Clear();
-        g_SLGPlaceCtrl.FreeAll();
-        g_SLGPlaceCtrl.ClearCurrentMap();
-        TaskTreeTest::TearDown();
+        StrategyMapTest::TearDown();
     }
 
     // The map made the active one; "WED.arc" then holds it with the marker scene of `markers` objects.
     HRESULT LoadMap(const MapDesc& map, const int markers = 16)
     {
-        const std::vector<ZpakContent> contents = {{"map01.wed", MapSceneFile(map)},
-                                                   {"placePoint.wed", PlaceMarkerSceneBytes(markers)},
-                                                   {"placePoint0000.4ag", PlaceMarkerPictureSet()}};
-        BuildZpak(contents).Write(globals.data.Host("WED.arc"));
-        CRenderScene scene;
-        if (FAILED(scene.OpenFile("WED.arc", "map01.wed")) || FAILED(scene.LoadMapPoints()))
-            return E_UNEXPECTED;
-        return g_SLGPlaceCtrl.MakePlaceList(scene);
+        return StrategyMapTest::LoadMap(map, "map01.wed",
+                                        {{"placePoint.wed", PlaceMarkerSceneBytes(markers)},
+                                         {"placePoint0000.4ag", PlaceMarkerPictureSet()}});
     }
-    static CSLGPlace& Place(int number) { return g_SLGPlaceCtrl.GetPlaceArray()[number]; }
     // In front of the camera, at that depth and screen point.
     static void OnScreen(CSLGPlace& place, const float depth = 0.5f, const int x = 400, const int y = 300)
     {
@@ -113,7 +92,6 @@ protected:
     std::vector<D3D9Call> Recorded() { return D3D9TakeRecordedCalls(g_Graphics.GetDevice()); }
     void Record() { D3D9RecordCalls(g_Graphics.GetDevice(), true); }
 
-    GameDataGlobals globals;
     std::unique_ptr<GraphicsTestDevice> device;
     CTaskInfo* screen = nullptr;
     std::vector<DWORD> requests;

@@ -17,10 +17,7 @@ protected:
     }
     void TearDown() override
     {
-        for (DWORD stage = 0; stage < 2; ++stage)
-            device->SetTexture(stage, nullptr);
-        device->SetStreamSource(0, nullptr, 0, 0);
-        device->SetIndices(nullptr);
+        UnbindDrawResources(device.Get());
         ReleaseSceneStateBlock();
     }
 

@@ -11,6 +11,7 @@
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Game/slgpart/slgctrl/SlgCtrl.h"
 #include "support/ScriptCommandTest.h"
+#include "support/StrategyModel.h"
 
 class SlgCommandTest : public ScriptCommandTest {
 protected:
@@ -25,10 +26,7 @@ protected:
     }
     void TearDown() override
     {
-        g_SLGUnitCtrl.Clear();
-        g_SLGPlaceCtrl.FreeAll();
-        g_SLGPlaceCtrl.ClearCurrentMap();
-        g_SLGCtrl.Reset();
+        ClearStrategyModel();
         ScriptCommandTest::TearDown();
     }
 

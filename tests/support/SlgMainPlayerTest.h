@@ -57,10 +57,6 @@ protected:
         for (const BYTE key : {VK_LBUTTON, VK_RBUTTON, VK_RETURN})
             SetKeyState(key, 0, false);
         SetSlgCursorClock(nullptr);
-        // The gauge entries point at this test's units.
-        delete[] SLGUnitIPInfo();
-        SLGUnitIPInfo() = nullptr;
-        SLGUnitIPInfoCount() = 0;
         SlgMainSetupTest::TearDown();
         g_UIControl.DestroyRoot();
         ReleaseFonts();
@@ -74,21 +70,17 @@ protected:
         ASSERT_TRUE(control.InitRoot());
         g_SLGCtrl.cameraAngles[0] = 60.0f;
         g_SLGCtrl.cameraDistance = 600.0f;
-        ASSERT_EQ(MakeMain(), S_OK);
-        StepUntil(TMvSlgMain_LoadWait, 10);
-        ASSERT_EQ(TCtrlChild_StartLoadWait(mainSlot), S_OK);
-        ASSERT_EQ(StepUntil(TMvSlgMain_FilterWait, 3000).back(), TMvSlgMain_FilterWait) << Errors();
+        ReachFilterWait();
+        if (HasFatalFailure())
+            return;
         // Time stands still: each test makes its own acting unit.
         mainSlot->SetMoveFunc(TMvSlgMain_Wait, nullptr);
     }
-    // A player unit on the place with one character of 100 HP, made the acting unit.
     // The units gone with nothing left pointing at them: the acting unit and the gauge's entries.
     void ClearUnits()
     {
         g_SLGCtrl.SetActiveUnit(nullptr);
-        delete[] SLGUnitIPInfo();
-        SLGUnitIPInfo() = nullptr;
-        SLGUnitIPInfoCount() = 0;
+        ReleaseGaugeEntries();
         for (int i = 0; i < g_SLGPlaceCtrl.GetPlaceCount(); ++i) {
             CSLGPlace& place = g_SLGPlaceCtrl.GetPlaceArray()[i];
             std::fill(std::begin(place.playerUnits), std::end(place.playerUnits), nullptr);
@@ -96,22 +88,17 @@ protected:
         }
         g_SLGUnitCtrl.Clear();
     }
+    // A unit on the place with one character of 100 HP, made the acting unit.
     CSLGUnit* Acting(int place, int ip = 1000, bool enemy = false)
     {
         CSLGUnit* const unit = UnitOn(place, enemy, ip);
         g_SLGCtrl.SetActiveUnit(unit);
         return unit;
     }
-    CSLGUnit* UnitOn(int place, bool enemy = false, int ip = 0)
+    // The same, left waiting.
+    static CSLGUnit* UnitOn(int place, bool enemy = false, int ip = 0)
     {
-        CSLGUnit* unit = nullptr;
-        CSLGCharacter* const chara = g_SLGUnitCtrl.AddChara(enemy, new CSLGCharacter, nullptr);
-        chara->SetMaxHP(100);
-        chara->SetHP(100);
-        EXPECT_EQ(g_SLGUnitCtrl.MakeUnit("u", enemy, &Place(place), nullptr, 0, ip, 0, chara, nullptr, nullptr, 0,
-                                         &unit),
-                  S_OK);
-        return unit;
+        return StrategyMapTest::UnitOn(&Place(place), enemy, ip, NewChara(enemy, 100, 100));
     }
     // One frame with the cursor there and the keys held; the clock moves on with it.
     bool Frame(const int x, const int y, const std::initializer_list<BYTE> held = {}, const bool fast = false)

@@ -84,6 +84,11 @@ protected:
     void Open(const MapDesc& map)
     {
         Install(map);
+        ReachFilterWait();
+    }
+    // The screen made on the installed map and run up to its first filter wait.
+    void ReachFilterWait()
+    {
         ASSERT_EQ(MakeMain(), S_OK);
         StepUntil(TMvSlgMain_LoadWait, 10);
         ASSERT_EQ(TCtrlChild_StartLoadWait(mainSlot), S_OK);

@@ -30,6 +30,7 @@
 #include "fixtures/MapWriter.h"
 #include "support/SlgMapInstallation.h"
 #include "support/AdventureScriptTest.h"
+#include "support/StrategyModel.h"
 
 // A display the map started: a camera move, the target point, an effect
 // animation, an information line, a unit appearing or vanishing.
@@ -60,10 +61,7 @@ protected:
     {
         afterFrame = nullptr;
         AdventureScriptTest::TearDown();
-        g_SLGUnitCtrl.Clear();
-        g_SLGPlaceCtrl.FreeAll();
-        g_SLGPlaceCtrl.ClearCurrentMap();
-        g_SLGCtrl.Reset();
+        ClearStrategyModel();
     }
 
     // An effect animation of one composition "出力", `frames` long at 30 frames a second.

@@ -1,7 +1,8 @@
 #pragma once
-// A test of the strategy model: the game data of a data folder of its own,
-// maps loaded from a generated "WED.arc" into the place control, and the
-// place lists, units and characters emptied afterwards.
+// The one base of the strategy map tests: the task tree of TaskTreeTest, the
+// game data of a data folder of its own, maps loaded from a generated
+// "WED.arc" into the place control, and the strategy model emptied before and
+// after (the tasks first, as their works may point at units).
 
 #include <gtest/gtest.h>
 
@@ -9,34 +10,46 @@
 #include <vector>
 
 #include "Game/sazamiutility/RenderScene.h"
-#include "Game/slgpart/slgctrl/SLGPlaceCtrl.h"
-#include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
-#include "Game/slgpart/slgctrl/SlgCtrl.h"
+#include "Game/slgpart/SLGCommonResources.h"
+#include "Game/slgpart/SLGUnitIPInfo.h"
+#include "Game/slgpart/slgctrl/SLGCharacter.h"
 #include "fixtures/MapWriter.h"
 #include "support/GameDataGlobals.h"
-#include "support/ReportRecorder.h"
+#include "support/StrategyModel.h"
+#include "support/TaskTreeTest.h"
 
-class StrategyMapTest : public ::testing::Test {
+class StrategyMapTest : public TaskTreeTest {
 protected:
     void SetUp() override
     {
-        InitLog();
-        g_SLGCtrl.Reset();
+        TaskTreeTest::SetUp();
         // A game started by an earlier test in the process leaves its player units.
-        g_SLGUnitCtrl.Clear();
+        ClearStrategyModel();
     }
     void TearDown() override
     {
-        g_SLGUnitCtrl.Clear();
-        g_SLGPlaceCtrl.FreeAll();
-        g_SLGPlaceCtrl.ClearCurrentMap();
-        EndLog();
+        g_TaskController.reset();
+        ReleaseGaugeEntries();
+        ClearStrategyModel();
+        TaskTreeTest::TearDown();
     }
 
-    // The map as the content `name` of "WED.arc", read by a scene and made the active map.
-    HRESULT LoadMap(const MapDesc& map, const std::string& name = "map01.wed")
+    // The gauge's entries point at units: they go first.
+    static void ReleaseGaugeEntries()
     {
-        MapArchive({{name, map}}).Write(globals.data.Host("WED.arc"));
+        delete[] SLGUnitIPInfo();
+        SLGUnitIPInfo() = nullptr;
+        SLGUnitIPInfoCount() = 0;
+    }
+
+    // The map as the content `name` of "WED.arc" beside the other contents, read by a scene and made the
+    // active map.
+    HRESULT LoadMap(const MapDesc& map, const std::string& name = "map01.wed",
+                    const std::vector<ZpakContent>& beside = {})
+    {
+        std::vector<ZpakContent> contents = {{name, MapSceneFile(map)}};
+        contents.insert(contents.end(), beside.begin(), beside.end());
+        BuildZpak(contents).Write(globals.data.Host("WED.arc"));
         CRenderScene scene;
         if (FAILED(scene.OpenFile("WED.arc", name.c_str())) || FAILED(scene.LoadMapPoints()))
             return E_UNEXPECTED;
@@ -50,25 +63,31 @@ protected:
         ASSERT_EQ(globals.SetBuildings(tables), S_OK);
     }
 
-    // A unit of the side placed on the place, its characters none.
-    static CSLGUnit* UnitOn(CSLGPlace* place, bool enemy)
+    // A unit of the side placed on the place, led by the character (none: no characters).
+    static CSLGUnit* UnitOn(CSLGPlace* place, bool enemy, int ip = 0, CSLGCharacter* leader = nullptr)
     {
         CSLGUnit* unit = nullptr;
-        EXPECT_EQ(g_SLGUnitCtrl.MakeUnit("u", enemy, place, nullptr, 0, 0, 0, nullptr, nullptr, nullptr, 0, &unit),
-                  S_OK);
+        EXPECT_EQ(
+            g_SLGUnitCtrl.MakeUnit("u", enemy, place, nullptr, 0, ip, 0, leader, nullptr, nullptr, 0, &unit),
+            S_OK);
         return unit;
     }
 
-    // A character of the unit's side with those hit points, in the unit's slot.
-    static CSLGCharacter* CharaIn(CSLGUnit* unit, UINT slot, int hp, int maxHp, LPCSTR name = nullptr)
+    // A character of the side with those hit points.
+    static CSLGCharacter* NewChara(bool enemy, int hp, int maxHp, LPCSTR name = nullptr)
     {
-        CSLGCharacter* const chara = g_SLGUnitCtrl.AddChara(unit->IsEnemy(), new CSLGCharacter, name);
+        CSLGCharacter* const chara = g_SLGUnitCtrl.AddChara(enemy, new CSLGCharacter, name);
         chara->SetHP(hp);
         chara->SetMaxHP(maxHp);
+        return chara;
+    }
+    // The same in the unit's slot.
+    static CSLGCharacter* CharaIn(CSLGUnit* unit, UINT slot, int hp, int maxHp, LPCSTR name = nullptr)
+    {
+        CSLGCharacter* const chara = NewChara(unit->IsEnemy(), hp, maxHp, name);
         EXPECT_EQ(unit->SetChara(chara, slot), S_OK);
         return chara;
     }
 
     GameDataGlobals globals;
-    ReportRecorder reports;
 };

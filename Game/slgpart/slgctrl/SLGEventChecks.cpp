@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Game/slgpart/slgctrl/SLGChainRange.h"
 #include "Game/slgpart/slgctrl/SLGPlaceCtrl.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Game/slgpart/slgctrl/SlgCtrl.h"
@@ -276,9 +277,9 @@ CSLGCharacter* FindCharaNumbered(const DWORD number)
     for (const bool enemy : {false, true}) {
         const CSLGSide& side = g_SLGUnitCtrl.Side(enemy);
         for (const CSLGCharacter* head : {&side.party, &side.outside})
-            for (CSLGCharacter* chara = head->next; chara; chara = chara->next)
-                if (chara->GetId() == number)
-                    return chara;
+            for (CSLGCharacter& chara : SLGCharasAfter(*head))
+                if (chara.GetId() == number)
+                    return &chara;
     }
     return nullptr;
 }
@@ -286,9 +287,9 @@ CSLGCharacter* FindCharaNumbered(const DWORD number)
 CSLGUnit* UnitHolding(const CSLGCharacter* const chara)
 {
     for (const bool enemy : {false, true})
-        for (CSLGUnit* unit = g_SLGUnitCtrl.Side(enemy).units.sideNext; unit; unit = unit->sideNext)
-            if (HoldsChara(*unit, chara))
-                return unit;
+        for (CSLGUnit& unit : SLGUnitsAfter(g_SLGUnitCtrl.Side(enemy).units))
+            if (HoldsChara(unit, chara))
+                return &unit;
     return nullptr;
 }
 

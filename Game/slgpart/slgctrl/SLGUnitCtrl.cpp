@@ -7,6 +7,7 @@
 
 #include "Game/battlepart/DebugMessageBoxTitled.h"
 #include "Game/datachara/GameDataTable.h"
+#include "Game/slgpart/slgctrl/SLGChainRange.h"
 #include "Game/slgpart/slgctrl/SlgCtrl.h"
 #include "Lib/app/Report.h"
 #include "Platform/Text/Text.h"
@@ -49,15 +50,15 @@ void DeleteList(CSLGCharacter& head)
 template <class Visit>
 void ForEachChara(const CSLGCharacter& head, Visit visit)
 {
-    for (CSLGCharacter* chara = head.next; chara; chara = chara->next)
-        visit(*chara);
+    for (CSLGCharacter& chara : SLGCharasAfter(head))
+        visit(chara);
 }
 
 CSLGCharacter* FindInList(const CSLGCharacter& head, LPCSTR name)
 {
-    for (CSLGCharacter* chara = head.next; chara; chara = chara->next)
-        if (std::strcmp(chara->slgName, name) == 0)
-            return chara;
+    for (CSLGCharacter& chara : SLGCharasAfter(head))
+        if (std::strcmp(chara.slgName, name) == 0)
+            return &chara;
     return nullptr;
 }
 
@@ -65,9 +66,9 @@ CSLGUnit* FindUnitNamed(const CSLGSide& side, LPCSTR name)
 {
     if (!name)
         return nullptr;
-    for (CSLGUnit* unit = side.units.sideNext; unit; unit = unit->sideNext)
-        if (std::strcmp(unit->name, name) == 0)
-            return unit;
+    for (CSLGUnit& unit : SLGUnitsAfter(side.units))
+        if (std::strcmp(unit.name, name) == 0)
+            return &unit;
     return nullptr;
 }
 
@@ -291,9 +292,9 @@ CSLGUnit* CSLGUnitCtrl::FindEnemyUnit(LPCSTR name) const
 
 CSLGUnit* CSLGUnitCtrl::FindEnemyUnitByNumber(const DWORD number) const
 {
-    for (CSLGUnit* unit = m_enemy.units.sideNext; unit; unit = unit->sideNext)
-        if (unit->number == number)
-            return unit;
+    for (CSLGUnit& unit : SLGUnitsAfter(m_enemy.units))
+        if (unit.number == number)
+            return &unit;
     return nullptr;
 }
 
@@ -324,8 +325,8 @@ void CSLGUnitCtrl::ClearMapUnitList()
 
 void CSLGUnitCtrl::ClearAppearFlags()
 {
-    for (CSLGUnit* unit = m_enemy.units.sideNext; unit; unit = unit->sideNext)
-        unit->flags &= ~SLG_UNIT_APPEARING;
+    for (CSLGUnit& unit : SLGUnitsAfter(m_enemy.units))
+        unit.flags &= ~SLG_UNIT_APPEARING;
 }
 
 HRESULT CSLGUnitCtrl::MakeChara(LPCSTR name, const DWORD number, const int level, CSLGCharacter** const out)
@@ -400,9 +401,11 @@ HRESULT CSLGUnitCtrl::DeleteChara(CSLGCharacter* const character, const bool ene
     if (!character)
         return S_OK;
     if (!unit)
-        for (CSLGUnit* at = Side(enemy).units.sideNext; at && !unit; at = at->sideNext)
-            if (std::find(std::begin(at->slots), std::end(at->slots), character) != std::end(at->slots))
-                unit = at;
+        for (CSLGUnit& at : SLGUnitsAfter(Side(enemy).units))
+            if (std::find(std::begin(at.slots), std::end(at.slots), character) != std::end(at.slots)) {
+                unit = &at;
+                break;
+            }
     if (unit)
         for (UINT slot = 0; slot < SLG_UNIT_ROLES; ++slot)
             if (unit->slots[slot] == character)
@@ -454,12 +457,12 @@ BOOL CSLGUnitCtrl::HasLevelUpChara() const
 
 CSLGCharacter* CSLGUnitCtrl::FindLevelUpChara(CSLGUnit** const unit) const
 {
-    for (CSLGCharacter* chara = m_player.party.next; chara; chara = chara->next) {
-        if (!(chara->slgFlags & SLG_CHARA_LEVEL_UP))
+    for (CSLGCharacter& chara : SLGCharasAfter(m_player.party)) {
+        if (!(chara.slgFlags & SLG_CHARA_LEVEL_UP))
             continue;
         if (unit)
-            *unit = GetPartyUnit(chara->GetUnitNumber());
-        return chara;
+            *unit = GetPartyUnit(chara.GetUnitNumber());
+        return &chara;
     }
     if (unit)
         *unit = nullptr;
@@ -477,9 +480,9 @@ void CSLGUnitCtrl::ClearTrainBit(const CSLGCharacter* const character)
 void CSLGUnitCtrl::RepointPlaces(const std::function<CSLGPlace*(CSLGPlace*)>& map)
 {
     for (const CSLGSide* const side : {&m_player, &m_enemy}) {
-        for (CSLGUnit* unit = side->units.sideNext; unit; unit = unit->sideNext)
-            for (CSLGPlace** const place : {&unit->place, &unit->previousPlace, &unit->targetPlace,
-                                            &unit->reservedPlace, &unit->aiTargetPlace})
+        for (CSLGUnit& unit : SLGUnitsAfter(side->units))
+            for (CSLGPlace** const place : {&unit.place, &unit.previousPlace, &unit.targetPlace,
+                                            &unit.reservedPlace, &unit.aiTargetPlace})
                 *place = *place ? map(*place) : nullptr;
         const auto repoint = [&map](CSLGCharacter& chara) {
             if (chara.place && map(chara.place) != chara.place)

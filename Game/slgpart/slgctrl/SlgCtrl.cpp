@@ -9,6 +9,7 @@
 #include "Common/Initial.h"
 #include "Game/datachara/GameDataTable.h"
 #include "Game/slgpart/SLGScene.h"
+#include "Game/slgpart/slgctrl/SLGChainRange.h"
 #include "Game/slgpart/slgctrl/SLGEventCtrl.h"
 #include "Game/slgpart/slgctrl/SLGPlaceCtrl.h"
 #include "Game/slgpart/slgctrl/SLGTutorialList.h"
@@ -42,8 +43,8 @@ void CopyName(char (&to)[SLG_CTRL_NAME_SIZE], LPCSTR from)
 
 void ResetCounters(CSLGCharacter& head)
 {
-    for (CSLGCharacter* chara = head.next; chara; chara = chara->next)
-        std::fill(std::begin(chara->missionCounters), std::end(chara->missionCounters), 0);
+    for (CSLGCharacter& chara : SLGCharasAfter(head))
+        std::fill(std::begin(chara.missionCounters), std::end(chara.missionCounters), 0);
 }
 
 }  // namespace

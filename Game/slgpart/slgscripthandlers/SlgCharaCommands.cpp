@@ -20,25 +20,6 @@ constexpr DWORD kFromEnemyFile = 0x1;
 constexpr DWORD kFirstSkillArgument = 4;
 constexpr char kNoChara[] = "%s - 指定されたキャラクタＩＤ [%d] を持つキャラクタは存在していません。";
 
-template <class Action>
-void ForEachCharaIn(CSLGCharacter& head, Action action)
-{
-    for (CSLGCharacter* chara = head.next; chara;) {
-        CSLGCharacter* const next = chara->next;
-        action(*chara);
-        chara = next;
-    }
-}
-
-// The player's list, then the outside list.
-template <class Action>
-void ForEveryPlayerChara(Action action)
-{
-    CSLGSide& player = g_SLGUnitCtrl.Side(false);
-    ForEachCharaIn(player.party, action);
-    ForEachCharaIn(player.outside, action);
-}
-
 // The key of the command, or null for none and for an empty one.
 const char* KeyOf(const CParamCtrl3* const arguments, HRESULT* const hr)
 {
@@ -149,10 +130,9 @@ HRESULT CharaDeleteByKeyBody(CTaskInfo*, const CParamCtrl3* const arguments, DWO
 {
     HRESULT hr = S_OK;
     if (!arguments) {
-        ForEachCharaIn(g_SLGUnitCtrl.Side(false).party, [&hr](CSLGCharacter& chara) {
+        for (CSLGCharacter& chara : SLGCharasAfter(g_SLGUnitCtrl.Side(false).party))
             if (SUCCEEDED(hr))
                 hr = DeletePlayerChara(&chara);
-        });
         return hr;
     }
     for (DWORD i = 0; i < arguments->Count() && SUCCEEDED(hr); ++i) {
@@ -178,7 +158,8 @@ HRESULT CharaOutByKeyBody(CTaskInfo*, const CParamCtrl3* const arguments, DWORD)
 {
     // Each character goes out on its own; one that cannot is left where it is.
     if (!arguments) {
-        ForEachCharaIn(g_SLGUnitCtrl.Side(false).party, [](CSLGCharacter& chara) { MoveOutside(&chara, false); });
+        for (CSLGCharacter& chara : SLGCharasAfter(g_SLGUnitCtrl.Side(false).party))
+            MoveOutside(&chara, false);
         return S_OK;
     }
     for (DWORD i = 0; i < arguments->Count(); ++i) {
@@ -205,7 +186,7 @@ void SetCharacterHP(const LONG id, LONG p)
     p = std::min(p, kFullPercent);
     const auto apply = [p](CSLGCharacter& chara) { chara.SetHP(static_cast<int>(PercentOf(chara, p))); };
     if (id <= 0) {
-        ForEveryPlayerChara(apply);
+        UmeSlgForEachPlayerChara(apply);
         return;
     }
     CSLGCharacter* const character = UmeSlgFindPlayerCharaById(id, nullptr);
@@ -332,7 +313,7 @@ HRESULT UmeRecoverHP(CTaskInfo* const task, CTWork_Scenario* const work, bool* c
     if (p <= 0)
         UmeSlgReportFormat(SRC_LOC, "%s - 回復量に 0 が指定されています。", "UmeRecoverHP");
     else
-        ForEveryPlayerChara([p](CSLGCharacter& chara) {
+        UmeSlgForEachPlayerChara([p](CSLGCharacter& chara) {
             const LONGLONG hp = std::min<LONGLONG>(chara.GetMaxHP(), chara.GetHP() + PercentOf(chara, p));
             chara.SetHP(static_cast<int>(hp));
         });

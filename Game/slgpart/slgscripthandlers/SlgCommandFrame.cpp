@@ -16,11 +16,11 @@ namespace {
 
 constexpr size_t kReportBufferSize = 2048;
 
-CSLGCharacter* FindInList(const CSLGCharacter& head, const LONG id)
+CSLGCharacter* FindInList(CSLGCharacter& head, const LONG id)
 {
-    for (CSLGCharacter* chara = head.next; chara; chara = chara->next)
-        if (static_cast<LONG>(chara->GetId()) == id)
-            return chara;
+    for (CSLGCharacter& chara : SLGCharasAfter(head))
+        if (static_cast<LONG>(chara.GetId()) == id)
+            return &chara;
     return nullptr;
 }
 
@@ -170,7 +170,7 @@ CSLGUnit* UmeSlgUnitOfChara(const CSLGCharacter* const character)
 
 CSLGCharacter* UmeSlgFindPlayerCharaById(const LONG id, BOOL* const outside)
 {
-    const CSLGSide& side = g_SLGUnitCtrl.Side(false);
+    CSLGSide& side = g_SLGUnitCtrl.Side(false);
     CSLGCharacter* const inParty = FindInList(side.party, id);
     CSLGCharacter* const found = inParty ? inParty : FindInList(side.outside, id);
     if (outside)
@@ -191,9 +191,11 @@ CSLGCharacter* UmeSlgFindEnemyCharaByKey(const char* const key, CSLGUnit** const
     CSLGCharacter* const found = g_SLGUnitCtrl.FindEnemyChara(key);
     if (unit) {
         *unit = nullptr;
-        for (CSLGUnit* at = g_SLGUnitCtrl.Side(true).units.sideNext; found && at && !*unit; at = at->sideNext)
-            if (HoldsKey(*at, key))
-                *unit = at;
+        for (CSLGUnit& at : SLGUnitsAfter(g_SLGUnitCtrl.Side(true).units))
+            if (found && HoldsKey(at, key)) {
+                *unit = &at;
+                break;
+            }
     }
     return found;
 }

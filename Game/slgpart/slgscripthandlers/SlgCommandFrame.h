@@ -6,6 +6,7 @@
 
 #include "Common/ScenarioControl/ParamAccess3.h"
 #include "Common/ScenarioControl/ScenarioTask.h"
+#include "Game/slgpart/slgctrl/SLGChainRange.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Lib/app/Report.h"
 
@@ -57,6 +58,9 @@ LONG* UmeSlgResultVariable(const SourceLocation& where);
 // The player units of numbers 1 to 6 in order, as the commands that act on "all" take them.
 template <class Action>
 HRESULT UmeSlgForEachPlayerSlot(Action action);
+// The player's character list, then the outside list.
+template <class Action>
+void UmeSlgForEachPlayerChara(Action action);
 
 // Player unit list first, then the enemy unit list.
 CSLGUnit* UmeSlgFindUnitByName(const char* name);
@@ -87,4 +91,14 @@ HRESULT UmeSlgForEachPlayerSlot(Action action)
             return hr;
     }
     return S_OK;
+}
+
+template <class Action>
+void UmeSlgForEachPlayerChara(Action action)
+{
+    CSLGSide& player = g_SLGUnitCtrl.Side(false);
+    for (CSLGCharacter& chara : SLGCharasAfter(player.party))
+        action(chara);
+    for (CSLGCharacter& chara : SLGCharasAfter(player.outside))
+        action(chara);
 }

@@ -245,8 +245,8 @@ HRESULT UmeEnemySetOwner(CTaskInfo* const task, CTWork_Scenario* const work, boo
         if (CSLGUnit* const unit = g_SLGUnitCtrl.FindEnemyUnit(name))
             unit->owner = owner;
     } else {
-        for (CSLGUnit* unit = g_SLGUnitCtrl.Side(true).units.sideNext; unit; unit = unit->sideNext)
-            unit->owner = owner;
+        for (CSLGUnit& unit : SLGUnitsAfter(g_SLGUnitCtrl.Side(true).units))
+            unit.owner = owner;
     }
     return UmeSlgComplete(task, done, SRC_LOC);
 }

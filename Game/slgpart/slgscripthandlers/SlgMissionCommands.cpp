@@ -188,20 +188,14 @@ HRESULT WaitMissionResult(CTaskInfo* const task, CTWork_Scenario*, bool* const d
 // The first unit of the player's list with no living character that holds one of the cast.
 DWORD FindDefeatedParty()
 {
-    for (const CSLGUnit* unit = g_SLGUnitCtrl.Side(false).units.sideNext; unit; unit = unit->sideNext) {
-        if (unit->GetAliveCharaCount() > 0)
+    for (const CSLGUnit& unit : SLGUnitsAfter(g_SLGUnitCtrl.Side(false).units)) {
+        if (unit.GetAliveCharaCount() > 0)
             continue;
-        for (const CSLGCharacter* const chara : unit->slots)
+        for (const CSLGCharacter* const chara : unit.slots)
             if (chara && chara->IsCastCharacter())
-                return unit->number;
+                return unit.number;
     }
     return 0;
-}
-
-void RechargeList(CSLGCharacter& head)
-{
-    for (CSLGCharacter* chara = head.next; chara; chara = chara->next)
-        chara->RechargeAllSkills();
 }
 
 void SetStateFlag(const DWORD flag, const bool on)
@@ -414,8 +408,6 @@ HRESULT UmeSlgSetCtrlFlag24(CTaskInfo* const task, CTWork_Scenario* const work, 
 HRESULT UmeSlgRechargeSkills(CTaskInfo* const task, CTWork_Scenario*, bool* const done)
 {
     PollCommandSkip();
-    CSLGSide& player = g_SLGUnitCtrl.Side(false);
-    RechargeList(player.party);
-    RechargeList(player.outside);
+    UmeSlgForEachPlayerChara([](CSLGCharacter& chara) { chara.RechargeAllSkills(); });
     return UmeSlgComplete(task, done, SRC_LOC);
 }

@@ -44,8 +44,8 @@ HRESULT ForChosenUnits(const LONG n, const char* const handler, Action action)
         action(*unit);
         return S_OK;
     }
-    for (CSLGUnit* unit = g_SLGUnitCtrl.Side(false).units.sideNext; unit; unit = unit->sideNext)
-        action(*unit);
+    for (CSLGUnit& unit : SLGUnitsAfter(g_SLGUnitCtrl.Side(false).units))
+        action(unit);
     return S_OK;
 }
 

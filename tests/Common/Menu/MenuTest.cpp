@@ -69,6 +69,18 @@ TEST(MenuTest, SetItemKeepsTheSameSubmenuAndDeletesAnother)
     EXPECT_EQ(deleted, 2);
 }
 
+TEST(MenuTest, DeleteItemByCodeTakesTheFirstEntryThatIsNoSeparator)
+{
+    CMenu menu;
+    const MenuItemInfo entries[] = {Entry(7, GsMenu::MENU_SEPARATOR), Entry(3), Entry(7), Entry(7)};
+    for (const MenuItemInfo& entry : entries)
+        menu.InsertItem(menu.Count(), &entry);
+    EXPECT_EQ(menu.DeleteItemByCode(7), S_OK);
+    EXPECT_EQ(Codes(menu), (std::vector<DWORD>{7, 3, 7}));
+    EXPECT_EQ(menu.DeleteItemByCode(9), S_OK);
+    EXPECT_EQ(menu.Count(), 3u);
+}
+
 TEST(MenuTest, CheckItemMarksOnlyPlainCheckableEntries)
 {
     CMenu menu;

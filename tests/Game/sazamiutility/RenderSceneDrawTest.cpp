@@ -15,6 +15,7 @@
 #include "fixtures/ChunkWriter.h"
 #include "fixtures/SceneWriter.h"
 #include "fixtures/ZpakWriter.h"
+#include "support/D3D9TestDevice.h"
 #include "support/GoldenPicture.h"
 #include "support/PictureLoadTest.h"
 
@@ -138,11 +139,7 @@ protected:
     }
     void TearDown() override
     {
-        IDirect3DDevice9* const d3d = device.Device();
-        for (DWORD stage = 0; stage < 2; ++stage)
-            d3d->SetTexture(stage, nullptr);
-        d3d->SetStreamSource(0, nullptr, 0, 0);
-        d3d->SetIndices(nullptr);
+        UnbindDrawResources(device.Device());
         ReleaseSceneStateBlock();
         g_ThreadWorker.Stop();
         ShowExitError(nullptr);

@@ -18,9 +18,6 @@ class SLGITGaugeTest : public MapDrawTest {
 protected:
     void TearDown() override
     {
-        delete[] SLGUnitIPInfo();
-        SLGUnitIPInfo() = nullptr;
-        SLGUnitIPInfoCount() = 0;
         g_SLGCtrl.SetIT(0, 0);
         MapDrawTest::TearDown();
     }

@@ -95,10 +95,8 @@ TEST_F(SLGMainSetupTest, HoveringAPlaceOpensItsInformationAndLeavingItClosesThem
     ASSERT_TRUE(control.InitRoot());
     g_SLGCtrl.cameraAngles[0] = 60.0f;
     g_SLGCtrl.cameraDistance = 300.0f;
-    ASSERT_EQ(MakeMain(), S_OK);
-    StepUntil(TMvSlgMain_LoadWait, 10);
-    ASSERT_EQ(TCtrlChild_StartLoadWait(mainSlot), S_OK);
-    ASSERT_EQ(StepUntil(TMvSlgMain_FilterWait, 3000).back(), TMvSlgMain_FilterWait);
+    ReachFilterWait();
+    ASSERT_FALSE(HasFatalFailure());
     CWork_SlgMain& work = *Main();
     const SLGPlaceScreen& screen = g_SLGPlaceCtrl.GetPlaceArray()[1].screen;
     ASSERT_TRUE(screen.onScreen);

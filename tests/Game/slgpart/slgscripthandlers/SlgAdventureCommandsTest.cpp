@@ -25,6 +25,7 @@
 #include "fixtures/SoundPackWriter.h"
 #include "support/AdventureScriptTest.h"
 #include "support/SoundSceneTest.h"
+#include "support/StrategyModel.h"
 
 namespace {
 
@@ -48,10 +49,7 @@ protected:
     void TearDown() override
     {
         AdventureScriptTest::TearDown();
-        g_SLGUnitCtrl.Clear();
-        g_SLGPlaceCtrl.FreeAll();
-        g_SLGPlaceCtrl.ClearCurrentMap();
-        g_SLGCtrl.Reset();
+        ClearStrategyModel();
     }
 
     // The listing after the start, then the marker.
