@@ -13,6 +13,9 @@
 #include "Common/SaveControl/GlobalSave.h"
 #include "Common/SaveControl/SystemInfFile.h"
 #include "Common/ScenarioControl/ScenarioVariables.h"
+#include "Game/slgpart/slgctrl/SLGSave.h"
+#include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
+#include "Game/slgpart/slgctrl/SlgCtrl.h"
 #include "Lib/app/File.h"
 #include "Lib/app/Zpak.h"
 #include "Lib/user/SkipText.h"
@@ -440,6 +443,36 @@ TEST_F(InstalledGameTest, BootForcesTheBootSettingsAndStillReachesTheLogoPart)
     EXPECT_FALSE(Logged("command line option : setting"));
 }
 
+// The strategy model of an installation's slot, read as a load does from the slot's strategy chunks:
+// the number of player units, how many of them hold a character, and the enemy units.
+struct StrategyModel {
+    HRESULT read = E_FAIL;
+    int playerUnits = 0;
+    int filledUnits = 0;
+    int enemyUnits = 0;
+};
+
+StrategyModel ReadInstalledStrategyModel(const TempFolder& install, const UINT slot)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "SaveData/HoshizueTrial%03u.bin", slot);
+    const std::vector<BYTE> bytes = install.ReadBytes(name);
+    const size_t at = std::string(bytes.begin(), bytes.end()).rfind("SLGC");
+    StrategyModel model;
+    CRWFile file;
+    if (at == std::string::npos || FAILED(file.Open(install.Game(name).c_str(), true, false, false)) ||
+        FAILED(file.Seek64(static_cast<LONGLONG>(at), FILE_BEGIN)))
+        return model;
+    model.read = SGLLoad(&file);
+    CSLGUnit* units[SLG_PLAYER_UNIT_COUNT] = {};
+    model.playerUnits = g_SLGUnitCtrl.GetPlayerUnits(units);
+    for (int n = 0; n < model.playerUnits; ++n)
+        model.filledUnits += units[n]->GetCharaCount() > 0 ? 1 : 0;
+    model.enemyUnits = g_SLGUnitCtrl.Side(true).units.GetListCount();
+    SLGResetModel();
+    return model;
+}
+
 // The sample installation played through by a driver that clicks and keys as
 // a person does and looks at the pictures and the sound.
 class PlayedGameTest : public InstalledGameTest {
@@ -470,7 +503,11 @@ TEST_F(PlayedGameTest, PlaysThroughTheLogoTheTitleAndTheSceneAndLeavesByTheTitle
                               "the first choice shows its line", "the party edit screen opens after the status screen",
                               "a pool character dropped on the first unit's slot shows there",
                               "the first choice leads to the second background",
-                              "the battle's cockpit stands at the screen's foot", "the battle plays BGM 2",
+                              "the battle's cockpit stands at the screen's foot",
+                              "the battle's ground and sky fill the upper screen after the fade-in",
+                              "the cockpit's six name rows hold their pictures",
+                              "the battle message window greets with the speaker's face and words",
+                              "the first actor's effect shows its colours at its place", "the battle plays BGM 2",
                               "the battle closes on the second background", "the battle comes back to the scene with the win line",
                               "BGM 1 plays again after the battle",
                               "the right button opens the adventure menu and closes it", "a menu item's label has text pixels",
@@ -481,6 +518,16 @@ TEST_F(PlayedGameTest, PlaysThroughTheLogoTheTitleAndTheSceneAndLeavesByTheTitle
     // Leaving by the title writes the settings and the global save.
     EXPECT_EQ(ReadInstalledSettings(install), S_OK);
     EXPECT_EQ(ReadInstalledGlobalSave(install), S_OK);
+    // The auto-saves of the start and of the choice come before the party is made: each holds the new
+    // game's model.
+    for (const UINT slot : {51u, 52u}) {
+        SCOPED_TRACE(slot);
+        const StrategyModel model = ReadInstalledStrategyModel(install, slot);
+        EXPECT_EQ(model.read, S_OK) << LogText();
+        EXPECT_EQ(model.playerUnits, SLG_PLAYER_UNIT_COUNT);
+        EXPECT_EQ(model.filledUnits, 0);
+        EXPECT_EQ(model.enemyUnits, 0);
+    }
 }
 
 }  // namespace
