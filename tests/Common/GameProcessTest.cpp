@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common/GameConstString.h"
 #include "Common/SaveControl/GlobalSave.h"
 #include "Common/SaveControl/SystemInfFile.h"
 #include "Common/ScenarioControl/ScenarioVariables.h"
+#include "Game/battlepart/BattleEffectFile.h"
 #include "Game/slgpart/slgctrl/SLGSave.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Game/slgpart/slgctrl/SlgCtrl.h"
@@ -529,5 +531,70 @@ TEST_F(PlayedGameTest, PlaysThroughTheLogoTheTitleAndTheSceneAndLeavesByTheTitle
         EXPECT_EQ(model.enemyUnits, 0);
     }
 }
+
+// One of the battle's files damaged in the installation, the driver on the shortest way into the battle.
+struct DamagedBattleFile {
+    const char* name;
+    const char* archive;
+    std::vector<std::pair<std::string, std::vector<BYTE>>> contents;
+    // The reader whose refusal ends the game with the exit report; null: the battle plays on to its end,
+    // the scene goes on and the title comes back.
+    const char* refusedBy;
+    // What the log tells of the damage besides.
+    const char* logged;
+};
+
+void PrintTo(const DamagedBattleFile& file, std::ostream* out)
+{
+    *out << file.name;
+}
+
+const std::vector<BYTE> kDamaged = {'?', '?', '?', '?'};
+const std::string kWaitControl = std::string("mira_") + BATTLE_MOTION_WAIT + ".CD";
+
+class DamagedBattleFileTest : public PlayedGameTest, public ::testing::WithParamInterface<DamagedBattleFile> {};
+
+TEST_P(DamagedBattleFileTest, EndsWithTheExitReportOrLetsTheBattlePlayAndTheSavesStillRead)
+{
+    const DamagedBattleFile& c = GetParam();
+    const std::string archive = std::string("HD/") + c.archive;
+    for (const auto& [content, bytes] : c.contents)
+        Write(archive, ArchiveWith(install, archive, content, bytes));
+    const GameRun run = Start("", "PLAYING_GAME_TO_THE_BATTLE=1");
+    EXPECT_NE(run.output.find("driver: done"), std::string::npos) << run.output;
+    if (c.refusedBy) {
+        EXPECT_NE(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(Logged("ExitErrorReprot entry")) << LogText();
+        EXPECT_NE(LoggedErrors().find(c.refusedBy), std::string::npos) << LogText();
+    } else {
+        EXPECT_EQ(run.exitCode, 0) << run.output << LogText();
+        EXPECT_FALSE(Logged("ExitErrorReprot entry")) << LogText();
+        EXPECT_EQ(LoggedCount("title part : start"), 2u) << LogText();
+    }
+    EXPECT_NE(LogText().find(c.logged), std::string::npos) << LogText();
+    if (std::filesystem::exists(install.Host("SaveData/HoshizueTrialSys.bin"))) {
+        EXPECT_EQ(ReadInstalledSettings(install), S_OK);
+    }
+    if (std::filesystem::exists(install.Host("SaveData/HoshizueTrial000.bin"))) {
+        EXPECT_EQ(ReadInstalledGlobalSave(install), S_OK);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneAtATime, DamagedBattleFileTest,
+    ::testing::Values(
+        DamagedBattleFile{"Cockpit", "gd.arc", {{"BattleCockpit.4ag", {'G', 'A', 'F', '?'}}}, "Gaf004Loader.cpp",
+                          ""},
+        DamagedBattleFile{"Scene", "bf.arc", {{"草原.wed", kDamaged}}, "RenderScene.cpp", ""},
+        DamagedBattleFile{"ControlAndDefault", "Info020.zpak",
+                          {{kWaitControl, kDamaged}, {BATTLE_DEFAULT_EFFECT, kDamaged}}, "BattleEffectFile.cpp", "001_攻撃1.cd do not load"},
+        DamagedBattleFile{"Control", "Info020.zpak", {{kWaitControl, kDamaged}}, nullptr,
+                          "001_攻撃1.cd stands in"},
+        DamagedBattleFile{"Words", "bw.bin", {{"bwmira.cd", kDamaged}}, nullptr, "BattleWordReader.cpp"},
+        // The characters are not made; the speaker's status screen, which the story opens before the
+        // battle, finds no character and ends the game.
+        DamagedBattleFile{"Characters", "Info000.zpak", {{"CharaInfo.bin", kDamaged}}, "ExclScreenManager.cpp",
+                          "CharaCreate"}),
+    [](const ::testing::TestParamInfo<DamagedBattleFile>& info) { return std::string(info.param.name); });
 
 }  // namespace

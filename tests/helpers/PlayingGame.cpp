@@ -4,7 +4,9 @@
 // output a third thread moves in real time. Each thing the driver looks at is
 // printed as "check: NAME: ok" or "check: NAME: FAILED: WHY"; the driver ends
 // the game through the title's exit button and prints "driver: done". Every
-// message box is printed as "message box: caption: text".
+// message box is printed as "message box: caption: text". With
+// PLAYING_GAME_TO_THE_BATTLE set, the driver takes the shortest way into the
+// battle and then only clicks on until the game ends or its title is back.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -198,8 +200,13 @@ public:
         D3D9KeepWindowPictures(g_Graphics.GetDevice(), true);
         InjectFocus(g_MainWindow, true);
         Logo();
-        Title();
-        Scene();
+        if (std::getenv("PLAYING_GAME_TO_THE_BATTLE")) {
+            ToTheBattle();
+            AwaitTheEnd();
+        } else {
+            Title();
+            Scene();
+        }
         Finish();
     }
 
@@ -221,7 +228,8 @@ private:
                 return true;
             Sleep(10);
         }
-        Check("wait for " + what, false, "not within " + std::to_string(milliseconds) + " ms");
+        Check("wait for " + what, false,
+              g_gameEnded ? "the game ended" : "not within " + std::to_string(milliseconds) + " ms");
         return false;
     }
 
@@ -737,6 +745,56 @@ private:
               "power " + std::to_string(again) + " at its drone, " + std::to_string(after) + " at BGM 2's");
         EndPage();
         return true;
+    }
+
+    // The shortest way into the battle: a new game, its two pages, the first choice, its line and both screens.
+    void ToTheBattle()
+    {
+        DWORD clicked = 0;
+        const Frame first = Picture(BackgroundPicture(1));
+        std::string why;
+        // A click before the title's menu shows does nothing.
+        if (AwaitFrame(30000, [&](const Frame& candidate) {
+                if (GetTickCount() - clicked > 500) {
+                    Click(kNewGame);
+                    clicked = GetTickCount();
+                }
+                return Shows(candidate, first, kSkyLeft, 4.0, &why);
+            }).pixels.empty())
+            return;
+        if (!AwaitMessage("the message window holds the name and the text", true, 10000))
+            return;
+        EndPage();
+        if (!AwaitMessage("the second message is shown", false, 10000))
+            return;
+        EndPage();
+        const Frame offered = AwaitFrame(10000, [&](const Frame& candidate) {
+            return TextPixels(candidate, kFirstChoice) > 100 && TextPixels(candidate, kSecondChoice) > 100;
+        });
+        AwaitStill(offered, kChoices);
+        InjectMouseMove(g_MainWindow, 400, 265);
+        AwaitStill(NextFrame(), kChoices);
+        Click({400, 265});
+        if (AwaitMessage("the first choice shows its line", false, 5000)) {
+            EndPage();
+            if (CloseTheStatusScreen())
+                EditTheParty();
+        }
+    }
+
+    // Until the game ends or is back at its title: the party information window's OK and the scene's
+    // pages after the battle are clicked through.
+    void AwaitTheEnd()
+    {
+        const size_t titles = LoggedCount(m_logPath, "title part : start");
+        DWORD clicked = GetTickCount();
+        Await("the end", 120000, [&] {
+            if (GetTickCount() - clicked > kPartyWindowClicks) {
+                Click(kPartyWindowOk);
+                clicked = GetTickCount();
+            }
+            return LoggedCount(m_logPath, "title part : start") > titles;
+        });
     }
 
     // The battle fades in on the meadow's sky and ground, the cockpit's rows carry the fighters' names,
