@@ -28,6 +28,8 @@ constexpr int kFaceHeight = 75;
 // Word groups: the greeting, five reactions, the fall, then one per skill word group.
 constexpr size_t kReactionGroups = 5;
 constexpr DWORD kEffectType = 4;
+// The set-up flag of an effect object that anchors the action.
+constexpr INT kAnchorSetup = 0x04;
 
 struct Fighter {
     const char* code;
@@ -80,7 +82,10 @@ CSampleCanvas FigurePicture(const Fighter& fighter, const Pose pose)
 
 std::vector<BYTE> FigureEffect(const Fighter& fighter, const Pose pose)
 {
-    // One hit step in every effect: a skill's strike and the damage it deals both wait on it.
+    // One hit step in every effect: a skill's strike and the damage it deals both wait on it. The striking
+    // figure anchors the action, whose hit steps are counted in pairs of its markers.
+    if (pose == Pose::Striking)
+        return BattlePictureEffect(PictureName(fighter, pose), 1, kAnchorSetup, {0.5f, 0.6f});
     return BattlePictureEffect(PictureName(fighter, pose), 1, 0, {0.5f});
 }
 
