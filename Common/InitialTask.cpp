@@ -205,25 +205,22 @@ int* Initial_WaitJob(int* result, CTaskInfo* task)
     return GotoNextMoveFunc(result, task);
 }
 
-int* Initial_LoadTables(int* result, CTaskInfo* task)
+HRESULT LoadStartUpTables()
 {
-    HRESULT hr = UploadDialogTextures();
-    if (FAILED(hr))
-        return TaskFail(result, SRC_LOC, hr);
     if (!TableLoaded(g_FilterIndexArray.LoadFromArchive("FilterIndex.bin", 0), SRC_LOC, "FilterIndex: %s %08X") ||
         !TableLoaded(g_ChargeManaArray.LoadFromArchive("ChargeMana.bin", 0), SRC_LOC, "ChargeMana: %s %08X"))
-        return TaskAnswer(result, TaskError);
+        return S_FALSE;
     for (UINT n = 0; n < SKILL_TABLE_COUNT; ++n)
         if (!TableLoaded(g_SkillArrays[n].LoadFromArchiveByIndex(n, 0), SRC_LOC, "%s %08X: index1=%d",
                          static_cast<int>(n)))
-            return TaskAnswer(result, TaskError);
+            return S_FALSE;
     for (UINT n = 0; n < PERMANENT_WILL_SKILL_LIST_COUNT; ++n)
         if (!TableLoaded(g_SkillPermanentWillLists[n].LoadFromArchiveByIndex(SKILL_TABLE_COUNT + n, 0), SRC_LOC,
                          "%s %08X: index2=%d", static_cast<int>(n)))
-            return TaskAnswer(result, TaskError);
+            return S_FALSE;
     // The party table records its own failure.
     if (FAILED(LoadMissonEMPartyInfo(1)))
-        return TaskAnswer(result, TaskError);
+        return S_FALSE;
     HRESULT (*const loads[])() = {
         [] { return g_OrihalconNameBinany.LoadFromArchive("OrihalconName.bin", 0); },
         LoadArchitectTables,
@@ -231,8 +228,21 @@ int* Initial_LoadTables(int* result, CTaskInfo* task)
         LoadPermanentWillTable,
     };
     for (const auto load : loads)
-        if (FAILED(hr = load()))
-            return TaskFail(result, SRC_LOC, hr);
+        if (const HRESULT hr = load(); FAILED(hr))
+            return hr;
+    return S_OK;
+}
+
+int* Initial_LoadTables(int* result, CTaskInfo* task)
+{
+    HRESULT hr = UploadDialogTextures();
+    if (FAILED(hr))
+        return TaskFail(result, SRC_LOC, hr);
+    hr = LoadStartUpTables();
+    if (hr == S_FALSE)
+        return TaskAnswer(result, TaskError);
+    if (FAILED(hr))
+        return TaskFail(result, SRC_LOC, hr);
     return Next(result, task, Initial_ResetGame);
 }
 

@@ -39,6 +39,9 @@ int* Initial_StartSkinInit(int* result, CTaskInfo* task);
 int* Initial_QueueJob(int* result, CTaskInfo* task);
 int* Initial_WaitJob(int* result, CTaskInfo* task);
 int* Initial_LoadTables(int* result, CTaskInfo* task);
+// The game-data tables the first part loads: S_FALSE when a table did not load (it has told why),
+// the error of another load.
+HRESULT LoadStartUpTables();
 int* Initial_ResetGame(int* result, CTaskInfo* task);
 int* Initial_End(int* result, CTaskInfo* task);
 

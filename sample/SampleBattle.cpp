@@ -28,6 +28,8 @@ constexpr int kFaceHeight = 75;
 // Word groups: the greeting, five reactions, the fall, then one per skill word group.
 constexpr size_t kReactionGroups = 5;
 constexpr DWORD kEffectType = 4;
+// The set-up flag of an effect object that anchors the action.
+constexpr INT kAnchorSetup = 0x04;
 
 struct Fighter {
     const char* code;
@@ -80,7 +82,10 @@ CSampleCanvas FigurePicture(const Fighter& fighter, const Pose pose)
 
 std::vector<BYTE> FigureEffect(const Fighter& fighter, const Pose pose)
 {
-    // One hit step in every effect: a skill's strike and the damage it deals both wait on it.
+    // One hit step in every effect: a skill's strike and the damage it deals both wait on it. The striking
+    // figure anchors the action, whose hit steps are counted in pairs of its markers.
+    if (pose == Pose::Striking)
+        return BattlePictureEffect(PictureName(fighter, pose), 1, kAnchorSetup, {0.5f, 0.6f});
     return BattlePictureEffect(PictureName(fighter, pose), 1, 0, {0.5f});
 }
 
@@ -140,13 +145,18 @@ GafPicture Picture(const CSampleCanvas& canvas)
     return GafPlanesPicture(canvas.Png(), GAF_PLANE_PNG, canvas.Opaque() ? std::vector<BYTE>{} : canvas.AlphaPng());
 }
 
-// The cockpit finds a name picture by its tag, "bn<code>.png".
-GafPicture NamePicture(const Fighter& fighter)
+CSampleCanvas NameCanvas(const Fighter& fighter)
 {
     CSampleCanvas canvas(std::string("bn") + fighter.code, kNameWidth, kNameHeight);
     canvas.Fill({0, 0, kNameWidth, kNameHeight}, 0xFF182840).Frame({0, 0, kNameWidth, kNameHeight}, 1, fighter.colour);
     canvas.CentredText({0, 0, kNameWidth, kNameHeight}, fighter.name, kInk);
-    GafPicture picture = Picture(canvas);
+    return canvas;
+}
+
+// The cockpit finds a name picture by its tag, "bn<code>.png".
+GafPicture NamePicture(const Fighter& fighter)
+{
+    GafPicture picture = Picture(NameCanvas(fighter));
     picture.chunks.insert(picture.chunks.begin(), GafTextChunk("FTAG", std::string("bn") + fighter.code + ".png"));
     return picture;
 }
@@ -160,14 +170,29 @@ std::vector<BYTE> MeadowScene()
     return WallSceneBytes({ChunkBytes("INFO", ChunkBytes("PROJ", projection))}, true);
 }
 
-CSampleCanvas MeadowPicture()
+}  // namespace
+
+CSampleCanvas SampleMeadowPicture()
 {
     CSampleCanvas canvas("meadow", 256, 256);
     canvas.Fill({0, 0, 256, 128}, 0xFF78A8E0).Fill({0, 128, 256, 128}, 0xFF4C8C3C);
     return canvas;
 }
 
-}  // namespace
+CSampleCanvas SampleBattleNamePicture(const size_t fighter)
+{
+    return NameCanvas(kFighters[fighter]);
+}
+
+CSampleCanvas SampleBattleFacePicture(const size_t fighter)
+{
+    return FacePicture(kFighters[fighter]);
+}
+
+CSampleCanvas SampleBattleStrikingPicture(const size_t fighter)
+{
+    return FigurePicture(kFighters[fighter], Pose::Striking);
+}
 
 const std::vector<std::string>& SampleBattleCodes()
 {
@@ -183,7 +208,7 @@ const std::vector<std::string>& SampleBattleCodes()
 ZpakArchive SampleBattleScenes()
 {
     return BuildZpak({{kMeadow, MeadowScene()},
-                      {ScenePictureSetName(kMeadow), ScenePictureSet(kMeadow, {Picture(MeadowPicture())}).bytes}});
+                      {ScenePictureSetName(kMeadow), ScenePictureSet(kMeadow, {Picture(SampleMeadowPicture())}).bytes}});
 }
 
 ZpakArchive SampleBattleEffects()

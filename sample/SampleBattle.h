@@ -12,6 +12,13 @@
 // The file-name codes of the characters who fight: the player's three, then the enemy party's.
 const std::vector<std::string>& SampleBattleCodes();
 
+// The meadow's picture: a sky over a ground.
+CSampleCanvas SampleMeadowPicture();
+// The pictures of fighter `fighter` (an index into the codes): its name in the cockpit, its face
+// in the battle message window and its figure as it strikes.
+CSampleCanvas SampleBattleNamePicture(size_t fighter);
+CSampleCanvas SampleBattleFacePicture(size_t fighter);
+CSampleCanvas SampleBattleStrikingPicture(size_t fighter);
 // "bf.arc": the meadow scene with its picture set, a sky over a ground.
 ZpakArchive SampleBattleScenes();
 // "Info010.zpak": each character's standing, striking and struck effects, a picture object each.

@@ -7,47 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <functional>
-#include <memory>
 #include <initializer_list>
 #include <vector>
 
-#include "Common/AdvObject/AdvObjectManager.h"
-#include "Common/FrameTimer.h"
-#include "Common/AppFolders.h"
-#include "Common/GameConstString.h"
-#include "Common/InitialTask.h"
-#include "Common/EffectControl/Transition/TransManager.h"
-#include "Common/SaveControl/AutoSave.h"
-#include "Common/SaveControl/GlobalSave.h"
-#include "Common/SaveControl/LocalSceneParam.h"
-#include "Common/SaveControl/SystemInf.h"
-#include "Common/ScenarioControl/ParamAccess3.h"
-#include "Common/ScenarioControl/ScenarioVariables.h"
-#include "Common/SoundControl/Make01_Sound.h"
-#include "Common/SoundControl/SoundManager.h"
-#include "Common/SoundControl/SoundObjectScript.h"
-#include "Common/TaskSystem/TaskControler.h"
-#include "Common/TaskSystem/TaskUtility.h"
-#include "Common/Tasks/WaitScreen.h"
-#include "Common/TextControl/FontTable.h"
-#include "Common/UserInterface/UIFControl.h"
-#include "Common/Utilitys/ArchiveContent.h"
-#include "Common/Utilitys/WorkerUtility.h"
-#include "Common/WindowControl/WindowSkin.h"
-#include "Common/main.h"
-#include "Game/AdvPart/AdvPart.h"
-#include "Game/AdvPart/Adventure.h"
-#include "Lib/app/File.h"
-#include "Lib/app/ThreadWorker.h"
-#include "Platform/DSound/DSoundTesting.h"
-#include "bench/Common/DirectGraphics/BenchGraphics.h"
-#include "bench/sample/SampleBenchLoop.h"
+#include "bench/sample/SampleAdventureLoop.h"
 #include "fixtures/Cd3Writer.h"
-#include "sample/SampleInstallation.h"
-#include "support/DataFolder.h"
-#include "support/TempFolder.h"
 
 namespace {
 
@@ -80,91 +44,25 @@ std::vector<BYTE> MainScript()
 
 constexpr int kSettleFrames = 120;
 
-class SceneLoop : public SampleBenchLoop {
+class SceneLoop : public SampleAdventureLoop {
 public:
-    explicit SceneLoop(bool withScene) : SampleBenchLoop("SampleSceneBench")
+    explicit SceneLoop(bool withScene) : SampleAdventureLoop("SampleSceneBench")
     {
         if (Prepared())
             Finish(withScene ? Start() : nullptr);
     }
-    ~SceneLoop()
-    {
-        g_TaskController.reset();
-        g_UIControl.DestroyRoot();
-        g_SoundStack.Release();
-        GlobalSoundManager.Release();
-        g_AdvObjectManager.Release();
-        ReleaseTransManager();
-        ReleaseScreenWorkTexture();
-        ReleaseWindowSkins();
-        g_ThreadWorker.Stop();
-        ShutdownSound();
-        DSoundUseNullOutput(false);
-        ReleaseFonts();
-        UnloadScenarioVariables();
-        g_LocalSceneParam.Reset();
-    }
-    SceneLoop(const SceneLoop&) = delete;
-    SceneLoop& operator=(const SceneLoop&) = delete;
 
 private:
     // The step that failed, or null.
     const char* Start()
     {
-        const SFontTableEntry rows[5] = {g_BuiltInFontTable[0], g_BuiltInFontTable[1], g_BuiltInFontTable[2],
-                                         g_BuiltInFontTable[3], {FACE_ID_END, {}, {}, 0, 0}};
-        std::filesystem::create_directories(m_data.Host("CDFiles"));
-        m_data.WriteBytes("CDFiles/main.cd3", MainScript());
-        std::filesystem::create_directories(m_saves.Host(""));
-        CPartialFile definitions;
-        DWORD job = 0;
-        g_SystemInf.SetScreenEffectEnabled(true);
-        DSoundUseNullOutput(true);
-        const struct {
-            const char* name;
-            std::function<bool()> run;
-        } steps[] = {
-            {"fonts", [&] { return SUCCEEDED(RegisterFontRows(m_data.Game("").c_str(), rows)); }},
-            {"save folder", [&] { return SetAppFolder(AppFolder::Save, m_saves.Game("").c_str()); }},
-            {"variables",
-             [&] {
-                 return SUCCEEDED(OpenArchiveContent(&definitions, GetGameConstString(GCS_SCENARIO_ARCHIVE),
-                                                     GetGameConstString(GCS_VARIABLE_DEFINITIONS), nullptr)) &&
-                        SUCCEEDED(LoadVariableDefinitions(&definitions));
-             }},
-            {"skins",
-             [&] {
-                 return SUCCEEDED(StartWindowSkinInit(&job)) && g_ThreadWorker.WaitJob(job) == TWR_OK &&
-                        SUCCEEDED(PollWorkerJob(job));
-             }},
-            {"objects",
-             [&] {
-                 return SUCCEEDED(g_AdvObjectManager.Initialize(800, 600, g_TaskController.get(), &g_Graphics, 10));
-             }},
-            {"sound",
-             [&] {
-                 return InitSound(m_graphics.Window()) &&
-                        SUCCEEDED(GlobalSoundManager.Initialize(g_TaskController.get(), true)) &&
-                        RegisterSoundBanks(&GlobalSoundManager) && RegisterSoundTypes(&GlobalSoundManager) &&
-                        SUCCEEDED(g_SoundStack.Initialize(&GlobalSoundManager));
-             }},
-            {"transitions", [] { return SUCCEEDED(CreateScreenWorkTexture()) && SUCCEEDED(InitTransManager()); }},
-            {"wait screen", [] { return SUCCEEDED(CreateWaitScreen()) && SUCCEEDED(ShowWaitScreen(0)); }},
-        };
-        for (const auto& step : steps)
-            if (!step.run())
-                return step.name;
-        ResetAutoSaveState();
-        g_StartSlot = 0;
-        g_TaskController->Root()->SetMoveFunc(Initial_Restart, nullptr);
+        if (const char* const failed = StartAdventure(MainScript()))
+            return failed;
         // The pictures load on the worker and the text runs out; the cross-fade goes on.
         for (int i = 0; i < kSettleFrames; ++i)
             Frame();
-        CTWork_AdvPart* part = nullptr;
-        AdvPart::CTWork_Adventure* adventure = nullptr;
-        if (GetTaskWorkAs(g_TaskController->Root(), &part) != S_OK || !part->adventureTask ||
-            GetAdventureWorkOfTask(part->adventureTask, &adventure) != S_OK ||
-            part->adventureTask->Function() != AdvPart::RunningState)
+        AdvPart::CTWork_Adventure* const adventure = RunningAdventure();
+        if (!adventure)
             return "the adventure does not run";
         for (int i = 0; i < 600 && !adventure->Effects().transition; ++i)
             Frame();
@@ -172,8 +70,6 @@ private:
             return "no cross-fade runs";
         return nullptr;
     }
-
-    TempFolder m_saves;
 };
 
 [[maybe_unused]] const bool kRegistered = RegisterLoopFrames<SceneLoop>("BM_SampleSceneFrame", "BM_BareFrame");

@@ -7,12 +7,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Common/GameConstString.h"
 #include "Common/SaveControl/GlobalSave.h"
 #include "Common/SaveControl/SystemInfFile.h"
 #include "Common/ScenarioControl/ScenarioVariables.h"
+#include "Game/battlepart/BattleEffectFile.h"
+#include "Game/slgpart/slgctrl/SLGSave.h"
+#include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
+#include "Game/slgpart/slgctrl/SlgCtrl.h"
 #include "Lib/app/File.h"
 #include "Lib/app/Zpak.h"
 #include "Lib/user/SkipText.h"
@@ -440,6 +445,36 @@ TEST_F(InstalledGameTest, BootForcesTheBootSettingsAndStillReachesTheLogoPart)
     EXPECT_FALSE(Logged("command line option : setting"));
 }
 
+// The strategy model of an installation's slot, read as a load does from the slot's strategy chunks:
+// the number of player units, how many of them hold a character, and the enemy units.
+struct StrategyModel {
+    HRESULT read = E_FAIL;
+    int playerUnits = 0;
+    int filledUnits = 0;
+    int enemyUnits = 0;
+};
+
+StrategyModel ReadInstalledStrategyModel(const TempFolder& install, const UINT slot)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "SaveData/HoshizueTrial%03u.bin", slot);
+    const std::vector<BYTE> bytes = install.ReadBytes(name);
+    const size_t at = std::string(bytes.begin(), bytes.end()).rfind("SLGC");
+    StrategyModel model;
+    CRWFile file;
+    if (at == std::string::npos || FAILED(file.Open(install.Game(name).c_str(), true, false, false)) ||
+        FAILED(file.Seek64(static_cast<LONGLONG>(at), FILE_BEGIN)))
+        return model;
+    model.read = SGLLoad(&file);
+    CSLGUnit* units[SLG_PLAYER_UNIT_COUNT] = {};
+    model.playerUnits = g_SLGUnitCtrl.GetPlayerUnits(units);
+    for (int n = 0; n < model.playerUnits; ++n)
+        model.filledUnits += units[n]->GetCharaCount() > 0 ? 1 : 0;
+    model.enemyUnits = g_SLGUnitCtrl.Side(true).units.GetListCount();
+    SLGResetModel();
+    return model;
+}
+
 // The sample installation played through by a driver that clicks and keys as
 // a person does and looks at the pictures and the sound.
 class PlayedGameTest : public InstalledGameTest {
@@ -470,7 +505,11 @@ TEST_F(PlayedGameTest, PlaysThroughTheLogoTheTitleAndTheSceneAndLeavesByTheTitle
                               "the first choice shows its line", "the party edit screen opens after the status screen",
                               "a pool character dropped on the first unit's slot shows there",
                               "the first choice leads to the second background",
-                              "the battle's cockpit stands at the screen's foot", "the battle plays BGM 2",
+                              "the battle's cockpit stands at the screen's foot",
+                              "the battle's ground and sky fill the upper screen after the fade-in",
+                              "the cockpit's six name rows hold their pictures",
+                              "the battle message window greets with the speaker's face and words",
+                              "the first actor's effect shows its colours at its place", "the battle plays BGM 2",
                               "the battle closes on the second background", "the battle comes back to the scene with the win line",
                               "BGM 1 plays again after the battle",
                               "the right button opens the adventure menu and closes it", "a menu item's label has text pixels",
@@ -481,6 +520,82 @@ TEST_F(PlayedGameTest, PlaysThroughTheLogoTheTitleAndTheSceneAndLeavesByTheTitle
     // Leaving by the title writes the settings and the global save.
     EXPECT_EQ(ReadInstalledSettings(install), S_OK);
     EXPECT_EQ(ReadInstalledGlobalSave(install), S_OK);
+    // The auto-saves of the start and of the choice come before the party is made: each holds the new
+    // game's model.
+    for (const UINT slot : {51u, 52u}) {
+        SCOPED_TRACE(slot);
+        const StrategyModel model = ReadInstalledStrategyModel(install, slot);
+        EXPECT_EQ(model.read, S_OK) << LogText();
+        EXPECT_EQ(model.playerUnits, SLG_PLAYER_UNIT_COUNT);
+        EXPECT_EQ(model.filledUnits, 0);
+        EXPECT_EQ(model.enemyUnits, 0);
+    }
 }
+
+// One of the battle's files damaged in the installation, the driver on the shortest way into the battle.
+struct DamagedBattleFile {
+    const char* name;
+    const char* archive;
+    std::vector<std::pair<std::string, std::vector<BYTE>>> contents;
+    // The reader whose refusal ends the game with the exit report; null: the battle plays on to its end,
+    // the scene goes on and the title comes back.
+    const char* refusedBy;
+    // What the log tells of the damage besides.
+    const char* logged;
+};
+
+void PrintTo(const DamagedBattleFile& file, std::ostream* out)
+{
+    *out << file.name;
+}
+
+const std::vector<BYTE> kDamaged = {'?', '?', '?', '?'};
+const std::string kWaitControl = std::string("mira_") + BATTLE_MOTION_WAIT + ".CD";
+
+class DamagedBattleFileTest : public PlayedGameTest, public ::testing::WithParamInterface<DamagedBattleFile> {};
+
+TEST_P(DamagedBattleFileTest, EndsWithTheExitReportOrLetsTheBattlePlayAndTheSavesStillRead)
+{
+    const DamagedBattleFile& c = GetParam();
+    const std::string archive = std::string("HD/") + c.archive;
+    for (const auto& [content, bytes] : c.contents)
+        Write(archive, ArchiveWith(install, archive, content, bytes));
+    const GameRun run = Start("", "PLAYING_GAME_TO_THE_BATTLE=1");
+    EXPECT_NE(run.output.find("driver: done"), std::string::npos) << run.output;
+    if (c.refusedBy) {
+        EXPECT_NE(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(Logged("ExitErrorReprot entry")) << LogText();
+        EXPECT_NE(LoggedErrors().find(c.refusedBy), std::string::npos) << LogText();
+    } else {
+        EXPECT_EQ(run.exitCode, 0) << run.output << LogText();
+        EXPECT_FALSE(Logged("ExitErrorReprot entry")) << LogText();
+        EXPECT_EQ(LoggedCount("title part : start"), 2u) << LogText();
+    }
+    EXPECT_NE(LogText().find(c.logged), std::string::npos) << LogText();
+    if (std::filesystem::exists(install.Host("SaveData/HoshizueTrialSys.bin"))) {
+        EXPECT_EQ(ReadInstalledSettings(install), S_OK);
+    }
+    if (std::filesystem::exists(install.Host("SaveData/HoshizueTrial000.bin"))) {
+        EXPECT_EQ(ReadInstalledGlobalSave(install), S_OK);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneAtATime, DamagedBattleFileTest,
+    ::testing::Values(
+        DamagedBattleFile{"Cockpit", "gd.arc", {{"BattleCockpit.4ag", {'G', 'A', 'F', '?'}}}, "Gaf004Loader.cpp",
+                          ""},
+        DamagedBattleFile{"Scene", "bf.arc", {{"草原.wed", kDamaged}}, "RenderScene.cpp", ""},
+        DamagedBattleFile{"ControlAndDefault", "Info020.zpak",
+                          {{kWaitControl, kDamaged}, {BATTLE_DEFAULT_EFFECT, kDamaged}}, "BattleEffectFile.cpp",
+                          "001_攻撃1.cd do not load"},
+        DamagedBattleFile{"Control", "Info020.zpak", {{kWaitControl, kDamaged}}, nullptr,
+                          "001_攻撃1.cd stands in"},
+        DamagedBattleFile{"Words", "bw.bin", {{"bwmira.cd", kDamaged}}, nullptr, "BattleWordReader.cpp"},
+        // The characters are not made; the speaker's status screen, which the story opens before the
+        // battle, finds no character and ends the game.
+        DamagedBattleFile{"Characters", "Info000.zpak", {{"CharaInfo.bin", kDamaged}}, "ExclScreenManager.cpp",
+                          "CharaCreate"}),
+    [](const ::testing::TestParamInfo<DamagedBattleFile>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,7 +4,9 @@
 // output a third thread moves in real time. Each thing the driver looks at is
 // printed as "check: NAME: ok" or "check: NAME: FAILED: WHY"; the driver ends
 // the game through the title's exit button and prints "driver: done". Every
-// message box is printed as "message box: caption: text".
+// message box is printed as "message box: caption: text". With
+// PLAYING_GAME_TO_THE_BATTLE set, the driver takes the shortest way into the
+// battle and then only clicks on until the game ends or its title is back.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -85,6 +87,22 @@ constexpr LONG kCockpitTop = 425;
 constexpr RECT kWholeScreen{0, 0, kWidth, kHeight};
 constexpr RECT kCockpitStrip{300, 585, 500, 598};
 constexpr double kBattleDrone = 146.85;
+// The battle's sky and ground between the fighters, the cockpit's name rows, the face and text of the
+// battle message window, and the first fighter's figure as it strikes: the spark and its body.
+constexpr RECT kBattleSky{330, 90, 470, 220};
+constexpr RECT kBattleGround{0, 370, 800, 420};
+constexpr size_t kBattleRows = 3;
+constexpr LONG kNameRowLeft = 5;
+constexpr LONG kNameRowRight = 699;
+constexpr LONG kNameRowTop = 467;
+constexpr LONG kNameRowStep = 44;
+constexpr LONG kNameRowWidth = 95;
+constexpr LONG kNameRowHeight = 24;
+constexpr RECT kBattleFace{11, 16, 131, 91};
+constexpr RECT kBattleText{150, 20, 750, 60};
+constexpr POINT kFirstFighterAt{68, 238};
+constexpr RECT kFirstFighterSpark{117, 285, 128, 295};
+constexpr RECT kFirstFighterBody{94, 290, 106, 318};
 // The party information window's OK, and how often the driver clicks it while the battle lasts.
 constexpr POINT kPartyWindowOk{200, 470};
 constexpr DWORD kPartyWindowClicks = 700;
@@ -182,8 +200,13 @@ public:
         D3D9KeepWindowPictures(g_Graphics.GetDevice(), true);
         InjectFocus(g_MainWindow, true);
         Logo();
-        Title();
-        Scene();
+        if (std::getenv("PLAYING_GAME_TO_THE_BATTLE")) {
+            ToTheBattle();
+            AwaitTheEnd();
+        } else {
+            Title();
+            Scene();
+        }
         Finish();
     }
 
@@ -205,7 +228,8 @@ private:
                 return true;
             Sleep(10);
         }
-        Check("wait for " + what, false, "not within " + std::to_string(milliseconds) + " ms");
+        Check("wait for " + what, false,
+              g_gameEnded ? "the game ended" : "not within " + std::to_string(milliseconds) + " ms");
         return false;
     }
 
@@ -663,8 +687,9 @@ private:
     }
 
     // Over the second background the script makes the party and the enemy and starts the battle,
-    // whose cockpit stands at the screen's foot with BGM 2 while it lasts; Ctrl, the fast-forward,
-    // is held through it. The scene comes back with the win line, named, and BGM 1.
+    // whose cockpit stands at the screen's foot with BGM 2 while it lasts. The opening and the first
+    // actor's strike are watched at the battle's own pace; Ctrl, the fast-forward, is held from then on.
+    // The scene comes back with the win line, named, and BGM 1.
     bool FightTheBattle()
     {
         const Frame cockpit = Picture(SampleCockpitPicture(), {0, kCockpitTop}, {1, 1});
@@ -678,6 +703,8 @@ private:
             return false;
         }
         const size_t from = m_sound.Frames();
+        if (!OpenTheBattle())
+            return false;
         InjectKey(g_MainWindow, VK_CONTROL, true);
         // Between turns the party information window, opening over a black screen, waits for its OK;
         // elsewhere a click changes nothing. Ctrl goes up at the first black screen: held on, it would
@@ -718,6 +745,117 @@ private:
               "power " + std::to_string(again) + " at its drone, " + std::to_string(after) + " at BGM 2's");
         EndPage();
         return true;
+    }
+
+    // The shortest way into the battle: a new game, its two pages, the first choice, its line and both screens.
+    void ToTheBattle()
+    {
+        DWORD clicked = 0;
+        const Frame first = Picture(BackgroundPicture(1));
+        std::string why;
+        // A click before the title's menu shows does nothing.
+        if (AwaitFrame(30000, [&](const Frame& candidate) {
+                if (GetTickCount() - clicked > 500) {
+                    Click(kNewGame);
+                    clicked = GetTickCount();
+                }
+                return Shows(candidate, first, kSkyLeft, 4.0, &why);
+            }).pixels.empty())
+            return;
+        if (!AwaitMessage("the message window holds the name and the text", true, 10000))
+            return;
+        EndPage();
+        if (!AwaitMessage("the second message is shown", false, 10000))
+            return;
+        EndPage();
+        const Frame offered = AwaitFrame(10000, [&](const Frame& candidate) {
+            return TextPixels(candidate, kFirstChoice) > 100 && TextPixels(candidate, kSecondChoice) > 100;
+        });
+        AwaitStill(offered, kChoices);
+        InjectMouseMove(g_MainWindow, 400, 265);
+        AwaitStill(NextFrame(), kChoices);
+        Click({400, 265});
+        if (AwaitMessage("the first choice shows its line", false, 5000)) {
+            EndPage();
+            if (CloseTheStatusScreen())
+                EditTheParty();
+        }
+    }
+
+    // Until the game ends or is back at its title: the party information window's OK and the scene's
+    // pages after the battle are clicked through.
+    void AwaitTheEnd()
+    {
+        const size_t titles = LoggedCount(m_logPath, "title part : start");
+        DWORD clicked = GetTickCount();
+        Await("the end", 120000, [&] {
+            if (GetTickCount() - clicked > kPartyWindowClicks) {
+                Click(kPartyWindowOk);
+                clicked = GetTickCount();
+            }
+            return LoggedCount(m_logPath, "title part : start") > titles;
+        });
+    }
+
+    // The battle fades in on the meadow's sky and ground, the cockpit's rows carry the fighters' names,
+    // the first fighter greets with its face and words, then strikes: its striking figure, spark and
+    // all, stands at its place.
+    bool OpenTheBattle()
+    {
+        const CSampleCanvas meadow = SampleMeadowPicture();
+        const Colour sky = MeanColour(Picture(meadow), {0, 0, meadow.Width(), meadow.Height() / 2});
+        const Colour ground = MeanColour(Picture(meadow), {0, meadow.Height() / 2, meadow.Width(), meadow.Height()});
+        const bool fadedIn = !AwaitFrame(10000, [&](const Frame& candidate) {
+                                 return Near(MeanColour(candidate, kBattleSky), sky, 2.0) &&
+                                        Near(MeanColour(candidate, kBattleGround), ground, 2.0);
+                             }).pixels.empty();
+        Check("the battle's ground and sky fill the upper screen after the fade-in", fadedIn,
+              "sky " + Describe(MeanColour(m_lastSeen, kBattleSky)) + ", ground " +
+                  Describe(MeanColour(m_lastSeen, kBattleGround)));
+        if (!fadedIn) {
+            Keep("the battle's fade-in", m_lastSeen);
+            return false;
+        }
+        std::string why;
+        const bool named = !AwaitFrame(5000, [&](const Frame& candidate) {
+                               for (size_t fighter = 0; fighter < 2 * kBattleRows; ++fighter) {
+                                   const POINT at = NameRowAt(fighter);
+                                   const RECT inside{at.x + 2, at.y + 2, at.x + kNameRowWidth - 2,
+                                                     at.y + kNameRowHeight - 2};
+                                   if (!Shows(candidate, Picture(SampleBattleNamePicture(fighter), at), inside, 4.0,
+                                              &why))
+                                       return false;
+                               }
+                               return true;
+                           }).pixels.empty();
+        Check("the cockpit's six name rows hold their pictures", named, why);
+        if (!named)
+            Keep("the battle's name rows", m_lastSeen);
+        const Frame face = Picture(SampleBattleFacePicture(0), {kBattleFace.left, kBattleFace.top});
+        const bool greeted = !AwaitFrame(10000, [&](const Frame& candidate) {
+                                 return Shows(candidate, face, kBattleFace, 4.0, &why) &&
+                                        TextPixels(candidate, kBattleText) > 100;
+                             }).pixels.empty();
+        Check("the battle message window greets with the speaker's face and words", greeted,
+              why + ", text pixels " + std::to_string(TextPixels(m_lastSeen, kBattleText)));
+        if (!greeted)
+            Keep("the battle's greeting", m_lastSeen);
+        const Frame striking = Picture(SampleBattleStrikingPicture(0), kFirstFighterAt);
+        const bool struck = !AwaitFrame(20000, [&](const Frame& candidate) {
+                                return Shows(candidate, striking, kFirstFighterSpark, 4.0, &why) &&
+                                       Shows(candidate, striking, kFirstFighterBody, 4.0, &why);
+                            }).pixels.empty();
+        Check("the first actor's effect shows its colours at its place", struck, why);
+        if (!struck)
+            Keep("the first actor's effect", m_lastSeen);
+        return true;
+    }
+
+    // Where the cockpit's name row of a fighter stands: the player's down the left, the enemy's down the right.
+    static POINT NameRowAt(const size_t fighter)
+    {
+        const LONG row = static_cast<LONG>(fighter % kBattleRows);
+        return {fighter < kBattleRows ? kNameRowLeft : kNameRowRight, kNameRowTop + kNameRowStep * row};
     }
 
     // After the first choice's line the script opens the speaker's status screen: its
