@@ -12,6 +12,8 @@
 namespace {
 
 constexpr float kGroundHalf = 900.0f;
+// Where a point's value groups keep the colours white, blue, red, green and black.
+constexpr int kColourEntries[] = {8, 6, 4, 5, 7};
 
 SceneMeshDesc Ground()
 {
@@ -42,8 +44,9 @@ MapDesc SampleMap()
         point.owner = i == 0 ? 47 : 0;
         point.capacity = 3;
         point.mana = 10 + 5 * static_cast<int>(i);
-        // The place's colour: a colour group of its own.
-        point.firstGroup[i] = 100;
+        // Each place a main colour of its own, which picks its marker.
+        point.firstGroup[kColourEntries[i]] = 100;
+        point.secondGroup[kColourEntries[i]] = 100;
         point.position[0] = kPlaces[i].x;
         point.position[2] = kPlaces[i].z;
     }

@@ -5,6 +5,7 @@
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/SoundControl/Make01_Sound.h"
 #include "Common/TaskSystem/TaskUtility.h"
+#include "Game/sazamiutility/D3DStateCache.h"
 #include "Game/slgpart/SLGArtifactDraw.h"
 #include "Game/slgpart/SLGBloomTest.h"
 #include "Game/slgpart/SLGCommonResources.h"
@@ -420,6 +421,9 @@ int* TMvSlgMain_DrawMap(int* const result, CTaskInfo* const task)
 
 bool TMvSlgMain_DeviceLost(CTaskInfo* const task)
 {
+    // The device cannot be reset while the scenes' shared state block lives; the scene start-up on reset makes it
+    // again.
+    ReleaseSceneStateBlock();
     return SLGHideOnDeviceLost(task);
 }
 
@@ -483,6 +487,8 @@ HRESULT TCtrlChild_SurrenderRelease(CTaskInfo* const task, const int textures, i
         return hr;
     work->released = TRUE;
     if (textures) {
+        // Nothing of the map draws with the textures given up, nor comes back with a device reset meanwhile.
+        SLGMainSetVisible(task, FALSE);
         work->scene.SurrenderRelease();
         TCtrlChild_PlaceDraw_SurrenderReleaseTesture(SlgTaskTable.tasks[SLG_SLOT_PLACE_DRAW]);
         TCtrlChild_ArtifactDraw_SurrenderReleaseTesture(SlgTaskTable.tasks[SLG_SLOT_ARTIFACT_DRAW]);
@@ -496,5 +502,20 @@ HRESULT TCtrlChild_SurrenderRestore(CTaskInfo* const task)
     if (const HRESULT hr = GetSlgMainWork(task, &work); FAILED(hr))
         return hr;
     work->released = FALSE;
-    return S_OK;
+    if (const HRESULT hr = work->UpdateTexture(); FAILED(hr)) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "CWork_SlgMain::UpdateTexture() の実行に失敗");
+        return hr;
+    }
+    // Before the set-up has made them there is nothing of theirs to restore.
+    CTaskInfo* const markers = SlgTaskTable.tasks[SLG_SLOT_PLACE_DRAW];
+    if (const HRESULT hr = markers ? TCtrlChild_PlaceDraw_RestorTexture(markers) : S_OK; FAILED(hr)) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "TCtrlChild_PlaceDraw_RestorTexture() の実行に失敗");
+        return hr;
+    }
+    CTaskInfo* const buildings = SlgTaskTable.tasks[SLG_SLOT_ARTIFACT_DRAW];
+    if (const HRESULT hr = buildings ? TCtrlChild_ArtifactDraw_RestorTexture(buildings) : S_OK; FAILED(hr)) {
+        ReportMessage(SRC_LOC, REPORT_ERROR, "TCtrlChild_ArtifactDraw_RestorTexture() の実行に失敗");
+        return hr;
+    }
+    return SLGMainSetVisible(task, TRUE);
 }

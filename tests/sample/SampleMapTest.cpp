@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "Game/slgpart/SLGMainCamera.h"
+#include "Game/slgpart/SLGPlaceDraw.h"
 #include "Platform/Window/Cursor.h"
+#include "fixtures/PlaceMarkerScene.h"
 #include "support/SampleFiles.h"
 #include "support/SampleMapStart.h"
 #include "support/ScreenTest.h"
@@ -24,7 +28,70 @@ protected:
         shown = screen_test::Picture{800, 600, device->BackBuffer()};
     }
     screen_test::Picture shown;
+
+    screen_test::Picture ViewFrom(const D3DXVECTOR3* lookAt, const float pitch, const float yaw, const float distance)
+    {
+        const float angles[2] = {pitch, yaw};
+        EXPECT_EQ(Main()->SetCameraPos(lookAt, angles, &distance), S_OK);
+        EXPECT_TRUE(Step()) << Errors();
+        return screen_test::Picture{800, 600, device->BackBuffer()};
+    }
+    static DWORD MarkerColour(const int place)
+    {
+        return PlaceMarkerColour(static_cast<int>(PlaceMarkerObject(g_SLGPlaceCtrl.GetPlaceArray()[place])));
+    }
+    // The marker stands on the place's point: a little above it, between the panels, it shows in its colour.
+    static int MarkersSeen(const screen_test::Picture& frame, const float lift)
+    {
+        int seen = 0;
+        for (int i = 0; i < 5; ++i) {
+            const SLGPlaceScreen& at = g_SLGPlaceCtrl.GetPlaceArray()[i].screen;
+            const int y = at.y - static_cast<int>(lift);
+            if (!at.onScreen || at.x < 20 || at.x >= 780 || y < 60 || y >= 470)
+                continue;
+            EXPECT_FALSE(screen_test::Picture::Differs(frame.At(at.x, y), MarkerColour(i), 24))
+                << "place " << i << " at " << at.x << "," << y << ": " << std::hex << frame.At(at.x, y);
+            ++seen;
+        }
+        return seen;
+    }
 };
+
+TEST_F(SampleMapTest, EachPlaceHasAMarkerOfItsOwnColour)
+{
+    std::set<DWORD> colours;
+    for (int i = 0; i < 5; ++i)
+        colours.insert(MarkerColour(i));
+    EXPECT_EQ(colours.size(), 5u);
+}
+
+TEST_F(SampleMapTest, TheMarkersShowFromEverySide)
+{
+    for (const float yaw : {180.0f, 0.0f, 90.0f, 270.0f, 405.0f}) {
+        SCOPED_TRACE(yaw);
+        const screen_test::Picture frame = ViewFrom(nullptr, 60.0f, yaw, 1400.0f);
+        EXPECT_GE(MarkersSeen(frame, 8.0f), 2);
+    }
+}
+
+TEST_F(SampleMapTest, CloseUpAMarkerStandsOnItsPlaceAndCoversLittleOfTheScreen)
+{
+    const float* const middle = g_SLGPlaceCtrl.GetPlaceArray()[2].data->position;
+    const D3DXVECTOR3 at(middle[0], middle[1], middle[2]);
+    for (const float yaw : {180.0f, 0.0f, 90.0f}) {
+        SCOPED_TRACE(yaw);
+        const screen_test::Picture frame = ViewFrom(&at, 60.0f, yaw, 300.0f);
+        const SLGPlaceScreen& point = g_SLGPlaceCtrl.GetPlaceArray()[2].screen;
+        EXPECT_NEAR(point.x, 400, 2);
+        EXPECT_NEAR(point.y, 300, 2);
+        EXPECT_GE(MarkersSeen(frame, 30.0f), 1);
+        int covered = 0;
+        for (const DWORD pixel : frame.argb)
+            for (int i = 0; i < 5; ++i)
+                covered += screen_test::Picture::Differs(pixel, MarkerColour(i), 24) ? 0 : 1;
+        EXPECT_LT(covered, 800 * 600 / 20);
+    }
+}
 
 TEST_F(SampleMapTest, TheGroundFillsTheViewBetweenThePanels)
 {
@@ -49,3 +116,4 @@ TEST_F(SampleMapTest, HoveringEachPlaceFindsItsNamePicture)
 }
 
 }  // namespace
+

@@ -1,5 +1,7 @@
+#include "Common/BootDevice.h"
 #include "Common/TaskSystem/TaskMaker.h"
 #include "Game/battlepart/Battle.h"
+#include "Game/slgpart/SLGPlaceDraw.h"
 #include "Game/slgpart/SLGPlaneFilter.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "support/SlgMainPlayerTest.h"
@@ -163,6 +165,78 @@ TEST_F(SLGMainBattleTest, TheReturnRemovesTheEnemyOnlyAfterAWonBattleAndFadesThe
         EXPECT_EQ(g_SLGCtrl.battleAttacker, nullptr);
         EXPECT_EQ(g_SLGCtrl.battleDefender, nullptr);
     }
+}
+
+constexpr char kFatal[] = "ExitErrorReprot entry";
+
+// As start-up does: a lost device is broadcast to the tasks.
+struct DeviceChangesToTasks {
+    DeviceChangesToTasks() { g_Graphics.SetResetCallbacks(OnDeviceLost, OnDeviceReset, nullptr); }
+    ~DeviceChangesToTasks() { g_Graphics.SetResetCallbacks(nullptr, nullptr, nullptr); }
+    DeviceChangesToTasks(const DeviceChangesToTasks&) = delete;
+    DeviceChangesToTasks& operator=(const DeviceChangesToTasks&) = delete;
+};
+
+// The map's scene and marker textures on the device: 1 all there, 0 all given up, -1 mixed.
+int MapTexturesOnDevice(CWork_SlgMain& work)
+{
+    auto* const markers = dynamic_cast<CWork_PlaceDraw*>(SlgTaskTable.tasks[SLG_SLOT_PLACE_DRAW]->Work());
+    int there = 0;
+    int gone = 0;
+    for (CHoshizueTextureList* const list : {&work.scene.Scene().Textures(), &markers->scenePoint.Scene().Textures()})
+        for (DWORD i = 0; i < list->Count(); ++i)
+            if (const CVTexture* const texture = list->Element(i).device)
+                ++(texture->GetTexture() ? there : gone);
+    if (there + gone == 0)
+        return -1;
+    return gone == 0 ? 1 : there == 0 ? 0 : -1;
+}
+
+TEST_F(SLGMainBattleTest, ADeviceResetOnTheMapBringsItsTexturesBack)
+{
+    const DeviceChangesToTasks broadcast;
+    Open();
+    device->LoseDevice();
+    Frame(700, 150);
+    EXPECT_EQ(g_Graphics.GetStateFlags() & CGraphics::STATE_LOST, 0u) << Errors();
+    EXPECT_EQ(MapTexturesOnDevice(*Main()), 1);
+    EXPECT_TRUE(SlgTaskTable.tasks[SLG_SLOT_PLACE_DRAW]->IsVisible());
+    EXPECT_EQ(reports.Count(kFatal), 0u) << Errors();
+}
+
+TEST_F(SLGMainBattleTest, ADeviceResetDuringTheBattleLeavesTheMapTexturesGivenUpUntilTheReturn)
+{
+    const DeviceChangesToTasks broadcast;
+    Open();
+    ClearUnits();
+    CSLGUnit* const unit = Acting(0);
+    CSLGUnit* const enemy = UnitOn(1, true);
+    ASSERT_EQ(SetUnitPlace(unit, &Place(1), 1), S_OK);
+    g_SLGCtrl.activePlace = &Place(1);
+    g_SLGCtrl.battleAttacker = unit;
+    g_SLGCtrl.battleDefender = enemy;
+    ASSERT_EQ(MapTexturesOnDevice(*Main()), 1);
+    ASSERT_EQ(TCtrlChild_SurrenderRelease(mainSlot, 1, 1), S_OK);
+    ProbeBattle(BATTLE_RESULT_NONE);
+    Main()->battleStarted = 1;
+    SetStep(TMvSlgMain_BattleWait, TMvSlgMain_BattleReturn);
+    Frame(700, 150);
+    ASSERT_EQ(MapTexturesOnDevice(*Main()), 0);
+
+    device->LoseDevice();
+    Frame(700, 150);
+    EXPECT_EQ(g_Graphics.GetStateFlags() & CGraphics::STATE_LOST, 0u);
+    EXPECT_EQ(MapTexturesOnDevice(*Main()), 0) << "the battle still has the device";
+    EXPECT_FALSE(SlgTaskTable.tasks[SLG_SLOT_PLACE_DRAW]->IsVisible()) << "the markers would draw without textures";
+    Frame(700, 150);
+    EXPECT_EQ(Now(), TMvSlgMain_BattleWait);
+
+    dynamic_cast<CBattle*>(SlgTaskTable.tasks[SLG_SLOT_BATTLE]->Work())->result = BATTLE_RESULT_WON;
+    ASSERT_TRUE(FramesUntil(TMvSlgMain_TimeProgress, 120, TMvSlgMain_AfterBattle)) << Errors();
+    EXPECT_EQ(MapTexturesOnDevice(*Main()), 1) << "the battle's return takes them back";
+    EXPECT_TRUE(SlgTaskTable.tasks[SLG_SLOT_PLACE_DRAW]->IsVisible());
+    EXPECT_FALSE(OnPlace(Place(1), enemy));
+    EXPECT_EQ(reports.Count(kFatal), 0u) << Errors();
 }
 
 TEST_F(SLGMainBattleTest, APlayerUnitWhoseCharactersAllDiedKeepsThemWithIPZero)
