@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Game/Construction/ConstructionWnd.h"
+#include "Game/datachara/GameDataTable.h"
+#include "Game/scrpart/EnergyJump.h"
+#include "Game/scrpart/ExclScreenTask.h"
+#include "Game/slgpart/SLGMainMenu.h"
+#include "Game/slgpart/SLGTaskSlots.h"
+#include "fixtures/GameDataWriter.h"
+#include "support/SampleMapPlayTest.h"
+
+namespace {
+
+constexpr int kRefund = 300;
+
+// Lark, the acting player unit on the harbour, and the commands of the map and of the unit chosen by the pointer.
+class SampleMapCommandsTest : public SampleMapPlayTest {
+protected:
+    void SetUp() override
+    {
+        SampleMapPlayTest::SetUp();
+        lark = SampleUnit("Lark", false, kHarbour, SLG_PLAYER_OWNER, 0, 100, 1000);
+        ASSERT_NE(lark, nullptr);
+        g_SLGCtrl.SetActiveUnit(lark);
+        OpenSample();
+    }
+    // Building 1 at two levels: level l is worth and costs 40 l, raised by architect type t in 7 l + t - 1.
+    void SetBuildingOne(const int energyJump = 0)
+    {
+        std::vector<BuildingRow> levels;
+        for (int level = 1; level <= 2; ++level) {
+            BuildingRow row;
+            row.number = 1;
+            row.name = "Tower";
+            row.firstValue = level;
+            row.energyJumpValue = energyJump;
+            for (int t = 0; t < 4; ++t) {
+                row.firstList[t] = level == 1 ? kRefund : 40 * level;
+                row.secondList[t] = 7 * level + t;
+            }
+            levels.push_back(row);
+        }
+        ASSERT_EQ(globals.SetBuildings({levels}), S_OK);
+    }
+    // Every architect type raises building 1 up to level 2 and nothing else.
+    void SetArchitects()
+    {
+        for (UINT type = 1; type <= ARCHITECT_TYPES; ++type) {
+            std::vector<ArchitectRow> rows;
+            for (UINT j = 0; j < ARCHITECT_LEVELS * ARCHITECT_BUILDINGS; ++j) {
+                const UINT building = j % ARCHITECT_BUILDINGS + 1;
+                rows.push_back({{type, 0, building, building == 1 ? std::min<DWORD>(j / ARCHITECT_BUILDINGS + 1, 2) : 0,
+                                 0, 0}});
+            }
+            globals.ReplaceInfo000("Architect00" + std::to_string(type) + ".bin", TableOf(rows));
+        }
+        ASSERT_EQ(LoadArchitectTables(), S_OK);
+    }
+    static void Finished(const int place)
+    {
+        Place(place).buildings[0] = {1, 1, 0};
+        Place(place).owner = SLG_PLAYER_OWNER;
+    }
+    // The acting unit's command menu open, from its own command.
+    void UnitCommand()
+    {
+        SetStep(TMvSlgMain_BackToCommand);
+        ASSERT_TRUE(RestUntil(TMvSlgMain_UnitCommandWait, kRestX, kRestY)) << Errors();
+    }
+    void Click(const GsUIF::CItem* const item)
+    {
+        ASSERT_NE(item, nullptr);
+        const int x = static_cast<int>(item->ScreenX() + item->Width() / 2);
+        const int y = static_cast<int>(item->ScreenY() + item->Height() / 2);
+        Frame(x, y);
+        SLGMainPlayerTest::Click(x, y);
+    }
+
+    CSLGUnit* lark = nullptr;
+};
+
+TEST_F(SampleMapCommandsTest, ARemovalFromThePlaceMenuIsAskedAndOnlyAYesRefundsTheBuilding)
+{
+    SetBuildingOne();
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        Finished(kMill);
+        g_SLGCtrl.manaPool = 0;
+        SetStep(TMvSlgMain_PlayerControl);
+        Frame(kRestX, kRestY);
+        ClickPlace(kMill);
+        ASSERT_TRUE(ChooseMenuEntry(SLG_MENU_REMOVE_BUILDING, kRestX, kRestY)) << Errors();
+        ASSERT_TRUE(AnswerQuery(yes, kRestX, kRestY)) << Errors();
+        ASSERT_TRUE(RestUntil(TMvSlgMain_PlayerControl, kRestX, kRestY)) << Errors();
+        EXPECT_EQ(Place(kMill).buildings[0].word, yes ? 0u : 1u);
+        EXPECT_EQ(g_SLGCtrl.manaPool, yes ? kRefund : 0);
+        EXPECT_EQ(Slot(SLG_SLOT_QUERY), nullptr);
+    }
+}
+
+TEST_F(SampleMapCommandsTest, TheArchitectBuildsTheChosenLevelInTheEmptySlotAndTheStockPaysForIt)
+{
+    SetBuildingOne();
+    SetArchitects();
+    CSLGCharacter* const architect = lark->GetChara(0);
+    architect->values9to12[0] = 2;
+    architect->constructionAbility = 2;
+    Place(kHarbour).flags |= SLG_PLACE_FLAG_CONSTRUCTIBLE;
+    g_SLGCtrl.manaStock = 100;
+    UnitCommand();
+    ASSERT_TRUE(ChooseMenuEntry(SLG_MENU_CONSTRUCTION, kRestX, kRestY)) << Errors();
+    CTWork_ConstructionWnd* window = nullptr;
+    for (int i = 0; i < 200 && !(window && window->state == 9); ++i) {
+        window = nullptr;
+        if (Slot(SLG_SLOT_CONSTRUCTION_WND))
+            GetConstructionWndWork(Slot(SLG_SLOT_CONSTRUCTION_WND), &window);
+        Frame(kRestX, kRestY);
+    }
+    ASSERT_NE(window, nullptr) << Errors();
+    ASSERT_EQ(window->state, 9);
+    EXPECT_EQ(window->shown->firstValue, 2) << "the highest level the architect may raise";
+    Click(window->buttons[CONSTRUCTION_BUTTON_DECIDE].item);
+    ASSERT_TRUE(AnswerQuery(true, kRestX, kRestY, window->dialogTask)) << Errors();
+    ASSERT_TRUE(RestUntil(TMvSlgMain_TimeProgress, kRestX, kRestY)) << Errors();
+
+    int level = 0;
+    int type = 0;
+    EXPECT_EQ(Place(kHarbour).GetBuilding(0, &level, &type) & ~SLG_BUILDING_UNDER_CONSTRUCTION, 1u);
+    EXPECT_TRUE(Place(kHarbour).IsUnderConstruction(0));
+    EXPECT_EQ(level, 2);
+    EXPECT_EQ(type, 2);
+    EXPECT_EQ(Place(kHarbour).constructions[0].target, 15u);
+    EXPECT_EQ(g_SLGCtrl.manaStock, 20);
+    EXPECT_EQ(lark->ip, 1000 - Place(kHarbour).GetMoveCost()) << "building ends the action";
+}
+
+TEST_F(SampleMapCommandsTest, AJumpPlaceChosenInTheWindowAndConfirmedTakesTheUnitThere)
+{
+    SetBuildingOne(1);
+    Finished(kHarbour);
+    Finished(kGrove);
+    UnitCommand();
+    ASSERT_TRUE(ChooseMenuEntry(SLG_MENU_ENERGY_JUMP, kRestX, kRestY)) << Errors();
+    CEnergyJumpWork* window = nullptr;
+    for (int i = 0; i < 200 && !(window && window->stateFunction == &CEnergyJumpWork::Input); ++i) {
+        window = Slot(SLG_SLOT_ENERGY_JUMP_WND) ? ExclWorkOf<CEnergyJumpWork>(Slot(SLG_SLOT_ENERGY_JUMP_WND)) : nullptr;
+        Frame(kRestX, kRestY);
+    }
+    ASSERT_NE(window, nullptr) << Errors();
+    EXPECT_EQ(Main()->energyJumpList.GetCount(), 1) << "the grove, the only other jump place of the player";
+    // The first row, decided twice.
+    const int rowX = 50 + 49 + 115;
+    const int rowY = 80 + 67 + 13;
+    Frame(rowX, rowY);
+    SLGMainPlayerTest::Click(rowX, rowY);
+    SLGMainPlayerTest::Click(rowX, rowY);
+    ASSERT_TRUE(AnswerQuery(true, kRestX, kRestY)) << Errors();
+    std::vector<TaskFunction> steps;
+    for (int i = 0; i < 400 && Now() != TMvSlgMain_TimeProgress; ++i) {
+        if (steps.empty() || steps.back() != Now())
+            steps.push_back(Now());
+        ASSERT_TRUE(Frame(kRestX, kRestY));
+    }
+    ASSERT_EQ(Now(), TMvSlgMain_TimeProgress) << Errors();
+    for (const TaskFunction step : {TMvSlgMain_EnergyJumpVanish, TMvSlgMain_EnergyJumpTravel,
+                                    TMvSlgMain_EnergyJumpAppear, TMvSlgMain_EnergyJumpLanded})
+        EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end());
+    EXPECT_EQ(lark->place, &Place(kGrove));
+    EXPECT_EQ(Place(kGrove).playerUnits[0], lark);
+    EXPECT_EQ(Place(kHarbour).playerUnits[0], nullptr);
+}
+
+}  // namespace
