@@ -482,6 +482,9 @@ HRESULT TCtrlChild_SurrenderRelease(CTaskInfo* const task, const int textures, i
     if (const HRESULT hr = GetSlgMainWork(task, &work); FAILED(hr))
         return hr;
     work->released = TRUE;
+    // Hidden first: a map that drew on would bind the textures it has just given up.
+    if (const HRESULT hr = SLGMainSetVisible(task, FALSE); FAILED(hr))
+        return hr;
     if (textures) {
         work->scene.SurrenderRelease();
         TCtrlChild_PlaceDraw_SurrenderReleaseTesture(SlgTaskTable.tasks[SLG_SLOT_PLACE_DRAW]);
@@ -496,5 +499,13 @@ HRESULT TCtrlChild_SurrenderRestore(CTaskInfo* const task)
     if (const HRESULT hr = GetSlgMainWork(task, &work); FAILED(hr))
         return hr;
     work->released = FALSE;
-    return S_OK;
+    if (FAILED(work->UpdateCommonTexture()))
+        ReportMessage(SRC_LOC, REPORT_ERROR, "CWork_SlgMain::UpdateCommonTexture() の実行に失敗");
+    if (const HRESULT hr = work->UpdateTexture(); FAILED(hr))
+        return ReportHResult(hr, SRC_LOC, REPORT_ERROR, "CWork_SlgMain::UpdateTexture() の実行に失敗");
+    if (FAILED(TCtrlChild_PlaceDraw_RestorTexture(SlgTaskTable.tasks[SLG_SLOT_PLACE_DRAW])))
+        ReportMessage(SRC_LOC, REPORT_ERROR, "TCtrlChild_PlaceDraw_RestorTexture() の実行に失敗");
+    if (FAILED(TCtrlChild_ArtifactDraw_RestorTexture(SlgTaskTable.tasks[SLG_SLOT_ARTIFACT_DRAW])))
+        ReportMessage(SRC_LOC, REPORT_ERROR, "TCtrlChild_ArtifactDraw_RestorTexture() の実行に失敗");
+    return SLGMainSetVisible(task, TRUE);
 }

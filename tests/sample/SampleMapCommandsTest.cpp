@@ -174,4 +174,41 @@ TEST_F(SampleMapCommandsTest, AJumpPlaceChosenInTheWindowAndConfirmedTakesTheUni
     EXPECT_EQ(Place(kHarbour).playerUnits[0], nullptr);
 }
 
+// The map scene's textures that hold their video memory.
+int LiveMapTextures(CWork_SlgMain& work)
+{
+    const CHoshizueTextureList& list = work.scene.Scene().Textures();
+    int live = 0;
+    for (DWORD i = 0; i < list.Count(); ++i) {
+        const HoshizueTextureElement& element = list.Element(i);
+        live += element.device && element.device->GetTexture() && !element.device->IsTempReleased() ? 1 : 0;
+    }
+    return live;
+}
+
+TEST_F(SampleMapCommandsTest, TheMapTexturesGoBeforeTheBattleIsMadeAndComeBackAfterIt)
+{
+    CSLGUnit* const crow = SampleUnit("Crow", true, kHarbour, 6, 0, 100);
+    g_SLGCtrl.activePlace = &Place(kHarbour);
+    g_SLGCtrl.battleAttacker = lark;
+    g_SLGCtrl.battleDefender = crow;
+    const int live = LiveMapTextures(*Main());
+    ASSERT_GT(live, 0) << "the ground's";
+    SetStep(TMvSlgMain_BattleStart);
+    RunStep();
+    ASSERT_NE(Slot(SLG_SLOT_BATTLE), nullptr) << "the battle task is made";
+    EXPECT_EQ(LiveMapTextures(*Main()), 0);
+    EXPECT_TRUE(Main()->released);
+
+    // The battle's own set-up is the battle's tests': a probe reports a won battle in its place.
+    EndTaskNow(Slot(SLG_SLOT_BATTLE));
+    SlgTaskTable.tasks[SLG_SLOT_BATTLE] = nullptr;
+    ProbeBattle(1);
+    SetStep(TMvSlgMain_BattleWait, TMvSlgMain_BattleReturn);
+    ASSERT_TRUE(RestUntil(TMvSlgMain_WaitFilter, kRestX, kRestY)) << Errors();
+    ASSERT_TRUE(RestUntil(TMvSlgMain_TimeProgress, kRestX, kRestY)) << Errors();
+    EXPECT_EQ(LiveMapTextures(*Main()), live);
+    EXPECT_EQ(Place(kHarbour).enemyUnits[0], nullptr) << "the defeated enemy is gone";
+}
+
 }  // namespace

@@ -10,10 +10,12 @@
 #include "Common/GameRes/GameRes.h"
 #include "Common/Menu/MenuBase.h"
 #include "Common/Menu/MenuWork.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Common/TextControl/FontTable.h"
 #include "Common/WindowControl/DialogBase.h"
 #include "Common/WindowControl/QueryDialog.h"
 #include "Common/UserInterface/UIFControl.h"
+#include "Game/battlepart/Battle.h"
 #include "Game/slgpart/SLGITGauge.h"
 #include "Game/slgpart/SLGMainCamera.h"
 #include "Game/slgpart/SLGMainMenu.h"
@@ -192,6 +194,17 @@ protected:
         EXPECT_EQ(code, TaskContinue) << Errors();
     }
     static CTaskInfo* Slot(int slot) { return SlgTaskTable.tasks[slot]; }
+    // A battle task that reports the result at once, in the battle's slot.
+    static void ProbeBattle(const int result)
+    {
+        const TaskWorkSetupOf<CBattle> setup = [result](CBattle& work, CTaskInfo*) {
+            work.result = result;
+            return S_OK;
+        };
+        ASSERT_EQ(::MakeTask<CBattle>(SRC_LOC, &SlgTaskTable.tasks[SLG_SLOT_BATTLE], nullptr, "CBattle",
+                                    {.name = "ProbeBattle", .move = IdleTaskFunction, .mvPrio = 0}, setup),
+                  S_OK);
+    }
 
     // The map's yes/no queries asked in their dialog, with its pictures.
     void AskQueries()

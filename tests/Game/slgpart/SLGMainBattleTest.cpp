@@ -1,5 +1,3 @@
-#include "Common/TaskSystem/TaskMaker.h"
-#include "Game/battlepart/Battle.h"
 #include "Game/slgpart/SLGPlaneFilter.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "support/SlgMainPlayerTest.h"
@@ -18,17 +16,6 @@ protected:
             passed = passed || Now() == passing;
         }
         return Now() == step && passed;
-    }
-    // A battle task that reports the result at once, in the battle's slot.
-    void ProbeBattle(const int result)
-    {
-        const TaskWorkSetupOf<CBattle> setup = [result](CBattle& work, CTaskInfo*) {
-            work.result = result;
-            return S_OK;
-        };
-        ASSERT_EQ(::MakeTask<CBattle>(SRC_LOC, &SlgTaskTable.tasks[SLG_SLOT_BATTLE], nullptr, "CBattle",
-                                    {.name = "ProbeBattle", .move = IdleTaskFunction, .mvPrio = 0}, setup),
-                  S_OK);
     }
     static void Kill(CSLGUnit& unit)
     {
