@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Game/Construction/ConstructionWnd.h"
+#include "Game/Training/TrainingWnd.h"
 #include "Game/datachara/GameDataTable.h"
 #include "Game/scrpart/EnergyJump.h"
 #include "Game/scrpart/ExclScreenTask.h"
@@ -80,6 +82,44 @@ protected:
         SLGMainPlayerTest::Click(x, y);
     }
 
+    // Lark's character trains by the sample's trainer record 1; Wren's, on the harbour too, is the only trainee.
+    CSLGCharacter* SetTraining(const int cost)
+    {
+        CSLGUnit* const wren = SampleUnit("Wren", false, kHarbour, SLG_PLAYER_OWNER, 0, 100);
+        const struct {
+            CSLGCharacter* chara;
+            DWORD id;
+            int level;
+        } members[] = {{lark->GetChara(0), 1, 30}, {wren->GetChara(0), 2, 5}};
+        for (const auto& [chara, id, level] : members) {
+            chara->id = id;
+            chara->level = level;
+            chara->godBeast.id = 1;
+            chara->godBeast.number = 1;
+            std::snprintf(chara->key, sizeof chara->key, "k%02u", id);
+            std::vector<GrowthRow> rows;
+            for (DWORD l = 1; l < 99; ++l)
+                rows.push_back({l, 10 * l, {l, l, l, l}, 0});
+            globals.AddInfo000(std::string("Growth") + chara->key + ".bin", TableOf(rows));
+        }
+        lark->GetChara(0)->trainingAbility = 1;
+        wren->GetChara(0)->value8 = cost;
+        return wren->GetChara(0);
+    }
+    // The training window opened from the unit's command, taking input.
+    CTWork_TrainingWnd* OpenTraining(const int state)
+    {
+        CTWork_TrainingWnd* window = nullptr;
+        for (int i = 0; i < 200 && !(window && window->state == state); ++i) {
+            window = nullptr;
+            if (Slot(SLG_SLOT_TRAINING_WND))
+                GetTrainingWndWork(Slot(SLG_SLOT_TRAINING_WND), &window);
+            Frame(kRestX, kRestY);
+        }
+        EXPECT_TRUE(window && window->state == state) << Errors();
+        return window && window->state == state ? window : nullptr;
+    }
+
     CSLGUnit* lark = nullptr;
 };
 
@@ -136,6 +176,41 @@ TEST_F(SampleMapCommandsTest, TheArchitectBuildsTheChosenLevelInTheEmptySlotAndT
     EXPECT_EQ(Place(kHarbour).constructions[0].target, 15u);
     EXPECT_EQ(g_SLGCtrl.manaStock, 20);
     EXPECT_EQ(lark->ip, 1000 - Place(kHarbour).GetMoveCost()) << "building ends the action";
+}
+
+TEST_F(SampleMapCommandsTest, ATrainingWindowClosedWithoutATrainingGoesBackToTheCommandWithoutPaying)
+{
+    SetTraining(30);
+    g_SLGCtrl.manaStock = 100;
+    UnitCommand();
+    ASSERT_TRUE(ChooseMenuEntry(SLG_MENU_TRAINING, kRestX, kRestY)) << Errors();
+    ASSERT_NE(OpenTraining(11), nullptr);
+    EXPECT_EQ(Now(), TMvSlgMain_TrainingWait);
+    Frame(kRestX, kRestY, {VK_RBUTTON});
+    Frame(kRestX, kRestY);
+    ASSERT_TRUE(RestUntil(TMvSlgMain_UnitCommandWait, kRestX, kRestY)) << Errors();
+    EXPECT_EQ(lark->ip, 1000);
+    EXPECT_EQ(g_SLGCtrl.manaStock, 100);
+    EXPECT_EQ(Slot(SLG_SLOT_TRAINING_WND), nullptr);
+}
+
+TEST_F(SampleMapCommandsTest, TrainingSomeoneTakesItsCostAndEndsTheActionWithTheMoveCost)
+{
+    CSLGCharacter* const trainee = SetTraining(30);
+    g_SLGCtrl.manaStock = 100;
+    UnitCommand();
+    ASSERT_TRUE(ChooseMenuEntry(SLG_MENU_TRAINING, kRestX, kRestY)) << Errors();
+    CTWork_TrainingWnd* const window = OpenTraining(11);
+    ASSERT_NE(window, nullptr);
+    Click(window->buttons[TRAINING_FIRST_ROW].item);
+    ASSERT_NE(OpenTraining(13), nullptr) << "the trainer chosen";
+    Click(window->buttons[TRAINING_FIRST_ROW + 1].item);
+    ASSERT_TRUE(AnswerQuery(true, kRestX, kRestY, window->dialogTask)) << Errors();
+    ASSERT_TRUE(RestUntil(TMvSlgMain_TimeProgress, kRestX, kRestY)) << Errors();
+    EXPECT_EQ(g_SLGCtrl.manaStock, 70);
+    EXPECT_NE(trainee->GetSLGFlags() & 0x200, 0u) << "in training";
+    EXPECT_TRUE(lark->GetChara(0)->HasTrainBit(2));
+    EXPECT_EQ(lark->ip, 1000 - Place(kHarbour).GetMoveCost());
 }
 
 TEST_F(SampleMapCommandsTest, AJumpPlaceChosenInTheWindowAndConfirmedTakesTheUnitThere)
