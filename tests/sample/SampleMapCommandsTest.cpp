@@ -10,6 +10,7 @@
 #include "Game/datachara/GameDataTable.h"
 #include "Game/scrpart/EnergyJump.h"
 #include "Game/scrpart/ExclScreenTask.h"
+#include "Game/scrpart/TsuPartyEdit.h"
 #include "Game/slgpart/SLGMainMenu.h"
 #include "Game/slgpart/SLGTaskSlots.h"
 #include "fixtures/GameDataWriter.h"
@@ -211,6 +212,87 @@ TEST_F(SampleMapCommandsTest, TrainingSomeoneTakesItsCostAndEndsTheActionWithThe
     EXPECT_NE(trainee->GetSLGFlags() & 0x200, 0u) << "in training";
     EXPECT_TRUE(lark->GetChara(0)->HasTrainBit(2));
     EXPECT_EQ(lark->ip, 1000 - Place(kHarbour).GetMoveCost());
+}
+
+TEST_F(SampleMapCommandsTest, WhenThePartyEditMovesTheActingCharacterItsNewUnitActsWithItsIP)
+{
+    using Edit = CTsuPartyEditWork;
+    CSLGUnit* const wren = SampleUnit("Wren", false, kHarbour, SLG_PLAYER_OWNER, 0, 100);
+    // The sample's characters mira and sora, whose pictures the screen shows.
+    const struct {
+        CSLGCharacter* chara;
+        DWORD id;
+        const char* key;
+    } members[] = {{lark->GetChara(0), 1, "mira"}, {wren->GetChara(0), 2, "sora"}};
+    for (const auto& [chara, id, key] : members) {
+        chara->id = id;
+        chara->level = 10;
+        chara->godBeast.id = 1;
+        chara->godBeast.number = id;
+        std::snprintf(chara->key, sizeof chara->key, "%s", key);
+    }
+    g_SLGUnitCtrl.RelinkPlayerUnits();
+    ASSERT_EQ(g_SLGUnitCtrl.GetPlayerUnit(1), lark);
+    ASSERT_EQ(g_SLGUnitCtrl.GetPlayerUnit(2), wren);
+    CSLGCharacter* const mira = lark->GetChara(0);
+    UnitCommand();
+    ASSERT_TRUE(ChooseMenuEntry(SLG_MENU_UNIT_INFO, kRestX, kRestY)) << Errors();
+    Edit* edit = nullptr;
+    for (int i = 0; i < 300 && !(edit && edit->stateFunction == &Edit::Run); ++i) {
+        edit = Slot(SLG_SLOT_CHARA_SCREEN) ? ChildWork<Edit>(Slot(SLG_SLOT_CHARA_SCREEN)) : nullptr;
+        Frame(kRestX, kRestY, {}, true);
+    }
+    ASSERT_NE(edit, nullptr) << Errors();
+    ASSERT_EQ(edit->stateFunction, &Edit::Run);
+    // Mira and Sora change units.
+    CSLGCharacter* const sora = wren->GetChara(0);
+    edit->DoAction(Edit::Cursor{Edit::AREA_SLOTS, 0, 0, 1});
+    edit->DoAction(Edit::Cursor{Edit::AREA_SLOTS, 1, 0, 1});
+    ASSERT_EQ(wren->GetChara(0), mira);
+    ASSERT_EQ(lark->GetChara(0), sora);
+    edit->DoAction(Edit::Cursor{Edit::AREA_BUTTONS, -1, Edit::BUTTON_CLOSE, 1});
+    ASSERT_TRUE(RestUntil(TMvSlgMain_UnitCommandWait, kRestX, kRestY, 600)) << Errors();
+    EXPECT_EQ(Slot(SLG_SLOT_CHARA_SCREEN), nullptr);
+    EXPECT_EQ(g_SLGCtrl.GetActiveUnit(), wren);
+    EXPECT_EQ(wren->ip, 1000) << "the acting unit's IP goes with its characters";
+    EXPECT_EQ(lark->ip, 0) << "and Wren's with Sora";
+}
+
+TEST_F(SampleMapCommandsTest, TheStatusScreenOfAUnitFromItsMenuReturnsToItsCommandWithTheMapFadedIn)
+{
+    CSLGUnit* const wren = SampleUnit("Wren", false, kMill, SLG_PLAYER_OWNER, 0, 100);
+    CSLGCharacter* const sora = wren->GetChara(0);
+    sora->id = 2;
+    sora->level = 9;
+    sora->godBeast.id = 1;
+    sora->godBeast.number = 2;
+    std::snprintf(sora->key, sizeof sora->key, "%s", "sora");
+    SetStep(TMvSlgMain_PlayerControl);
+    // Two frames to draw Wren's icon, then a click on it.
+    Frame(kRestX, kRestY);
+    Frame(kRestX, kRestY);
+    const int x = static_cast<int>(wren->displayWords[1]) + 4;
+    const int y = static_cast<int>(wren->displayWords[2]) + 4;
+    Frame(x, y);
+    ASSERT_EQ(Main()->unitOnMouse, wren);
+    SLGMainPlayerTest::Click(x, y);
+    ASSERT_TRUE(ChooseMenuEntry(SLG_MENU_CHARACTER, x, y)) << Errors();
+    for (int i = 0; i < 300 && !Slot(SLG_SLOT_CHARA_SCREEN); ++i)
+        Frame(kRestX, kRestY);
+    ASSERT_NE(Slot(SLG_SLOT_CHARA_SCREEN), nullptr) << Errors();
+    EXPECT_EQ(Main()->screenRequest.GetCharaInfo(0), sora);
+    // Back by the right button once the screen takes input.
+    for (int i = 0; i < 300 && Slot(SLG_SLOT_CHARA_SCREEN); ++i)
+        Frame(kRestX, kRestY, i % 20 == 19 ? std::initializer_list<BYTE>{VK_RBUTTON} : std::initializer_list<BYTE>{});
+    ASSERT_EQ(Slot(SLG_SLOT_CHARA_SCREEN), nullptr) << Errors();
+    std::vector<TaskFunction> steps;
+    for (int i = 0; i < 200 && Now() != TMvSlgMain_UnitShowCommand; ++i) {
+        if (steps.empty() || steps.back() != Now())
+            steps.push_back(Now());
+        ASSERT_TRUE(Frame(kRestX, kRestY));
+    }
+    EXPECT_EQ(Now(), TMvSlgMain_UnitShowCommand) << Errors();
+    EXPECT_NE(std::find(steps.begin(), steps.end(), TMvSlgMain_WaitFilter), steps.end()) << "the map fades in";
 }
 
 TEST_F(SampleMapCommandsTest, AJumpPlaceChosenInTheWindowAndConfirmedTakesTheUnitThere)
