@@ -42,6 +42,9 @@ MapDesc SampleMap()
         MapPointDesc& point = map.points[i];
         point.name = SAMPLE_MAP_PLACES[i];
         point.owner = i == 0 ? 47 : 0;
+        // Bases that can be taken, each a step dearer to leave than the one before.
+        point.kind = 1;
+        point.baseCost = 800 + 100 * static_cast<int>(i);
         point.capacity = 3;
         point.mana = 10 + 5 * static_cast<int>(i);
         // Each place a main colour of its own, which picks its marker.
@@ -83,5 +86,7 @@ std::vector<BYTE> SampleMapPictures()
 
 std::vector<BYTE> SampleMapRoutines()
 {
-    return MapMoveAIArchive({MapMoveAIRow{1, 1, 0, 1, 0, 1, 0, -1}}).main.bytes;
+    // Routine 2 marches on the player's nearest base along the shortest route.
+    return MapMoveAIArchive({MapMoveAIRow{1, 1, 0, 1, 0, 1, 0, -1}, MapMoveAIRow{SAMPLE_MARCH_ROUTINE, 0, 0, 1, 0, 0, 0, 0}})
+        .main.bytes;
 }

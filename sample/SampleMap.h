@@ -14,5 +14,7 @@ constexpr const char* SAMPLE_MAP_PLACES[] = {"Harbour", "Mill", "Keep", "Ridge",
 std::vector<BYTE> SampleMapScene();
 // The ground's picture set, beside the scene in "WED.arc".
 std::vector<BYTE> SampleMapPictures();
+// The map-move routine that walks an enemy to the player's nearest base.
+constexpr unsigned SAMPLE_MARCH_ROUTINE = 2;
 // "mmai.arc" with "mmai.bin".
 std::vector<BYTE> SampleMapRoutines();

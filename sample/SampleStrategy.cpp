@@ -4,10 +4,12 @@
 #include <string>
 
 #include "Game/slgpart/SLGPlaceInfoRes.h"
+#include "Game/slgpart/SLGPlaceInfoWnd.h"
 #include "Game/slgpart/SLGPlaceUnits.h"
 #include "Game/slgpart/SLGStatePanel.h"
 #include "Game/slgpart/SLGUnitDraw.h"
 #include "Game/slgpart/SLGWait.h"
+#include "Game/slgpart/slgctrl/SLGUnit.h"
 #include "fixtures/EsoWriter.h"
 #include "fixtures/Gaf004Writer.h"
 #include "sample/SampleMap.h"
@@ -21,6 +23,8 @@ constexpr int kDigitSheetWidth = 128;
 // The unit numbers' row on top, the enemy digits, then the panel's and the counter's glyphs at y 32.
 constexpr int kDigitSheetHeight = 48;
 constexpr int kPanelSheetEdge = 256;
+// The place window's sheet takes the place's name and its owner's name pictures in its lower part.
+constexpr int kPlaceSheetEdge = 512;
 constexpr int kIconKinds = 6;
 constexpr DWORD kPlayerColour = 0xFF3060D0;
 constexpr DWORD kEnemyColour = 0xFFD03030;
@@ -88,7 +92,8 @@ CSampleCanvas WaitSheet()
 }
 
 constexpr int kSamplePlaces = 8;
-constexpr int kSampleOwners = 8;
+// Every owner but the none of 0: the player's is the last.
+constexpr int kSampleOwners = SLG_PLAYER_OWNER;
 
 // Pictures of one line of text each, named when a name is given.
 std::vector<BYTE> TextPictures(const std::vector<std::pair<std::string, std::string>>& lines, const int width,
@@ -134,10 +139,11 @@ std::vector<CSampleCanvas> StrategyCommonPictures()
             pictures.push_back(n == SLG_PANEL_PICTURE ? PanelSheet() : WaitSheet());
             continue;
         }
-        CSampleCanvas panel("SIt.4ag", kPanelEdge, kPanelEdge);
-        panel.VerticalGradient({0, 0, kPanelEdge, kPanelEdge}, 0xFF405070, 0xFF101820)
-            .Frame({0, 0, kPanelEdge, kPanelEdge}, 2, kOutline)
-            .CentredText({0, 0, kPanelEdge, kPanelEdge}, std::to_string(n), kOutline);
+        const int edge = n == static_cast<int>(SLG_PLACE_PICTURE) ? kPlaceSheetEdge : kPanelEdge;
+        CSampleCanvas panel("SIt.4ag", edge, edge);
+        panel.VerticalGradient({0, 0, edge, edge}, 0xFF405070, 0xFF101820)
+            .Frame({0, 0, edge, edge}, 2, kOutline)
+            .CentredText({0, 0, edge, edge}, std::to_string(n), kOutline);
         pictures.push_back(std::move(panel));
     }
     pictures[kGaugePicture] = StrategyGaugePicture();

@@ -20,9 +20,10 @@ constexpr WORD kUnitWindowItem = PARTY_WND_ITEM_ID;
 constexpr DWORD kUnitWindowMovePriority = 7306;
 constexpr DWORD kUnitWindowDrawPriority = 7316;
 
+// At once, interface item and all: a window opened for another unit in the same frame takes the same item.
 void CloseUnitWindow()
 {
-    EndTaskDetach(SlgSlot(SLG_SLOT_PARTY_INFO_WND));
+    EndTaskNow(SlgSlot(SLG_SLOT_PARTY_INFO_WND));
     SlgSlot(SLG_SLOT_PARTY_INFO_WND) = nullptr;
 }
 

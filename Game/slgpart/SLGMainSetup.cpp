@@ -486,9 +486,10 @@ HRESULT TCtrlChild_SurrenderRelease(CTaskInfo* const task, const int textures, i
     if (const HRESULT hr = GetSlgMainWork(task, &work); FAILED(hr))
         return hr;
     work->released = TRUE;
+    // Hidden first: a map that drew on would bind the textures it has just given up.
+    if (const HRESULT hr = SLGMainSetVisible(task, FALSE); FAILED(hr))
+        return hr;
     if (textures) {
-        // Nothing of the map draws with the textures given up, nor comes back with a device reset meanwhile.
-        SLGMainSetVisible(task, FALSE);
         work->scene.SurrenderRelease();
         TCtrlChild_PlaceDraw_SurrenderReleaseTesture(SlgTaskTable.tasks[SLG_SLOT_PLACE_DRAW]);
         TCtrlChild_ArtifactDraw_SurrenderReleaseTesture(SlgTaskTable.tasks[SLG_SLOT_ARTIFACT_DRAW]);
@@ -502,6 +503,8 @@ HRESULT TCtrlChild_SurrenderRestore(CTaskInfo* const task)
     if (const HRESULT hr = GetSlgMainWork(task, &work); FAILED(hr))
         return hr;
     work->released = FALSE;
+    if (FAILED(work->UpdateCommonTexture()))
+        ReportMessage(SRC_LOC, REPORT_ERROR, "CWork_SlgMain::UpdateCommonTexture() の実行に失敗");
     if (const HRESULT hr = work->UpdateTexture(); FAILED(hr)) {
         ReportMessage(SRC_LOC, REPORT_ERROR, "CWork_SlgMain::UpdateTexture() の実行に失敗");
         return hr;

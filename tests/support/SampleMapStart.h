@@ -19,19 +19,24 @@
 
 namespace sample_map {
 
-// The active scene and two player units and an enemy, one character each, on places 0, 1 and 3.
-inline HRESULT PrepareModel()
+// The sample map made the active scene, the camera far enough to see the five places.
+inline HRESULT OpenScene()
 {
     if (const HRESULT hr = mcrSLGOpenActiveScene(SAMPLE_MAP_SCENE); FAILED(hr))
         return hr;
-    // From far enough to see the five places.
     g_SLGCtrl.lookAt[0] = 0.0f;
     g_SLGCtrl.lookAt[1] = 0.0f;
     g_SLGCtrl.lookAt[2] = -60.0f;
     g_SLGCtrl.cameraDistance = 1400.0f;
+    return g_SLGPlaceCtrl.GetPlaceArray() && g_SLGPlaceCtrl.GetPlaceCount() >= 4 ? S_OK : E_FAIL;
+}
+
+// The active scene and two player units and an enemy, one character each, on places 0, 1 and 3.
+inline HRESULT PrepareModel()
+{
+    if (const HRESULT hr = OpenScene(); FAILED(hr))
+        return hr;
     CSLGPlace* const places = g_SLGPlaceCtrl.GetPlaceArray();
-    if (!places || g_SLGPlaceCtrl.GetPlaceCount() < 4)
-        return E_FAIL;
     const struct {
         const char* name;
         bool enemy;

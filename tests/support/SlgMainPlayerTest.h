@@ -9,8 +9,13 @@
 
 #include "Common/GameRes/GameRes.h"
 #include "Common/Menu/MenuBase.h"
+#include "Common/Menu/MenuWork.h"
+#include "Common/TaskSystem/TaskMaker.h"
 #include "Common/TextControl/FontTable.h"
+#include "Common/WindowControl/DialogBase.h"
+#include "Common/WindowControl/QueryDialog.h"
 #include "Common/UserInterface/UIFControl.h"
+#include "Game/battlepart/Battle.h"
 #include "Game/slgpart/SLGITGauge.h"
 #include "Game/slgpart/SLGMainCamera.h"
 #include "Game/slgpart/SLGMainMenu.h"
@@ -20,6 +25,7 @@
 #include "Game/slgpart/slgctrl/SLGEventCtrl.h"
 #include "Platform/Window/Cursor.h"
 #include "Platform/Window/KeyState.h"
+#include "fixtures/DialogPictures.h"
 #include "fixtures/EsoWriter.h"
 #include "fixtures/PictureStreams.h"
 #include "support/EsoPlayerTest.h"
@@ -57,6 +63,8 @@ protected:
         for (const BYTE key : {VK_LBUTTON, VK_RBUTTON, VK_RETURN})
             SetKeyState(key, 0, false);
         SetSlgCursorClock(nullptr);
+        if (queries)
+            ReleaseDialogTextures();
         SlgMainSetupTest::TearDown();
         g_UIControl.DestroyRoot();
         ReleaseFonts();
@@ -100,7 +108,8 @@ protected:
     {
         return StrategyMapTest::UnitOn(&Place(place), enemy, ip, NewChara(enemy, 100, 100));
     }
-    // One frame with the cursor there and the keys held; the clock moves on with it.
+    // One frame with the cursor there and the keys held; the clock moves on with it. With menusByPointer the
+    // popup menus' interface reads the pointer as well, as the main loop has it read.
     bool Frame(const int x, const int y, const std::initializer_list<BYTE> held = {}, const bool fast = false)
     {
         for (const BYTE key : {VK_LBUTTON, VK_RBUTTON, VK_RETURN})
@@ -109,9 +118,50 @@ protected:
         MouseAt(x, y);
         g_slgPlayerClock += 33;
         g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
-        const bool ran = Step(33, fast);
+        g_FrameTimer.timeStep = 33;
+        SampleInput(fast);
+        if (menusByPointer) {
+            const GsUIF::ItemWheelInfo wheel{0, 3};
+            g_UIControl.Update(&g_InputPlus, &wheel);
+        }
+        const bool ran = Controller().Run();
         EXPECT_TRUE(ran) << Errors();
         return ran;
+    }
+    // The middle of the open map menu's entry of the code; false while no menu shows it.
+    static bool MenuEntryAt(const DWORD code, int* const x, int* const y)
+    {
+        CTaskInfo* const slot = Slot(SLG_SLOT_MENU);
+        const auto* const menu = slot ? dynamic_cast<const CWork_MainMenu*>(slot->Work()) : nullptr;
+        GsMenu::CTWork_PopupMenu* popup = nullptr;
+        if (!menu || !menu->popupTask || GetTaskWorkAs(menu->popupTask, &popup) != S_OK)
+            return false;
+        const GsUIF::CItem* const top = popup->TopItem();
+        for (UINT i = 0; i < top->ChildCount(); ++i) {
+            const GsUIF::CItem* const item = top->GetChildAt(i);
+            const auto* const cell = reinterpret_cast<const GsMenu::PopupMenuCell*>(item->UserWord());
+            if (cell && cell->depth == 0 && cell->entry.code == code && !(cell->entry.flags & GsMenu::MENU_SEPARATOR)) {
+                *x = static_cast<int>(item->ScreenX() + item->Width() / 2);
+                *y = static_cast<int>(item->ScreenY() + item->Height() / 2);
+                return true;
+            }
+        }
+        return false;
+    }
+    // Frames with the cursor resting there until the map menu shows the entry, then a click on it.
+    bool ChooseMenuEntry(const DWORD code, const int restX, const int restY, const int limit = 300)
+    {
+        int x = 0;
+        int y = 0;
+        for (int i = 0; i < limit && !MenuEntryAt(code, &x, &y); ++i)
+            if (!Frame(restX, restY))
+                return false;
+        if (!MenuEntryAt(code, &x, &y))
+            return false;
+        // The pointer comes onto the entry before the button goes down.
+        Frame(x, y);
+        Click(x, y);
+        return true;
     }
     void Click(const int x, const int y)
     {
@@ -131,4 +181,49 @@ protected:
         EXPECT_EQ(code, TaskContinue) << Errors();
     }
     static CTaskInfo* Slot(int slot) { return SlgTaskTable.tasks[slot]; }
+    // A battle task that reports the result at once, in the battle's slot.
+    static void ProbeBattle(const int result)
+    {
+        const TaskWorkSetupOf<CBattle> setup = [result](CBattle& work, CTaskInfo*) {
+            work.result = result;
+            return S_OK;
+        };
+        ASSERT_EQ(::MakeTask<CBattle>(SRC_LOC, &SlgTaskTable.tasks[SLG_SLOT_BATTLE], nullptr, "CBattle",
+                                    {.name = "ProbeBattle", .move = IdleTaskFunction, .mvPrio = 0}, setup),
+                  S_OK);
+    }
+
+    // The map's yes/no queries asked in their dialog, with its pictures.
+    void AskQueries()
+    {
+        std::filesystem::create_directories(globals.data.Host("wnd"));
+        globals.data.WriteBytes("wnd/dialog.4ag", WriteDialogPictures());
+        ASSERT_EQ(InitQueryDialogSkin(), S_OK);
+        ASSERT_EQ(UploadDialogTextures(), S_OK);
+        queries = true;
+    }
+    // Frames until the query of the task there (the map's own by default) waits for its answer, then a click on
+    // yes or no; false without a query.
+    bool AnswerQuery(const bool yes, const int restX, const int restY,
+                     CTaskInfo* const& query = SlgTaskTable.tasks[SLG_SLOT_QUERY])
+    {
+        const CTWork_QueryDialog* dialog = nullptr;
+        for (int i = 0; i < 100 && !(dialog && dialog->State() == 4u); ++i) {
+            dialog = query ? ChildWork<CTWork_QueryDialog>(query) : nullptr;
+            if (!(dialog && dialog->State() == 4u) && !Frame(restX, restY))
+                return false;
+        }
+        if (!dialog || dialog->State() != 4u)
+            return false;
+        const GsUIF::CItem* const button =
+            dialog->GetButton(yes ? CTWork_QueryDialog::kYes : CTWork_QueryDialog::kNo).item;
+        const int x = static_cast<int>(button->ScreenX()) + 20;
+        const int y = static_cast<int>(button->ScreenY()) + 5;
+        Frame(x, y);
+        Click(x, y);
+        return true;
+    }
+
+    bool menusByPointer = false;
+    bool queries = false;
 };

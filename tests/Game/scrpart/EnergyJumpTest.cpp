@@ -219,6 +219,16 @@ TEST_F(EnergyJumpTest, ARowDecidedTwiceIsChosen)
     EXPECT_EQ(list.result, &places[2]);
 }
 
+TEST_F(EnergyJumpTest, OKChoosesThePressedRow)
+{
+    OpenToInput(3);
+    Click(RowCentre(1).x, RowCentre(1).y);
+    EXPECT_EQ(Jump()->pressedRow, 1);
+    EXPECT_EQ(Click(kOk.x, kOk.y), TSU_SOUND_DECIDED);
+    EXPECT_TRUE(Closes());
+    EXPECT_EQ(list.result, &places[1]);
+}
+
 TEST_F(EnergyJumpTest, FastForwardEndsTheFadesAtOnce)
 {
     for (const bool fast : {false, true}) {

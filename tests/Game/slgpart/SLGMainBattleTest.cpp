@@ -21,17 +21,6 @@ protected:
         }
         return Now() == step && passed;
     }
-    // A battle task that reports the result at once, in the battle's slot.
-    void ProbeBattle(const int result)
-    {
-        const TaskWorkSetupOf<CBattle> setup = [result](CBattle& work, CTaskInfo*) {
-            work.result = result;
-            return S_OK;
-        };
-        ASSERT_EQ(::MakeTask<CBattle>(SRC_LOC, &SlgTaskTable.tasks[SLG_SLOT_BATTLE], nullptr, "CBattle",
-                                    {.name = "ProbeBattle", .move = IdleTaskFunction, .mvPrio = 0}, setup),
-                  S_OK);
-    }
     static void Kill(CSLGUnit& unit)
     {
         for (CSLGCharacter* const chara : unit.slots)

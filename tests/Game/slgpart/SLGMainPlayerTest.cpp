@@ -119,6 +119,10 @@ TEST_F(SLGMainPlayerTest, HoveringAUnitOpensItsWindowOnceAndNoneClosesIt)
     EXPECT_EQ(Main()->unitOnMouse, unit);
     ASSERT_EQ(DrawUnitInfoWnd(mainSlot, Main(), unit), S_OK);
     EXPECT_EQ(Slot(SLG_SLOT_PARTY_INFO_WND), window) << "the same unit again opens nothing";
+    CSLGUnit* const other = UnitOn(2);
+    ASSERT_EQ(DrawUnitInfoWnd(mainSlot, Main(), other), S_OK) << "straight from one unit to another " << Errors();
+    EXPECT_NE(Slot(SLG_SLOT_PARTY_INFO_WND), nullptr);
+    EXPECT_EQ(Main()->unitOnMouse, other);
     Main()->unitMenuMode = 2;
     ASSERT_EQ(DrawUnitInfoWnd(mainSlot, Main(), nullptr), S_OK);
     EXPECT_EQ(Slot(SLG_SLOT_PARTY_INFO_WND), nullptr);

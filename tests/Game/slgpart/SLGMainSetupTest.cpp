@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "Common/Initial.h"
 #include "Game/slgpart/SLGTaskSlots.h"
 #include "Game/slgpart/SLGMainCamera.h"
 #include "Game/slgpart/slgctrl/SLGPlaceCtrl.h"
 #include "Platform/Window/Cursor.h"
 #include "Platform/Window/KeyState.h"
 #include "fixtures/SceneWriter.h"
+#include "support/FailingNew.h"
 #include "fixtures/SoundPackWriter.h"
 #include "support/OpenDescriptors.h"
 #include "support/ScreenTest.h"
@@ -330,6 +332,23 @@ TEST_F(SLGMainSoundTest, HoveringAPlaceSoundsItsEffectOnce)
             EXPECT_EQ(Playing(work.seLists[list]), 0) << list;
         }
     }
+}
+
+TEST_F(SLGMainSoundTest, AMusicStopThatFailsAtTheBattleEntryEndsTheRun)
+{
+    InstallRow();
+    g_SLGCtrl.bgm = 3;
+    Open();
+    ASSERT_TRUE(IsBgmPlaying(3));
+    mainSlot->SetMoveFunc(TMvSlgMain_BattleEntryEnd, nullptr);
+    // The music's fade is the step's first allocation.
+    FailNothrowNew(1);
+    const bool ran = Frame();
+    FailNothrowNew(0);
+    EXPECT_FALSE(ran);
+    EXPECT_NE(Errors().find("ＢＧＭの全停止することが出来ませんでした。"), std::string::npos) << Errors();
+    ShowExitError(nullptr);
+    EXPECT_FALSE(exitBoxes.empty()) << "the exit report";
 }
 
 }  // namespace
