@@ -475,26 +475,3 @@ int* TMvSlgMain_Release(int* const result, CTaskInfo* const task)
     EndTaskDetach(task);
     return TaskAnswer(result, TaskContinue);
 }
-
-HRESULT TCtrlChild_SurrenderRelease(CTaskInfo* const task, const int textures, int)
-{
-    CWork_SlgMain* work = nullptr;
-    if (const HRESULT hr = GetSlgMainWork(task, &work); FAILED(hr))
-        return hr;
-    work->released = TRUE;
-    if (textures) {
-        work->scene.SurrenderRelease();
-        TCtrlChild_PlaceDraw_SurrenderReleaseTesture(SlgTaskTable.tasks[SLG_SLOT_PLACE_DRAW]);
-        TCtrlChild_ArtifactDraw_SurrenderReleaseTesture(SlgTaskTable.tasks[SLG_SLOT_ARTIFACT_DRAW]);
-    }
-    return S_OK;
-}
-
-HRESULT TCtrlChild_SurrenderRestore(CTaskInfo* const task)
-{
-    CWork_SlgMain* work = nullptr;
-    if (const HRESULT hr = GetSlgMainWork(task, &work); FAILED(hr))
-        return hr;
-    work->released = FALSE;
-    return S_OK;
-}
