@@ -3,17 +3,23 @@
 #include <gtest/gtest.h>
 
 #include "Common/AppFolders.h"
+#include "Common/DirectGraphics/Surface.h"
 #include "Common/MainLoop.h"
 #include "Common/Menu/MenuWork.h"
+#include "Common/SaveControl/LocalSave.h"
+#include "Common/SaveControl/LocalSaveFile.h"
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/SoundControl/Make01_Sound.h"
 #include "Common/SoundControl/SoundManager.h"
 #include "Common/SoundControl/SoundObjectScript.h"
 #include "Common/SystemOption/SaveLoadSkins.h"
 #include "Common/TaskSystem/TaskWorkFunctions.h"
+#include "Common/WindowControl/DialogBase.h"
+#include "Common/WindowControl/QueryDialog.h"
 #include "Common/main.h"
 #include "Game/slgpart/SLGAzimuth.h"
 #include "Game/slgpart/SLGCommonResources.h"
+#include "Game/slgpart/SLGFrameTime.h"
 #include "Game/slgpart/SLGSurrenderRelease.h"
 #include "support/SampleFiles.h"
 #include "support/SampleMapStart.h"
@@ -52,12 +58,23 @@ protected:
         static const std::vector<SampleFile> files = MakeSampleInstallation(HOSHIZUE_SOURCE_DIR "/sample");
         WriteSampleFiles(globals.data, files);
         WriteSaveLoadSkins(globals.data);
+        ASSERT_EQ(InitQueryDialogSkin(), S_OK);
+        ASSERT_EQ(UploadDialogTextures(), S_OK);
+        animation = g_SystemInf.IsInterfaceAnimationEnabled();
+        g_SystemInf.SetInterfaceAnimation(false);
         ASSERT_TRUE(SetAppFolder(AppFolder::Save, saves.Game("").c_str()));
         ASSERT_EQ(sample_map::PrepareModel(), S_OK);
         ASSERT_TRUE(control.InitRoot());
         g_SLGCtrl.bgm = kMapMusic;
         ASSERT_TRUE(sample_map::OpenMap(screen, &mainSlot, [this] { return Step(); })) << Errors();
         ASSERT_TRUE(IsBgmPlaying(kMapMusic));
+        const auto recorded = Work(screen)->onNotify;
+        Work(screen)->onNotify = [this, recorded](CTaskInfo* task, UINT message, LPARAM parameter) {
+            const auto* const request = reinterpret_cast<const TaskRequest*>(parameter);
+            if (message == TASK_NOTIFY_REQUEST && request->kind == SLG_REQUEST_LOAD)
+                loads.push_back(static_cast<int>(reinterpret_cast<INT_PTR>(request->argument)));
+            return recorded(task, message, parameter);
+        };
         SetStep(TMvSlgMain_PlayerControl);
         Input(kAside);
     }
@@ -70,6 +87,8 @@ protected:
         SLGMainPlayerTest::TearDown();
         StopNullSound();
         ReleaseSaveLoadSkins();
+        ReleaseDialogTextures();
+        g_SystemInf.SetInterfaceAnimation(animation);
         SetAppFolder(AppFolder::Save, "");
         g_MouseActive = 0;
     }
@@ -129,7 +148,9 @@ protected:
         MouseAt(at.x, at.y);
         g_slgPlayerClock += 33;
         g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
-        g_FrameTimer.timeStep = 33;
+        // As the main loop's timer gives it: 0 after a request to discard the step.
+        g_FrameTimer.timeStep = g_FrameTimer.discardNextStep ? 0 : 33;
+        g_FrameTimer.discardNextStep = false;
         SampleInput(false);
         GsUIF::ItemWheelInfo wheel{};
         g_UIControl.Update(&g_InputPlus, &wheel);
@@ -156,9 +177,51 @@ protected:
         return GlobalSoundManager.FindObject(AdvSound::MakeSoundId(AdvSound::SOUND_KIND_BGM, kMapMusic));
     }
 
+    // A slot file the load screen lists and the menu's retry finds.
+    void WriteSlot(const int slot) const
+    {
+        CSSurface small;
+        CSSurface large;
+        ASSERT_EQ(MakeBlankThumbnails(&small, &large), S_OK);
+        const SaveDataHeader description{};
+        char name[32];
+        snprintf(name, sizeof name, "HoshizueTrial%03d.bin", slot);
+        ASSERT_EQ(WriteLocalSaveFile(saves.Game(name).c_str(), &description, &small, &large), S_OK);
+    }
+    // Frames until the save or load screen is the root.
+    bool UntilSaveScreen()
+    {
+        for (int i = 0; i < 10 && !SaveScreen(); ++i)
+            Input(kAside);
+        return SaveScreen() != nullptr;
+    }
+    // The map's query answered: yes by a click on its button, no by the right button.
+    void AnswerQuery(const bool yes)
+    {
+        CTWork_QueryDialog* dialog = nullptr;
+        for (int i = 0; i < 20; ++i) {
+            CTaskInfo* const query = Slot(SLG_SLOT_QUERY);
+            dialog = query ? ChildWork<CTWork_QueryDialog>(query) : nullptr;
+            if (dialog && dialog->State() == 4u)
+                break;
+            Input(kAside);
+        }
+        ASSERT_TRUE(dialog && dialog->State() == 4u) << "no question";
+        const GsUIF::CItem* const button = dialog->GetButton(CTWork_QueryDialog::kYes).item;
+        const POINT at = yes ? POINT{button->ScreenX() + 20, button->ScreenY() + 5} : kAside;
+        Input(at);
+        Input(at, {static_cast<BYTE>(yes ? VK_LBUTTON : VK_RBUTTON)});
+        Input(at);
+        for (int i = 0; i < 20 && Slot(SLG_SLOT_QUERY); ++i)
+            Input(kAside);
+    }
+
     RecordingWindow window;
     TempFolder voices;
     TempFolder saves;
+    bool animation = false;
+    // The slots of the load requests to the adventure.
+    std::vector<int> loads;
 };
 
 TEST_F(SLGMainSystemMenuTest, TheMusicEntryTwiceLeavesTheSettingAsItWasAndTheMusicFollowsEachSwitch)
@@ -174,6 +237,71 @@ TEST_F(SLGMainSystemMenuTest, TheMusicEntryTwiceLeavesTheSettingAsItWasAndTheMus
     EXPECT_EQ(g_SystemInf.IsBgmEnabled(), before);
     EXPECT_TRUE(Music()->Player().IsPlaying()) << "playing again";
     EXPECT_TRUE(FramesUntil(TMvSlgMain_PlayerControl)) << Errors();
+}
+
+TEST_F(SLGMainSystemMenuTest, TheLoadScreenLeftWithoutASlotReturnsToTheOpeningStepWithEveryTextureBack)
+{
+    const int textures = static_cast<int>(SLGCommonTextures().Count());
+    ASSERT_GT(textures, 0);
+    Choose(SLG_MENU_LOAD);
+    ASSERT_TRUE(UntilSaveScreen());
+    EXPECT_FALSE(SaveScreen()->IsSaveMode());
+    EXPECT_EQ(Main()->systemScreenOpen, 1);
+    const int handedOver = MapTexturesHandedOver();
+    EXPECT_GE(handedOver, textures) << "the common list and the scene";
+    ASSERT_TRUE(Driver().Close());
+    ASSERT_TRUE(FramesUntil(TMvSlgMain_PlayerControl)) << Errors();
+    EXPECT_EQ(MapTexturesHandedOver(), 0) << "of " << handedOver;
+    EXPECT_EQ(Main()->systemScreenOpen, 0);
+    EXPECT_TRUE(mainSlot->IsVisible());
+    EXPECT_TRUE(loads.empty());
+}
+
+TEST_F(SLGMainSystemMenuTest, ASlotChosenOnTheLoadScreenSendsOneLoadRequest)
+{
+    WriteSlot(5);
+    Choose(SLG_MENU_LOAD);
+    ASSERT_TRUE(UntilSaveScreen());
+    ASSERT_TRUE(Driver().Choose(4));
+    for (int i = 0; i < 40 && SaveScreen(); ++i)
+        Input(kAside);
+    for (int i = 0; i < 10; ++i)
+        Input(kAside);
+    EXPECT_EQ(loads, std::vector<int>{5});
+    EXPECT_EQ(Now(), TMvSlgMain_Wait) << "until the adventure loads the slot";
+    EXPECT_EQ(MapTexturesHandedOver(), 0);
+}
+
+TEST_F(SLGMainSystemMenuTest, NoToTheRetryQueryReturnsToPlayerControlAndYesLoadsTheWorkingSlot)
+{
+    WriteSlot(static_cast<int>(SLG_RETRY_SLOT));
+    Choose(SLG_MENU_RETRY);
+    AnswerQuery(false);
+    EXPECT_TRUE(FramesUntil(TMvSlgMain_PlayerControl, 5)) << Errors();
+    EXPECT_TRUE(loads.empty());
+
+    Choose(SLG_MENU_RETRY);
+    AnswerQuery(true);
+    for (int i = 0; i < 5; ++i)
+        Input(kAside);
+    EXPECT_EQ(loads, std::vector<int>{static_cast<int>(SLG_RETRY_SLOT)});
+    EXPECT_EQ(Now(), TMvSlgMain_Wait);
+}
+
+TEST_F(SLGMainSystemMenuTest, TheFirstMapFrameAfterALongStayInTheSaveScreenTakesNoTime)
+{
+    Choose(SLG_MENU_SAVE);
+    ASSERT_TRUE(UntilSaveScreen());
+    EXPECT_TRUE(SaveScreen()->IsSaveMode());
+    EXPECT_TRUE(SaveScreen()->IsOpenedByMouse());
+    for (int i = 0; i < 100; ++i)
+        Input(kAside);
+    ASSERT_TRUE(Driver().Close());
+    ASSERT_TRUE(FramesUntil(TMvSlgMain_PlayerControl)) << Errors();
+    Input(kAside);
+    EXPECT_EQ(SLGFrameElapsedMs(), 0);
+    Input(kAside);
+    EXPECT_EQ(SLGFrameElapsedMs(), 33);
 }
 
 }  // namespace
