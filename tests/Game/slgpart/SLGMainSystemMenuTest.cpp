@@ -304,4 +304,47 @@ TEST_F(SLGMainSystemMenuTest, TheFirstMapFrameAfterALongStayInTheSaveScreenTakes
     EXPECT_EQ(SLGFrameElapsedMs(), 33);
 }
 
+TEST_F(SLGMainSystemMenuTest, ChangingToTheMusicThatPlaysStopsNothingAndAnotherNumberStopsTheRest)
+{
+    ASSERT_EQ(BgmCommand(1, 5, true, 0, 256), S_OK);
+    ASSERT_EQ(SLGChangeBGM(kMapMusic), S_OK);
+    for (const int music : {kMapMusic, 5})
+        EXPECT_EQ(GetSoundState(music, AdvSound::SOUND_KIND_BGM), 2) << music;
+
+    ASSERT_EQ(SLGChangeBGM(4), S_OK);
+    EXPECT_EQ(g_SLGCtrl.bgm, 4);
+    EXPECT_EQ(GetSoundState(4, AdvSound::SOUND_KIND_BGM), 2);
+    for (const int music : {kMapMusic, 5})
+        EXPECT_EQ(GetSoundState(music, AdvSound::SOUND_KIND_BGM), 3) << "fading out " << music;
+
+    ASSERT_EQ(SLGChangeBGM(0), S_OK);
+    EXPECT_EQ(g_SLGCtrl.bgm, 0);
+    EXPECT_EQ(GetSoundState(4, AdvSound::SOUND_KIND_BGM), 3);
+}
+
+TEST_F(SLGMainSystemMenuTest, ACharacterScreenTakesTheTexturesAtItsFirstSignalAndGivesThemBackAtItsSecond)
+{
+    const int textures = static_cast<int>(SLGCommonTextures().Count());
+    CTaskInfo* const gauge = Slot(SLG_SLOT_IT_GAUGE);
+    ASSERT_TRUE(gauge && gauge->IsVisible());
+    Main()->SetScreenReturn(TMvSlgMain_AfterUnitScreen, 0);
+    SetStep(TMvSlgMain_ScreenRelease);
+    Input(kAside);
+    EXPECT_GE(MapTexturesHandedOver(), textures) << "at once";
+    EXPECT_TRUE(Main()->released);
+    EXPECT_FALSE(mainSlot->IsVisible());
+    EXPECT_FALSE(gauge->IsVisible());
+    EXPECT_EQ(Now(), TMvSlgMain_Wait);
+    EXPECT_EQ(mainSlot->FollowUp(), TMvSlgMain_ScreenRestore);
+
+    SetStep(TMvSlgMain_ScreenRestore);
+    Input(kAside);
+    EXPECT_EQ(MapTexturesHandedOver(), 0);
+    EXPECT_FALSE(Main()->released);
+    EXPECT_TRUE(mainSlot->IsVisible());
+    EXPECT_TRUE(gauge->IsVisible()) << "the children it hid";
+    EXPECT_EQ(Now(), TMvSlgMain_Wait);
+    EXPECT_EQ(mainSlot->FollowUp(), TMvSlgMain_AfterUnitScreen);
+}
+
 }  // namespace
