@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "Common/AppFolders.h"
 #include "Common/DirectGraphics/Surface.h"
 #include "Common/MainLoop.h"
@@ -12,7 +14,10 @@
 #include "Common/SoundControl/Make01_Sound.h"
 #include "Common/SoundControl/SoundManager.h"
 #include "Common/SoundControl/SoundObjectScript.h"
+#include "Common/InitialTask.h"
+#include "Common/SystemOption/ConfigModeWork.h"
 #include "Common/SystemOption/SaveLoadSkins.h"
+#include "Common/TaskSystem/TaskControler.h"
 #include "Common/TaskSystem/TaskWorkFunctions.h"
 #include "Common/WindowControl/DialogBase.h"
 #include "Common/WindowControl/QueryDialog.h"
@@ -21,6 +26,7 @@
 #include "Game/slgpart/SLGCommonResources.h"
 #include "Game/slgpart/SLGFrameTime.h"
 #include "Game/slgpart/SLGSurrenderRelease.h"
+#include "support/ConfigSkinFile.h"
 #include "support/SampleFiles.h"
 #include "support/SampleMapStart.h"
 #include "support/SaveLoadSkinFiles.h"
@@ -345,6 +351,63 @@ TEST_F(SLGMainSystemMenuTest, ACharacterScreenTakesTheTexturesAtItsFirstSignalAn
     EXPECT_TRUE(gauge->IsVisible()) << "the children it hid";
     EXPECT_EQ(Now(), TMvSlgMain_Wait);
     EXPECT_EQ(mainSlot->FollowUp(), TMvSlgMain_AfterUnitScreen);
+}
+
+TEST_F(SLGMainSystemMenuTest, TheCompassFollowsTheSettingsTheConfigurationScreenLeaves)
+{
+    WriteConfigSkin(globals.data);
+    ASSERT_EQ(CreateScreenWorkTexture(), S_OK);
+    const CSystemInf opening = g_SystemInf;
+    const struct {
+        bool shown;
+        bool onlyWhenRotated;
+        bool exists;
+        bool visible;
+    } cases[] = {{true, false, true, true}, {true, true, true, false}, {false, false, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.shown << c.onlyWhenRotated);
+        Choose(SLG_MENU_CONFIG);
+        CTWork_ConfigMode* config = nullptr;
+        for (int i = 0; i < 60 && !(config && config->StepIndex() == 5); ++i) {
+            Input(kAside);
+            CTaskInfo* const root = g_TaskController->Root();
+            config = root ? ChildWork<CTWork_ConfigMode>(root) : nullptr;
+        }
+        ASSERT_TRUE(config && config->StepIndex() == 5) << "the screen takes input";
+        EXPECT_EQ(Main()->systemScreenOpen, 1);
+        // What the screen's detailed sheet chose, taken by its apply.
+        config->Edited().SetCompassShown(c.shown);
+        config->Edited().SetCompassOnlyWhenRotated(c.onlyWhenRotated);
+        const GsUIF::CItem* const apply = std::as_const(*config).ScreenControl(CONFIG_BUTTON_APPLY)->item;
+        const POINT at{apply->ScreenX() + apply->Width() / 2, apply->ScreenY() + apply->Height() / 2};
+        Input(at);
+        Input(at, {VK_LBUTTON});
+        Input(at);
+        for (int i = 0; i < 20 && config->QuestionTask(); ++i) {
+            CTWork_QueryDialog* const dialog = ChildWork<CTWork_QueryDialog>(config->QuestionTask());
+            if (!dialog || dialog->State() != 4u) {
+                Input(kAside);
+                continue;
+            }
+            const GsUIF::CItem* const yes = dialog->GetButton(CTWork_QueryDialog::kYes).item;
+            const POINT on{yes->ScreenX() + 20, yes->ScreenY() + 5};
+            Input(on);
+            Input(on, {VK_LBUTTON});
+            Input(on);
+            break;
+        }
+        ASSERT_TRUE(FramesUntil(TMvSlgMain_PlayerControl, 80)) << Errors();
+        EXPECT_EQ(Main()->systemScreenOpen, 0);
+        Input(kAside);
+        CTaskInfo* const compass = Slot(SLG_SLOT_AZIMUTH);
+        EXPECT_EQ(compass != nullptr, c.exists);
+        if (compass) {
+            EXPECT_EQ(compass->IsVisible(), c.visible);
+        }
+        EXPECT_EQ(MapTexturesHandedOver(), 0);
+    }
+    g_SystemInf = opening;
+    ReleaseScreenWorkTexture();
 }
 
 }  // namespace
