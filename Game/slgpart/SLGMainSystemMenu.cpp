@@ -126,13 +126,6 @@ void SlgResetFrameClock()
     g_FrameTimer.discardNextStep = true;
 }
 
-int* SlgGoPoppedStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
-{
-    const TaskFunction step = work.PopDeferredStep();
-    work.SetDeferredSteps(nullptr, nullptr);
-    return step ? SlgGoStep(result, task, step) : GotoNextMoveFunc(result, task);
-}
-
 int* TMvSlgMain_SystemMenu(int* result, CTaskInfo* task)
 {
     return SlgMainStep<SystemMenuStep>(result, task);

@@ -22,5 +22,3 @@ int* TMvSlgMain_TutorialStart(int* result, CTaskInfo* task);
 
 // The next frame's elapsed time is 0: a screen or a question that took long does not move the map's time on.
 void SlgResetFrameClock();
-// The popped deferred step (or the follow-up) next, the deferred steps cleared.
-int* SlgGoPoppedStep(int* result, CTaskInfo* task, CWork_SlgMain& work);

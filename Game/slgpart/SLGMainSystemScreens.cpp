@@ -53,6 +53,14 @@ bool Recover(CTaskInfo* const task, CWork_SlgMain& work)
         SlgMainCheck(SRC_LOC, SLGSurrenderRelease_Recover(task, &work), "SLGSurrenderRelease_Recover() の実行に失敗"));
 }
 
+// The popped deferred step (or the follow-up) next, the deferred steps cleared.
+int* BackToPopped(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
+{
+    int* const next = SlgPopDeferredStep(result, task, work);
+    work.SetDeferredSteps(nullptr, nullptr);
+    return next;
+}
+
 int* Start(int* const result, CTaskInfo* const task, const TaskFunction open)
 {
     SlgResetFrameClock();
@@ -74,7 +82,7 @@ int* SaveEndStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
     if (!Recover(task, work))
         return TaskAnswer(result, TaskError);
     work.systemScreenOpen = 0;
-    return SlgGoPoppedStep(result, task, work);
+    return BackToPopped(result, task, work);
 }
 
 int* LoadStartStep(int* const result, CTaskInfo* const task, CWork_SlgMain&)
@@ -93,7 +101,7 @@ int* LoadEndStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
         return TaskAnswer(result, TaskError);
     if (work.menuResult < 0) {
         work.systemScreenOpen = 0;
-        return SlgGoPoppedStep(result, task, work);
+        return BackToPopped(result, task, work);
     }
     // The adventure loads the slot and ends this screen.
     if (const HRESULT hr = mcrSLGSaveDataLoad(task, static_cast<DWORD>(work.menuResult)); FAILED(hr)) {
@@ -128,9 +136,9 @@ int* ConfigEndStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work
     if (!Recover(task, work))
         return TaskAnswer(result, TaskError);
     if (const HRESULT hr = FollowCompassSetting(task, work); FAILED(hr))
-        return SlgMainFail(result, SRC_LOC, hr, "TMakeAzimuth() の実行に失敗。");
+        return SlgMainFail(result, SRC_LOC, hr, "SLGRecoverInfoPanels() の実行に失敗。");
     work.systemScreenOpen = 0;
-    return SlgGoPoppedStep(result, task, work);
+    return BackToPopped(result, task, work);
 }
 
 }  // namespace

@@ -85,16 +85,6 @@ HRESULT Recovered(CTaskInfo* const task, CWork_SlgMain* const work)
     return S_OK;
 }
 
-// The recovery, then the filter at once to opaque black: the caller fades the map in. The failure's text, or null.
-LPCSTR RecoverUnderBlack(CTaskInfo* const task, CWork_SlgMain& work, HRESULT* const hr)
-{
-    if (*hr = Recovered(task, &work); FAILED(*hr))
-        return "SLGSurrenderRelease_Recover() の実行に失敗。";
-    if (*hr = mcrSLGFilterFade(SlgSlot(SLG_SLOT_PLANE_FILTER), 0, 0, kBlack, 255); FAILED(*hr))
-        return "mcrSLGFilterFade() の実行に失敗。";
-    return nullptr;
-}
-
 int* SurrenderReleaseStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
 {
     if (const HRESULT hr = SLGSurrenderRelease(task, &work); FAILED(hr))
@@ -104,25 +94,32 @@ int* SurrenderReleaseStep(int* const result, CTaskInfo* const task, CWork_SlgMai
 
 int* SurrenderRestoreStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
 {
-    HRESULT hr = S_OK;
-    if (const LPCSTR failure = RecoverUnderBlack(task, work, &hr))
-        return SlgMainFail(result, SRC_LOC, hr, failure);
+    if (const HRESULT hr = SLGSurrenderRelease_Recover(task, &work); FAILED(hr))
+        return SlgMainFail(result, SRC_LOC, hr, "SLGSurrenderRelease_Recover() の実行に失敗。");
+    if (const HRESULT hr = mcrSLGFilterFade(SlgSlot(SLG_SLOT_PLANE_FILTER), 0, 0, kBlack, 255); FAILED(hr))
+        return SlgMainFail(result, SRC_LOC, hr, "mcrSLGFilterFade() の実行に失敗。");
     return GotoNextMoveFunc(result, task);
+}
+
+// The hand-over step in this frame; false when it failed.
+bool HandOver(int* const result, CTaskInfo* const task, const TaskFunction step)
+{
+    task->SetMoveFunc(step, TMvSlgMain_Wait);
+    return *step(result, task) == TaskContinue;
 }
 
 int* ScreenReleaseStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
 {
-    if (const HRESULT hr = SLGSurrenderRelease(task, &work); FAILED(hr))
-        return SlgMainFail(result, SRC_LOC, hr, "SLGSurrenderRelease() の実行に失敗。");
+    if (!HandOver(result, task, TMvSlgMain_SurrenderRelease))
+        return result;
     work.released = TRUE;
     return SlgGoStep(result, task, TMvSlgMain_Wait, TMvSlgMain_ScreenRestore);
 }
 
 int* ScreenRestoreStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
 {
-    HRESULT hr = S_OK;
-    if (const LPCSTR failure = RecoverUnderBlack(task, work, &hr))
-        return SlgMainFail(result, SRC_LOC, hr, failure);
+    if (!HandOver(result, task, TMvSlgMain_SurrenderRestore))
+        return result;
     work.released = FALSE;
     return SlgGoStep(result, task, TMvSlgMain_Wait, work.PopScreenReturn());
 }

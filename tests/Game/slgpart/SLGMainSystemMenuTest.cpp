@@ -6,7 +6,9 @@
 
 #include "Common/AppFolders.h"
 #include "Common/DirectGraphics/Surface.h"
+#include "Common/InitialTask.h"
 #include "Common/MainLoop.h"
+#include "Common/MainWindow.h"
 #include "Common/Menu/MenuWork.h"
 #include "Common/SaveControl/LocalSave.h"
 #include "Common/SaveControl/LocalSaveFile.h"
@@ -14,7 +16,6 @@
 #include "Common/SoundControl/Make01_Sound.h"
 #include "Common/SoundControl/SoundManager.h"
 #include "Common/SoundControl/SoundObjectScript.h"
-#include "Common/InitialTask.h"
 #include "Common/SystemOption/ConfigModeWork.h"
 #include "Common/SystemOption/SaveLoadSkins.h"
 #include "Common/TaskSystem/TaskControler.h"
@@ -22,7 +23,6 @@
 #include "Common/WindowControl/DialogBase.h"
 #include "Common/WindowControl/QueryDialog.h"
 #include "Common/main.h"
-#include "Game/slgpart/SLGAzimuth.h"
 #include "Game/slgpart/SLGCommonResources.h"
 #include "Game/slgpart/SLGFrameTime.h"
 #include "Game/slgpart/SLGSurrenderRelease.h"
@@ -243,6 +243,59 @@ TEST_F(SLGMainSystemMenuTest, TheMusicEntryTwiceLeavesTheSettingAsItWasAndTheMus
     EXPECT_EQ(g_SystemInf.IsBgmEnabled(), before);
     EXPECT_TRUE(Music()->Player().IsPlaying()) << "playing again";
     EXPECT_TRUE(FramesUntil(TMvSlgMain_PlayerControl)) << Errors();
+}
+
+TEST_F(SLGMainSystemMenuTest, EachCodeGoesToItsStepAndTheRestBackToTheStepThatOpenedTheMenu)
+{
+    const CSystemInf opening = g_SystemInf;
+    g_MainWindow = window.handle;
+    window.Pump();
+    window.Take(WM_APP_SWITCH_SCREEN_MODE);
+    struct Case {
+        DWORD code;
+        TaskFunction next;
+        bool (CSystemInf::*setting)() const;
+    };
+    const Case cases[] = {
+        {SLG_MENU_SAVE, TMvSlgMain_SaveStart, nullptr},
+        {SLG_MENU_LOAD, TMvSlgMain_LoadStart, nullptr},
+        {SLG_MENU_CONFIG, TMvSlgMain_ConfigStart, nullptr},
+        {SLG_MENU_TITLE_REQUEST, TMvSlgMain_EndGame, nullptr},
+        {SLG_MENU_RETRY, TMvSlgMain_RetryQuery, nullptr},
+        {SLG_MENU_TUTORIALS, TMvSlgMain_TutorialStart, nullptr},
+        {SLG_MENU_SE, TMvSlgMain_TimeProgress, &CSystemInf::IsSeEnabled},
+        {SLG_MENU_VOICE, TMvSlgMain_TimeProgress, &CSystemInf::IsVoiceEnabled},
+        {SLG_MENU_SYSTEM_SE, TMvSlgMain_TimeProgress, &CSystemInf::IsSystemSeEnabled},
+        {SLG_MENU_SCREEN_MODE, TMvSlgMain_TimeProgress, nullptr},
+        {0, TMvSlgMain_TimeProgress, nullptr},
+        {99, TMvSlgMain_TimeProgress, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const bool before = c.setting && (g_SystemInf.*c.setting)();
+        Main()->SetDeferredSteps(TMvSlgMain_TimeProgress, TMvSlgMain_PlayerControl);
+        Main()->menuResult = static_cast<int>(c.code);
+        SetStep(TMvSlgMain_SystemMenuResult);
+        RunStep();
+        EXPECT_EQ(Now(), c.next);
+        EXPECT_EQ(Main()->deferredSteps[0], TMvSlgMain_TimeProgress) << "kept as the only one";
+        EXPECT_EQ(Main()->deferredSteps[1], nullptr);
+        if (c.setting) {
+            EXPECT_NE((g_SystemInf.*c.setting)(), before);
+        }
+    }
+    window.Pump();
+    EXPECT_EQ(window.Take(WM_APP_SWITCH_SCREEN_MODE).size(), 1u);
+
+    // The end asks the adventure for the title once and waits.
+    requests.clear();
+    SetStep(TMvSlgMain_EndGame);
+    RunStep();
+    EXPECT_EQ(requests, std::vector<DWORD>{SLG_REQUEST_TITLE});
+    EXPECT_EQ(Now(), TMvSlgMain_Wait);
+    EXPECT_EQ(Main()->deferredSteps[0], nullptr);
+    g_MainWindow = nullptr;
+    g_SystemInf = opening;
 }
 
 TEST_F(SLGMainSystemMenuTest, TheLoadScreenLeftWithoutASlotReturnsToTheOpeningStepWithEveryTextureBack)
