@@ -178,7 +178,10 @@ HRESULT TCtrlChild_StartLoadWait(CTaskInfo* task);
 HRESULT TCtrlChild_ReleaseMessageWait(CTaskInfo* task);
 // The screen waits until the adventure or a child moves it on.
 HRESULT TCtrlChild_StopSlgMain(CTaskInfo* task);
-HRESULT TCtrlChild_SurrenderRelease(CTaskInfo* task, int textures, int windows);
+// The adventure's screens: the value kept as the screen release state and the textures released, in the ordered way
+// (the map stays shown) when asked; E_FAIL without the task.
+HRESULT TCtrlChild_SurrenderRelease(CTaskInfo* task, int value, int ordered);
+// The release state cleared and the textures and the shown children back; E_FAIL without the task.
 HRESULT TCtrlChild_SurrenderRestore(CTaskInfo* task);
 // Asks the adventure to load the slot; E_FAIL without the main task.
 HRESULT mcrSLGSaveDataLoad(CTaskInfo* task, DWORD slot);
@@ -340,7 +343,7 @@ HRESULT SlgPlaySE(CWork_SlgMain& work, DWORD index);
 void SlgStopSE(CWork_SlgMain& work, DWORD index);
 void SlgReleaseMapResources(CWork_SlgMain& work);
 
-// The current map music: 0 or less stops all music, a number already playing is left alone, another is
+// The current map music (0 for none): 0 or less stops all music, a number already playing is left alone, another is
 // started and every other stopped.
 HRESULT SLGChangeBGM(int music);
 

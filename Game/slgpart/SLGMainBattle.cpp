@@ -11,6 +11,7 @@
 #include "Game/slgpart/SLGMainSteps.h"
 #include "Game/slgpart/SLGPlaceUnits.h"
 #include "Game/slgpart/SLGPlaneFilter.h"
+#include "Game/slgpart/SLGSurrenderRelease.h"
 #include "Game/slgpart/SLGUnitIPInfo.h"
 #include "Game/slgpart/SLGUnitMove.h"
 #include "Game/slgpart/SLGUnitOperations.h"
@@ -213,7 +214,7 @@ int* BattleStartStep(int* const result, CTaskInfo* const task, CWork_SlgMain& wo
     CSLGPlace* place = g_SLGCtrl.activePlace;
     if (!place && g_SLGCtrl.battleAttacker)
         place = g_SLGCtrl.battleAttacker->place;
-    if (const HRESULT hr = TCtrlChild_SurrenderRelease(task, 1, 1); FAILED(hr))
+    if (const HRESULT hr = SLGSurrenderRelease(task, &work); FAILED(hr))
         return SlgMainFail(result, SRC_LOC, hr, "TMvSlgMain_SurrenderRelease() の実行に失敗。");
     SLGEsoPlayerDestroy();
     if (const HRESULT hr =
@@ -253,7 +254,7 @@ int* BattleReturnStep(int* const result, CTaskInfo* const task, CWork_SlgMain& w
 {
     if (const HRESULT hr = SLGSetDefaultFilter(&work.scene.Scene()); FAILED(hr))
         return SlgMainFail(result, SRC_LOC, hr, "GetScene()->Startup()() の実行に失敗。");
-    if (const HRESULT hr = TCtrlChild_SurrenderRestore(task); FAILED(hr))
+    if (const HRESULT hr = SLGSurrenderRelease_Recover(task, &work); FAILED(hr))
         return SlgMainFail(result, SRC_LOC, hr, "TMvSlgMain_SurrenderRestore() の実行に失敗。");
     if (const HRESULT hr = mcrSLGFilterFade(SlgSlot(SLG_SLOT_PLANE_FILTER), 0, 0, kBlack, 255); FAILED(hr))
         return SlgMainFail(result, SRC_LOC, hr, "mcrSLGFilterFade() の実行に失敗。");

@@ -2,6 +2,7 @@
 
 #include "Common/SoundControl/Make01_Sound.h"
 #include "Game/slgpart/SLGMain.h"
+#include "Game/slgpart/slgctrl/SlgCtrl.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ constexpr int kLastMusic = 39;
 
 HRESULT SLGChangeBGM(const int music)
 {
+    g_SLGCtrl.bgm = music > 0 ? music : 0;
     if (music <= 0) {
         if (const HRESULT hr = BgmCommand(0, 0, false, kStopFadeMs, 0); FAILED(hr)) {
             ReportMessage(SRC_LOC, REPORT_ERROR, "ＢＧＭを停止することが出来ませんでした。");

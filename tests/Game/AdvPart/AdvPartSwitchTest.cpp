@@ -335,7 +335,7 @@ TEST_F(AdvPartSwitchTest, CharacterScreensOverTheMapMakeItReleaseAndRestoreItsTe
     for (int i = 0; i < 30 && g_TaskController->Root() == map; ++i)
         Frame();
     EXPECT_EQ(work.Task()->Function(), FadeInAfterStatusState);
-    EXPECT_TRUE(Strategy(work)->released);
+    EXPECT_EQ(Strategy(work)->screenReleaseState, 1u);
     EXPECT_TRUE(work.AreTexturesSuspended());
     CTaskInfo* const interlude = g_TaskController->Root();
     AdvPart::CTWork_AdvStatusInter* inter = nullptr;
@@ -350,7 +350,7 @@ TEST_F(AdvPartSwitchTest, CharacterScreensOverTheMapMakeItReleaseAndRestoreItsTe
     for (int i = 0; i < 10 && g_TaskController->Root() == interlude; ++i)
         Frame();
     EXPECT_EQ(RunSwitch().back(), RunningState);
-    EXPECT_FALSE(Strategy(work)->released);
+    EXPECT_EQ(Strategy(work)->screenReleaseState, 0u);
     EXPECT_FALSE(work.AreTexturesSuspended());
     EXPECT_EQ(work.Effects().fade, nullptr);
     EXPECT_FALSE(work.IsSwitchPending());
