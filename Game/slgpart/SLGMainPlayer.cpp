@@ -217,6 +217,16 @@ int* OpenUnitScreen(int* const result, CTaskInfo* const task, CSLGUnit* const un
     return TaskAnswer(result, TaskContinue);
 }
 
+// The screen the unit window asked for, over the menu.
+int* OpenWindowScreen(int* const result, CTaskInfo* const task, CWork_SlgMain& work, const TaskFunction returnStep)
+{
+    if (const HRESULT hr = TCtrlChild_SlgMainMenu_Kill(SlgSlot(SLG_SLOT_MENU)); FAILED(hr))
+        return SlgMainFail(result, SRC_LOC, hr, "TCtrlChild_SlgMainMenu_Kill() の実行に失敗しました。");
+    if (const HRESULT hr = MakeScreenParam_UnitInfo(task, &work, returnStep, nullptr); FAILED(hr))
+        return SlgMainFail(result, SRC_LOC, hr, "MakeScreenParam_UnitInfo() の実行に失敗しました。");
+    return TaskAnswer(result, TaskContinue);
+}
+
 int* UnitShowCommandStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
 {
     UpdateTracker(work);
@@ -244,6 +254,8 @@ int* UnitShowWaitStep(int* const result, CTaskInfo* const task, CWork_SlgMain& w
         TCtrlChild_SlgMainMenu_Kill(SlgSlot(SLG_SLOT_MENU));
         return OpenUnitScreen(result, task, work.unitOnMouse, "mcrGoScreenUnitInfo() の実行に失敗しました。");
     }
+    if (work.screenReleaseState)
+        return OpenWindowScreen(result, task, work, TMvSlgMain_AfterUnitScreen);
     return TaskAnswer(result, TaskContinue);
 }
 
@@ -313,6 +325,8 @@ int* UnitCommandWaitStep(int* const result, CTaskInfo* const task, CWork_SlgMain
     UpdateTracker(work);
     if (work.IsLeftDoubleClick() && IsActing(work.unitOnMouse))
         return SlgGoStep(result, task, TMvSlgMain_QuickMove);
+    if (work.screenReleaseState)
+        return OpenWindowScreen(result, task, work, TMvSlgMain_AfterCommandScreen);
     return TaskAnswer(result, TaskContinue);
 }
 

@@ -1,3 +1,4 @@
+#include "Game/PartyInfoWnd/PartyInfoWnd.h"
 #include "Game/Training/TrainingWnd.h"
 #include "Game/scrpart/ExclScreenManager.h"
 #include "Game/slgpart/SLGPlaneFilter.h"
@@ -8,6 +9,8 @@
 #include "support/SlgMainPlayerTest.h"
 
 namespace {
+
+constexpr DWORD kTrainable = 0x4;
 
 // The acting unit on P1 has opened a window from its command.
 class SLGMainWindowsTest : public SLGMainPlayerTest {
@@ -23,6 +26,7 @@ protected:
         BuildZpak({{"Training01.bin", TableOf(rows, "TINF").Content()}}).Write(globals.data.Host(TRAINER_ARCHIVE));
         unit->GetChara(0)->SetId(1);
         unit->GetChara(0)->trainingAbility = 2;
+        unit->GetChara(0)->SetFlags(kTrainable);
         SetStep(command);
         Frame(700, 150);
         EXPECT_NE(Slot(slot), nullptr) << Errors();
@@ -89,6 +93,26 @@ TEST_F(SLGMainWindowsTest, TrainingSomeoneStartsTheTrainingTakesTheCostAndEndsTh
         EXPECT_EQ(unit->ip, 1000 - Place(1).GetMoveCost());
         EXPECT_EQ(unit->flags & SLG_UNIT_ACTING, 0u);
     }
+}
+
+TEST_F(SLGMainWindowsTest, TheTrainingWindowListsOnlyTheCharactersThatTakePartInTraining)
+{
+    Open();
+    CSLGUnit* const taking = UnitOn(1);
+    taking->GetChara(0)->SetFlags(kTrainable);
+    CSLGUnit* const left = UnitOn(1);
+    left->GetChara(0)->SetFlags(0x2);
+    OpenWindow(TMvSlgMain_Training, SLG_SLOT_TRAINING_WND, false);
+    CTWork_TrainingWnd* window = nullptr;
+    ASSERT_EQ(GetTrainingWndWork(Slot(SLG_SLOT_TRAINING_WND), &window), S_OK) << Errors();
+    ASSERT_EQ(window->traineeCount, 2u);
+    const auto listed = [window](const CSLGUnit* unit) {
+        return std::any_of(window->trainees.begin(), window->trainees.begin() + window->traineeCount,
+                           [unit](const TraineeEntry& entry) { return entry.character == unit->GetChara(0); });
+    };
+    EXPECT_TRUE(listed(taking));
+    EXPECT_FALSE(listed(left));
+    EXPECT_EQ(window->trainerCount, 1u) << "the acting unit's trainer";
 }
 
 TEST_F(SLGMainWindowsTest, AChosenBuildingStartsOnThePlaceAndTakesItsCostFromTheStock)
@@ -290,6 +314,112 @@ TEST_F(SLGMainWindowsTest, AChosenDestinationIsAskedForAndYesStartsTheJumpMove)
         EXPECT_EQ(Now(), answer ? TMvSlgMain_EnergyJumpStart : TMvSlgMain_UnitCommandStart);
         EXPECT_EQ(g_SLGCtrl.activePlace, answer ? &Place(2) : nullptr);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The unit window of the acting unit on P1, the unit under the cursor.
+class SLGMainWindowRequestTest : public SLGMainWindowsTest {
+protected:
+    CSLGUnit* OpenUnitWindow()
+    {
+        Open();
+        BuildExclScreenArchive(ExclTestSharedPictures(), {}).main.Write(globals.data.Host("SG000.zpak"));
+        CSLGUnit* const unit = Acting(1, 1000);
+        unit->SetCurrentFlag(true);
+        EXPECT_EQ(DrawUnitInfoWnd(mainSlot, Main(), unit), S_OK) << Errors();
+        Frame(700, 150);
+        EXPECT_NE(Slot(SLG_SLOT_PARTY_INFO_WND), nullptr) << Errors();
+        return unit;
+    }
+    // What deciding a character in the window does: the window asks the map for the status screen.
+    void RequestStatusScreen()
+    {
+        CTWork_PartyInfoWnd* window = nullptr;
+        ASSERT_EQ(GetPartyInfoWndWork(Slot(SLG_SLOT_PARTY_INFO_WND), &window), S_OK);
+        ASSERT_EQ(PartyInfoScreenRequest(*window, false), S_OK) << Errors();
+        EXPECT_TRUE(TCtrlPartyInfoWnd_IsWaiting(Slot(SLG_SLOT_PARTY_INFO_WND))) << "the map took the request";
+    }
+    void EndScreen()
+    {
+        ScreenSignal(mainSlot, EXCL_MSG_FINISHED);
+        EndTaskNow(Slot(SLG_SLOT_CHARA_SCREEN));
+        SlgTaskTable.tasks[SLG_SLOT_CHARA_SCREEN] = nullptr;
+    }
+};
+
+TEST_F(SLGMainWindowRequestTest, TheMapTakesTheWindowsScreenRequestsAndRefusesCancelsThatClickAUnit)
+{
+    CSLGUnit* const unit = OpenUnitWindow();
+    CExclScreenCall call;
+    call.kind = EXCL_SCREEN_SKILL;
+    ASSERT_EQ(call.PushCharaInfo(unit->GetChara(0)), S_OK);
+    ASSERT_EQ(Main()->screenRequest.PushCharaInfo(unit->GetChara(0)), S_OK);
+    TaskRequest screen{Slot(SLG_SLOT_PARTY_INFO_WND), PARTY_WND_REQUEST_SKILL_PANEL, &call, E_FAIL};
+    EXPECT_EQ(SlgMainNotify(mainSlot, TASK_NOTIFY_REQUEST, reinterpret_cast<LPARAM>(&screen)), 1);
+    EXPECT_EQ(screen.second, S_OK) << "marked as taken";
+    EXPECT_EQ(Main()->screenReleaseState, 1u);
+    EXPECT_TRUE(Main()->screenRequest.characters.empty());
+    EXPECT_EQ(Main()->windowScreenRequest.kind, EXCL_SCREEN_SKILL);
+    EXPECT_EQ(Main()->windowScreenRequest.GetCharaInfo(0), unit->GetChara(0));
+
+    const struct {
+        int code;
+        bool onUnit;
+        int answer;
+    } cancels[] = {{PARTY_WND_CANCEL_MOUSE_INSIDE, true, 1},
+                   {PARTY_WND_CANCEL_MOUSE_OUTSIDE, true, 1},
+                   {PARTY_WND_CANCEL_MOUSE_INSIDE, false, 0},
+                   {PARTY_WND_CANCEL_KEYS, true, 0},
+                   {PARTY_WND_CANCEL_KEYS_FOCUSED, true, 0}};
+    for (const auto& c : cancels) {
+        SCOPED_TRACE(c.code);
+        Main()->unitOnMouse = c.onUnit ? unit : nullptr;
+        TaskRequest cancel{Slot(SLG_SLOT_PARTY_INFO_WND), PARTY_WND_REQUEST_CANCEL,
+                           reinterpret_cast<void*>(static_cast<INT_PTR>(c.code))};
+        EXPECT_EQ(SlgWindowRequest(*Main(), cancel), c.answer);
+    }
+    Main()->unitOnMouse = unit;
+    TaskRequest swap{Slot(SLG_SLOT_PARTY_INFO_WND), PARTY_WND_REQUEST_SWAP, nullptr};
+    EXPECT_EQ(SlgWindowRequest(*Main(), swap), 0);
+
+    CTaskInfo* const window = Slot(SLG_SLOT_PARTY_INFO_WND);
+    SlgTaskTable.tasks[SLG_SLOT_PARTY_INFO_WND] = nullptr;
+    Main()->screenReleaseState = 0;
+    EXPECT_EQ(SlgWindowRequest(*Main(), screen), 0) << "nothing is taken without the window";
+    EXPECT_EQ(Main()->screenReleaseState, 0u);
+    SlgTaskTable.tasks[SLG_SLOT_PARTY_INFO_WND] = window;
+}
+
+TEST_F(SLGMainWindowRequestTest, AScreenAskedForDuringTheUnitCommandClosesTheMenuAndComesBackToTheCommand)
+{
+    CSLGUnit* const unit = OpenUnitWindow();
+    ASSERT_EQ(TMakeSlgMainMenu_UnitCommand(mainSlot, &SlgTaskTable.tasks[SLG_SLOT_MENU], unit, FALSE), S_OK) << Errors();
+    SetStep(TMvSlgMain_UnitCommandWait, TMvSlgMain_UnitCommandResult);
+    RunStep();
+    EXPECT_EQ(Now(), TMvSlgMain_UnitCommandWait) << "nothing asked for yet";
+    RequestStatusScreen();
+    RunStep();
+    ASSERT_NE(Slot(SLG_SLOT_CHARA_SCREEN), nullptr) << Errors();
+    EXPECT_EQ(Main()->screenRequest.kind, EXCL_SCREEN_STATUS);
+    EXPECT_EQ(Main()->screenRequest.GetCharaInfo(0), unit->GetChara(0));
+    EXPECT_EQ(Main()->screenReturn, TMvSlgMain_AfterCommandScreen);
+    EXPECT_EQ(Now(), TMvSlgMain_Wait);
+    EndScreen();
+    EXPECT_EQ(Main()->screenReleaseState, 0u);
+
+    SetStep(TMvSlgMain_AfterCommandScreen);
+    bool fadedIn = false;
+    for (int i = 0; i < 60 && Now() != TMvSlgMain_UnitCommandStart; ++i) {
+        fadedIn = fadedIn || Now() == TMvSlgMain_WaitFilter;
+        Frame(700, 150);
+    }
+    EXPECT_EQ(Now(), TMvSlgMain_UnitCommandStart) << Errors();
+    EXPECT_TRUE(fadedIn);
+    EXPECT_EQ(Slot(SLG_SLOT_MENU), nullptr) << "the menu closed for the screen";
+    EXPECT_TRUE(TCtrlPartyInfoWnd_IsInputEnabled(Slot(SLG_SLOT_PARTY_INFO_WND)));
 }
 
 }  // namespace
