@@ -6,6 +6,7 @@
 #include "fixtures/ExclScreenArchive.h"
 #include "fixtures/GameDataWriter.h"
 #include "fixtures/ZpakWriter.h"
+#include "support/MapWindowInput.h"
 #include "support/SlgMainPlayerTest.h"
 
 namespace {
@@ -27,10 +28,20 @@ protected:
         unit->GetChara(0)->SetId(1);
         unit->GetChara(0)->trainingAbility = 2;
         unit->GetChara(0)->SetFlags(kTrainable);
+        AddGrowth(*unit->GetChara(0), "k01");
         SetStep(command);
         Frame(700, 150);
         EXPECT_NE(Slot(slot), nullptr) << Errors();
         return unit;
+    }
+    // The training window reads the next level of every character it lists.
+    void AddGrowth(CSLGCharacter& chara, const char* const key)
+    {
+        std::snprintf(chara.key, sizeof chara.key, "%s", key);
+        std::vector<GrowthRow> rows;
+        for (DWORD level = 1; level < 99; ++level)
+            rows.push_back({level, 10 * level, {level, level, level, level}, 0});
+        globals.AddInfo000(std::string("Growth") + key + ".bin", TableOf(rows));
     }
     // The construction window has just ended with the work's result.
     CSLGUnit* ClosedConstructionWindow()
@@ -93,6 +104,85 @@ TEST_F(SLGMainWindowsTest, TrainingSomeoneStartsTheTrainingTakesTheCostAndEndsTh
         EXPECT_EQ(unit->ip, 1000 - Place(1).GetMoveCost());
         EXPECT_EQ(unit->flags & SLG_UNIT_ACTING, 0u);
     }
+}
+
+// The training window over the map, played: a trainee on P1 beside the acting unit's trainer.
+class SLGMainTrainingTest : public SLGMainWindowsTest {
+protected:
+    CSLGCharacter* Trainee(const int cost)
+    {
+        CSLGCharacter* const chara = UnitOn(1)->GetChara(0);
+        chara->SetFlags(kTrainable);
+        chara->id = 2;
+        chara->level = 5;
+        chara->godBeast.id = 1;
+        chara->godBeast.number = 1;
+        chara->value8 = cost;
+        AddGrowth(*chara, "k02");
+        return chara;
+    }
+
+    CTWork_TrainingWnd* Window() const
+    {
+        CTWork_TrainingWnd* work = nullptr;
+        return SUCCEEDED(GetTrainingWndWork(Slot(SLG_SLOT_TRAINING_WND), &work)) ? work : nullptr;
+    }
+    bool FramesToWindowState(const int state)
+    {
+        for (int i = 0; i < 100 && Window() && Window()->state != state; ++i)
+            Frame(700, 150);
+        return Window() && Window()->state == state;
+    }
+    void Decide(const int row)
+    {
+        Notice(Window()->root, Window()->buttons[static_cast<size_t>(TRAINING_FIRST_ROW + row)].item,
+               GsUIF::NT_DECIDE);
+        Frame(700, 150);
+    }
+    bool FramesUntil(const TaskFunction step)
+    {
+        for (int i = 0; i < 200 && Now() != step; ++i)
+            Frame(700, 150);
+        return Now() == step;
+    }
+};
+
+TEST_F(SLGMainTrainingTest, ATrainingChosenInTheWindowIsPaidAndEndsTheAction)
+{
+    Open();
+    CSLGCharacter* const trainee = Trainee(60);
+    g_SLGCtrl.manaStock = 100;
+    CSLGUnit* const unit = OpenWindow(TMvSlgMain_Training, SLG_SLOT_TRAINING_WND, false);
+    ASSERT_TRUE(FramesToWindowState(11)) << Errors();
+    Decide(0);
+    ASSERT_TRUE(FramesToWindowState(13)) << Errors();
+    const auto row = std::find_if(Window()->trainees.begin(), Window()->trainees.end(),
+                                  [trainee](const TraineeEntry& entry) { return entry.character == trainee; });
+    Decide(static_cast<int>(row - Window()->trainees.begin()));
+    ASSERT_TRUE(FramesToWindowState(15)) << Errors();
+    Answer(*Window(), true);
+    ASSERT_TRUE(FramesUntil(TMvSlgMain_ArriveDone)) << Errors();
+    EXPECT_NE(trainee->GetSLGFlags() & 0x200, 0u);
+    EXPECT_EQ(trainee->GetExtra1(), 6) << "the trainer's term";
+    EXPECT_TRUE(unit->GetChara(0)->HasTrainBit(2));
+    EXPECT_EQ(g_SLGCtrl.manaStock, 40);
+    EXPECT_EQ(unit->ip, 1000 - Place(1).GetMoveCost());
+    EXPECT_EQ(unit->flags & SLG_UNIT_ACTING, 0u);
+}
+
+TEST_F(SLGMainTrainingTest, ATrainingWindowCancelledGoesBackToTheCommandWithoutPaying)
+{
+    Open();
+    Trainee(60);
+    g_SLGCtrl.manaStock = 100;
+    CSLGUnit* const unit = OpenWindow(TMvSlgMain_Training, SLG_SLOT_TRAINING_WND, false);
+    ASSERT_TRUE(FramesToWindowState(11)) << Errors();
+    Frame(700, 150, {VK_RBUTTON});
+    Frame(700, 150);
+    ASSERT_TRUE(FramesUntil(TMvSlgMain_UnitCommandStart)) << Errors();
+    EXPECT_EQ(g_SLGCtrl.manaStock, 100);
+    EXPECT_EQ(unit->ip, 1000);
+    EXPECT_NE(unit->flags & SLG_UNIT_ACTING, 0u);
 }
 
 TEST_F(SLGMainWindowsTest, TheTrainingWindowListsOnlyTheCharactersThatTakePartInTraining)
@@ -393,33 +483,63 @@ TEST_F(SLGMainWindowRequestTest, TheMapTakesTheWindowsScreenRequestsAndRefusesCa
     SlgTaskTable.tasks[SLG_SLOT_PARTY_INFO_WND] = window;
 }
 
-TEST_F(SLGMainWindowRequestTest, AScreenAskedForDuringTheUnitCommandClosesTheMenuAndComesBackToTheCommand)
+// The acting unit's command and another unit's show command: the screen closes the menu and comes back to it.
+TEST_F(SLGMainWindowRequestTest, AScreenAskedForFromTheUnitWindowClosesTheMenuAndComesBackToIt)
 {
-    CSLGUnit* const unit = OpenUnitWindow();
-    ASSERT_EQ(TMakeSlgMainMenu_UnitCommand(mainSlot, &SlgTaskTable.tasks[SLG_SLOT_MENU], unit, FALSE), S_OK) << Errors();
-    SetStep(TMvSlgMain_UnitCommandWait, TMvSlgMain_UnitCommandResult);
-    RunStep();
-    EXPECT_EQ(Now(), TMvSlgMain_UnitCommandWait) << "nothing asked for yet";
-    RequestStatusScreen();
-    RunStep();
-    ASSERT_NE(Slot(SLG_SLOT_CHARA_SCREEN), nullptr) << Errors();
-    EXPECT_EQ(Main()->screenRequest.kind, EXCL_SCREEN_STATUS);
-    EXPECT_EQ(Main()->screenRequest.GetCharaInfo(0), unit->GetChara(0));
-    EXPECT_EQ(Main()->screenReturn, TMvSlgMain_AfterCommandScreen);
-    EXPECT_EQ(Now(), TMvSlgMain_Wait);
-    EndScreen();
-    EXPECT_EQ(Main()->screenReleaseState, 0u);
-
-    SetStep(TMvSlgMain_AfterCommandScreen);
-    bool fadedIn = false;
-    for (int i = 0; i < 60 && Now() != TMvSlgMain_UnitCommandStart; ++i) {
-        fadedIn = fadedIn || Now() == TMvSlgMain_WaitFilter;
+    const struct {
+        bool acting;
+        TaskFunction wait;
+        TaskFunction followUp;
+        TaskFunction screenReturn;
+        TaskFunction back;
+    } cases[] = {
+        {true, TMvSlgMain_UnitCommandWait, TMvSlgMain_UnitCommandResult, TMvSlgMain_AfterCommandScreen,
+         TMvSlgMain_UnitCommandStart},
+        {false, TMvSlgMain_UnitShowWait, TMvSlgMain_UnitShowResult, TMvSlgMain_AfterUnitScreen,
+         TMvSlgMain_UnitShowCommand},
+    };
+    OpenUnitWindow();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.acting);
+        SetStep(TMvSlgMain_Wait);
+        ASSERT_EQ(DrawUnitInfoWnd(mainSlot, Main(), nullptr), S_OK);
+        // The window ends with the next frames.
+        for (int i = 0; i < 3; ++i)
+            Frame(700, 150);
+        ClearUnits();
+        CSLGUnit* const unit = c.acting ? Acting(1, 1000) : UnitOn(1);
+        unit->SetCurrentFlag(c.acting);
+        ASSERT_EQ(DrawUnitInfoWnd(mainSlot, Main(), unit), S_OK) << Errors();
         Frame(700, 150);
+        CTaskInfo** const menu = &SlgTaskTable.tasks[SLG_SLOT_MENU];
+        ASSERT_EQ(c.acting ? TMakeSlgMainMenu_UnitCommand(mainSlot, menu, unit, FALSE)
+                           : TMakeSlgMainMenu_UnitShowCommand(mainSlot, menu, unit, FALSE),
+                  S_OK)
+            << Errors();
+        SetStep(c.wait, c.followUp);
+        RunStep();
+        EXPECT_EQ(Now(), c.wait) << "nothing asked for yet";
+        RequestStatusScreen();
+        RunStep();
+        ASSERT_NE(Slot(SLG_SLOT_CHARA_SCREEN), nullptr) << Errors();
+        EXPECT_EQ(Main()->screenRequest.kind, EXCL_SCREEN_STATUS);
+        EXPECT_EQ(Main()->screenRequest.GetCharaInfo(0), unit->GetChara(0));
+        EXPECT_EQ(Main()->screenReturn, c.screenReturn);
+        EXPECT_EQ(Now(), TMvSlgMain_Wait);
+        EndScreen();
+        EXPECT_EQ(Main()->screenReleaseState, 0u);
+
+        SetStep(c.screenReturn);
+        bool fadedIn = false;
+        for (int i = 0; i < 60 && Now() != c.back; ++i) {
+            fadedIn = fadedIn || Now() == TMvSlgMain_WaitFilter;
+            Frame(700, 150);
+        }
+        EXPECT_EQ(Now(), c.back) << Errors();
+        EXPECT_TRUE(fadedIn) << "the map fades in";
+        EXPECT_EQ(Slot(SLG_SLOT_MENU), nullptr) << "the menu closed for the screen";
+        EXPECT_TRUE(TCtrlPartyInfoWnd_IsInputEnabled(Slot(SLG_SLOT_PARTY_INFO_WND)));
     }
-    EXPECT_EQ(Now(), TMvSlgMain_UnitCommandStart) << Errors();
-    EXPECT_TRUE(fadedIn);
-    EXPECT_EQ(Slot(SLG_SLOT_MENU), nullptr) << "the menu closed for the screen";
-    EXPECT_TRUE(TCtrlPartyInfoWnd_IsInputEnabled(Slot(SLG_SLOT_PARTY_INFO_WND)));
 }
 
 }  // namespace
