@@ -406,6 +406,36 @@ TEST_F(SLGMainWindowsTest, AChosenDestinationIsAskedForAndYesStartsTheJumpMove)
     }
 }
 
+TEST_F(SLGMainWindowsTest, AJumpMovesTheUnitByTheVanishTravelAndAppearDisplays)
+{
+    Open();
+    CSLGUnit* const unit = Acting(0, 1000);
+    const auto stationedOn = [unit](const CSLGPlace& place) {
+        return std::find(std::begin(place.playerUnits), std::end(place.playerUnits), unit) !=
+               std::end(place.playerUnits);
+    };
+    Main()->energyJumpList.result = &Place(2);
+    Main()->dialogAnswer = 1;
+    SetStep(TMvSlgMain_EnergyJumpAnswer);
+    std::vector<TaskFunction> seen;
+    for (int i = 0; i < 300 && Now() != TMvSlgMain_Arrive; ++i) {
+        if (seen.empty() || seen.back() != Now())
+            seen.push_back(Now());
+        if (Now() == TMvSlgMain_EnergyJumpTravel)
+            EXPECT_FALSE(stationedOn(Place(0)) || stationedOn(Place(2))) << "on no place while it travels";
+        Frame(700, 150);
+    }
+    ASSERT_EQ(Now(), TMvSlgMain_Arrive) << Errors();
+    // The arrival stations it on the destination.
+    Frame(700, 150);
+    for (const TaskFunction step : {TMvSlgMain_EnergyJumpVanish, TMvSlgMain_EnergyJumpTravel,
+                                    TMvSlgMain_EnergyJumpAppear, TMvSlgMain_EnergyJumpLanded, TMvSlgMain_AfterMove})
+        EXPECT_NE(std::find(seen.begin(), seen.end(), step), seen.end());
+    EXPECT_EQ(unit->place, &Place(2));
+    EXPECT_TRUE(stationedOn(Place(2)));
+    EXPECT_FALSE(stationedOn(Place(0)));
+}
+
 }  // namespace
 
 namespace {
