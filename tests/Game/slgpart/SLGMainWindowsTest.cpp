@@ -421,8 +421,9 @@ TEST_F(SLGMainWindowsTest, AJumpMovesTheUnitByTheVanishTravelAndAppearDisplays)
     for (int i = 0; i < 300 && Now() != TMvSlgMain_Arrive; ++i) {
         if (seen.empty() || seen.back() != Now())
             seen.push_back(Now());
-        if (Now() == TMvSlgMain_EnergyJumpTravel)
+        if (Now() == TMvSlgMain_EnergyJumpTravel) {
             EXPECT_FALSE(stationedOn(Place(0)) || stationedOn(Place(2))) << "on no place while it travels";
+        }
         Frame(700, 150);
     }
     ASSERT_EQ(Now(), TMvSlgMain_Arrive) << Errors();
