@@ -217,6 +217,13 @@ int* OpenUnitScreen(int* const result, CTaskInfo* const task, CSLGUnit* const un
     return TaskAnswer(result, TaskContinue);
 }
 
+// A request the unit window made before the menu is dropped with the window's wait.
+void ClearScreenRequest(CWork_SlgMain& work)
+{
+    work.screenRequest.Reset();
+    work.screenReleaseState = 0;
+}
+
 // The screen the unit window asked for, over the menu.
 int* OpenWindowScreen(int* const result, CTaskInfo* const task, CWork_SlgMain& work, const TaskFunction returnStep)
 {
@@ -233,7 +240,7 @@ int* UnitShowCommandStep(int* const result, CTaskInfo* const task, CWork_SlgMain
     CSLGUnit* const unit = work.unitOnMouse;
     if (work.IsLeftDoubleClick() && unit)
         return OpenUnitScreen(result, task, unit, "mcrGoScreenUnitInfo() の実行に失敗しました。");
-    work.screenRequest.Reset();
+    ClearScreenRequest(work);
     const HRESULT waited = SlgUnitWindowWaitEnd();
     if (FAILED(waited))
         return SlgMainFail(result, SRC_LOC, waited, "IsUnitInfoWnd_WaitEnd() の実行に失敗しました。");
@@ -316,7 +323,7 @@ int* UnitCommandMenuStep(int* const result, CTaskInfo* const task, CWork_SlgMain
                                                         work.unitWindowDetail);
         FAILED(hr))
         return SlgMainFail(result, SRC_LOC, hr, "TMakeSlgMainMenu_UnitCommand() の実行に失敗。");
-    work.screenRequest.Reset();
+    ClearScreenRequest(work);
     return SlgGoStep(result, task, TMvSlgMain_UnitCommandWait, TMvSlgMain_UnitCommandResult);
 }
 

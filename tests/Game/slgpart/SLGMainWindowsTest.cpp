@@ -185,24 +185,32 @@ TEST_F(SLGMainTrainingTest, ATrainingWindowCancelledGoesBackToTheCommandWithoutP
     EXPECT_NE(unit->flags & SLG_UNIT_ACTING, 0u);
 }
 
+// Beside the acting unit's trainer: a trainer of another unit already in training, and a character
+// without the training bit.
 TEST_F(SLGMainWindowsTest, TheTrainingWindowListsOnlyTheCharactersThatTakePartInTraining)
 {
     Open();
-    CSLGUnit* const taking = UnitOn(1);
-    taking->GetChara(0)->SetFlags(kTrainable);
-    CSLGUnit* const left = UnitOn(1);
-    left->GetChara(0)->SetFlags(0x2);
+    CSLGCharacter* const taking = UnitOn(1)->GetChara(0);
+    taking->SetFlags(kTrainable);
+    taking->SetId(1);
+    taking->trainingAbility = 2;
+    taking->slgFlags |= 0x200;
+    AddGrowth(*taking, "k03");
+    CSLGCharacter* const left = UnitOn(1)->GetChara(0);
+    left->SetFlags(0x2);
     OpenWindow(TMvSlgMain_Training, SLG_SLOT_TRAINING_WND, false);
     CTWork_TrainingWnd* window = nullptr;
     ASSERT_EQ(GetTrainingWndWork(Slot(SLG_SLOT_TRAINING_WND), &window), S_OK) << Errors();
     ASSERT_EQ(window->traineeCount, 2u);
-    const auto listed = [window](const CSLGUnit* unit) {
-        return std::any_of(window->trainees.begin(), window->trainees.begin() + window->traineeCount,
-                           [unit](const TraineeEntry& entry) { return entry.character == unit->GetChara(0); });
+    const auto entry = [window](const CSLGCharacter* chara) {
+        return std::find_if(window->trainees.begin(), window->trainees.begin() + window->traineeCount,
+                            [chara](const TraineeEntry& e) { return e.character == chara; });
     };
-    EXPECT_TRUE(listed(taking));
-    EXPECT_FALSE(listed(left));
-    EXPECT_EQ(window->trainerCount, 1u) << "the acting unit's trainer";
+    ASSERT_NE(entry(taking), window->trainees.begin() + window->traineeCount);
+    EXPECT_EQ(entry(taking)->done, 1) << "its training mark";
+    EXPECT_EQ(entry(left), window->trainees.begin() + window->traineeCount);
+    ASSERT_EQ(window->trainerCount, 1u) << "only the acting unit trains";
+    EXPECT_NE(window->trainers[0].character, taking);
 }
 
 TEST_F(SLGMainWindowsTest, AChosenBuildingStartsOnThePlaceAndTakesItsCostFromTheStock)
