@@ -211,6 +211,7 @@ TEST_F(SLGMainWindowsTest, TheTrainingWindowListsOnlyTheCharactersThatTakePartIn
     EXPECT_EQ(entry(left), window->trainees.begin() + window->traineeCount);
     ASSERT_EQ(window->trainerCount, 1u) << "only the acting unit trains";
     EXPECT_NE(window->trainers[0].character, taking);
+    CloseWindow(SLG_SLOT_TRAINING_WND);
 }
 
 TEST_F(SLGMainWindowsTest, AChosenBuildingStartsOnThePlaceAndTakesItsCostFromTheStock)
