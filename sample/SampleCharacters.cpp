@@ -18,6 +18,8 @@ namespace {
 constexpr DWORD kInk = 0xFFF0F4FF;
 constexpr DWORD kShadow = 0xFF101828;
 constexpr int kGrowthLevels = 20;
+// Status bits: 0x2 the all-rounder, 0x4 a character that takes part in training.
+constexpr DWORD kTrainable = 0x4;
 
 struct SampleCharacter {
     CharaRow row;
@@ -29,15 +31,15 @@ struct SampleCharacter {
 std::vector<SampleCharacter> Characters()
 {
     SampleCharacter mira;
-    mira.row = {1, 0, "MIRA", 12, 240, {320, 280, 150, 200}, 40, 12, 7, 1, 3, 0, 0, 0, 0, {}, 0x2, 0, 0, {0, 0, 1, 2}, "mira"};
+    mira.row = {1, 0, "MIRA", 12, 240, {320, 280, 150, 200}, 40, 12, 7, 1, 3, 0, 0, 0, 0, {}, 0x2 | kTrainable, 0, 0, {0, 0, 1, 2}, "mira"};
     mira.godBeast = {1, 0, "ASTRA", 1, {2, 0, 0}};
     mira.colour = 0xFF6088D0;
     SampleCharacter sora;
-    sora.row = {2, 0, "SORA", 9, 180, {210, 240, 330, 260}, 55, 8, 11, 2, 5, 0, 0, 0, 0, {}, 0, 0, 0, {0, 0, 2, 1}, "sora"};
+    sora.row = {2, 0, "SORA", 9, 180, {210, 240, 330, 260}, 55, 8, 11, 2, 5, 0, 0, 0, 0, {}, kTrainable, 0, 0, {0, 0, 2, 1}, "sora"};
     sora.godBeast = {2, 0, "BRISA", 2, {0, 0, 0}};
     sora.colour = 0xFFD07858;
     SampleCharacter rin;
-    rin.row = {3, 0, "RIN", 10, 200, {260, 250, 200, 230}, 45, 10, 9, 1, 4, 0, 0, 0, 0, {}, 0, 0, 0, {0, 0, 3, 1}, "rin"};
+    rin.row = {3, 0, "RIN", 10, 200, {260, 250, 200, 230}, 45, 10, 9, 1, 4, 0, 0, 0, 0, {}, kTrainable, 0, 0, {0, 0, 3, 1}, "rin"};
     rin.godBeast = {1, 0, "ASTRA", 1, {2, 0, 0}};
     rin.colour = 0xFF60B070;
     return {mira, sora, rin};

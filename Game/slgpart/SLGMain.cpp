@@ -331,6 +331,8 @@ int SlgMainNotify(CTaskInfo* const task, const UINT type, const LPARAM data)
     if (request.task && request.task == SlgTaskTable.tasks[SLG_SLOT_TRAINING_WND] &&
         request.kind == TRAINING_WND_RESULT)
         return SlgTrainingResult(*work, *reinterpret_cast<const TrainingWndResult*>(data));
+    if (request.task && request.task == SlgTaskTable.tasks[SLG_SLOT_PARTY_INFO_WND])
+        return SlgWindowRequest(*work, *reinterpret_cast<TaskRequest*>(data));
     return AnswerChild(task, *work, request);
 }
 

@@ -296,6 +296,9 @@ HRESULT ResetUnitInfo(CWork_SlgMain* work);
 int* TMvSlgMain_ActingUnitScreen(int* result, CTaskInfo* task);
 int* TMvSlgMain_AfterActingUnitScreen(int* result, CTaskInfo* task);
 int* TMvSlgMain_AfterUnitScreen(int* result, CTaskInfo* task);
+int* TMvSlgMain_AfterCommandScreen(int* result, CTaskInfo* task);
+// The unit window's request to the map: a character screen taken over (1), or whether a cancel is refused.
+int SlgWindowRequest(CWork_SlgMain& work, TaskRequest& request);
 // While a character screen runs: the map's textures handed over, then taken back at the screen's next signal.
 int* TMvSlgMain_ScreenRelease(int* result, CTaskInfo* task);
 int* TMvSlgMain_ScreenRestore(int* result, CTaskInfo* task);
@@ -307,6 +310,8 @@ HRESULT MakeScreenParam_UnitInfo(CTaskInfo* task, CWork_SlgMain* work, TaskFunct
 // Battle entry and return.
 int* TMvSlgMain_BattleUnitWindow(int* result, CTaskInfo* task);
 int* TMvSlgMain_BattleChoice(int* result, CTaskInfo* task);
+int* TMvSlgMain_BattleWindowReturn(int* result, CTaskInfo* task);
+int* TMvSlgMain_BattleWindowWait(int* result, CTaskInfo* task);
 int* TMvSlgMain_BattleDeclined(int* result, CTaskInfo* task);
 int* TMvSlgMain_Retreat(int* result, CTaskInfo* task);
 int* TMvSlgMain_BattleEntry(int* result, CTaskInfo* task);
@@ -327,6 +332,8 @@ HRESULT mcrBattleUnitDelete(CSLGUnit* unit, int* deleted);
 HRESULT SlgDestroyBattleEnemy(CWork_SlgMain* work);
 
 // Coming back from a window or screen: the map faded in, then the stored screen return.
+// The step stored as the screen return, then the return flow at once.
+int* SlgReturnToMap(int* result, CTaskInfo* task, CWork_SlgMain& work, TaskFunction step);
 int* TMvSlgMain_ReturnFromScreen(int* result, CTaskInfo* task);
 int* TMvSlgMain_WaitFilter(int* result, CTaskInfo* task);
 int* TMvSlgMain_ScreenReturn(int* result, CTaskInfo* task);

@@ -117,6 +117,12 @@ int* BattleUnitWindowStep(int* const result, CTaskInfo* const task, CWork_SlgMai
 
 int* BattleChoiceStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
 {
+    if (work.screenReleaseState) {
+        if (const HRESULT hr = MakeScreenParam_UnitInfo(task, &work, TMvSlgMain_BattleWindowReturn, nullptr);
+            FAILED(hr))
+            return SlgMainFail(result, SRC_LOC, hr, "MakeScreenParam_UnitInfo() の実行に失敗しました。");
+        return TaskAnswer(result, TaskContinue);
+    }
     if (SlgSlot(SLG_SLOT_PARTY_INFO_WND))
         return TaskAnswer(result, TaskContinue);
     const int n = work.battleChoice;
@@ -140,6 +146,25 @@ int* BattleChoiceStep(int* const result, CTaskInfo* const task, CWork_SlgMain& w
         g_SLGCtrl.battleDefender = g_SLGCtrl.opponentUnit;
     }
     return SlgGoStep(result, task, TMvSlgMain_BattleEntry);
+}
+
+// Back from the character screen the battle unit window asked for: the map first, then the window.
+int* BattleWindowReturnStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
+{
+    work.screenReleaseState = 0;
+    return SlgReturnToMap(result, task, work, TMvSlgMain_BattleWindowWait);
+}
+
+int* BattleWindowWaitStep(int* const result, CTaskInfo* const task, CWork_SlgMain&)
+{
+    if (!SlgSlot(SLG_SLOT_PARTY_INFO_WND))
+        return SlgGoStep(result, task, TMvSlgMain_BattleChoice);
+    const HRESULT waited = SlgUnitWindowWaitEnd();
+    if (FAILED(waited))
+        return SlgMainFail(result, SRC_LOC, waited, "IsUnitInfoWnd_WaitEnd() の実行に失敗。");
+    if (waited == 0)
+        return TaskAnswer(result, TaskContinue);
+    return SlgGoStep(result, task, TMvSlgMain_BattleChoice);
 }
 
 int* BattleDeclinedStep(int* const result, CTaskInfo* const task, CWork_SlgMain&)
@@ -266,9 +291,7 @@ int* BattleReturnStep(int* const result, CTaskInfo* const task, CWork_SlgMain& w
         return SlgMainFail(result, SRC_LOC, E_FAIL, "SLGChangeBGM() の実行に失敗。");
     if (const HRESULT hr = SLGEsoPlayerCreate(); FAILED(hr))
         return SlgMainFail(result, SRC_LOC, hr, "InitESOCtrl() の実行に失敗。");
-    work.SetScreenReturn(TMvSlgMain_AfterBattle, 0);
-    task->SetMoveFunc(TMvSlgMain_ReturnFromScreen, nullptr);
-    return TMvSlgMain_ReturnFromScreen(result, task);
+    return SlgReturnToMap(result, task, work, TMvSlgMain_AfterBattle);
 }
 
 int* AfterBattleStep(int* const result, CTaskInfo* const task, CWork_SlgMain&)
@@ -476,6 +499,16 @@ int* TMvSlgMain_BattleUnitWindow(int* result, CTaskInfo* task)
 int* TMvSlgMain_BattleChoice(int* result, CTaskInfo* task)
 {
     return SlgWorkStep<CWork_SlgMain, BattleChoiceStep>(result, task);
+}
+
+int* TMvSlgMain_BattleWindowReturn(int* result, CTaskInfo* task)
+{
+    return SlgWorkStep<CWork_SlgMain, BattleWindowReturnStep>(result, task);
+}
+
+int* TMvSlgMain_BattleWindowWait(int* result, CTaskInfo* task)
+{
+    return SlgWorkStep<CWork_SlgMain, BattleWindowWaitStep>(result, task);
 }
 
 int* TMvSlgMain_BattleDeclined(int* result, CTaskInfo* task)

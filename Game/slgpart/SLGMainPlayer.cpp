@@ -217,13 +217,30 @@ int* OpenUnitScreen(int* const result, CTaskInfo* const task, CSLGUnit* const un
     return TaskAnswer(result, TaskContinue);
 }
 
+// A request the unit window made before the menu is dropped with the window's wait.
+void ClearScreenRequest(CWork_SlgMain& work)
+{
+    work.screenRequest.Reset();
+    work.screenReleaseState = 0;
+}
+
+// The screen the unit window asked for, over the menu.
+int* OpenWindowScreen(int* const result, CTaskInfo* const task, CWork_SlgMain& work, const TaskFunction returnStep)
+{
+    if (const HRESULT hr = TCtrlChild_SlgMainMenu_Kill(SlgSlot(SLG_SLOT_MENU)); FAILED(hr))
+        return SlgMainFail(result, SRC_LOC, hr, "TCtrlChild_SlgMainMenu_Kill() の実行に失敗しました。");
+    if (const HRESULT hr = MakeScreenParam_UnitInfo(task, &work, returnStep, nullptr); FAILED(hr))
+        return SlgMainFail(result, SRC_LOC, hr, "MakeScreenParam_UnitInfo() の実行に失敗しました。");
+    return TaskAnswer(result, TaskContinue);
+}
+
 int* UnitShowCommandStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
 {
     UpdateTracker(work);
     CSLGUnit* const unit = work.unitOnMouse;
     if (work.IsLeftDoubleClick() && unit)
         return OpenUnitScreen(result, task, unit, "mcrGoScreenUnitInfo() の実行に失敗しました。");
-    work.screenRequest.Reset();
+    ClearScreenRequest(work);
     const HRESULT waited = SlgUnitWindowWaitEnd();
     if (FAILED(waited))
         return SlgMainFail(result, SRC_LOC, waited, "IsUnitInfoWnd_WaitEnd() の実行に失敗しました。");
@@ -244,6 +261,8 @@ int* UnitShowWaitStep(int* const result, CTaskInfo* const task, CWork_SlgMain& w
         TCtrlChild_SlgMainMenu_Kill(SlgSlot(SLG_SLOT_MENU));
         return OpenUnitScreen(result, task, work.unitOnMouse, "mcrGoScreenUnitInfo() の実行に失敗しました。");
     }
+    if (work.screenReleaseState)
+        return OpenWindowScreen(result, task, work, TMvSlgMain_AfterUnitScreen);
     return TaskAnswer(result, TaskContinue);
 }
 
@@ -304,7 +323,7 @@ int* UnitCommandMenuStep(int* const result, CTaskInfo* const task, CWork_SlgMain
                                                         work.unitWindowDetail);
         FAILED(hr))
         return SlgMainFail(result, SRC_LOC, hr, "TMakeSlgMainMenu_UnitCommand() の実行に失敗。");
-    work.screenRequest.Reset();
+    ClearScreenRequest(work);
     return SlgGoStep(result, task, TMvSlgMain_UnitCommandWait, TMvSlgMain_UnitCommandResult);
 }
 
@@ -313,6 +332,8 @@ int* UnitCommandWaitStep(int* const result, CTaskInfo* const task, CWork_SlgMain
     UpdateTracker(work);
     if (work.IsLeftDoubleClick() && IsActing(work.unitOnMouse))
         return SlgGoStep(result, task, TMvSlgMain_QuickMove);
+    if (work.screenReleaseState)
+        return OpenWindowScreen(result, task, work, TMvSlgMain_AfterCommandScreen);
     return TaskAnswer(result, TaskContinue);
 }
 

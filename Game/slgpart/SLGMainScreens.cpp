@@ -3,6 +3,7 @@
 // then the step the window or screen stored.
 
 #include "Common/TaskSystem/TaskUtility.h"
+#include "Game/PartyInfoWnd/PartyInfoWnd.h"
 #include "Game/scrpart/ExclScreenManager.h"
 #include "Game/slgpart/SLGMainMenu.h"
 #include "Game/slgpart/SLGMainSteps.h"
@@ -34,18 +35,10 @@ HRESULT PushUnitCharacters(CExclScreenCall& request, const CSLGUnit& unit)
     return S_OK;
 }
 
-// The step stored for the screen's end, then the return flow at once.
-int* ReturnTo(int* const result, CTaskInfo* const task, CWork_SlgMain& work, const TaskFunction step)
-{
-    work.SetScreenReturn(step, 0);
-    task->SetMoveFunc(TMvSlgMain_ReturnFromScreen, nullptr);
-    return TMvSlgMain_ReturnFromScreen(result, task);
-}
-
 int* AfterUnitScreenStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
 {
     work.screenReleaseState = 0;
-    return ReturnTo(result, task, work, TMvSlgMain_UnitShowCommand);
+    return SlgReturnToMap(result, task, work, TMvSlgMain_UnitShowCommand);
 }
 
 int* ActingUnitScreenStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
@@ -63,7 +56,12 @@ int* ActingUnitScreenStep(int* const result, CTaskInfo* const task, CWork_SlgMai
 int* AfterActingUnitScreenStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
 {
     work.screenReleaseState = 0;
-    return ReturnTo(result, task, work, TMvSlgMain_UnitCommandStart);
+    return SlgReturnToMap(result, task, work, TMvSlgMain_UnitCommandStart);
+}
+
+int* AfterCommandScreenStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
+{
+    return SlgReturnToMap(result, task, work, TMvSlgMain_UnitCommandStart);
 }
 
 int* ReturnFromScreenStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
@@ -100,6 +98,40 @@ int* ScreenReturnStep(int* const result, CTaskInfo* const task, CWork_SlgMain& w
 }
 
 }  // namespace
+
+int* SlgReturnToMap(int* const result, CTaskInfo* const task, CWork_SlgMain& work, const TaskFunction step)
+{
+    work.SetScreenReturn(step, 0);
+    task->SetMoveFunc(TMvSlgMain_ReturnFromScreen, nullptr);
+    return TMvSlgMain_ReturnFromScreen(result, task);
+}
+
+int SlgWindowRequest(CWork_SlgMain& work, TaskRequest& request)
+{
+    if (!SlgSlot(SLG_SLOT_PARTY_INFO_WND))
+        return 0;
+    switch (request.kind) {
+    case PARTY_WND_REQUEST_SCREEN:
+    case PARTY_WND_REQUEST_SKILL_PANEL: {
+        const auto* const call = static_cast<const CExclScreenCall*>(request.argument);
+        if (!call)
+            return 0;
+        work.screenRequest.Reset();
+        work.screenReleaseState = 1;
+        work.windowScreenRequest = *call;
+        request.second = S_OK;
+        return 1;
+    }
+    case PARTY_WND_REQUEST_CANCEL: {
+        // A click on a unit of the map is the map's, not a cancel of the window.
+        const auto code = reinterpret_cast<INT_PTR>(request.argument);
+        const bool byMouse = code == PARTY_WND_CANCEL_MOUSE_INSIDE || code == PARTY_WND_CANCEL_MOUSE_OUTSIDE;
+        return byMouse && !SlgUnitWindowBusy() && work.unitOnMouse ? 1 : 0;
+    }
+    default:
+        return 0;
+    }
+}
 
 HRESULT SlgShadeForScreen()
 {
@@ -159,6 +191,11 @@ HRESULT mcrGoScreenUnitInfo(CTaskInfo* const task, CSLGUnit* const unit)
 int* TMvSlgMain_AfterUnitScreen(int* result, CTaskInfo* task)
 {
     return SlgWorkStep<CWork_SlgMain, AfterUnitScreenStep>(result, task);
+}
+
+int* TMvSlgMain_AfterCommandScreen(int* result, CTaskInfo* task)
+{
+    return SlgWorkStep<CWork_SlgMain, AfterCommandScreenStep>(result, task);
 }
 
 int* TMvSlgMain_ActingUnitScreen(int* result, CTaskInfo* task)

@@ -18,6 +18,8 @@ constexpr D3DCOLOR kWindowShade = 0xFF723B00;
 constexpr BYTE kWindowShadeAlpha = 64;
 constexpr DWORD kInTraining = 0x200;
 constexpr int kTrainingUnits = 16;
+// Only characters with this status bit take part in training.
+constexpr DWORD kTrainable = 0x4;
 // Construction always fills the first building slot: completion looks only there.
 constexpr UINT kConstructionSlot = 0;
 
@@ -72,7 +74,7 @@ int* TrainingStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
             continue;
         for (UINT role = 0; role < SLG_UNIT_ROLES; ++role) {
             CSLGCharacter* const chara = unit->GetChara(role);
-            if (!chara)
+            if (!chara || !chara->HasAnyFlag(kTrainable))
                 continue;
             const BYTE inTraining = (chara->GetSLGFlags() & kInTraining) ? 1 : 0;
             const BYTE actingMark = (unit->flags & SLG_UNIT_ACTING) ? 1 : 0;

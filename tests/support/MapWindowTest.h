@@ -23,6 +23,7 @@
 #include "Game/slgpart/slgctrl/SLGCharacter.h"
 #include "fixtures/Gaf004Writer.h"
 #include "fixtures/ZpakWriter.h"
+#include "support/MapWindowInput.h"
 #include "support/MapWorkTest.h"
 #include "support/PictureLoadTest.h"
 
@@ -108,25 +109,12 @@ protected:
         g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
         Frame(33);
     }
-    // A button's notice to the window's root item, as the button form sends it.
-    static void Notice(GsUIF::CItem* root, GsUIF::CItem* sender, const DWORD code)
-    {
-        GsUIF::ItemNotifyInfo notice{code, sender, 0, 0};
-        root->SendEvent(GsUIF::EV_NOTIFY, &notice);
-    }
     // Frames until the window's task has ended, at most `limit`.
     bool RunUntilEnded(CTaskInfo* const& slot, const int limit = 200)
     {
         for (int i = 0; i < limit && ChildEnds() == 0; ++i)
             Frame(33);
         return ChildEnds() > 0 && (!slot || !slot->IsActive());
-    }
-    // The yes/no question of the window answered: the dialog ended, the answer written as its button does.
-    static void Answer(CSLGWindowWork& work, const bool yes)
-    {
-        ASSERT_NE(work.dialogTask, nullptr);
-        EndTask(work.dialogTask);
-        work.answer = yes ? 1 : 0;
     }
 
     // A strategy character of the unit control with the values the windows read.

@@ -1,10 +1,16 @@
 #include "Common/BootDevice.h"
+#include "Common/Initial.h"
+#include "Common/SoundControl/SoundManager.h"
 #include "Common/TaskSystem/TaskMaker.h"
+#include "Game/PartyInfoWnd/PartyInfoWnd.h"
 #include "Game/battlepart/Battle.h"
 #include "Game/slgpart/SLGPlaceDraw.h"
+#include "Game/scrpart/ExclScreenManager.h"
 #include "Game/slgpart/SLGPlaneFilter.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
+#include "fixtures/ExclScreenArchive.h"
 #include "support/SlgMainPlayerTest.h"
+#include "support/SoundSceneTest.h"
 
 namespace {
 
@@ -243,6 +249,76 @@ TEST_F(SLGMainBattleTest, APlayerUnitWhoseCharactersAllDiedKeepsThemWithIPZero)
     CSLGUnit* const living = UnitOn(1, false, 700);
     EXPECT_EQ(mcrBattleUnitDelete(living, &deleted), S_OK);
     EXPECT_EQ(living->ip, 700);
+}
+
+TEST_F(SLGMainBattleTest, AScreenAskedForFromTheBattleUnitWindowComesBackToTheChoiceInTheSameWindow)
+{
+    Open();
+    BuildExclScreenArchive(ExclTestSharedPictures(), {}).main.Write(globals.data.Host("SG000.zpak"));
+    CSLGUnit* const unit = Acting(0);
+    UnitOn(1, true);
+    ASSERT_EQ(SetUnitPlace(unit, &Place(1), 1), S_OK);
+    g_SLGCtrl.activePlace = &Place(1);
+    SetStep(TMvSlgMain_BattleUnitWindow);
+    Frame(700, 150);
+    ASSERT_EQ(Now(), TMvSlgMain_BattleChoice);
+    CTaskInfo* const window = SlgTaskTable.tasks[SLG_SLOT_PARTY_INFO_WND];
+    CTWork_PartyInfoWnd* windowWork = nullptr;
+    ASSERT_EQ(GetPartyInfoWndWork(window, &windowWork), S_OK);
+    ASSERT_EQ(PartyInfoScreenRequest(*windowWork, false), S_OK) << Errors();
+    RunStep();
+    EXPECT_EQ(Now(), TMvSlgMain_Wait);
+    ASSERT_NE(SlgTaskTable.tasks[SLG_SLOT_CHARA_SCREEN], nullptr) << Errors();
+    EXPECT_EQ(Main()->screenRequest.GetCharaInfo(0), unit->GetChara(0));
+    EXPECT_EQ(Main()->screenReturn, TMvSlgMain_BattleWindowReturn);
+    EndTaskNow(SlgTaskTable.tasks[SLG_SLOT_CHARA_SCREEN]);
+    SlgTaskTable.tasks[SLG_SLOT_CHARA_SCREEN] = nullptr;
+
+    SetStep(TMvSlgMain_BattleWindowReturn);
+    ASSERT_TRUE(FramesUntil(TMvSlgMain_BattleChoice, 60, TMvSlgMain_BattleWindowWait)) << Errors();
+    EXPECT_EQ(Main()->screenReleaseState, 0u);
+    EXPECT_EQ(SlgTaskTable.tasks[SLG_SLOT_PARTY_INFO_WND], window);
+    EXPECT_FALSE(TCtrlPartyInfoWnd_IsWaiting(window)) << "the window's wait ended";
+    EXPECT_TRUE(TCtrlPartyInfoWnd_IsInputEnabled(window));
+}
+
+// The game's sound on the null output, every music fade refused: a fading stop of the music fails.
+class FailingMusicFades {
+public:
+    explicit FailingMusicFades(CTaskController& controller)
+    {
+        GlobalSoundManager.Release();
+        EXPECT_TRUE(GlobalSoundManager.RegisterModuleCreator(AdvSound::CSndModule_FX_Fade::KIND_LETTER,
+                                                             [](AdvSound::CSndModule*) -> AdvSound::CSndModule* { return nullptr; }));
+        StartNullSound(controller, window, voices);
+    }
+    ~FailingMusicFades()
+    {
+        GlobalSoundManager.Release();
+        StopNullSound();
+    }
+    FailingMusicFades(const FailingMusicFades&) = delete;
+    FailingMusicFades& operator=(const FailingMusicFades&) = delete;
+
+private:
+    RecordingWindow window;
+    TempFolder voices;
+};
+
+TEST_F(SLGMainBattleTest, AMusicStopThatFailsAtTheEntryEndsTheRunWithTheExitReport)
+{
+    Open();
+    const FailingMusicFades sound(Controller());
+    const ToneDescription tone{44100, 1, 4410, 330.0, 0.5};
+    WriteSoundPack(globals.data.Host("BM0000.bin"), std::vector<SoundPackEntry>(4, SoundPackEntry{EncodeTone(tone)}));
+    ASSERT_EQ(BgmCommand(1, 2, true, 0, 256), S_OK);
+    SetStep(TMvSlgMain_BattleEntryEnd);
+    int code = 0;
+    Now()(&code, mainSlot);
+    EXPECT_EQ(code, TaskError);
+    EXPECT_NE(Errors().find("ＢＧＭの全停止することが出来ませんでした。"), std::string::npos) << Errors();
+    ShowExitError(nullptr);
+    EXPECT_EQ(exitBoxes.size(), 1u) << "the exit report";
 }
 
 }  // namespace
