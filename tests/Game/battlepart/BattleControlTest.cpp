@@ -327,6 +327,23 @@ protected:
         }
         return TCtrlChild_BattleControl_IsDone(task);
     }
+    // As PlayUntilDone, with what the cockpit and the message window are told from now on.
+    std::vector<std::string> PlayShown(int limit = 400)
+    {
+        CTWork_BattleCockpit* cockpit = nullptr;
+        EXPECT_EQ(GetBattleCockpitWork(Work().cockpitTask, &cockpit), S_OK);
+        const CTWork_BattleMessage* const message = FindTaskWork<CTWork_BattleMessage>(Work().messageTask);
+        if (!cockpit || !message)
+            return {};
+        ShownCalls shown(*cockpit, *message);
+        for (int i = 0; i < limit && !TCtrlChild_BattleControl_IsDone(task); ++i) {
+            g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+            Frame();
+            shown.Observe();
+        }
+        EXPECT_TRUE(TCtrlChild_BattleControl_IsDone(task));
+        return shown.calls;
+    }
     // The player's first character attacks with a skill whose effect is "一撃" (the enemy's with "二撃").
     void GiveAttacks()
     {
@@ -920,18 +937,23 @@ TEST_F(BattleControlTest, ClicksAndConfirmsSkipTheWordsButNotTheAction)
     EXPECT_EQ(work.Slot(1, 0).record.hp, 70);
 }
 
-TEST_F(BattleControlTest, DyingOnBothSidesMovesTheCameraToTheCentreFartherOut)
+TEST_F(BattleControlTest, DyingOnBothSidesSpeaksTheLastDeathAndMovesTheCameraToTheCentreFartherOut)
 {
+    WriteWords();
     CTWork_BattleAnimeControl& work = OpenArmed();
+    attack.bootName = 1;
     FlowAction strike = Strike(1, 150);
     strike.paidHP = 120;
     ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, &strike, 1, 1), S_OK);
     ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
-    ASSERT_TRUE(FramesUntil(BattleAnime_WaitDeaths, 200));
+    ASSERT_TRUE(FramesUntil(BattleAnime_WaitEffect));
+    const std::vector<std::string> calls = PlayShown();
+    // Slot 4's death words over slot 0's, then the striker's own words at each of its two markers.
+    const std::vector<std::string> words = {"words dd 6", "words aa 7", "words aa 7"};
+    EXPECT_EQ(CallsOf(calls, "words"), words);
+    EXPECT_TRUE(work.Slot(0, 0).dyingShown) << "the striker paid more than it had";
     EXPECT_FLOAT_EQ(g_EsoCamera.move.distance, 750.0f);
     EXPECT_FLOAT_EQ(g_EsoCamera.move.destinationTarget.x, 0.0f);
-    ASSERT_TRUE(PlayUntilDone());
-    EXPECT_TRUE(work.Slot(0, 0).dyingShown) << "the striker paid more than it had";
     EXPECT_TRUE(work.Slot(1, 0).dyingShown);
 }
 
@@ -1034,8 +1056,6 @@ TEST_F(BattleControlTest, ReactionsArePreparedPerPlayModeAndTheLastHitsPopupsFol
     guard.godBeast.slots[1][0].uses = 5;
     guard.godBeast.selectedColumns[1] = 0;
     CTWork_BattleAnimeControl& work = OpenArmed();
-    CTWork_BattleCockpit* cockpit = nullptr;
-    ASSERT_EQ(GetBattleCockpitWork(work.cockpitTask, &cockpit), S_OK);
     const struct {
         const char* name;
         DWORD flags;
@@ -1062,22 +1082,11 @@ TEST_F(BattleControlTest, ReactionsArePreparedPerPlayModeAndTheLastHitsPopupsFol
         strike.targets[0].reverse = 15;
         ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, &strike, 1, 1), S_OK) << c.name;
         ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK) << c.name;
-        ShownCalls shown(*cockpit, *FindTaskWork<CTWork_BattleMessage>(work.messageTask));
-        bool prepared = false;
-        for (int i = 0; i < 400 && !TCtrlChild_BattleControl_IsDone(task); ++i) {
-            g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
-            Frame();
-            shown.Observe();
-            if (State() == BattleAnime_WaitEffect && !prepared) {
-                prepared = true;
-                EXPECT_EQ(work.action.playMode, c.mode) << c.name;
-                EXPECT_EQ(work.action.targets[0].reaction, c.reaction) << c.name;
-                EXPECT_EQ(work.action.targets[0].reactionMode, c.reactionMode) << c.name;
-            }
-        }
-        ASSERT_TRUE(TCtrlChild_BattleControl_IsDone(task)) << c.name;
-        EXPECT_TRUE(prepared) << c.name;
-        EXPECT_EQ(CallsOf(shown.calls, "popup"), c.popups) << c.name;
+        ASSERT_TRUE(FramesUntil(BattleAnime_WaitEffect)) << c.name;
+        EXPECT_EQ(work.action.playMode, c.mode) << c.name;
+        EXPECT_EQ(work.action.targets[0].reaction, c.reaction) << c.name;
+        EXPECT_EQ(work.action.targets[0].reactionMode, c.reactionMode) << c.name;
+        EXPECT_EQ(CallsOf(PlayShown(), "popup"), c.popups) << c.name;
     }
 }
 
@@ -1141,6 +1150,58 @@ TEST_F(BattleControlTest, ATargetSlotWithoutCharacterIsTakenFromTheOtherSideAndA
         ended = !Controller().Run();
     }
     EXPECT_TRUE(ended);
+}
+
+TEST_F(BattleControlTest, TheActorPaysItsGaugeOncePerGroupAndTheGuardOncePerAction)
+{
+    GiveAttacks();
+    attack.cost = 3;
+    attack.opponent.target = SKILL_TARGET_OTHER_SIDE | 0x3;
+    CSkillInfo defence = RoleSkill(2, 5);
+    std::snprintf(defence.animation, sizeof defence.animation, "%s", "守り");
+    CSLGCharacter& guard = *enemy->GetChara(1);
+    guard.godBeast.slots[1][0].skill = &defence;
+    guard.godBeast.slots[1][0].uses = 5;
+    guard.godBeast.selectedColumns[1] = 0;
+    Open();
+    CTWork_BattleAnimeControl& work = Work();
+    for (const int slot : {0, 5}) {
+        work.slots[slot].chara->SetBattleMana(20);
+        work.slots[slot].record.mana = 20;
+    }
+    FlowAction start = Strike(1, 0);
+    start.kind = FLOW_ACTION_START;
+    // Both targets stand on the guard's side.
+    FlowAction strike = Strike(1, 10);
+    strike.guard = 1;
+    strike.targetCount = 2;
+    strike.targets[0].marks |= FLOW_MARK_DEFENDED;
+    strike.targets[1] = strike.targets[0];
+    strike.targets[1].role = 2;
+    const FlowAction actions[] = {start, strike};
+    ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, actions, 2, 1), S_OK);
+    ASSERT_EQ(work.queueCount, 1) << "merged";
+    ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
+    ASSERT_TRUE(FramesUntil(BattleAnime_WaitEffect));
+    EXPECT_EQ(work.Slot(0, 0).record.mana, 17) << "shown paid at the start";
+    EXPECT_EQ(work.Slot(1, 1).record.mana, 20) << "the guard shows its payment at the first hit";
+    EXPECT_EQ(work.Slot(1, 1).chara->GetBattleMana(), 15);
+    ASSERT_TRUE(PlayUntilDone());
+    EXPECT_EQ(work.Slot(0, 0).chara->GetBattleMana(), 17);
+    EXPECT_EQ(work.Slot(1, 1).record.mana, 15);
+    EXPECT_EQ(work.Slot(1, 1).chara->GetBattleMana(), 15);
+
+    // A group start and its own resolution with another's group between: the actor pays once for both.
+    FlowAction inner = Strike(0, 0);
+    inner.targets[0].marks |= FLOW_MARK_SIDE_A;
+    FlowAction innerStart = inner;
+    innerStart.kind = FLOW_ACTION_START;
+    const FlowAction apart[] = {start, innerStart, inner, strike};
+    ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, apart, 4, 1), S_OK);
+    ASSERT_EQ(work.queueCount, 3);
+    ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
+    ASSERT_TRUE(PlayUntilDone(800));
+    EXPECT_EQ(work.Slot(0, 0).chara->GetBattleMana(), 14);
 }
 
 TEST_F(BattleControlTest, TheOpeningFadesZoomsLoadsGreetsLabelsAndGetsReady)
