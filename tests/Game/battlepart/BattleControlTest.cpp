@@ -457,7 +457,7 @@ protected:
                 return (State() == BattleAnime_WaitEffect || State() == BattleAnime_Hit) && work.playIndex == index;
             };
             const bool wasInEffect = inEffect() && !turn.effects.empty();
-            const DWORD before = work.slots[work.action.slot].GetFrame();
+            const DWORD before = wasInEffect ? work.slots[work.action.slot].GetFrame() : 0;
             g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
             Frame(held);
             // The frame an effect ends in ran its timeline too.
