@@ -14,6 +14,7 @@
 
 #include "Common/EffectControl/Transition/Fade.h"
 #include "Common/TaskSystem/TaskInfo.h"
+#include "Common/TaskSystem/TaskWorkFunctions.h"
 #include "Game/battlepart/BattleCockpit.h"
 #include "Game/battlepart/BattleControlStates.h"
 #include "Game/battlepart/BattleControlWork.h"
@@ -48,6 +49,19 @@ constexpr float kFogFar = 700;
 constexpr const char* kPlayerCodes[3] = {"aa", "bb", ""};
 constexpr const char* kEnemyCodes[3] = {"dd", "ee", "ff"};
 constexpr DWORD kFloatOne = 0x3F800000;
+// Greeting, reactions, death and the skill groups of boot names 1 to 3.
+constexpr size_t kWordGroups = 10;
+
+// What a played turn showed, observed frame by frame.
+struct TurnRecord {
+    std::vector<std::string> effects;  // the actor's effect file, action by action
+    std::vector<std::vector<int>> fades;
+    std::vector<std::string> calls;  // as ShownCalls saw them
+    std::vector<int> effectFrames;  // the frames in which each action's effect ran
+    int pauseFrames = 0;
+    float deathDistance = 0;
+    int frames = 0;
+};
 
 // INFO with the fog distances stored far first.
 ChunkData SceneInfo(bool fogOn)
@@ -68,10 +82,13 @@ std::vector<BYTE> StandingEffect(const char* picture)
     return BattlePictureEffect(picture, 2);
 }
 
-// An anchored picture with two markers: one hit step.
-std::vector<BYTE> HitEffect(const char* picture)
+// An anchored picture with a pair of markers for each hit step.
+std::vector<BYTE> HitEffect(const char* picture, int hits = 1)
 {
-    return BattlePictureEffect(picture, 1, 0x04, {0.3f, 0.6f});
+    std::vector<float> markers;
+    for (int i = 0; i < 2 * hits; ++i)
+        markers.push_back(0.3f + 0.6f * static_cast<float>(i) / static_cast<float>(2 * hits));
+    return BattlePictureEffect(picture, 1, 0x04, markers);
 }
 
 std::vector<BYTE> WaitControl(const std::string& effect, int x)
@@ -92,6 +109,61 @@ std::vector<BYTE> MarkedControl(const std::string& effect, int x)
     AppendEsoCtrlEffect(items, effect, BATTLE_POSITION_COMPOSITIONS[0], 0, static_cast<DWORD>(x), 0, 0, 0);
     return BuildEsoCtrl({EsoCtrlRecord(14, marker), EsoCtrlRecord(4, items)}).bytes;
 }
+
+// The calls that start with the word.
+std::vector<std::string> CallsOf(const std::vector<std::string>& calls, const std::string& word)
+{
+    std::vector<std::string> kept;
+    for (const std::string& call : calls)
+        if (call.rfind(word + " ", 0) == 0)
+            kept.push_back(call);
+    return kept;
+}
+
+// What the cockpit and the message window were told, read off their state frame by frame: timing lamps,
+// blinks, number popups and the messages shown.
+class ShownCalls {
+public:
+    ShownCalls(const CTWork_BattleCockpit& cockpit, const CTWork_BattleMessage& message)
+        : m_cockpit(cockpit),
+          m_message(message),
+          m_lamps{cockpit.TimingLamp(0).Index(), cockpit.TimingLamp(1).Index()},
+          m_popups(cockpit.HitPointLamp().Units().size())
+    {
+    }
+
+    void Observe()
+    {
+        for (UINT side = 0; side < 2; ++side) {
+            if (const int index = m_cockpit.TimingLamp(side).Index(); index != m_lamps[side]) {
+                m_lamps[side] = index;
+                calls.push_back("timing " + std::to_string(side) + " " + std::to_string(index));
+            }
+            for (int row = 0; row < 3; ++row) {
+                const CockpitBlink& blink = m_cockpit.Side(side).slots[row].blink;
+                if (blink.duration && blink.elapsed < m_blinks[side][row])
+                    calls.push_back("blink " + std::to_string(side) + " " + std::to_string(row));
+                m_blinks[side][row] = blink.duration ? blink.elapsed : DWORD(-1);
+            }
+        }
+        const auto& units = m_cockpit.HitPointLamp().Units();
+        for (size_t u = m_popups; u < units.size(); ++u)
+            calls.push_back("popup " + std::to_string(units[u]->side) + " " + (units[u]->negative ? "-" : "") +
+                            std::to_string(units[u]->magnitude));
+        m_popups = units.size();
+        // A message shown this frame stands on its first line with no time passed yet.
+        if (m_message.step == BattleMessage_WaitLine && m_message.line == 0 && m_message.elapsed == 0)
+            calls.push_back(std::string("words ") + m_message.words.Entry(0).lines[0]);
+    }
+    std::vector<std::string> calls;
+
+private:
+    const CTWork_BattleCockpit& m_cockpit;
+    const CTWork_BattleMessage& m_message;
+    int m_lamps[2];
+    DWORD m_blinks[2][3] = {};
+    size_t m_popups;
+};
 
 class BattleControlTest : public DialogTaskTest {
 protected:
@@ -141,7 +213,8 @@ protected:
         }
         BuildZpak(contents).Write(data.Host(BATTLE_SCENE_ARCHIVE));
     }
-    void WriteEffects(bool marked = false) const
+    // The striker's "一撃" has `hits` hit steps.
+    void WriteEffects(bool marked = false, int hits = 1) const
     {
         const auto strike = marked ? MarkedControl : WaitControl;
         std::filesystem::create_directories(data.Host("EG"));
@@ -153,10 +226,11 @@ protected:
         BuildZpak({{"red.eso", StandingEffect("red")},
                    {"blue.eso", StandingEffect("blue")},
                    {"hit.eso", HitEffect("white")},
+                   {"strike.eso", HitEffect("white", hits)},
                    {"hurt.eso", HitEffect("yellow")}})
             .Write(data.Host("Info010.zpak"));
         // The actor strikes from its own place; the damage is made at its origin and stands at the target's anchor.
-        std::vector<ZpakContent> controls{{"aa_一撃.CD", strike("hit.eso", -250)},
+        std::vector<ZpakContent> controls{{"aa_一撃.CD", strike("strike.eso", -250)},
                                           {"dd_ダメージ.CD", WaitControl("hurt.eso", 0)},
                                           {"001_攻撃1.CD", strike("hit.eso", 0)}};
         int x = -350;
@@ -253,6 +327,23 @@ protected:
         }
         return TCtrlChild_BattleControl_IsDone(task);
     }
+    // As PlayUntilDone, with what the cockpit and the message window are told from now on.
+    std::vector<std::string> PlayShown(int limit = 400)
+    {
+        CTWork_BattleCockpit* cockpit = nullptr;
+        EXPECT_EQ(GetBattleCockpitWork(Work().cockpitTask, &cockpit), S_OK);
+        const CTWork_BattleMessage* const message = FindTaskWork<CTWork_BattleMessage>(Work().messageTask);
+        if (!cockpit || !message)
+            return {};
+        ShownCalls shown(*cockpit, *message);
+        for (int i = 0; i < limit && !TCtrlChild_BattleControl_IsDone(task); ++i) {
+            g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+            Frame();
+            shown.Observe();
+        }
+        EXPECT_TRUE(TCtrlChild_BattleControl_IsDone(task));
+        return shown.calls;
+    }
     // The player's first character attacks with a skill whose effect is "一撃" (the enemy's with "二撃").
     void GiveAttacks()
     {
@@ -289,9 +380,110 @@ protected:
         return action;
     }
 
+    // Every speaker's word file: group g of "bw<code>.cd" says "<code> <g>", so that a shown message names its call.
+    void WriteWords() const
+    {
+        std::filesystem::create_directories(data.Host("bw"));
+        for (const std::string code : {"aa", "bb", "001", "dd", "ee", "ff"}) {
+            BattleWordWriter writer(kWordGroups);
+            for (size_t g = 0; g < kWordGroups; ++g)
+                writer.Group(g, {writer.Index(writer.Message({{0, {code + " " + std::to_string(g)}, 0}}))});
+            data.WriteBytes("bw/bw" + code + ".cd", writer.Build().bytes);
+        }
+    }
+    // The cast of the flow's first-role turn: a sweep, a heal and a strike back inside it, a guard;
+    // answers the flow's records.
+    std::vector<FlowAction> CastFirstRoleTurn()
+    {
+        const auto give = [this](CSLGCharacter& character, int row, CSkillInfo skill, const char* animation,
+                                 int bootName) {
+            std::snprintf(skill.animation, sizeof skill.animation, "%s", animation);
+            skill.bootName = bootName;
+            CSkillInfo& kept = turnSkills.emplace_back(skill);
+            character.godBeast.slots[row][0].skill = &kept;
+            character.godBeast.slots[row][0].uses = 5;
+            character.godBeast.selectedColumns[row] = 0;
+        };
+        CSLGCharacter& sweeper = *player->GetChara(0);
+        sweeper.hp = 200;
+        sweeper.maxHP = 300;
+        sweeper.stats[0] = 400;
+        CSkillInfo hit = FlowSkill(1, SKILL_TARGET_OTHER_SIDE | SKILL_TARGET_EVERY_SLOT | 0x3);
+        hit.materialPower = 100;
+        give(sweeper, 0, hit, "一撃", 1);
+        CSkillInfo heal = FlowSkill(3, SKILL_TARGET_EVERY_SLOT | 0x3);
+        heal.timing = 1;
+        heal.flags = SKILL_FLAG_HEAL;
+        heal.forcePower = 20;
+        give(*player->GetChara(2), 2, heal, "癒し", 2);
+        enemy->GetChara(0)->hp = 50;
+        CSLGCharacter& guard = *enemy->GetChara(1);
+        guard.hp = guard.maxHP = 500;
+        guard.stats[1] = 300;
+        CSkillInfo defence = FlowSkill(2);
+        defence.materialPower = 100;
+        defence.counterPercent = 10;
+        give(guard, 1, defence, "守り", 0);
+        enemy->GetChara(2)->stats[0] = 200;
+        CSkillInfo back = FlowSkill(3, SKILL_TARGET_OTHER_SIDE | 0x1);
+        back.timing = 1;
+        back.materialPower = 50;
+        give(*enemy->GetChara(2), 2, back, "返し", 3);
+        CTimingflow flow;
+        flow.Begin(param, *player, *enemy);
+        flow.FirstRole();
+        WriteEffects(true);
+        WriteWords();
+        return {flow.Actions(), flow.Actions() + flow.ActionCount()};
+    }
+    // Opens and plays the records to done with the input held.
+    TurnRecord PlayTurn(const std::vector<FlowAction>& actions, DWORD held)
+    {
+        TurnRecord turn;
+        Open();
+        CTWork_BattleAnimeControl& work = Work();
+        EXPECT_EQ(TCtrlChild_BattleControl_SetActions(task, actions.data(), static_cast<int>(actions.size()), 1),
+                  S_OK);
+        EXPECT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
+        CTWork_BattleCockpit* cockpit = nullptr;
+        EXPECT_EQ(GetBattleCockpitWork(work.cockpitTask, &cockpit), S_OK);
+        const CTWork_BattleMessage* const message = FindTaskWork<CTWork_BattleMessage>(work.messageTask);
+        if (!cockpit || !message)
+            return turn;
+        ShownCalls shown(*cockpit, *message);
+        for (; turn.frames < 2000 && !TCtrlChild_BattleControl_IsDone(task); ++turn.frames) {
+            const int index = work.playIndex;
+            const auto inEffect = [this, &work, index] {
+                return (State() == BattleAnime_WaitEffect || State() == BattleAnime_Hit) && work.playIndex == index;
+            };
+            const bool wasInEffect = inEffect() && !turn.effects.empty();
+            const DWORD before = wasInEffect ? work.slots[work.action.slot].GetFrame() : 0;
+            g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+            Frame(held);
+            // The frame an effect ends in ran its timeline too.
+            if (wasInEffect && (!inEffect() || work.slots[work.action.slot].GetFrame() > before))
+                ++turn.effectFrames.back();
+            if (State() == BattleAnime_WaitEffect && (index != work.playIndex || turn.effects.empty())) {
+                turn.effects.push_back(work.slots[work.action.slot].effectFile);
+                std::vector<int>& fade = turn.fades.emplace_back();
+                for (int slot : {0, 1, 2, 4, 5, 6})
+                    fade.push_back(work.slots[slot].alphaTarget);
+                turn.effectFrames.push_back(0);
+            }
+            shown.Observe();
+            if (State() == BattleAnime_Pause)
+                ++turn.pauseFrames;
+            if (State() == BattleAnime_WaitDeaths)
+                turn.deathDistance = g_EsoCamera.move.distance;
+        }
+        turn.calls = shown.calls;
+        return turn;
+    }
+
     BattleParam param{};
     CSkillInfo attack;
     CSkillInfo missing;
+    std::deque<CSkillInfo> turnSkills;
     CSLGUnit* player = nullptr;
     CSLGUnit* enemy = nullptr;
     CTaskInfo* parent = nullptr;
@@ -745,118 +937,38 @@ TEST_F(BattleControlTest, ClicksAndConfirmsSkipTheWordsButNotTheAction)
     EXPECT_EQ(work.Slot(1, 0).record.hp, 70);
 }
 
-TEST_F(BattleControlTest, DyingOnBothSidesMovesTheCameraToTheCentreFartherOut)
+TEST_F(BattleControlTest, DyingOnBothSidesSpeaksTheLastDeathAndMovesTheCameraToTheCentreFartherOut)
 {
+    WriteWords();
     CTWork_BattleAnimeControl& work = OpenArmed();
+    attack.bootName = 1;
     FlowAction strike = Strike(1, 150);
     strike.paidHP = 120;
     ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, &strike, 1, 1), S_OK);
     ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
-    ASSERT_TRUE(FramesUntil(BattleAnime_WaitDeaths, 200));
+    ASSERT_TRUE(FramesUntil(BattleAnime_WaitEffect));
+    const std::vector<std::string> calls = PlayShown();
+    // Slot 4's death words over slot 0's, then the striker's own words at each of its two markers.
+    const std::vector<std::string> words = {"words dd 6", "words aa 7", "words aa 7"};
+    EXPECT_EQ(CallsOf(calls, "words"), words);
+    EXPECT_TRUE(work.Slot(0, 0).dyingShown) << "the striker paid more than it had";
     EXPECT_FLOAT_EQ(g_EsoCamera.move.distance, 750.0f);
     EXPECT_FLOAT_EQ(g_EsoCamera.move.destinationTarget.x, 0.0f);
-    ASSERT_TRUE(PlayUntilDone());
-    EXPECT_TRUE(work.Slot(0, 0).dyingShown) << "the striker paid more than it had";
     EXPECT_TRUE(work.Slot(1, 0).dyingShown);
 }
 
 TEST_F(BattleControlTest, TheFlowsFirstRoleTurnPlaysItsNestedGroupsToDone)
 {
-    // The cast of the flow's first-role turn: a sweep, a heal and a strike back inside it, a guard.
-    std::deque<CSkillInfo> skills;
-    const auto give = [&skills](CSLGCharacter& character, int row, CSkillInfo skill, const char* animation) {
-        std::snprintf(skill.animation, sizeof skill.animation, "%s", animation);
-        CSkillInfo& kept = skills.emplace_back(skill);
-        character.godBeast.slots[row][0].skill = &kept;
-        character.godBeast.slots[row][0].uses = 5;
-        character.godBeast.selectedColumns[row] = 0;
-    };
-    CSLGCharacter& sweeper = *player->GetChara(0);
-    sweeper.hp = 200;
-    sweeper.maxHP = 300;
-    sweeper.stats[0] = 400;
-    CSkillInfo hit = FlowSkill(1, SKILL_TARGET_OTHER_SIDE | SKILL_TARGET_EVERY_SLOT | 0x3);
-    hit.materialPower = 100;
-    give(sweeper, 0, hit, "一撃");
-    CSkillInfo heal = FlowSkill(3, SKILL_TARGET_EVERY_SLOT | 0x3);
-    heal.timing = 1;
-    heal.flags = SKILL_FLAG_HEAL;
-    heal.forcePower = 20;
-    give(*player->GetChara(2), 2, heal, "癒し");
-    enemy->GetChara(0)->hp = 50;
-    CSLGCharacter& guard = *enemy->GetChara(1);
-    guard.hp = guard.maxHP = 500;
-    guard.stats[1] = 300;
-    CSkillInfo defence = FlowSkill(2);
-    defence.materialPower = 100;
-    defence.counterPercent = 10;
-    give(guard, 1, defence, "守り");
-    enemy->GetChara(2)->stats[0] = 200;
-    CSkillInfo back = FlowSkill(3, SKILL_TARGET_OTHER_SIDE | 0x1);
-    back.timing = 1;
-    back.materialPower = 50;
-    give(*enemy->GetChara(2), 2, back, "返し");
-    CTimingflow flow;
-    flow.Begin(param, *player, *enemy);
-    flow.FirstRole();
-    ASSERT_EQ(flow.ActionCount(), 8);
-    WriteEffects(true);
-    Open();
-    CTWork_BattleAnimeControl& work = Work();
-    ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, flow.Actions(), flow.ActionCount(), 1), S_OK);
-    ASSERT_EQ(work.queueCount, 5) << "the guard's records dropped, the heal's group merged";
-    ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
-    std::vector<std::string> effects;
-    std::vector<std::vector<int>> fades;
-    int pauseFrames = 0;
-    float deathDistance = 0;
-    CTWork_BattleCockpit* cockpit = nullptr;
-    ASSERT_EQ(GetBattleCockpitWork(work.cockpitTask, &cockpit), S_OK);
-    // What the cockpit was told, read off its state frame by frame: timing lamps, blinks, popups.
-    std::vector<std::string> calls;
-    int lamps[2] = {cockpit->TimingLamp(0).Index(), cockpit->TimingLamp(1).Index()};
-    DWORD blinks[2][3] = {};
-    size_t popups = cockpit->HitPointLamp().Units().size();
-    const auto observe = [&] {
-        for (UINT side = 0; side < 2; ++side) {
-            if (const int index = cockpit->TimingLamp(side).Index(); index != lamps[side]) {
-                lamps[side] = index;
-                calls.push_back("timing " + std::to_string(side) + " " + std::to_string(index));
-            }
-            for (int row = 0; row < 3; ++row) {
-                const CockpitBlink& blink = cockpit->Side(side).slots[row].blink;
-                if (blink.duration && blink.elapsed < blinks[side][row])
-                    calls.push_back("blink " + std::to_string(side) + " " + std::to_string(row));
-                blinks[side][row] = blink.duration ? blink.elapsed : DWORD(-1);
-            }
-        }
-        const auto& units = cockpit->HitPointLamp().Units();
-        for (size_t u = popups; u < units.size(); ++u)
-            calls.push_back("popup " + std::to_string(units[u]->side) + " " + (units[u]->negative ? "-" : "") +
-                            std::to_string(units[u]->magnitude));
-        popups = units.size();
-    };
-    for (int i = 0; i < 2000 && !TCtrlChild_BattleControl_IsDone(task); ++i) {
-        const int index = work.playIndex;
-        g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
-        Frame();
-        if (State() == BattleAnime_WaitEffect && (index != work.playIndex || effects.empty())) {
-            effects.push_back(work.slots[work.action.slot].effectFile);
-            std::vector<int>& fade = fades.emplace_back();
-            for (int slot : {0, 1, 2, 4, 5, 6})
-                fade.push_back(work.slots[slot].alphaTarget);
-        }
-        observe();
-        if (State() == BattleAnime_Pause)
-            ++pauseFrames;
-        if (State() == BattleAnime_WaitDeaths)
-            deathDistance = g_EsoCamera.move.distance;
-    }
+    const std::vector<FlowAction> actions = CastFirstRoleTurn();
+    ASSERT_EQ(actions.size(), 8u);
+    const TurnRecord turn = PlayTurn(actions, 0);
     ASSERT_TRUE(TCtrlChild_BattleControl_IsDone(task));
+    CTWork_BattleAnimeControl& work = Work();
+    EXPECT_EQ(work.queueCount, 5) << "the guard's records dropped, the heal's group merged";
     const std::vector<std::string> expectedEffects = {"Info020\\aa_一撃.CD", "Info020\\ff_返し.CD",
                                                       "Info020\\001_癒し.CD", "Info020\\ff_返し.CD",
                                                       "Info020\\aa_一撃.CD"};
-    EXPECT_EQ(effects, expectedEffects);
+    EXPECT_EQ(turn.effects, expectedEffects);
     // Slots 0, 1, 2 and 4, 5, 6: the current action opaque, the enclosing groups half seen, the rest out;
     // the heal takes both of the sweeper's side's first role slots.
     const std::vector<std::vector<int>> expectedFades = {
@@ -866,24 +978,31 @@ TEST_F(BattleControlTest, TheFlowsFirstRoleTurnPlaysItsNestedGroupsToDone)
         {255, 0, 0, 128, 128, 255},     // the strike back, the heal's slots out again
         {255, 0, 0, 255, 255, 0},       // the sweep with the guard
     };
-    EXPECT_EQ(fades, expectedFades);
-    EXPECT_FLOAT_EQ(deathDistance, 600.0f) << "one side dying";
-    EXPECT_EQ(pauseFrames, BATTLE_PAUSE_FRAMES - 1) << "the pause's last frame moves on to the finish";
+    EXPECT_EQ(turn.fades, expectedFades);
+    EXPECT_FLOAT_EQ(turn.deathDistance, 600.0f) << "one side dying";
+    EXPECT_EQ(turn.pauseFrames, BATTLE_PAUSE_FRAMES - 1) << "the pause's last frame moves on to the finish";
     EXPECT_TRUE(work.Slot(1, 0).dyingShown);
     // In frame order, side 0 before side 1 within a frame; a lamp shows its cleared index once its fade ends.
+    // Words: "<code> <group>"; a slot's first effect of the turn starts its skill's words, a later one and every
+    // hit event (a pair of markers gives two) repeat them; the first event speaks the reaction or the death.
     const std::vector<std::string> expectedCalls = {
         // The sweep's start, the strike back's start inside it.
-        "timing 0 1", "timing 1 4",
-        // The heal on its own side: no target blinks, two popups.
-        "timing 0 4", "blink 0 2", "popup 0 -60", "popup 0 -20",
-        // The strike back on the sweeper.
-        "timing 1 -1", "timing 1 4", "timing 0 -1", "blink 0 0", "blink 1 2", "popup 0 100",
-        // The guarded sweep: the guard's side shows timing 2, the damages, the counter on the sweeper.
-        "timing 0 1", "timing 1 -1", "blink 0 0", "timing 1 2", "blink 1 0", "blink 1 1",
-        "popup 1 400", "popup 1 100", "popup 0 40",
-        "timing 0 -1", "timing 1 -1",
+        "timing 0 1", "words aa 7", "timing 1 4", "words ff 9",
+        // The heal on its own side: no target blinks, two popups, the first target's reaction from its own side.
+        "timing 0 4", "words 001 8", "blink 0 2", "popup 0 -60", "popup 0 -20", "words aa 4",
+        "timing 1 -1", "words 001 8", "timing 0 -1", "words 001 8",
+        // The strike back on the sweeper, struck by magic.
+        "timing 1 4", "words ff 9", "blink 0 0", "blink 1 2", "popup 0 100", "words aa 2",
+        "words ff 9", "timing 1 -1", "words ff 9",
+        // The guarded sweep: the guard's side shows timing 2, the damages, the counter on the sweeper,
+        // and the death words of the one who falls.
+        "timing 0 1", "words aa 7", "blink 0 0", "timing 1 2", "blink 1 0", "blink 1 1",
+        "popup 1 400", "popup 1 100", "popup 0 40", "words dd 6",
+        "words aa 7", "timing 0 -1", "words aa 7", "timing 1 -1",
     };
-    EXPECT_EQ(calls, expectedCalls);
+    EXPECT_EQ(turn.calls, expectedCalls);
+    CTWork_BattleCockpit* cockpit = nullptr;
+    ASSERT_EQ(GetBattleCockpitWork(work.cockpitTask, &cockpit), S_OK);
     EXPECT_TRUE(cockpit->Side(1).slots[0].down);
     for (int slot = 0; slot < BATTLE_PLAY_SLOTS; ++slot) {
         const CBattlePlaySlot& each = work.slots[slot];
@@ -896,8 +1015,193 @@ TEST_F(BattleControlTest, TheFlowsFirstRoleTurnPlaysItsNestedGroupsToDone)
     EXPECT_EQ(work.Slot(0, 0).record.hp, 120);
     EXPECT_EQ(work.Slot(1, 1).record.hp, 400);
     EXPECT_EQ(work.historyDepth, 0);
+}
+
+TEST_F(BattleControlTest, FastForwardPlaysTheSameTurnWithEachEffectEightStepsAFrame)
+{
+    const std::vector<FlowAction> actions = CastFirstRoleTurn();
+    const TurnRecord plain = PlayTurn(actions, 0);
+    ASSERT_TRUE(TCtrlChild_BattleControl_IsDone(task));
     EndTaskNow(task);
     task = nullptr;
+    RunFrames();
+    ResetEsoCameraDefault();
+    const TurnRecord held = PlayTurn(actions, kFastForward);
+    ASSERT_TRUE(TCtrlChild_BattleControl_IsDone(task));
+    EXPECT_EQ(held.effects, plain.effects);
+    EXPECT_EQ(held.fades, plain.fades);
+    // Lamps and popups fade on the cockpit's clock, which fast-forward leaves as it is; the words and
+    // blinks come as in the plain turn, each line shown for one frame.
+    for (const char* kind : {"words", "blink"})
+        EXPECT_EQ(CallsOf(held.calls, kind), CallsOf(plain.calls, kind)) << kind;
+    ASSERT_EQ(held.effectFrames.size(), plain.effectFrames.size());
+    for (size_t i = 0; i < plain.effectFrames.size(); ++i)
+        EXPECT_EQ(held.effectFrames[i],
+                  (plain.effectFrames[i] + BATTLE_FAST_FORWARD_STEPS - 1) / BATTLE_FAST_FORWARD_STEPS)
+            << i;
+    EXPECT_EQ(held.pauseFrames, plain.pauseFrames) << "the pause counts frames";
+    EXPECT_FLOAT_EQ(held.deathDistance, plain.deathDistance);
+    EXPECT_LT(held.frames * 3, plain.frames) << "the words' lines cut too";
+    EXPECT_EQ(Work().Slot(0, 0).record.hp, 120);
+    EXPECT_EQ(Work().Slot(1, 0).record.hp, 0);
+    EXPECT_TRUE(Work().Slot(1, 0).dyingShown);
+}
+
+TEST_F(BattleControlTest, ReactionsArePreparedPerPlayModeAndTheLastHitsPopupsFollowTheSignRule)
+{
+    CSkillInfo defence = RoleSkill(2);
+    std::snprintf(defence.animation, sizeof defence.animation, "%s", "守り");
+    CSLGCharacter& guard = *enemy->GetChara(1);
+    guard.godBeast.slots[1][0].skill = &defence;
+    guard.godBeast.slots[1][0].uses = 5;
+    guard.godBeast.selectedColumns[1] = 0;
+    CTWork_BattleAnimeControl& work = OpenArmed();
+    const struct {
+        const char* name;
+        DWORD flags;
+        bool guarded;
+        DWORD marks;
+        int amount;
+        int mode;
+        const char* reaction;
+        int reactionMode;
+        std::vector<std::string> popups;
+    } cases[] = {
+        {"an amount", 0, false, FLOW_MARK_AMOUNT, 0, 1, "Info020\\dd_ダメージ.CD", 1, {"popup 1 0"}},
+        {"no amount", 0, false, 0, 0, 4, "Info020\\dd_ダメージ.CD", 1, {}},
+        {"defended", 0, true, FLOW_MARK_AMOUNT | FLOW_MARK_DEFENDED, 10, 2, "Info020\\dd_守り.CD", 2, {"popup 1 10"}},
+        {"past the guard", 0, true, FLOW_MARK_AMOUNT, 10, 2, "Info020\\dd_ダメージ.CD", 1, {"popup 1 10"}},
+        // The reverse heal first; with the sign flag a 0 counts as negative.
+        {"signed", 0x4, false, FLOW_MARK_AMOUNT | FLOW_MARK_REVERSED, 0, 3, "", 0, {"popup 1 15", "popup 1 -0"}},
+    };
+    for (const auto& c : cases) {
+        attack.flags = c.flags;
+        FlowAction strike = Strike(1, c.amount);
+        strike.guard = c.guarded ? 1 : 0;
+        strike.targets[0].marks = c.marks;
+        strike.targets[0].reverse = 15;
+        ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, &strike, 1, 1), S_OK) << c.name;
+        ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK) << c.name;
+        ASSERT_TRUE(FramesUntil(BattleAnime_WaitEffect)) << c.name;
+        EXPECT_EQ(work.action.playMode, c.mode) << c.name;
+        EXPECT_EQ(work.action.targets[0].reaction, c.reaction) << c.name;
+        EXPECT_EQ(work.action.targets[0].reactionMode, c.reactionMode) << c.name;
+        EXPECT_EQ(CallsOf(PlayShown(), "popup"), c.popups) << c.name;
+    }
+}
+
+TEST_F(BattleControlTest, TheHitPointChangesSplitIntoTheEffectsHitStepsWithTheRemainderLast)
+{
+    const struct {
+        int hits;
+        int amount;
+        int steps;
+        int first;
+        int last;
+    } cases[] = {{3, 31, 3, 10, 11}, {70, 90, BATTLE_HIT_STEPS, 1, 27}, {0, 30, 0, 0, 0}};
+    for (const auto& c : cases) {
+        WriteEffects(false, c.hits);
+        CTWork_BattleAnimeControl& work = OpenArmed();
+        const FlowAction strike = Strike(1, c.amount);
+        ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, &strike, 1, 1), S_OK) << c.hits;
+        ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK) << c.hits;
+        ASSERT_TRUE(FramesUntil(BattleAnime_WaitEffect)) << c.hits;
+        EXPECT_EQ(work.action.stepCount, c.steps) << c.hits;
+        if (c.steps > 0) {
+            EXPECT_EQ(work.action.steps[4][0], c.first) << c.hits;
+            EXPECT_EQ(work.action.steps[4][c.steps - 1], c.last) << c.hits;
+            EXPECT_EQ(work.action.steps[4][c.steps], 0) << c.hits;
+        }
+        // Every hit event waits for the words again: the long one is not played out.
+        if (c.hits < BATTLE_HIT_STEPS) {
+            ASSERT_TRUE(PlayUntilDone()) << c.hits;
+            EXPECT_EQ(work.Slot(1, 0).record.hp, 100 - c.amount) << c.hits;
+        }
+        EndTaskNow(task);
+        task = nullptr;
+        RunFrames();
+    }
+}
+
+TEST_F(BattleControlTest, ATargetSlotWithoutCharacterIsTakenFromTheOtherSideAndAMissingSkillEndsTheRun)
+{
+    ASSERT_EQ(enemy->SetChara(nullptr, 2), S_OK);
+    CTWork_BattleAnimeControl& work = OpenArmed();
+    const FlowAction astray = Strike(1, 10, 3);
+    ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, &astray, 1, 1), S_OK);
+    ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
+    for (int i = 0; i < 200 && work.hitCounter < 1; ++i) {
+        g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+        Frame();
+    }
+    ASSERT_EQ(work.hitCounter, 1);
+    EXPECT_EQ(reports.Count("参照ミス"), 1u);
+    EXPECT_EQ(work.action.targets[0].slot, 2) << "the acting side's slot of that role";
+    ASSERT_TRUE(PlayUntilDone());
+    EXPECT_EQ(reports.Count("参照ミス"), 1u);
+
+    FlowAction unarmed = Strike(1, 10);
+    unarmed.actorRole = 3;
+    ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, &unarmed, 1, 1), S_OK);
+    ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
+    bool ended = false;
+    for (int i = 0; i < 10 && !ended; ++i) {
+        g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+        ended = !Controller().Run();
+    }
+    EXPECT_TRUE(ended);
+}
+
+TEST_F(BattleControlTest, TheActorPaysItsGaugeOncePerGroupAndTheGuardOncePerAction)
+{
+    GiveAttacks();
+    attack.cost = 3;
+    attack.opponent.target = SKILL_TARGET_OTHER_SIDE | 0x3;
+    CSkillInfo defence = RoleSkill(2, 5);
+    std::snprintf(defence.animation, sizeof defence.animation, "%s", "守り");
+    CSLGCharacter& guard = *enemy->GetChara(1);
+    guard.godBeast.slots[1][0].skill = &defence;
+    guard.godBeast.slots[1][0].uses = 5;
+    guard.godBeast.selectedColumns[1] = 0;
+    Open();
+    CTWork_BattleAnimeControl& work = Work();
+    for (const int slot : {0, 5}) {
+        work.slots[slot].chara->SetBattleMana(20);
+        work.slots[slot].record.mana = 20;
+    }
+    FlowAction start = Strike(1, 0);
+    start.kind = FLOW_ACTION_START;
+    // Both targets stand on the guard's side.
+    FlowAction strike = Strike(1, 10);
+    strike.guard = 1;
+    strike.targetCount = 2;
+    strike.targets[0].marks |= FLOW_MARK_DEFENDED;
+    strike.targets[1] = strike.targets[0];
+    strike.targets[1].role = 2;
+    const FlowAction actions[] = {start, strike};
+    ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, actions, 2, 1), S_OK);
+    ASSERT_EQ(work.queueCount, 1) << "merged";
+    ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
+    ASSERT_TRUE(FramesUntil(BattleAnime_WaitEffect));
+    EXPECT_EQ(work.Slot(0, 0).record.mana, 17) << "shown paid at the start";
+    EXPECT_EQ(work.Slot(1, 1).record.mana, 20) << "the guard shows its payment at the first hit";
+    EXPECT_EQ(work.Slot(1, 1).chara->GetBattleMana(), 15);
+    ASSERT_TRUE(PlayUntilDone());
+    EXPECT_EQ(work.Slot(0, 0).chara->GetBattleMana(), 17);
+    EXPECT_EQ(work.Slot(1, 1).record.mana, 15);
+    EXPECT_EQ(work.Slot(1, 1).chara->GetBattleMana(), 15);
+
+    // A group start and its own resolution with another's group between: the actor pays once for both.
+    FlowAction inner = Strike(0, 0);
+    inner.targets[0].marks |= FLOW_MARK_SIDE_A;
+    FlowAction innerStart = inner;
+    innerStart.kind = FLOW_ACTION_START;
+    const FlowAction apart[] = {start, innerStart, inner, strike};
+    ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, apart, 4, 1), S_OK);
+    ASSERT_EQ(work.queueCount, 3);
+    ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
+    ASSERT_TRUE(PlayUntilDone(800));
+    EXPECT_EQ(work.Slot(0, 0).chara->GetBattleMana(), 14);
 }
 
 TEST_F(BattleControlTest, TheOpeningFadesZoomsLoadsGreetsLabelsAndGetsReady)
