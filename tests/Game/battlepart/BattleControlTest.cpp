@@ -327,6 +327,16 @@ protected:
         }
         return TCtrlChild_BattleControl_IsDone(task);
     }
+    // Frames, the picture jobs finished before each, until the run ends; false at the limit.
+    bool RunEndsWithin(const int limit)
+    {
+        for (int i = 0; i < limit; ++i) {
+            g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+            if (!Controller().Run())
+                return true;
+        }
+        return false;
+    }
     // As PlayUntilDone, with what the cockpit and the message window are told from now on.
     std::vector<std::string> PlayShown(int limit = 400)
     {
@@ -891,12 +901,7 @@ TEST_F(BattleControlTest, AnEffectWhoseDefaultDoesNotLoadEitherEndsTheRunWithThe
     strike.targets[0].marks |= FLOW_MARK_SIDE_A;
     ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, &strike, 1, 1), S_OK);
     ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
-    bool ended = false;
-    for (int i = 0; i < 10 && !ended; ++i) {
-        g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
-        ended = !Controller().Run();
-    }
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(RunEndsWithin(10));
     EXPECT_EQ(reports.Count("001_攻撃1.cd do not load", REPORT_ERROR), 1u);
     ShowExitError(nullptr);
     EXPECT_FALSE(exitBoxes.empty());
@@ -1144,12 +1149,7 @@ TEST_F(BattleControlTest, ATargetSlotWithoutCharacterIsTakenFromTheOtherSideAndA
     unarmed.actorRole = 3;
     ASSERT_EQ(TCtrlChild_BattleControl_SetActions(task, &unarmed, 1, 1), S_OK);
     ASSERT_EQ(TCtrlChild_BattleControl_Play(task), S_OK);
-    bool ended = false;
-    for (int i = 0; i < 10 && !ended; ++i) {
-        g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
-        ended = !Controller().Run();
-    }
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(RunEndsWithin(10));
 }
 
 TEST_F(BattleControlTest, TheActorPaysItsGaugeOncePerGroupAndTheGuardOncePerAction)

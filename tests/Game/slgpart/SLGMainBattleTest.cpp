@@ -7,6 +7,7 @@
 #include "Game/scrpart/ExclScreenManager.h"
 #include "Game/slgpart/SLGPlaceDraw.h"
 #include "Game/slgpart/SLGPlaneFilter.h"
+#include "Game/slgpart/SLGSurrenderRelease.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "fixtures/ExclScreenArchive.h"
 #include "support/SlgMainPlayerTest.h"
@@ -16,6 +17,18 @@ namespace {
 
 class SLGMainBattleTest : public SLGMainPlayerTest {
 protected:
+    // The acting unit on P1, attacking the enemy there.
+    std::pair<CSLGUnit*, CSLGUnit*> StageBattle()
+    {
+        ClearUnits();
+        CSLGUnit* const unit = Acting(0);
+        CSLGUnit* const enemy = UnitOn(1, true);
+        EXPECT_EQ(SetUnitPlace(unit, &Place(1), 1), S_OK);
+        g_SLGCtrl.activePlace = &Place(1);
+        g_SLGCtrl.battleAttacker = unit;
+        g_SLGCtrl.battleDefender = enemy;
+        return {unit, enemy};
+    }
     // Runs frames until the step or the limit; whether the step was seen on the way.
     bool FramesUntil(const TaskFunction step, const int limit = 120, const TaskFunction passing = nullptr)
     {
@@ -134,15 +147,9 @@ TEST_F(SLGMainBattleTest, TheReturnRemovesTheEnemyOnlyAfterAWonBattleAndFadesThe
     Open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reported);
-        ClearUnits();
-        CSLGUnit* const unit = Acting(0);
-        CSLGUnit* const enemy = UnitOn(1, true);
-        ASSERT_EQ(SetUnitPlace(unit, &Place(1), 1), S_OK);
-        g_SLGCtrl.activePlace = &Place(1);
-        g_SLGCtrl.battleAttacker = unit;
-        g_SLGCtrl.battleDefender = enemy;
+        const auto [unit, enemy] = StageBattle();
         const int defeats = g_SLGCtrl.defeatCount;
-        ASSERT_EQ(TCtrlChild_SurrenderRelease(mainSlot, 1, 1), S_OK);
+        ASSERT_EQ(SLGSurrenderRelease(mainSlot, Main()), S_OK);
         ProbeBattle(c.reported);
         Main()->battleStarted = 1;
         SetStep(TMvSlgMain_BattleWait, TMvSlgMain_BattleReturn);
@@ -203,15 +210,9 @@ TEST_F(SLGMainBattleTest, ADeviceResetDuringTheBattleLeavesTheMapTexturesGivenUp
 {
     const DeviceChangesToTasks broadcast;
     Open();
-    ClearUnits();
-    CSLGUnit* const unit = Acting(0);
-    CSLGUnit* const enemy = UnitOn(1, true);
-    ASSERT_EQ(SetUnitPlace(unit, &Place(1), 1), S_OK);
-    g_SLGCtrl.activePlace = &Place(1);
-    g_SLGCtrl.battleAttacker = unit;
-    g_SLGCtrl.battleDefender = enemy;
+    const auto [unit, enemy] = StageBattle();
     ASSERT_EQ(MapTexturesOnDevice(*Main()), 1);
-    ASSERT_EQ(TCtrlChild_SurrenderRelease(mainSlot, 1, 1), S_OK);
+    ASSERT_EQ(SLGSurrenderRelease(mainSlot, Main()), S_OK);
     ProbeBattle(BATTLE_RESULT_NONE);
     Main()->battleStarted = 1;
     SetStep(TMvSlgMain_BattleWait, TMvSlgMain_BattleReturn);
