@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "Common/TaskSystem/TaskWorkFunctions.h"
@@ -11,6 +12,7 @@
 #include "Game/slgpart/SLGTaskSlots.h"
 #include "Game/slgpart/slgctrl/SLGCharacter.h"
 #include "support/SlgMainSetupTest.h"
+#include "support/SlgMainSound.h"
 
 namespace {
 
@@ -18,11 +20,11 @@ constexpr int kRefund = 300;
 constexpr int kPlayer = SLG_PLAYER_OWNER;
 constexpr int kEnemy = 4;
 
-class SLGMainDisplaysTest : public SlgMainSetupTest {
+class SLGMainDisplaysTest : public SlgMainSound<SlgMainSetupTest> {
 protected:
     void SetUp() override
     {
-        SlgMainSetupTest::SetUp();
+        SlgMainSound::SetUp();
         // The information line sets its text in the built-in faces.
         SFontTableEntry faces[5] = {g_BuiltInFontTable[0], g_BuiltInFontTable[1], g_BuiltInFontTable[2],
                                     g_BuiltInFontTable[3], {FACE_ID_END, {}, {}, 0, 0}};
@@ -44,7 +46,7 @@ protected:
     }
     void TearDown() override
     {
-        SlgMainSetupTest::TearDown();
+        SlgMainSound::TearDown();
         ReleaseFonts();
     }
     static void Built(CSLGPlace& place)
@@ -66,6 +68,21 @@ protected:
         g_SLGCtrl.SetActiveUnit(unit);
         g_SLGCtrl.activePlace = &to;
         return unit;
+    }
+    // "Kai" at level 1 with 40 of 100 hit points, outside every unit, and the growth table of its key.
+    CSLGCharacter* Kai()
+    {
+        std::vector<GrowthRow> growth(3);
+        for (DWORD level = 1; level <= 3; ++level)
+            growth[level - 1].maxHP = 100 * level;
+        globals.AddInfo000("GrowthKAI.bin", TableOf(growth));
+        CSLGCharacter* const chara = g_SLGUnitCtrl.AddChara(false, new CSLGCharacter, "Kai");
+        std::strcpy(chara->name, "Kai");
+        std::strcpy(chara->key, "KAI");
+        chara->SetLevel(1);
+        chara->SetMaxHP(100);
+        chara->SetHP(40);
+        return chara;
     }
     static bool Has(const std::vector<TaskFunction>& seen, TaskFunction step)
     {
@@ -166,16 +183,7 @@ TEST_F(SLGMainDisplaysTest, APlaceThatCannotBeTakenOnlyPausesBeforeTheArrivalEnd
 
 TEST_F(SLGMainDisplaysTest, ACharacterOutsideEveryUnitLevelsUpWithoutACameraMove)
 {
-    std::vector<GrowthRow> growth(3);
-    for (DWORD level = 1; level <= 3; ++level)
-        growth[level - 1].maxHP = 100 * level;
-    globals.AddInfo000("GrowthKAI.bin", TableOf(growth));
-    CSLGCharacter* const chara = g_SLGUnitCtrl.AddChara(false, new CSLGCharacter, "Kai");
-    std::strcpy(chara->name, "Kai");
-    std::strcpy(chara->key, "KAI");
-    chara->SetLevel(1);
-    chara->SetMaxHP(100);
-    chara->SetHP(40);
+    CSLGCharacter* const chara = Kai();
     chara->slgFlags = 0x200;
     chara->SetExtra1(1);
     CSLGCharacter* const trainer = g_SLGUnitCtrl.AddChara(false, new CSLGCharacter, "Trainer");
@@ -208,6 +216,65 @@ TEST_F(SLGMainDisplaysTest, ADemolitionAnsweredNoKeepsTheBuildingAndGoesBack)
     EXPECT_EQ(Now(), TMvSlgMain_TimeProgress);
     EXPECT_EQ(Main()->selectedPlace, nullptr);
     EXPECT_EQ(Place(1).buildings[0].word, 1u);
+}
+
+TEST_F(SLGMainDisplaysTest, EachDisplayPlaysItsOwnSoundAndShowsItsInformationLine)
+{
+    struct Row {
+        const char* display;
+        std::function<void()> start;
+        TaskFunction shown;
+        std::vector<DWORD> sounds;
+        const char* text;
+        TaskFunction end;
+    };
+    const Row rows[] = {
+        {"completion",
+         [this] {
+             Place(0).StartConstruction(1, 1, 1, 0, 0);
+             Place(0).AdvanceConstruction(1);
+             Run(TMvSlgMain_BuildingComplete);
+         },
+         TMvSlgMain_BuildingAppearTimer, {1}, "[Hall Lv.1] の作成が完了しました。", TMvSlgMain_TimeProgress},
+        {"demolition",
+         [this] {
+             Built(Place(1));
+             Main()->selectedPlace = &Place(1);
+             Main()->SetDeferredSteps(TMvSlgMain_TimeProgress, nullptr);
+             Run(TMvSlgMain_Demolish);
+         },
+         TMvSlgMain_DemolishTimer, {2}, "[Hall Lv.1] を撤去しました。", TMvSlgMain_TimeProgress},
+        {"occupation",
+         [this] {
+             Place(2).owner = kEnemy;
+             ActingUnit(false, Place(2));
+             Run(TMvSlgMain_Occupation);
+         },
+         TMvSlgMain_OccupyTimer, {}, "[P2] を占拠しました", TMvSlgMain_ArriveDone},
+        {"occupation breaking the building",
+         [this] {
+             Place(1).owner = kPlayer;
+             Built(Place(1));
+             ActingUnit(true, Place(1));
+             Run(TMvSlgMain_Occupation);
+         },
+         TMvSlgMain_OccupyBreak, {2}, "[P1] を占拠されました", TMvSlgMain_ArriveDone},
+        {"level-up",
+         [this] {
+             Kai()->slgFlags = SLG_CHARA_LEVEL_UP;
+             Run(TMvSlgMain_LevelUpNext);
+         },
+         TMvSlgMain_LevelUpTimer, {7}, "[Kai] の訓練が完了しました", TMvSlgMain_TimeProgress},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.display);
+        StopAllLists(*Main());
+        row.start();
+        ASSERT_EQ(StepUntil(row.shown, 20).back(), row.shown) << Errors();
+        EXPECT_EQ(PlayingLists(*Main()), row.sounds);
+        EXPECT_EQ(InfoLine(), row.text);
+        ASSERT_EQ(StepUntil(row.end, 300).back(), row.end) << Errors();
+    }
 }
 
 }  // namespace

@@ -10,11 +10,10 @@
 #include "Platform/Window/KeyState.h"
 #include "fixtures/SceneWriter.h"
 #include "support/FailingNew.h"
-#include "fixtures/SoundPackWriter.h"
 #include "support/OpenDescriptors.h"
 #include "support/ScreenTest.h"
 #include "support/SlgMainSetupTest.h"
-#include "support/SoundSceneTest.h"
+#include "support/SlgMainSound.h"
 
 namespace {
 
@@ -266,34 +265,7 @@ TEST_F(SLGMainOpenTest, FastModeDoublesTheZoomKeys)
     SetKeyState('Z', 0, false);
 }
 
-// The map with the game's sound on the null output and its music in "BM0000.bin".
-class SLGMainSoundTest : public SLGMainOpenTest {
-protected:
-    void SetUp() override
-    {
-        SLGMainOpenTest::SetUp();
-        StartNullSound(Controller(), window, voices);
-        static const std::vector<BYTE> tone = EncodeTone({44100, 1, 4410, 330.0, 0.5});
-        WriteSoundPack(globals.data.Host("BM0000.bin"), std::vector<SoundPackEntry>(8, SoundPackEntry{tone}));
-    }
-    void TearDown() override
-    {
-        if (mainSlot)
-            EndTaskNow(mainSlot);
-        GlobalSoundManager.Release();
-        SLGMainOpenTest::TearDown();
-        StopNullSound();
-    }
-    static int Playing(COVlist& list)
-    {
-        int count = 0;
-        for (int i = 0; i < list.Count(); ++i)
-            count += list.Player(i).IsPlaying() ? 1 : 0;
-        return count;
-    }
-    RecordingWindow window;
-    TempFolder voices;
-};
+using SLGMainSoundTest = SlgMainSound<SLGMainOpenTest>;
 
 TEST_F(SLGMainSoundTest, OneSoundListLoadsAFrameAndTheMusicStartsWithTheMap)
 {
