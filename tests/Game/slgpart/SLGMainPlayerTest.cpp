@@ -1,3 +1,5 @@
+#include <set>
+
 #include "support/SlgMainPlayerTest.h"
 
 namespace {
@@ -222,8 +224,16 @@ TEST_F(SLGMainPlayerTest, ALinkedPlaceIsWalkedToAndPaysTheMoveCost)
     unit->reservedPlace = &Place(2);
     Main()->selectedPlace = &Place(1);
     SetStep(TMvSlgMain_NextPlaceDecided);
-    const std::vector<TaskFunction> steps = StepUntil(TMvSlgMain_TimeProgress, 300);
-    ASSERT_EQ(steps.back(), TMvSlgMain_TimeProgress) << Errors();
+    // While the unit's move display runs, the camera looks where the display says the unit is.
+    std::set<float> followed;
+    for (int i = 0; i < 300 && Now() != TMvSlgMain_TimeProgress; ++i) {
+        g_ThreadWorker.WaitJob(static_cast<DWORD>(-1));
+        ASSERT_TRUE(Step()) << Errors();
+        if (SlgTaskTable.tasks[SLG_SLOT_UNIT_EFFECT] && g_SLGCtrl.lookAt[0] > 0.0f && g_SLGCtrl.lookAt[0] < 150.0f)
+            followed.insert(g_SLGCtrl.lookAt[0]);
+    }
+    ASSERT_EQ(Now(), TMvSlgMain_TimeProgress) << Errors();
+    EXPECT_GE(followed.size(), 3u) << "the camera follows the moving unit";
     EXPECT_EQ(unit->place, &Place(1));
     EXPECT_EQ(Place(1).playerUnits[0], unit);
     EXPECT_EQ(Place(0).playerUnits[0], nullptr);
