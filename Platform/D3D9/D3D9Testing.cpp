@@ -99,7 +99,43 @@ void D3D9KeepWindowPictures(IDirect3DDevice9* device, bool on)
 D3D9WindowPicture D3D9LastWindowPicture(IDirect3DDevice9* device)
 {
     Device* ours = AsDevice(device);
-    return ours ? ours->LastWindowPicture() : D3D9WindowPicture{};
+    return ours ? ours->WindowPictures()->Last() : D3D9WindowPicture{};
+}
+
+std::shared_ptr<const D3D9WindowPictureStore> D3D9WindowPictures(IDirect3DDevice9* device)
+{
+    Device* ours = AsDevice(device);
+    return ours ? ours->WindowPictures() : nullptr;
+}
+
+void D3D9WindowPictureStore::Keep(const bool on)
+{
+    std::lock_guard lock(m_mutex);
+    m_keeping = on;
+    m_picture = D3D9WindowPicture{};
+}
+
+bool D3D9WindowPictureStore::Keeping() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_keeping;
+}
+
+void D3D9WindowPictureStore::Put(const int width, const int height, const std::vector<DWORD>& pixels)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_keeping)
+        return;
+    m_picture.pixels = pixels;
+    m_picture.width = width;
+    m_picture.height = height;
+    ++m_picture.shown;
+}
+
+D3D9WindowPicture D3D9WindowPictureStore::Last() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_picture;
 }
 
 UINT D3D9GlDrawCount(IDirect3DDevice9* device)

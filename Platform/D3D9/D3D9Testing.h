@@ -3,6 +3,8 @@
 // device, failing resets, too little video memory), a record of the calls it
 // receives, and the pixels of a surface for comparisons. The game never calls these.
 
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "Platform/D3D9/D3D9.h"
@@ -94,10 +96,25 @@ struct D3D9WindowPicture {
     // The last one, A8R8G8B8 rows top down, as the window's framebuffer held it.
     std::vector<DWORD> pixels;
 };
+// The last picture a device put in its window. Shared, so that a reader on another thread may
+// hold it past the device's end: it then keeps the last picture shown.
+class D3D9WindowPictureStore {
+public:
+    void Keep(bool on);
+    bool Keeping() const;
+    void Put(int width, int height, const std::vector<DWORD>& pixels);
+    D3D9WindowPicture Last() const;
+
+private:
+    mutable std::mutex m_mutex;
+    bool m_keeping = false;
+    D3D9WindowPicture m_picture;
+};
 // Starts (or stops) keeping the last picture the device puts in its window, by Present or for
 // another part of the platform; starting forgets an earlier one.
 void D3D9KeepWindowPictures(IDirect3DDevice9* device, bool on);
 D3D9WindowPicture D3D9LastWindowPicture(IDirect3DDevice9* device);
+std::shared_ptr<const D3D9WindowPictureStore> D3D9WindowPictures(IDirect3DDevice9* device);
 
 // How many clears and draws the device has handed to OpenGL (successive triangle lists count
 // as one). A frame that repeats the one before it is presented again without any.

@@ -380,11 +380,9 @@ HRESULT Device::PresentPicture(const DWORD* pixels, UINT width, UINT height, con
 
 void Device::SwapWindow(int width, int height)
 {
-    if (m_keepingPictures) {
-        m_renderer->ReadWindow(width, height, m_windowPicture.pixels);
-        m_windowPicture.width = width;
-        m_windowPicture.height = height;
-        ++m_windowPicture.shown;
+    if (m_windowPictures->Keeping()) {
+        m_renderer->ReadWindow(width, height, m_windowPixels);
+        m_windowPictures->Put(width, height, m_windowPixels);
     }
     SDL_GL_SwapWindow(m_sdlWindow);
 }
@@ -561,15 +559,7 @@ std::vector<D3D9TextureUpload> Device::TakeTextureUploads()
 
 void Device::KeepWindowPictures(bool on)
 {
-    std::lock_guard lock(m_mutex);
-    m_keepingPictures = on;
-    m_windowPicture = D3D9WindowPicture{};
-}
-
-D3D9WindowPicture Device::LastWindowPicture()
-{
-    std::lock_guard lock(m_mutex);
-    return m_windowPicture;
+    m_windowPictures->Keep(on);
 }
 
 UINT Device::GlDrawCount()

@@ -133,7 +133,7 @@ public:
     std::vector<D3D9TextureUpload> TakeTextureUploads();
     HRESULT ReadImage(Image& image, std::vector<DWORD>& argb);
     void KeepWindowPictures(bool on);
-    D3D9WindowPicture LastWindowPicture();
+    std::shared_ptr<D3D9WindowPictureStore> WindowPictures() const { return m_windowPictures; }
     UINT GlDrawCount();
 
 private:
@@ -240,6 +240,6 @@ private:
     std::vector<D3D9Call> m_calls;
     bool m_keepingUploads = false;
     std::vector<D3D9TextureUpload> m_uploads;
-    bool m_keepingPictures = false;
-    D3D9WindowPicture m_windowPicture;
+    const std::shared_ptr<D3D9WindowPictureStore> m_windowPictures = std::make_shared<D3D9WindowPictureStore>();
+    std::vector<DWORD> m_windowPixels;
 };

@@ -198,6 +198,7 @@ public:
         if (!Await("the main window", 30000, [] { return g_MainWindow && g_Graphics.GetDevice(); }))
             return Finish();
         D3D9KeepWindowPictures(g_Graphics.GetDevice(), true);
+        m_pictures = D3D9WindowPictures(g_Graphics.GetDevice());
         InjectFocus(g_MainWindow, true);
         Logo();
         if (std::getenv("PLAYING_GAME_TO_THE_BATTLE")) {
@@ -238,7 +239,7 @@ private:
     {
         const DWORD start = GetTickCount();
         while (!g_gameEnded && GetTickCount() - start < 5000) {
-            D3D9WindowPicture picture = D3D9LastWindowPicture(g_Graphics.GetDevice());
+            D3D9WindowPicture picture = m_pictures->Last();
             if (picture.shown > m_lastShown && picture.width == kWidth && picture.height == kHeight) {
                 m_lastShown = picture.shown;
                 return {std::move(picture.pixels)};
@@ -956,7 +957,7 @@ private:
         D3D9WindowPicture shown;
         int pictures = 0;
         Await("pictures in full screen", 5000, [&] {
-            D3D9WindowPicture picture = D3D9LastWindowPicture(g_Graphics.GetDevice());
+            D3D9WindowPicture picture = m_pictures->Last();
             if (picture.shown > m_lastShown && picture.width != kWidth) {
                 m_lastShown = picture.shown;
                 shown = std::move(picture);
@@ -1062,6 +1063,8 @@ private:
 
     const CSoundTap& m_sound;
     const std::string m_logPath = std::string(kProgramName) + ".log";
+    // Held, not asked of the device each time: the game may end it while we look.
+    std::shared_ptr<const D3D9WindowPictureStore> m_pictures;
     UINT m_lastShown = 0;
     // The last picture that did not match what a check awaited.
     Frame m_lastSeen;
