@@ -62,6 +62,9 @@ struct SlgCameraLimits {
     D3DCOLOR clearColour;
 };
 
+// The dialog style of every query the map asks.
+constexpr DWORD SLG_QUERY_STYLE = 769;
+
 class CWork_SlgMain : public CWork_SlgCommonPlace, public CWork_SlgMouse {
 public:
     CWork_SlgMain();

@@ -24,7 +24,6 @@ constexpr LONG kDisplayMs = 1500;
 constexpr LONG kNoOccupationMs = 200;
 constexpr int kInfoLineMs = 2000;
 constexpr size_t kInfoTextBytes = 256;
-constexpr DWORD kQueryNumber = 769;
 
 constexpr DWORD kSeBuildingDone = 1;
 constexpr DWORD kSeBuildingBreak = 2;
@@ -193,7 +192,7 @@ int* DemolishQuery(int* const result, CTaskInfo* const task, CWork_SlgMain& work
     if (FAILED(SlgMainCheck(SRC_LOC, TCtrlChild_SlgMainMenu_Kill(SlgTaskTable.tasks[SLG_SLOT_MENU]),
                        "TCtrlChild_SlgMainMenu_Kill() の実行に失敗。")) ||
         FAILED(KillPlaceInformation()) ||
-        FAILED(SlgMainCheck(SRC_LOC, work.MakeDialog(0, "撤去します。よろしいですか？", "はい", "いいえ", kQueryNumber),
+        FAILED(SlgMainCheck(SRC_LOC, work.MakeDialog(0, "撤去します。よろしいですか？", "はい", "いいえ", SLG_QUERY_STYLE),
                        "CWork_SlgMain::MakeDialog() の実行に失敗。")))
         return TaskAnswer(result, TaskError);
     return SlgGoStep(result, task, TMvSlgMain_DemolishAnswer);

@@ -13,7 +13,6 @@ constexpr int kWindowX = 50;
 constexpr int kWindowY = 80;
 constexpr DWORD kWindowMovePriority = 7806;
 constexpr DWORD kWindowDrawPriority = 7816;
-constexpr DWORD kJumpQueryStyle = 769;
 constexpr DWORD kAnswerYes = 1;
 
 bool IsJumpDestination(const CSLGPlace& place, const CSLGPlace* const origin)
@@ -70,7 +69,7 @@ int* EnergyJumpQueryStep(int* const result, CTaskInfo* const task, CWork_SlgMain
     char text[256];
     snprintf(text, sizeof text, "エナジージャンプを実行します。よろしいですか？\n\n転送元 : %-32s\n転送先 : %-32s",
              PlaceName(unit->place), PlaceName(work.energyJumpList.result));
-    if (const HRESULT hr = work.MakeDialog(1, text, "はい", "いいえ", kJumpQueryStyle); FAILED(hr))
+    if (const HRESULT hr = work.MakeDialog(1, text, "はい", "いいえ", SLG_QUERY_STYLE); FAILED(hr))
         return SlgMainFail(result, SRC_LOC, hr, "CWork_SlgMain::MakeDialog() の実行に失敗。");
     return SlgGoStep(result, task, TMvSlgMain_EnergyJumpAnswer);
 }

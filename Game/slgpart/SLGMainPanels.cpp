@@ -27,13 +27,6 @@ void CloseUnitWindow()
     SlgSlot(SLG_SLOT_PARTY_INFO_WND) = nullptr;
 }
 
-HRESULT Closed(const HRESULT hr, const char* const failure)
-{
-    if (FAILED(hr))
-        ReportMessage(SRC_LOC, REPORT_ERROR, "%s", failure);
-    return hr;
-}
-
 HRESULT OpenUnitWindow(CTaskInfo* const task, CWork_SlgMain& work, CSLGUnit* const unit)
 {
     CPartyInfoWndParam param;
@@ -112,14 +105,14 @@ HRESULT SLGElaceInfoPanels(CWork_SlgMain* const work, const BOOL unitToo, const 
 {
     if (!work)
         return E_INVALIDARG;
-    if (const HRESULT hr = Closed(TCtrlChild_InfoDrawKill(SlgSlot(SLG_SLOT_INFO_LINE), FALSE),
+    if (const HRESULT hr = SlgMainLog(SRC_LOC, TCtrlChild_InfoDrawKill(SlgSlot(SLG_SLOT_INFO_LINE), FALSE),
                                   "TCtrlChild_InfoDrawKill() の実行に失敗");
         FAILED(hr))
         return hr;
     if (unitToo) {
         work->unitMenuMode = 0;
         work->unitOnMouse = nullptr;
-        if (const HRESULT hr = Closed(TCtrlChild_UnitDrawInfo_Kill(SlgSlot(SLG_SLOT_UNIT_DRAW_INFO)),
+        if (const HRESULT hr = SlgMainLog(SRC_LOC, TCtrlChild_UnitDrawInfo_Kill(SlgSlot(SLG_SLOT_UNIT_DRAW_INFO)),
                                       "TCtrlChild_UnitDrawInfo_Kill() の実行に失敗");
             FAILED(hr))
             return hr;
@@ -136,14 +129,14 @@ HRESULT SLGElaceInfoPanels(CWork_SlgMain* const work, const BOOL unitToo, const 
         {SLG_SLOT_PLACE_DRAW_IP, "TCtrlChild_PlaceDrawIP_Kill() の実行に失敗。"},
     };
     for (const auto& place : places)
-        if (const HRESULT hr = Closed(SLGKillTask(SlgSlot(place.slot)), place.failure); FAILED(hr))
+        if (const HRESULT hr = SlgMainLog(SRC_LOC, SLGKillTask(SlgSlot(place.slot)), place.failure); FAILED(hr))
             return hr;
     if (compassToo)
-        if (const HRESULT hr = Closed(TCtrlChild_Azimuth_Kill(SlgSlot(SLG_SLOT_AZIMUTH)),
+        if (const HRESULT hr = SlgMainLog(SRC_LOC, TCtrlChild_Azimuth_Kill(SlgSlot(SLG_SLOT_AZIMUTH)),
                                       "TCtrlChild_Azimuth_Kill() の実行に失敗。");
             FAILED(hr))
             return hr;
-    return Closed(TCtrlChild_ReservePlaceDraw_Kill(SlgSlot(SLG_SLOT_RESERVE_PLACE_DRAW)),
+    return SlgMainLog(SRC_LOC, TCtrlChild_ReservePlaceDraw_Kill(SlgSlot(SLG_SLOT_RESERVE_PLACE_DRAW)),
                   "TCtrlChild_ReservePlaceDraw_Kill() の実行に失敗");
 }
 
@@ -154,18 +147,18 @@ HRESULT SLGRecoverInfoPanels(CTaskInfo* const task, CWork_SlgMain* const work, c
         return E_INVALIDARG;
     const CSLGUnit* const acting = g_SLGCtrl.GetActiveUnit();
     if (statePanel && acting && !acting->IsEnemy() && !SlgSlot(SLG_SLOT_STATE_PANEL))
-        if (const HRESULT hr = Closed(TMvMakeStatePanel(task, &SlgSlot(SLG_SLOT_STATE_PANEL)),
+        if (const HRESULT hr = SlgMainLog(SRC_LOC, TMvMakeStatePanel(task, &SlgSlot(SLG_SLOT_STATE_PANEL)),
                                       "TMvMakeStatePanel() の実行に失敗。");
             FAILED(hr))
             return hr;
     if (ipGauge && !SlgSlot(SLG_SLOT_IT_GAUGE))
-        if (const HRESULT hr = Closed(TMakeIPGauge(task, &SlgSlot(SLG_SLOT_IT_GAUGE)), "TMakeIPGauge() の実行に失敗");
+        if (const HRESULT hr = SlgMainLog(SRC_LOC, TMakeIPGauge(task, &SlgSlot(SLG_SLOT_IT_GAUGE)), "TMakeIPGauge() の実行に失敗");
             FAILED(hr))
             return hr;
     if (!g_SystemInf.IsCompassShown())
         return S_OK;
     if (!SlgSlot(SLG_SLOT_AZIMUTH))
-        if (const HRESULT hr = Closed(TMakeAzimuth(task, &SlgSlot(SLG_SLOT_AZIMUTH)), "TMakeAzimuth() の実行に失敗。");
+        if (const HRESULT hr = SlgMainLog(SRC_LOC, TMakeAzimuth(task, &SlgSlot(SLG_SLOT_AZIMUTH)), "TMakeAzimuth() の実行に失敗。");
             FAILED(hr))
             return hr;
     if (g_SystemInf.IsCompassOnlyWhenRotated()) {
@@ -180,17 +173,17 @@ HRESULT PlayerUnitMoveInitCommon(CTaskInfo* const task, CWork_SlgMain* const wor
     CSLGUnit* const unit = g_SLGCtrl.GetActiveUnit();
     if (!task || !work || !unit)
         return E_INVALIDARG;
-    if (const HRESULT hr = Closed(TMvMakeStatePanel(task, &SlgSlot(SLG_SLOT_STATE_PANEL)),
+    if (const HRESULT hr = SlgMainLog(SRC_LOC, TMvMakeStatePanel(task, &SlgSlot(SLG_SLOT_STATE_PANEL)),
                                   "TMvMakeStatePanel() の実行に失敗。");
         FAILED(hr))
         return hr;
-    if (const HRESULT hr = Closed(SearchNextPlace(unit->place), "CWork_SlgMain::SearchNextPlace() の実行に失敗。");
+    if (const HRESULT hr = SlgMainLog(SRC_LOC, SearchNextPlace(unit->place), "CWork_SlgMain::SearchNextPlace() の実行に失敗。");
         FAILED(hr))
         return hr;
     if (!SlgSlot(SLG_SLOT_RESERVE_PLACE_DRAW) && unit->HasReservation())
-        if (const HRESULT hr = Closed(TMakeReservePlaceDraw(task, &SlgSlot(SLG_SLOT_RESERVE_PLACE_DRAW), unit),
+        if (const HRESULT hr = SlgMainLog(SRC_LOC, TMakeReservePlaceDraw(task, &SlgSlot(SLG_SLOT_RESERVE_PLACE_DRAW), unit),
                                       "TMakeReservePlaceDraw() の実行に失敗。");
             FAILED(hr))
             return hr;
-    return Closed(DrawUnitInfoWnd(task, work, unit), "DrawUnitInfoWnd() の実行に失敗。");
+    return SlgMainLog(SRC_LOC, DrawUnitInfoWnd(task, work, unit), "DrawUnitInfoWnd() の実行に失敗。");
 }

@@ -14,6 +14,7 @@
 #include "Game/slgpart/SLGLockArea.h"
 #include "Game/slgpart/SLGMainCamera.h"
 #include "Game/slgpart/SLGMainScriptEntries.h"
+#include "Game/slgpart/SLGMainSteps.h"
 #include "Game/slgpart/SLGManaRate.h"
 #include "Game/slgpart/PlaneCtrl.h"
 #include "Game/slgpart/SLGPlaceDraw.h"
@@ -69,14 +70,6 @@ void ReadLimits(CWork_SlgMain& work)
         return;
     work.limits = SlgCameraLimits{info.values[0], info.values[1], info.values[2], info.values[3], info.flag,
                                   {info.words[0], info.words[1], info.words[2]}, info.extra};
-}
-
-// Polls one window's resources: 1 pending, 0 done, negative on an error.
-HRESULT PollWindow(const HRESULT result, const LPCSTR message)
-{
-    if (FAILED(result))
-        ReportMessage(SRC_LOC, REPORT_ERROR, "%s", message);
-    return result;
 }
 
 }  // namespace
@@ -215,12 +208,12 @@ int* TMvSlgMain_LoadWaitWindows(int* const result, CTaskInfo* const task)
     SetLoading(true);
     if (const HRESULT hr = LoadResourceWaitCommon(*work); FAILED(hr))
         return SlgMainFail(result, SRC_LOC, hr, "LoadResourceWaitCommon() の実行に失敗");
-    const HRESULT training = PollWindow(work->trainingRes.GetResult(),
+    const HRESULT training = SlgMainLog(SRC_LOC, work->trainingRes.GetResult(),
                                         "CTrainingWndRes::GetResult() : 訓練画面用テクスチャのロード中にエラーが発生しました。");
-    const HRESULT construction = PollWindow(
+    const HRESULT construction = SlgMainLog(SRC_LOC, 
         work->constructionRes.GetResult(),
         "CConstructionWndRes::GetResult() : 建築画面用テクスチャのロード中にエラーが発生しました。");
-    const HRESULT unitWindow = PollWindow(
+    const HRESULT unitWindow = SlgMainLog(SRC_LOC, 
         work->unitWindowRes.GetResult(),
         "CPartyInfoWndRes::GetResult() : パーティ情報表示用テクスチャのロード中にエラーが発生しました。");
     if (FAILED(training) || FAILED(construction) || FAILED(unitWindow))

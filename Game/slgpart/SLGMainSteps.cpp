@@ -41,3 +41,10 @@ HRESULT SlgMainCheck(const SourceLocation& where, const HRESULT hr, const LPCSTR
 {
     return FAILED(hr) ? SlgMainReport(where, FALSE, hr, "%s", failure) : hr;
 }
+
+HRESULT SlgMainLog(const SourceLocation& where, const HRESULT hr, const LPCSTR failure)
+{
+    if (FAILED(hr))
+        ReportMessage(where, REPORT_ERROR, "%s", failure);
+    return hr;
+}

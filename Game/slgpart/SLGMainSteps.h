@@ -37,3 +37,5 @@ int* SlgMainStep(int* const result, CTaskInfo* const task)
 
 // A failure is reported with the message and recorded as the fatal error; hr either way.
 HRESULT SlgMainCheck(const SourceLocation& where, HRESULT hr, LPCSTR failure);
+// A failure is only logged with the message; hr either way.
+HRESULT SlgMainLog(const SourceLocation& where, HRESULT hr, LPCSTR failure);

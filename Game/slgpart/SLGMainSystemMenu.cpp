@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr DWORD kQueryStyle = 769;
 constexpr DWORD kAnswerYes = 1;
 constexpr int kFirstTutorial = 1;
 
@@ -88,7 +87,7 @@ int* RetryQueryStep(int* const result, CTaskInfo* const task, CWork_SlgMain& wor
 {
     // The menu's value tells whether it was chosen with the mouse.
     const BYTE byMouse = work.menuValue != 0 ? 1 : 0;
-    if (const HRESULT hr = work.MakeDialog(byMouse, "リトライを実行します。よろしいですか？", "はい", "いいえ", kQueryStyle);
+    if (const HRESULT hr = work.MakeDialog(byMouse, "リトライを実行します。よろしいですか？", "はい", "いいえ", SLG_QUERY_STYLE);
         FAILED(hr))
         return SlgMainFail(result, SRC_LOC, hr, "CWork_SlgMain::MakeDialog() の実行に失敗。");
     return SlgGoStep(result, task, TMvSlgMain_RetryAnswer);

@@ -12,18 +12,11 @@ namespace {
 
 constexpr D3DCOLOR kBlack = 0xFF000000;
 
-HRESULT Checked(const HRESULT hr, const LPCSTR failure)
-{
-    if (FAILED(hr))
-        ReportMessage(SRC_LOC, REPORT_ERROR, "%s", failure);
-    return hr;
-}
-
 // The child's textures, when the child is there: a map still loading has not made every drawing yet.
 HRESULT OfChild(const int slot, HRESULT (*const control)(CTaskInfo*), const LPCSTR failure)
 {
     CTaskInfo* const child = SlgSlot(slot);
-    return child ? Checked(control(child), failure) : S_OK;
+    return child ? SlgMainLog(SRC_LOC, control(child), failure) : S_OK;
 }
 
 HRESULT Released(CTaskInfo* const task, CWork_SlgMain* const work, const BOOL ordered)
@@ -59,10 +52,10 @@ HRESULT Recovered(CTaskInfo* const task, CWork_SlgMain* const work)
 {
     if (!task || !work)
         return E_INVALIDARG;
-    if (const HRESULT hr = Checked(work->UpdateCommonTexture(), "CWork_SlgMain::UpdateCommonTexture() の実行に失敗");
+    if (const HRESULT hr = SlgMainLog(SRC_LOC, work->UpdateCommonTexture(), "CWork_SlgMain::UpdateCommonTexture() の実行に失敗");
         FAILED(hr))
         return hr;
-    if (const HRESULT hr = Checked(work->UpdateTexture(), "CWork_SlgMain::UpdateTexture() の実行に失敗"); FAILED(hr))
+    if (const HRESULT hr = SlgMainLog(SRC_LOC, work->UpdateTexture(), "CWork_SlgMain::UpdateTexture() の実行に失敗"); FAILED(hr))
         return hr;
     if (const HRESULT hr = OfChild(SLG_SLOT_PLACE_DRAW, TCtrlChild_PlaceDraw_RestorTexture,
                                    "TCtrlChild_PlaceDraw_RestorTexture() の実行に失敗");
