@@ -318,68 +318,113 @@ HRESULT ReadInstalledSettings(const TempFolder& install)
     return ReadSystemSettingsFile(install.Game("SaveData/HoshizueTrialSys.bin").c_str(), &settings, &keys);
 }
 
-// One file of the installation damaged at a time: the game ends with the report
-// of a damaged installation whose log names the data, and the files it saved still read.
-TEST_F(InstalledGameTest, ADamagedInstallationFileEndsTheGameWithTheExitReportAndReadableSaves)
+// The bytes of one content of an installation's archive; empty when it cannot be read.
+std::vector<BYTE> ArchiveContent(const TempFolder& install, const std::string& archive, const char* content)
 {
-    std::vector<BYTE> logo = LogoPicture().Png();
-    logo[logo.size() / 2] ^= 0xFF;
-    const std::vector<BYTE> main = [this] {
-        std::vector<BYTE> bytes;
-        HANDLE handle = nullptr;
-        ZpakContentInfo info{};
-        const std::string path = install.Game(std::string("HD/") + GetGameConstString(GCS_SCENARIO_ARCHIVE));
-        if (ZpakOpenByName(&handle, path.c_str(), "main.cd3", nullptr, &info) != ZPAK_OK)
-            return bytes;
-        bytes.resize(info.size / 2);
-        DWORD read = 0;
-        ReadFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-        CloseHandle(handle);
+    std::vector<BYTE> bytes;
+    HANDLE handle = nullptr;
+    ZpakContentInfo info{};
+    if (ZpakOpenByName(&handle, install.Game(archive).c_str(), content, nullptr, &info) != ZPAK_OK)
         return bytes;
-    }();
-    ASSERT_FALSE(main.empty());
-    std::vector<BYTE> truncatedScreens = install.ReadBytes("HD/gd.arc");
-    truncatedScreens.resize(truncatedScreens.size() / 2);
-    // Past the title, the game would be closed by its exit button: only the damage may end it.
-    constexpr char kFromTitle[] = "CLOSING_GAME_FROM_TITLE=1";
+    bytes.resize(info.size);
+    DWORD read = 0;
+    ReadFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(handle);
+    bytes.resize(read);
+    return bytes;
+}
+
+std::vector<BYTE> BadPictureTag(std::vector<BYTE>)
+{
+    return {'G', 'A', 'F', '?'};
+}
+
+std::vector<BYTE> MiddleByteFlipped(std::vector<BYTE> bytes)
+{
+    bytes[bytes.size() / 2] ^= 0xFF;
+    return bytes;
+}
+
+std::vector<BYTE> FirstHalf(std::vector<BYTE> bytes)
+{
+    bytes.resize(bytes.size() / 2);
+    return bytes;
+}
+
+std::vector<BYTE> UnendedSkin(std::vector<BYTE>)
+{
     const std::string skin = "Skin \"Normal\" {\n    ImageSet \"Window.4ag\";\n    MessageWindow {\n";
-    const struct {
-        const char* archive;  // empty: the file itself
-        const char* file;
-        std::vector<BYTE> bytes;
-        const char* environment;
-        const char* refusedBy;  // the reader whose error the log holds
-    } cases[] = {
-        {"HD/gd.arc", "logo.png", logo, kFromTitle, "PngLoader.cpp"},
-        {"HD/gd.arc", "TitleTrial.4ag", {'G', 'A', 'F', '?'}, kFromTitle, "Gaf004Loader.cpp"},
-        {"HD/CDFiles.arc", "main.cd3", main, "CLOSING_GAME_NEW_GAME=1", "CdReader3.cpp"},
-        {"HD/wnd.arc", "Window.4ag", {'G', 'A', 'F', '?'}, kFromTitle, "Gaf004Loader.cpp"},
-        {"", "HD/skin.def", {skin.begin(), skin.end()}, kFromTitle, "DefFileFormA.cpp"},
-        {"", "HD/gd.arc", truncatedScreens, kFromTitle, "Zpak.cpp"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        const std::string target = *c.archive ? c.archive : c.file;
-        const std::vector<BYTE> kept = install.ReadBytes(target);
-        std::filesystem::remove_all(install.Host("SaveData"));
-        std::filesystem::remove(install.Host("HoshizueTrial.log"));
-        Write(target, *c.archive ? ArchiveWith(install, c.archive, c.file, c.bytes) : c.bytes);
-        const GameRun run = Start("", c.environment);
-        Write(target, kept);
-        EXPECT_NE(run.exitCode, 0) << run.output;
-        EXPECT_TRUE(Logged("ExitErrorReprot entry")) << LogText();
-        EXPECT_NE(run.output.find("インストールしたデータが破損している可能性があります。"), std::string::npos)
-            << run.output;
-        EXPECT_NE(run.output.find("[ hr8007049c ]"), std::string::npos) << run.output;
-        EXPECT_NE(LoggedErrors().find(c.refusedBy), std::string::npos) << LogText();
-        if (std::filesystem::exists(install.Host("SaveData/HoshizueTrialSys.bin"))) {
-            EXPECT_EQ(ReadInstalledSettings(install), S_OK);
-        }
-        if (std::filesystem::exists(install.Host("SaveData/HoshizueTrial000.bin"))) {
-            EXPECT_EQ(ReadInstalledGlobalSave(install), S_OK);
-        }
+    return {skin.begin(), skin.end()};
+}
+
+// One file of the installation damaged, and the run that first reads it.
+struct DamagedInstallationFile {
+    const char* name;
+    const char* archive;  // empty: the file itself
+    const char* file;
+    std::vector<BYTE> (*damage)(std::vector<BYTE> bytes);
+    // The way through the game: the title's exit button is clicked again and again, so only the
+    // damage may end the game with the report.
+    const char* environment;
+    const char* refusedBy;  // the reader whose error the log holds
+};
+
+void PrintTo(const DamagedInstallationFile& file, std::ostream* out)
+{
+    *out << file.name;
+}
+
+class DamagedInstallationFileTest : public InstalledGameTest,
+                                    public ::testing::WithParamInterface<DamagedInstallationFile> {};
+
+// The game ends with the report of a damaged installation whose log names the data, and the files
+// it saved still read.
+TEST_P(DamagedInstallationFileTest, EndsTheGameWithTheExitReportAndReadableSaves)
+{
+    const DamagedInstallationFile& c = GetParam();
+    const std::string target = *c.archive ? std::string("HD/") + c.archive : c.file;
+    if (*c.archive) {
+        const std::vector<BYTE> content = ArchiveContent(install, target, c.file);
+        ASSERT_FALSE(content.empty());
+        Write(target, ArchiveWith(install, target, c.file, c.damage(content)));
+    } else {
+        Write(target, c.damage(install.ReadBytes(target)));
+    }
+    const GameRun run = Start("", c.environment);
+    EXPECT_NE(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Logged("ExitErrorReprot entry")) << LogText();
+    EXPECT_NE(run.output.find("インストールしたデータが破損している可能性があります。"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("[ hr8007049c ]"), std::string::npos) << run.output;
+    EXPECT_NE(LoggedErrors().find(c.refusedBy), std::string::npos) << LogText();
+    if (std::filesystem::exists(install.Host("SaveData/HoshizueTrialSys.bin"))) {
+        EXPECT_EQ(ReadInstalledSettings(install), S_OK);
+    }
+    if (std::filesystem::exists(install.Host("SaveData/HoshizueTrial000.bin"))) {
+        EXPECT_EQ(ReadInstalledGlobalSave(install), S_OK);
     }
 }
+
+constexpr char kFromTitle[] = "CLOSING_GAME_FROM_TITLE=1";
+
+INSTANTIATE_TEST_SUITE_P(
+    OneAtATime, DamagedInstallationFileTest,
+    ::testing::Values(
+        DamagedInstallationFile{"Logo", "gd.arc", "logo.png", MiddleByteFlipped, kFromTitle, "PngLoader.cpp"},
+        DamagedInstallationFile{"Title", "gd.arc", "TitleTrial.4ag", BadPictureTag, kFromTitle, "Gaf004Loader.cpp"},
+        DamagedInstallationFile{"Story", "CDFiles.arc", "main.cd3", FirstHalf, "CLOSING_GAME_NEW_GAME=1",
+                                "CdReader3.cpp"},
+        DamagedInstallationFile{"Window", "wnd.arc", "Window.4ag", BadPictureTag, kFromTitle, "Gaf004Loader.cpp"},
+        DamagedInstallationFile{"Skins", "", "HD/skin.def", UnendedSkin, kFromTitle, "DefFileFormA.cpp"},
+        DamagedInstallationFile{"Screens", "", "HD/gd.arc", FirstHalf, kFromTitle, "Zpak.cpp"},
+        // Read with the skins at start-up.
+        DamagedInstallationFile{"SaveScreen", "wnd.arc", "Save.4ag", BadPictureTag, kFromTitle, "Gaf004Loader.cpp"},
+        DamagedInstallationFile{"ConfigScreen", "wnd.arc", "Config.4ag", BadPictureTag, "CLOSING_GAME_TO=config",
+                                "Gaf004Loader.cpp"},
+        // The speaker's face on the status screen, which the story's first choice opens.
+        DamagedInstallationFile{"CharacterScreens", "SG000.zpak", "fcmira.png", BadPictureTag,
+                                "CLOSING_GAME_TO=status", "PngLoader.cpp"}),
+    [](const ::testing::TestParamInfo<DamagedInstallationFile>& info) { return std::string(info.param.name); });
 
 TEST_F(InstalledGameTest, TheTitleRunsWithItsMusicAndItsExitEndsTheGameNormally)
 {

@@ -6,13 +6,19 @@
 // CLOSING_GAME_FROM_TITLE set, once the log shows the title part the watcher
 // clicks the title's exit button again and again
 // (a click before the menu is shown does nothing); with CLOSING_GAME_NEW_GAME
-// set it clicks the new-game button so. When thirty seconds of clicks have not
-// ended the game, it closes the main window. Every message box is
-// written to the standard output as "message box: caption: text".
+// set it clicks the new-game button so. CLOSING_GAME_TO names a place further on,
+// reached by clicking the new-game button and the place's own point in turn:
+// "status" takes the story's first choice, whose line leads to the speaker's
+// status screen; "config" clicks the scene's tray button of the configuration
+// screen. When thirty seconds of clicks have not ended the game, it closes the
+// main window. Every message box is written to the standard output as
+// "message box: caption: text".
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Common/GameConstString.h"
 #include "Common/main.h"
@@ -29,10 +35,31 @@ namespace {
 constexpr DWORD kLookEvery = 50;
 constexpr int kLooks = 600;
 
-void ClickUntilTheEnd(const POINT button)
+// The first choice's bar and the tray's configuration button over the scene.
+constexpr POINT kFirstChoice{400, 265};
+constexpr POINT kTraySettings{773, 546};
+
+struct Place {
+    const char* name;
+    POINT point;
+};
+constexpr Place kPlaces[] = {{"status", kFirstChoice}, {"config", kTraySettings}};
+
+// The buttons clicked in turn from the title on.
+std::vector<POINT> Clicks(const bool newGame, const char* place)
+{
+    if (place)
+        for (const Place& known : kPlaces)
+            if (std::strcmp(known.name, place) == 0)
+                return {kNewGame, known.point};
+    return {newGame ? kNewGame : kExit};
+}
+
+void ClickUntilTheEnd(const std::vector<POINT>& buttons)
 {
     InjectFocus(g_MainWindow, true);
     for (int look = 0; look < kLooks; look += 2) {
+        const POINT button = buttons[static_cast<size_t>(look / 2) % buttons.size()];
         InjectMouseMove(g_MainWindow, button.x, button.y);
         InjectMouseButton(g_MainWindow, VK_LBUTTON, true, button.x, button.y);
         Sleep(kLookEvery);
@@ -50,14 +77,15 @@ int main(int argc, char** argv)
     // The program starts in its installation folder, where its log is written.
     const bool fromTitle = std::getenv("CLOSING_GAME_FROM_TITLE") != nullptr;
     const bool newGame = std::getenv("CLOSING_GAME_NEW_GAME") != nullptr;
+    const char* const place = std::getenv("CLOSING_GAME_TO");
     if (!std::getenv("CLOSING_GAME_STAYS_OPEN")) {
-        std::thread watcher([logPath = std::string(kProgramName) + ".log", fromTitle, newGame] {
+        std::thread watcher([logPath = std::string(kProgramName) + ".log", fromTitle, newGame, place] {
             for (int look = 0; look < kLooks; ++look) {
                 Sleep(kLookEvery);
                 if (!Logged(logPath, "title part : start"))
                     continue;
-                if (fromTitle || newGame)
-                    ClickUntilTheEnd(newGame ? kNewGame : kExit);
+                if (fromTitle || newGame || place)
+                    ClickUntilTheEnd(Clicks(newGame, place));
                 else
                     PostMessageA(g_MainWindow, WM_CLOSE, 0, 0);
                 return;
