@@ -318,6 +318,10 @@ std::vector<ZpakContent> SampleCharacterTables()
                                        {"GodBeast.bin", TableOf(godBeasts).Content()}};
     for (const SampleCharacter& character : Characters())
         tables.push_back({"Growth" + character.row.key + ".bin", TableOf(GrowthRows(character.row)).Content()});
+    // Charm 1 makes its wearer a trainer of record 1, charm 2 an architect of level 1.
+    tables.push_back({"OrihalconName.bin", TableOf<OrihalconNameRow>({{1, "CHARM OF LESSONS", {1, 0}},
+                                                                       {2, "CHARM OF WALLS", {0, 1}}})
+                                               .Content()});
     tables.push_back({std::string("EMCharaInfo") + kEnemyFile + ".bin", TableOf(Enemies()).Content()});
     // Party 1 of mission 1: the three enemies, each with its god beast's attack and ward.
     std::vector<PartyInfoRow> party;

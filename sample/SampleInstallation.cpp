@@ -296,10 +296,12 @@ std::vector<Recipe> Recipes(const fs::path& sources)
     recipes.push_back({"bw.bin", [] { return SampleBattleWords().main.bytes; }});
     recipes.push_back({"type000.bin", [] { return SampleRoleChangeRoutines().main.bytes; }});
     recipes.push_back({"BM0000.bin", [] {
-                           // BGM 1, then the battle's BGM 2 over a drone of its own (D3 an octave down).
+                           // BGM 1, then the battle's BGM 2 over a drone of its own (D3 an octave down),
+                           // then the map's BGM 3 over A2.
                            std::vector<std::vector<float>> tracks = {
                                MelodySamples({392.0, 493.9, 587.3, 493.9, 440.0, 523.3, 659.3, 523.3}, 0.5),
-                               MelodySamples({293.7, 349.2, 440.0, 349.2, 392.0, 466.2, 440.0, 349.2}, 0.3)};
+                               MelodySamples({293.7, 349.2, 440.0, 349.2, 392.0, 466.2, 440.0, 349.2}, 0.3),
+                               MelodySamples({220.0, 277.2, 329.6, 277.2, 246.9, 293.7, 370.0, 293.7}, 0.4)};
                            AddTitleBgm(tracks);
                            return SoundPack(tracks);
                        }});
