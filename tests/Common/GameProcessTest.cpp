@@ -19,6 +19,7 @@
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Game/slgpart/slgctrl/SlgCtrl.h"
 #include "Lib/app/File.h"
+#include "Lib/app/GameResult.h"
 #include "Lib/app/Zpak.h"
 #include "Lib/user/SkipText.h"
 #include "fixtures/LogReader.h"
@@ -339,6 +340,11 @@ std::vector<BYTE> BadPictureTag(std::vector<BYTE>)
     return {'G', 'A', 'F', '?'};
 }
 
+std::vector<BYTE> BadSceneTag(std::vector<BYTE>)
+{
+    return {'?', '?', '?', '?'};
+}
+
 std::vector<BYTE> MiddleByteFlipped(std::vector<BYTE> bytes)
 {
     bytes[bytes.size() / 2] ^= 0xFF;
@@ -367,6 +373,9 @@ struct DamagedInstallationFile {
     // damage may end the game with the report.
     const char* environment;
     const char* refusedBy;  // the reader whose error the log holds
+    // The code the report shows: the damaged installation's, or the plain failure a scene file's
+    // refusal gives.
+    HRESULT reported = E_DAMAGED_DATA;
 };
 
 void PrintTo(const DamagedInstallationFile& file, std::ostream* out)
@@ -393,9 +402,12 @@ TEST_P(DamagedInstallationFileTest, EndsTheGameWithTheExitReportAndReadableSaves
     const GameRun run = Start("", c.environment);
     EXPECT_NE(run.exitCode, 0) << run.output;
     EXPECT_TRUE(Logged("ExitErrorReprot entry")) << LogText();
-    EXPECT_NE(run.output.find("インストールしたデータが破損している可能性があります。"), std::string::npos)
+    char code[32];
+    std::snprintf(code, sizeof code, "[ hr%08x ]", static_cast<unsigned>(c.reported));
+    EXPECT_NE(run.output.find(code), std::string::npos) << run.output << LogText();
+    EXPECT_EQ(run.output.find("インストールしたデータが破損している可能性があります。") != std::string::npos,
+              c.reported == E_DAMAGED_DATA)
         << run.output;
-    EXPECT_NE(run.output.find("[ hr8007049c ]"), std::string::npos) << run.output;
     EXPECT_NE(LoggedErrors().find(c.refusedBy), std::string::npos) << LogText();
     if (std::filesystem::exists(install.Host("SaveData/HoshizueTrialSys.bin"))) {
         EXPECT_EQ(ReadInstalledSettings(install), S_OK);
@@ -406,6 +418,7 @@ TEST_P(DamagedInstallationFileTest, EndsTheGameWithTheExitReportAndReadableSaves
 }
 
 constexpr char kFromTitle[] = "CLOSING_GAME_FROM_TITLE=1";
+constexpr char kToTheMap[] = "CLOSING_GAME_TO=map";
 
 INSTANTIATE_TEST_SUITE_P(
     OneAtATime, DamagedInstallationFileTest,
@@ -423,7 +436,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Gaf004Loader.cpp"},
         // The speaker's face on the status screen, which the story's first choice opens.
         DamagedInstallationFile{"CharacterScreens", "SG000.zpak", "fcmira.png", BadPictureTag,
-                                "CLOSING_GAME_TO=status", "PngLoader.cpp"}),
+                                "CLOSING_GAME_TO=status", "PngLoader.cpp"},
+        // The strategy map's scene and its place markers, read as the second choice's mission opens it.
+        DamagedInstallationFile{"MapScene", "WED.arc", "sample01.wed", BadSceneTag, kToTheMap, "RenderScene.cpp",
+                                E_FAIL},
+        DamagedInstallationFile{"PlaceMarkers", "WED.arc", "placePoint.wed", BadSceneTag, kToTheMap,
+                                "RenderScene.cpp", E_FAIL}),
     [](const ::testing::TestParamInfo<DamagedInstallationFile>& info) { return std::string(info.param.name); });
 
 TEST_F(InstalledGameTest, TheTitleRunsWithItsMusicAndItsExitEndsTheGameNormally)

@@ -10,7 +10,7 @@
 // reached by clicking the new-game button and the place's own point in turn:
 // "status" takes the story's first choice, whose line leads to the speaker's
 // status screen; "config" clicks the scene's tray button of the configuration
-// screen. When thirty seconds of clicks have not ended the game, it closes the
+// screen; "map" takes the second choice, whose mission opens the strategy map. When thirty seconds of clicks have not ended the game, it closes the
 // main window. Every message box is written to the standard output as
 // "message box: caption: text".
 #include <cstdio>
@@ -35,15 +35,16 @@ namespace {
 constexpr DWORD kLookEvery = 50;
 constexpr int kLooks = 600;
 
-// The first choice's bar and the tray's configuration button over the scene.
+// The two choices' bars and the tray's configuration button over the scene.
 constexpr POINT kFirstChoice{400, 265};
+constexpr POINT kSecondChoice{400, 327};
 constexpr POINT kTraySettings{773, 546};
 
 struct Place {
     const char* name;
     POINT point;
 };
-constexpr Place kPlaces[] = {{"status", kFirstChoice}, {"config", kTraySettings}};
+constexpr Place kPlaces[] = {{"status", kFirstChoice}, {"config", kTraySettings}, {"map", kSecondChoice}};
 
 // The buttons clicked in turn from the title on.
 std::vector<POINT> Clicks(const bool newGame, const char* place)
