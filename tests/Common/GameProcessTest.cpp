@@ -340,9 +340,11 @@ std::vector<BYTE> BadPictureTag(std::vector<BYTE>)
     return {'G', 'A', 'F', '?'};
 }
 
+const std::vector<BYTE> kDamaged = {'?', '?', '?', '?'};
+
 std::vector<BYTE> BadSceneTag(std::vector<BYTE>)
 {
-    return {'?', '?', '?', '?'};
+    return kDamaged;
 }
 
 std::vector<BYTE> MiddleByteFlipped(std::vector<BYTE> bytes)
@@ -443,6 +445,24 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedInstallationFile{"PlaceMarkers", "WED.arc", "placePoint.wed", BadSceneTag, kToTheMap,
                                 "RenderScene.cpp", E_FAIL}),
     [](const ::testing::TestParamInfo<DamagedInstallationFile>& info) { return std::string(info.param.name); });
+
+TEST_F(InstalledGameTest, ADamagedSlotShowsTheLoadScreensMessageAndTheGameGoesOn)
+{
+    std::filesystem::create_directories(install.Host("SaveData"));
+    Write("SaveData/HoshizueTrial001.bin", kDamaged);
+    const GameRun run = Start("", "CLOSING_GAME_TO=load");
+    EXPECT_EQ(run.exitCode, 0) << run.output << LogText();
+    EXPECT_NE(run.output.find("セーブファイルの読み込みに失敗しました。\nファイルが壊れている可能性があります。\nfile=1"),
+              std::string::npos)
+        << run.output;
+    EXPECT_FALSE(Logged("ExitErrorReprot entry")) << LogText();
+    EXPECT_TRUE(Logged("index 1 broken"));
+    // Left by the title's exit, not by the closing the helper falls back to.
+    EXPECT_EQ(run.output.find("ゲームを終了します。"), std::string::npos) << run.output;
+    EXPECT_EQ(ReadInstalledSettings(install), S_OK);
+    EXPECT_EQ(ReadInstalledGlobalSave(install), S_OK);
+    EXPECT_EQ(install.ReadBytes("SaveData/HoshizueTrial001.bin"), kDamaged);
+}
 
 TEST_F(InstalledGameTest, TheTitleRunsWithItsMusicAndItsExitEndsTheGameNormally)
 {
@@ -612,7 +632,6 @@ void PrintTo(const DamagedBattleFile& file, std::ostream* out)
     *out << file.name;
 }
 
-const std::vector<BYTE> kDamaged = {'?', '?', '?', '?'};
 const std::string kWaitControl = std::string("mira_") + BATTLE_MOTION_WAIT + ".CD";
 
 class DamagedBattleFileTest : public PlayedGameTest, public ::testing::WithParamInterface<DamagedBattleFile> {};

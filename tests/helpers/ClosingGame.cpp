@@ -10,14 +10,18 @@
 // reached by clicking the new-game button and the place's own point in turn:
 // "status" takes the story's first choice, whose line leads to the speaker's
 // status screen; "config" clicks the scene's tray button of the configuration
-// screen; "map" takes the second choice, whose mission opens the strategy map. When thirty seconds of clicks have not ended the game, it closes the
-// main window. Every message box is written to the standard output as
-// "message box: caption: text".
+// screen; "map" takes the second choice, whose mission opens the strategy map;
+// "load" opens the title's load screen and loads slot 1, and once the log holds
+// the box of a slot that does not read, leaves the screen by the right button
+// and the game by the title's exit. When thirty seconds of clicks have not
+// ended the game, it closes the main window. Every message box is written to
+// the standard output as "message box: caption: text".
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Common/GameConstString.h"
@@ -35,36 +39,71 @@ namespace {
 constexpr DWORD kLookEvery = 50;
 constexpr int kLooks = 600;
 
-// The two choices' bars and the tray's configuration button over the scene.
+// The two choices' bars and the tray's configuration button over the scene; the title's load
+// button, the load screen's first row and the yes of its question.
 constexpr POINT kFirstChoice{400, 265};
 constexpr POINT kSecondChoice{400, 327};
 constexpr POINT kTraySettings{773, 546};
+constexpr POINT kLoad{389, 555};
+constexpr POINT kFirstRow{188, 102};
+constexpr POINT kQueryYes{290, 343};
+constexpr char kUnreadSlot[] = "セーブファイルの読み込みに失敗しました。";
 
-struct Place {
-    const char* name;
-    POINT point;
+struct Click {
+    POINT at;
+    BYTE button = VK_LBUTTON;
 };
-constexpr Place kPlaces[] = {{"status", kFirstChoice}, {"config", kTraySettings}, {"map", kSecondChoice}};
 
-// The buttons clicked in turn from the title on.
-std::vector<POINT> Clicks(const bool newGame, const char* place)
+// The clicks made in turn until the log holds `until`, then the `then` clicks in turn.
+struct Road {
+    std::vector<Click> clicks;
+    const char* until = nullptr;
+    std::vector<Click> then;
+};
+
+Road Clicking(std::vector<Click> clicks)
 {
-    if (place)
-        for (const Place& known : kPlaces)
-            if (std::strcmp(known.name, place) == 0)
-                return {kNewGame, known.point};
-    return {newGame ? kNewGame : kExit};
+    Road road;
+    road.clicks = std::move(clicks);
+    return road;
 }
 
-void ClickUntilTheEnd(const std::vector<POINT>& buttons)
+Road RoadTo(const bool newGame, const char* place)
+{
+    if (!place)
+        return Clicking({{newGame ? kNewGame : kExit}});
+    if (std::strcmp(place, "load") == 0)
+        // A first click on a row selects it, a second loads it: the yes lands on an empty row only
+        // to select it. Two right clicks leave the selection and the screen.
+        return {.clicks = {{kLoad}, {kFirstRow}, {kFirstRow}, {kQueryYes}},
+                .until = kUnreadSlot,
+                .then = {{kFirstRow, VK_RBUTTON}, {kFirstRow, VK_RBUTTON}, {kExit}}};
+    const struct {
+        const char* name;
+        POINT point;
+    } places[] = {{"status", kFirstChoice}, {"config", kTraySettings}, {"map", kSecondChoice}};
+    for (const auto& known : places)
+        if (std::strcmp(known.name, place) == 0)
+            return Clicking({{kNewGame}, {known.point}});
+    return Clicking({{kExit}});
+}
+
+void ClickUntilTheEnd(const std::string& logPath, const Road& road)
 {
     InjectFocus(g_MainWindow, true);
+    bool arrived = false;
+    size_t made = 0;
     for (int look = 0; look < kLooks; look += 2) {
-        const POINT button = buttons[static_cast<size_t>(look / 2) % buttons.size()];
-        InjectMouseMove(g_MainWindow, button.x, button.y);
-        InjectMouseButton(g_MainWindow, VK_LBUTTON, true, button.x, button.y);
+        if (!arrived && road.until && Logged(logPath, road.until)) {
+            arrived = true;
+            made = 0;
+        }
+        const std::vector<Click>& clicks = arrived ? road.then : road.clicks;
+        const Click click = clicks[made++ % clicks.size()];
+        InjectMouseMove(g_MainWindow, click.at.x, click.at.y);
+        InjectMouseButton(g_MainWindow, click.button, true, click.at.x, click.at.y);
         Sleep(kLookEvery);
-        InjectMouseButton(g_MainWindow, VK_LBUTTON, false, button.x, button.y);
+        InjectMouseButton(g_MainWindow, click.button, false, click.at.x, click.at.y);
         Sleep(kLookEvery);
     }
     PostMessageA(g_MainWindow, WM_CLOSE, 0, 0);
@@ -86,7 +125,7 @@ int main(int argc, char** argv)
                 if (!Logged(logPath, "title part : start"))
                     continue;
                 if (fromTitle || newGame || place)
-                    ClickUntilTheEnd(Clicks(newGame, place));
+                    ClickUntilTheEnd(logPath, RoadTo(newGame, place));
                 else
                     PostMessageA(g_MainWindow, WM_CLOSE, 0, 0);
                 return;
