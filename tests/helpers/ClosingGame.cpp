@@ -13,8 +13,8 @@
 // screen; "map" takes the second choice, whose mission opens the strategy map;
 // "load" opens the title's load screen and loads slot 1, and once the log holds
 // the box of a slot that does not read, leaves the screen by the right button
-// and the game by the title's exit. When thirty seconds of clicks have not
-// ended the game, it closes the main window. Every message box is written to
+// and the game by the title's exit. When thirty seconds of clicks (ninety on the
+// way to a place) have not ended the game, it closes the main window. Every message box is written to
 // the standard output as "message box: caption: text".
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +38,8 @@ namespace {
 
 constexpr DWORD kLookEvery = 50;
 constexpr int kLooks = 600;
+// A longer road takes longer on a busy machine.
+constexpr int kRoadLooks = 1800;
 
 // The two choices' bars and the tray's configuration button over the scene; the title's load
 // button, the load screen's first row and the yes of its question.
@@ -59,25 +61,29 @@ struct Road {
     std::vector<Click> clicks;
     const char* until = nullptr;
     std::vector<Click> then;
+    int looks = kRoadLooks;
 };
 
-Road Clicking(std::vector<Click> clicks)
+Road Clicking(std::vector<Click> clicks, const int looks = kRoadLooks)
 {
     Road road;
     road.clicks = std::move(clicks);
+    road.looks = looks;
     return road;
 }
 
 Road RoadTo(const bool newGame, const char* place)
 {
     if (!place)
-        return Clicking({{newGame ? kNewGame : kExit}});
-    if (std::strcmp(place, "load") == 0)
+        return Clicking({{newGame ? kNewGame : kExit}}, kLooks);
+    if (std::strcmp(place, "load") == 0) {
         // A first click on a row selects it, a second loads it: the yes lands on an empty row only
         // to select it. Two right clicks leave the selection and the screen.
-        return {.clicks = {{kLoad}, {kFirstRow}, {kFirstRow}, {kQueryYes}},
-                .until = kUnreadSlot,
-                .then = {{kFirstRow, VK_RBUTTON}, {kFirstRow, VK_RBUTTON}, {kExit}}};
+        Road road = Clicking({{kLoad}, {kFirstRow}, {kFirstRow}, {kQueryYes}});
+        road.until = kUnreadSlot;
+        road.then = {{kFirstRow, VK_RBUTTON}, {kFirstRow, VK_RBUTTON}, {kExit}};
+        return road;
+    }
     const struct {
         const char* name;
         POINT point;
@@ -85,7 +91,7 @@ Road RoadTo(const bool newGame, const char* place)
     for (const auto& known : places)
         if (std::strcmp(known.name, place) == 0)
             return Clicking({{kNewGame}, {known.point}});
-    return Clicking({{kExit}});
+    return Clicking({{kExit}}, kLooks);
 }
 
 void ClickUntilTheEnd(const std::string& logPath, const Road& road)
@@ -93,7 +99,7 @@ void ClickUntilTheEnd(const std::string& logPath, const Road& road)
     InjectFocus(g_MainWindow, true);
     bool arrived = false;
     size_t made = 0;
-    for (int look = 0; look < kLooks; look += 2) {
+    for (int look = 0; look < road.looks; look += 2) {
         if (!arrived && road.until && Logged(logPath, road.until)) {
             arrived = true;
             made = 0;
