@@ -66,10 +66,12 @@ std::string PictureName(const Fighter& fighter, const Pose pose)
 // strike from the field's middle).
 enum class Placing { ByRole, Given };
 
+// The fall, struck at its place, has an effect of its own; every other effect is named by its picture.
 std::string EffectName(const Fighter& fighter, const Pose pose, const Placing placing)
 {
-    return PictureName(fighter, pose) + (placing == Placing::ByRole && pose != Pose::Standing ? "_down" : "") +
-           ".eso";
+    if (pose == Pose::Struck && placing == Placing::ByRole)
+        return std::string(fighter.code) + "_down.eso";
+    return PictureName(fighter, pose) + ".eso";
 }
 
 bool IsPlayer(const Fighter& fighter)
