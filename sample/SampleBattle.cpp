@@ -118,10 +118,11 @@ struct Effect {
     Pose pose;
     Placing placing;
 };
-constexpr Effect kEffects[] = {{Pose::Standing, Placing::ByRole},
-                               {Pose::Struck, Placing::ByRole},
-                               {Pose::Struck, Placing::Given},
-                               {Pose::Striking, Placing::Given}};
+constexpr Effect kStanding{Pose::Standing, Placing::ByRole};
+constexpr Effect kFall{Pose::Struck, Placing::ByRole};
+constexpr Effect kStruck{Pose::Struck, Placing::Given};
+constexpr Effect kStriking{Pose::Striking, Placing::Given};
+constexpr Effect kEffects[] = {kStanding, kFall, kStruck, kStriking};
 
 // One effect item in the composition of the role the character stands in, at the player's origin.
 std::vector<BYTE> Control(const std::string& effect)
@@ -140,12 +141,12 @@ struct Motion {
 std::vector<Motion> Motions(const Fighter& fighter)
 {
     // A set-up motion for every fighter: god beast 1's dawn break is a set-up skill.
-    std::vector<Motion> motions = {{BATTLE_MOTION_WAIT, kEffects[0]},
-                                   {BATTLE_MOTION_DAMAGE, kEffects[2]},
-                                   {BATTLE_MOTION_DEATH, kEffects[1]},
-                                   {"セットアップ", kEffects[0]}};
+    std::vector<Motion> motions = {{BATTLE_MOTION_WAIT, kStanding},
+                                   {BATTLE_MOTION_DAMAGE, kStruck},
+                                   {BATTLE_MOTION_DEATH, kFall},
+                                   {"セットアップ", kStanding}};
     for (const std::string& animation : SampleSkillAnimations(fighter.godBeast))
-        motions.push_back({animation, kEffects[3]});
+        motions.push_back({animation, kStriking});
     return motions;
 }
 
