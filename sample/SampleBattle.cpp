@@ -25,6 +25,9 @@ constexpr int kNameWidth = 95;
 constexpr int kNameHeight = 24;
 constexpr int kFaceWidth = 120;
 constexpr int kFaceHeight = 75;
+constexpr DWORD kMessageBand = 0xFF1C2A44;
+constexpr DWORD kMessageRim = 0xFFA8B8D8;
+constexpr DWORD kPopupColour = 0xFFE02828;
 // Word groups: the greeting, five reactions, the fall, then one per skill word group.
 constexpr size_t kReactionGroups = 5;
 constexpr DWORD kEffectType = 4;
@@ -58,9 +61,22 @@ std::string PictureName(const Fighter& fighter, const Pose pose)
     return std::string(fighter.code) + suffixes[static_cast<int>(pose)];
 }
 
-std::string EffectName(const Fighter& fighter, const Pose pose)
+// How an effect places its picture: at the role slot's place by its position composition (a motion the
+// battle plays from the scene's origin), or where the battle puts it (a reaction at its target's anchor, a
+// strike from the field's middle).
+enum class Placing { ByRole, Given };
+
+// The fall, struck at its place, has an effect of its own; every other effect is named by its picture.
+std::string EffectName(const Fighter& fighter, const Pose pose, const Placing placing)
 {
+    if (pose == Pose::Struck && placing == Placing::ByRole)
+        return std::string(fighter.code) + "_down.eso";
     return PictureName(fighter, pose) + ".eso";
+}
+
+bool IsPlayer(const Fighter& fighter)
+{
+    return static_cast<size_t>(&fighter - kFighters) < kPlayers;
 }
 
 // A head over a body in the fighter's colour, its name in capitals below, on a clear ground.
@@ -73,45 +89,64 @@ CSampleCanvas FigurePicture(const Fighter& fighter, const Pose pose)
     canvas.Fill({36, 94, 10, 18}, body).Frame({16, 34, 32, 60}, 1, 0xFF182030);
     if (pose == Pose::Striking) {
         // The spark on the side it faces: players face right, the enemy left.
-        const bool player = static_cast<size_t>(&fighter - kFighters) < kPlayers;
-        canvas.Ellipse({player ? 46 : 0, 44, 18, 18}, 0xFFFFFFF0);
+        canvas.Ellipse({IsPlayer(fighter) ? 46 : 0, 44, 18, 18}, 0xFFFFFFF0);
     }
     canvas.CentredText({0, kFigureHeight - 12, kFigureWidth, 10}, fighter.name, kInk);
     return canvas;
 }
 
-std::vector<BYTE> FigureEffect(const Fighter& fighter, const Pose pose)
+// Where each role slot stands, in the order of the position compositions: the middle, the back and the
+// front row, the players left of the field's middle and the enemy right of it.
+std::vector<EsoVec3> RolePlaces(const Fighter& fighter)
+{
+    const float side = IsPlayer(fighter) ? -1.0f : 1.0f;
+    return {{side * 200, 0, 0}, {side * 300, 0, 0}, {side * 100, 0, 0}};
+}
+
+std::vector<BYTE> FigureEffect(const Fighter& fighter, const Pose pose, const Placing placing)
 {
     // One hit step in every effect: a skill's strike and the damage it deals both wait on it. The striking
     // figure anchors the action, whose hit steps are counted in pairs of its markers.
     if (pose == Pose::Striking)
         return BattlePictureEffect(PictureName(fighter, pose), 1, kAnchorSetup, {0.5f, 0.6f});
-    return BattlePictureEffect(PictureName(fighter, pose), 1, 0, {0.5f});
+    return BattlePictureEffect(PictureName(fighter, pose), 1, 0, {0.5f},
+                               placing == Placing::ByRole ? RolePlaces(fighter) : std::vector<EsoVec3>{});
 }
 
-// One effect item in the position composition of the role the character stands in.
-std::vector<BYTE> Control(const std::string& effect, const int x)
+// Every effect a fighter's motions name.
+struct Effect {
+    Pose pose;
+    Placing placing;
+};
+constexpr Effect kStanding{Pose::Standing, Placing::ByRole};
+constexpr Effect kFall{Pose::Struck, Placing::ByRole};
+constexpr Effect kStruck{Pose::Struck, Placing::Given};
+constexpr Effect kStriking{Pose::Striking, Placing::Given};
+constexpr Effect kEffects[] = {kStanding, kFall, kStruck, kStriking};
+
+// One effect item in the composition of the role the character stands in, at the player's origin.
+std::vector<BYTE> Control(const std::string& effect)
 {
     EsoCtrlPayload items;
     items.Word(1);
-    AppendEsoCtrlEffect(items, effect, BATTLE_POSITION_COMPOSITIONS[0], 0, static_cast<DWORD>(x), 0, 0, 0);
+    AppendEsoCtrlEffect(items, effect, BATTLE_POSITION_COMPOSITIONS[0], 0, 0, 0, 0, 0);
     return BuildEsoCtrl({EsoCtrlRecord(kEffectType, items)}).bytes;
 }
 
 struct Motion {
     std::string name;
-    Pose pose;
+    Effect effect;
 };
 
 std::vector<Motion> Motions(const Fighter& fighter)
 {
     // A set-up motion for every fighter: god beast 1's dawn break is a set-up skill.
-    std::vector<Motion> motions = {{BATTLE_MOTION_WAIT, Pose::Standing},
-                                   {"ダメージ", Pose::Struck},
-                                   {"死亡", Pose::Struck},
-                                   {"セットアップ", Pose::Standing}};
+    std::vector<Motion> motions = {{BATTLE_MOTION_WAIT, kStanding},
+                                   {BATTLE_MOTION_DAMAGE, kStruck},
+                                   {BATTLE_MOTION_DEATH, kFall},
+                                   {"セットアップ", kStanding}};
     for (const std::string& animation : SampleSkillAnimations(fighter.godBeast))
-        motions.push_back({animation, Pose::Striking});
+        motions.push_back({animation, kStriking});
     return motions;
 }
 
@@ -215,8 +250,9 @@ ZpakArchive SampleBattleEffects()
 {
     std::vector<ZpakContent> effects;
     for (const Fighter& fighter : kFighters)
-        for (const Pose pose : kPoses)
-            effects.push_back({EffectName(fighter, pose), FigureEffect(fighter, pose)});
+        for (const Effect& effect : kEffects)
+            effects.push_back({EffectName(fighter, effect.pose, effect.placing),
+                               FigureEffect(fighter, effect.pose, effect.placing)});
     return BuildZpak(effects);
 }
 
@@ -232,14 +268,11 @@ ZpakArchive SampleBattleEffectPictures()
 ZpakArchive SampleBattleControls()
 {
     std::vector<ZpakContent> controls;
-    for (const Fighter& fighter : kFighters) {
-        const size_t at = static_cast<size_t>(&fighter - kFighters);
-        const int x = at < kPlayers ? -300 + 100 * static_cast<int>(at) : 100 * static_cast<int>(at - kPlayers) + 100;
+    for (const Fighter& fighter : kFighters)
         for (const Motion& motion : Motions(fighter))
             controls.push_back({std::string(fighter.code) + "_" + motion.name + ".CD",
-                                Control(EffectName(fighter, motion.pose), x)});
-    }
-    controls.push_back({BATTLE_DEFAULT_EFFECT, Control(EffectName(kFighters[0], Pose::Striking), 0)});
+                                Control(EffectName(fighter, motion.effect.pose, motion.effect.placing))});
+    controls.push_back({BATTLE_DEFAULT_EFFECT, Control(EffectName(kFighters[0], Pose::Striking, Placing::Given))});
     return BuildZpak(controls);
 }
 
@@ -265,7 +298,21 @@ CSampleCanvas SampleCockpitPicture()
     }
     // The base panel's caption, where no row or number covers it.
     canvas.Text(12, 160, "PARTY", kInk).Text(748, 160, "ENEMY", kInk);
+    for (const CockpitDigits* digits : {&kCockpitPopupDigits, &kCockpitPopupNegativeDigits})
+        for (const GsNumberGlyph& glyph : *digits)
+            if (glyph.width > 0 && glyph.height > 0)
+                canvas.Fill({glyph.left, glyph.top, glyph.width, glyph.height}, kPopupColour);
+    // The message window's frame: a dark band with a light rim and a well where the speaker's face goes.
+    const RECT frame = kCockpitMessageFrame.Rect();
+    const SampleRect band{frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top};
+    canvas.Fill(band, kMessageBand).Frame(band, 2, kMessageRim);
+    canvas.Frame({frame.left + 9, frame.top + 6, kFaceWidth + 4, kFaceHeight + 4}, 2, kMessageRim);
     return canvas;
+}
+
+DWORD SampleBattlePopupColour()
+{
+    return kPopupColour;
 }
 
 std::vector<ZpakContent> SampleBattleScreenContents()

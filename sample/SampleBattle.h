@@ -21,7 +21,8 @@ CSampleCanvas SampleBattleFacePicture(size_t fighter);
 CSampleCanvas SampleBattleStrikingPicture(size_t fighter);
 // "bf.arc": the meadow scene with its picture set, a sky over a ground.
 ZpakArchive SampleBattleScenes();
-// "Info010.zpak": each character's standing, striking and struck effects, a picture object each.
+// "Info010.zpak": each character's effects, a picture object each: standing and fallen at its role
+// slot's place, struck at its anchor and striking from the field's middle, where the battle puts them.
 ZpakArchive SampleBattleEffects();
 // "EG/EsoGraph.zpak": the figure pictures those effects name, in each character's colour.
 ZpakArchive SampleBattleEffectPictures();
@@ -35,3 +36,5 @@ std::vector<ZpakContent> SampleBattleScreenContents();
 ZpakArchive SampleRoleChangeRoutines();
 // The cockpit picture, every piece at the rectangle the cockpit cuts it from.
 CSampleCanvas SampleCockpitPicture();
+// The colour of the cockpit's number popups, which no fighter, sky or ground carries.
+DWORD SampleBattlePopupColour();

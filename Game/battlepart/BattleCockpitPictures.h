@@ -1,7 +1,7 @@
 #pragma once
 // Where every piece of the battle cockpit lies in "BattleCockpit.4ag": the base
-// panel, the rows, the digit sets, the timing lamps, the popup pictures and the
-// skill panel backgrounds. The cockpit and the picture writer of the tests read
+// panel, the rows, the digit sets, the timing lamps, the popup pictures, the
+// skill panel backgrounds and the battle message window's frame. The cockpit and the picture writer of the tests read
 // the same tables.
 
 #include <array>
@@ -57,6 +57,8 @@ inline constexpr CockpitDigits kCockpitPopupNegativeDigits = MakeCockpitDigits(7
 // The mark glyph that stands for a digit while the numbers are masked.
 inline constexpr CockpitSource kCockpitMark{715, 289, 16, 19};
 inline constexpr CockpitSource kCockpitBasePanel{1, 1, 800, 175};
+// The battle message window's frame, below the base panel.
+inline constexpr CockpitSource kCockpitMessageFrame{1, 178, 800, 90};
 
 // Per side: the row frame and the selected bar of slot k lie 20k lower.
 inline constexpr CockpitPicture kCockpitRowFrame[COCKPIT_SIDES] = {{0, 1, 1, 838, 309, 18},

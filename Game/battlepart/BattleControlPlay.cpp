@@ -543,6 +543,8 @@ HRESULT ShowReaction(CTWork_BattleAnimeControl& work, const BattleActionTarget& 
         root->Matrix().SetPosition(anchor.x + offset.x, anchor.y + offset.y, anchor.z + offset.z);
         if (work.slots[work.action.slot].mirror)
             root->Matrix().SetScale(-1, 1, 1);
+        // The hit's popups read the place now, before the frame's own tree update.
+        CTest3DObject::UpdateTree(g_EsoShared.root ? g_EsoShared.root : root);
     }
     slot.SetPlaying(true);
     slot.SetAlphaNow(BATTLE_ALPHA_OPAQUE);

@@ -15,6 +15,7 @@
 #include "Common/TextControl/Utility_Text.h"
 #include "Common/Utilitys/4agUtility.h"
 #include "Common/Utilitys/ArchiveContent.h"
+#include "Game/battlepart/BattleCockpitPictures.h"
 #include "Lib/app/File.h"
 #include "Lib/app/Report.h"
 
@@ -33,7 +34,7 @@ constexpr WORD kTextSize = 20;
 constexpr WORD kBold = 700;
 constexpr UINT kFaceWidth = 120;
 constexpr UINT kFaceHeight = 75;
-constexpr RECT kFrameSource{1, 178, 801, 268};
+constexpr RECT kFrameSource = kCockpitMessageFrame.Rect();
 constexpr POINT kFrameAt{0, 8};
 constexpr RECT kFaceSource{0, 0, static_cast<LONG>(kFaceWidth), static_cast<LONG>(kFaceHeight)};
 constexpr POINT kFaceAt{11, 16};

@@ -23,6 +23,7 @@
 #include "Common/SaveControl/AutoSave.h"
 #include "Common/SaveControl/LocalSave.h"
 #include "Common/main.h"
+#include "Game/battlepart/BattleCockpitPictures.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Platform/DSound/DSoundTesting.h"
 #include "Platform/Kernel/Kernel.h"
@@ -89,7 +90,7 @@ constexpr RECT kCockpitStrip{300, 585, 500, 598};
 constexpr double kBattleDrone = 146.85;
 // The battle's sky and ground between the fighters, the cockpit's name rows, the face and text of the
 // battle message window, and the first fighter's figure as it strikes: the spark and its body.
-constexpr RECT kBattleSky{330, 90, 470, 220};
+constexpr RECT kBattleSky{330, 110, 470, 220};
 constexpr RECT kBattleGround{0, 370, 800, 420};
 constexpr size_t kBattleRows = 3;
 constexpr LONG kNameRowLeft = 5;
@@ -100,9 +101,18 @@ constexpr LONG kNameRowWidth = 95;
 constexpr LONG kNameRowHeight = 24;
 constexpr RECT kBattleFace{11, 16, 131, 91};
 constexpr RECT kBattleText{150, 20, 750, 60};
-constexpr POINT kFirstFighterAt{68, 238};
-constexpr RECT kFirstFighterSpark{117, 285, 128, 295};
-constexpr RECT kFirstFighterBody{94, 290, 106, 318};
+// The message window's frame from (0, 8), and a strip of it below the text.
+constexpr POINT kBattleFrameAt{0, 8};
+constexpr RECT kBattleFrameStrip{150, 64, 790, 82};
+// Where the enemy's role slots stand, and the box over one in which a struck figure and its number popup show.
+constexpr LONG kEnemyPlaces[] = {500, 600, 700};
+constexpr LONG kTargetBoxHalfWidth = 40;
+constexpr LONG kTargetBoxTop = 240;
+constexpr LONG kTargetBoxBottom = 340;
+constexpr DWORD kStruckColour = 0xF0E060;
+constexpr POINT kFirstFighterAt{368, 238};
+constexpr RECT kFirstFighterSpark{417, 285, 428, 295};
+constexpr RECT kFirstFighterBody{394, 290, 406, 318};
 // The party information window's OK, and how often the driver clicks it while the battle lasts.
 constexpr POINT kPartyWindowOk{200, 470};
 constexpr DWORD kPartyWindowClicks = 700;
@@ -377,6 +387,22 @@ private:
     static bool IsText(const DWORD pixel)
     {
         return ((pixel >> 16) & 0xFF) > 215 && ((pixel >> 8) & 0xFF) > 215 && (pixel & 0xFF) > 215;
+    }
+
+    // The pixels within 40 a channel of `colour`.
+    static int PixelsNear(const Frame& frame, const RECT& area, const DWORD colour)
+    {
+        const auto channel = [](const DWORD pixel, const int shift) { return static_cast<int>((pixel >> shift) & 0xFF); };
+        int count = 0;
+        for (LONG y = area.top; y < area.bottom; ++y)
+            for (LONG x = area.left; x < area.right; ++x) {
+                const DWORD pixel = frame.At(x, y);
+                bool near = true;
+                for (const int shift : {0, 8, 16})
+                    near = near && std::abs(channel(pixel, shift) - channel(colour, shift)) <= 40;
+                count += near ? 1 : 0;
+            }
+        return count;
     }
 
     static int TextPixels(const Frame& frame, const RECT& area)
@@ -799,8 +825,9 @@ private:
     }
 
     // The battle fades in on the meadow's sky and ground, the cockpit's rows carry the fighters' names,
-    // the first fighter greets with its face and words, then strikes: its striking figure, spark and
-    // all, stands at its place.
+    // the first fighter greets with its face and words in the message window's frame, then strikes from
+    // the field's middle: its striking figure, spark and all, stands there, and a number popup shows over
+    // a struck figure at an enemy role slot's place.
     bool OpenTheBattle()
     {
         const CSampleCanvas meadow = SampleMeadowPicture();
@@ -833,14 +860,20 @@ private:
         if (!named)
             Keep("the battle's name rows", m_lastSeen);
         const Frame face = Picture(SampleBattleFacePicture(0), {kBattleFace.left, kBattleFace.top});
-        const bool greeted = !AwaitFrame(10000, [&](const Frame& candidate) {
-                                 return Shows(candidate, face, kBattleFace, 4.0, &why) &&
-                                        TextPixels(candidate, kBattleText) > 100;
-                             }).pixels.empty();
+        const Frame greeting = AwaitFrame(10000, [&](const Frame& candidate) {
+            return Shows(candidate, face, kBattleFace, 4.0, &why) && TextPixels(candidate, kBattleText) > 100;
+        });
+        const bool greeted = !greeting.pixels.empty();
         Check("the battle message window greets with the speaker's face and words", greeted,
               why + ", text pixels " + std::to_string(TextPixels(m_lastSeen, kBattleText)));
         if (!greeted)
             Keep("the battle's greeting", m_lastSeen);
+        const RECT frameSource = kCockpitMessageFrame.Rect();
+        const Frame frame = Picture(SampleCockpitPicture(), kBattleFrameAt, {frameSource.left, frameSource.top});
+        const bool framed = greeted && Shows(greeting, frame, kBattleFrameStrip, 4.0, &why);
+        Check("the greeting stands in the message window's frame at the top", framed, why);
+        if (greeted && !framed)
+            Keep("the battle message window's frame", greeting);
         const Frame striking = Picture(SampleBattleStrikingPicture(0), kFirstFighterAt);
         const bool struck = !AwaitFrame(20000, [&](const Frame& candidate) {
                                 return Shows(candidate, striking, kFirstFighterSpark, 4.0, &why) &&
@@ -849,6 +882,18 @@ private:
         Check("the first actor's effect shows its colours at its place", struck, why);
         if (!struck)
             Keep("the first actor's effect", m_lastSeen);
+        const bool popped = !AwaitFrame(10000, [&](const Frame& candidate) {
+                                return std::any_of(std::begin(kEnemyPlaces), std::end(kEnemyPlaces), [&](LONG x) {
+                                    const RECT box{x - kTargetBoxHalfWidth, kTargetBoxTop, x + kTargetBoxHalfWidth,
+                                                   kTargetBoxBottom};
+                                    return PixelsNear(candidate, box, kStruckColour) > 80 &&
+                                           PixelsNear(candidate, box, SampleBattlePopupColour()) > 80;
+                                });
+                            }).pixels.empty();
+        Check("during the first turn a number popup shows over its struck target", popped,
+              "no enemy place with both the struck figure and the popup's colour");
+        if (!popped)
+            Keep("the first turn's popup", m_lastSeen);
         return true;
     }
 

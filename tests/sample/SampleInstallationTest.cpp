@@ -191,6 +191,8 @@ TEST(SampleInstallationTest, TheBattleArchivesHoldEveryFightersMotionsWordsAndNa
             EXPECT_EQ(ZpakContains(effects.c_str(), (picture + ".eso").c_str()), ZPAK_OK) << picture;
             EXPECT_EQ(ZpakContains(pictures.c_str(), (picture + ".png").c_str()), ZPAK_OK) << picture;
         }
+        // The fall shows the struck picture at the role slot's place.
+        EXPECT_EQ(ZpakContains(effects.c_str(), (code + "_down.eso").c_str()), ZPAK_OK);
         EXPECT_EQ(ZpakContains(words.c_str(), ("bw" + code + ".cd").c_str()), ZPAK_OK);
     }
     EXPECT_EQ(ZpakContains(target.Game("HD/bf.arc").c_str(), "草原.wed"), ZPAK_OK);

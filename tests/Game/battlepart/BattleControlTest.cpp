@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -836,7 +837,7 @@ TEST_F(BattleControlTest, AGroupStartAimsWhereItsSkillSelectsOnTheCopiesNotWhere
     ASSERT_TRUE(PlayUntilDone());
 }
 
-TEST_F(BattleControlTest, AReactionIsReadAheadIntoTheTargetsPicturesAndStandsAtItsAnchorOrOffByItsRoleSlot)
+TEST_F(BattleControlTest, AReactionIsReadAheadIntoTheTargetsPicturesAndStandsWithItsPopupAtItsAnchorOrOffByItsRoleSlot)
 {
     CTWork_BattleAnimeControl& work = OpenArmed();
     FlowAction strike = Strike(1, 30);
@@ -873,6 +874,14 @@ TEST_F(BattleControlTest, AReactionIsReadAheadIntoTheTargetsPicturesAndStandsAtI
     const D3DXVECTOR3 off = work.Slot(1, 1).GetRoot()->Matrix().GetPosition();
     EXPECT_FLOAT_EQ(off.x, second.x + 82);
     EXPECT_FLOAT_EQ(off.z, second.z + 69);
+    // The hit's number popups stand where the reactions were just placed.
+    CTWork_BattleCockpit* cockpit = nullptr;
+    ASSERT_EQ(GetBattleCockpitWork(work.cockpitTask, &cockpit), S_OK);
+    std::vector<float> popups;
+    for (const auto& unit : cockpit->HitPointLamp().Units())
+        popups.push_back(unit->position.x);
+    std::sort(popups.begin(), popups.end());
+    EXPECT_EQ(popups, (std::vector<float>{first.x, second.x + 82})) << "a popup at the scene's origin";
     ASSERT_TRUE(PlayUntilDone());
     EXPECT_EQ(work.sideActor, work.Slot(0, 0).chara);
 }
@@ -999,10 +1008,10 @@ TEST_F(BattleControlTest, TheFlowsFirstRoleTurnPlaysItsNestedGroupsToDone)
         // The strike back on the sweeper, struck by magic.
         "timing 1 4", "words ff 9", "blink 0 0", "blink 1 2", "popup 0 100", "words aa 2",
         "words ff 9", "timing 1 -1", "words ff 9",
-        // The guarded sweep: the guard's side shows timing 2, the damages, the counter on the sweeper,
-        // and the death words of the one who falls.
+        // The guarded sweep: the guard's side shows timing 2, the damages (the farther target's first),
+        // the counter on the sweeper, and the death words of the one who falls.
         "timing 0 1", "words aa 7", "blink 0 0", "timing 1 2", "blink 1 0", "blink 1 1",
-        "popup 1 400", "popup 1 100", "popup 0 40", "words dd 6",
+        "popup 1 100", "popup 1 400", "popup 0 40", "words dd 6",
         "words aa 7", "timing 0 -1", "words aa 7", "timing 1 -1",
     };
     EXPECT_EQ(turn.calls, expectedCalls);
