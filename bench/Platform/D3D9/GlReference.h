@@ -120,6 +120,13 @@ public:
         return m_program;
     }
 
+    // Vertex attribute `index` on, read from the bound array buffer at `offset` in each vertex.
+    static void Attribute(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, size_t offset)
+    {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, type, normalized, stride, reinterpret_cast<void*>(offset));
+    }
+
     // An X8R8G8B8 texture, as the game's back buffer, of undefined texels.
     static GLuint ColorTexture(int width, int height)
     {

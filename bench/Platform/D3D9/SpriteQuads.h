@@ -118,11 +118,8 @@ public:
         glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(GlVertex)), m_vertices.data(),
                      GL_STREAM_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(GlVertex), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(GlVertex),
-                              reinterpret_cast<void*>(offsetof(GlVertex, u)));
+        GlReference::Attribute(0, 2, GL_FLOAT, GL_FALSE, sizeof(GlVertex), 0);
+        GlReference::Attribute(1, 2, GL_FLOAT, GL_FALSE, sizeof(GlVertex), offsetof(GlVertex, u));
         glActiveTexture(GL_TEXTURE0);
         for (size_t i = 0; i < m_placements.size(); ++i) {
             glBindTexture(GL_TEXTURE_2D, m_textures[m_placements[i].picture]);
