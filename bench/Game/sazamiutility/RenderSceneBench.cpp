@@ -313,9 +313,7 @@ public:
     void Frame()
     {
         m_angle += 3600.0f / 600000.0f * kMilliseconds;
-        m_gl.BeginFrame();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_gl.BeginClearedFrame();
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         // Direct3D's front faces are clockwise on the screen.

@@ -101,9 +101,7 @@ public:
 
     void Frame()
     {
-        m_gl.BeginFrame();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_gl.BeginClearedFrame();
         glUseProgram(m_program);
         glEnable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);

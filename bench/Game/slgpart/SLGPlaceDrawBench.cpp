@@ -284,9 +284,7 @@ public:
     // The markers with depth writes, then the trails twice without: blended normally, then added.
     void Frame()
     {
-        m_gl.BeginFrame();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_gl.BeginClearedFrame();
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glUseProgram(m_program);

@@ -72,6 +72,14 @@ public:
         glViewport(0, 0, m_width, m_height);
     }
 
+    // The same, the framebuffer cleared to black and its depth to the far plane.
+    void BeginClearedFrame()
+    {
+        BeginFrame();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
     // The copy to the window, the swap and a one-pixel read that waits for the frame.
     unsigned EndFrame()
     {

@@ -109,9 +109,7 @@ public:
     // One streamed buffer, then each quad with its own texture, as the objects draw.
     void Frame()
     {
-        m_gl.BeginFrame();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_gl.BeginClearedFrame();
         glUseProgram(m_program);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
