@@ -5,16 +5,21 @@
 #include "Platform/D3D9/Device.h"
 #include "Platform/D3D9/VertexDeclaration.h"
 
+template <class T>
+void Device::ChangeState(T& stored, const T& value)
+{
+    if (std::memcmp(&stored, &value, sizeof stored) != 0)
+        FlushDraws();
+    stored = value;
+}
+
 HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
 {
     const int slot = TransformSlot(state);
     if (slot < 0 || !matrix)
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
-    D3DMATRIX& stored = m_state.transforms[static_cast<size_t>(slot)];
-    if (std::memcmp(&stored, matrix, sizeof stored) != 0)
-        FlushDraws();
-    stored = *matrix;
+    ChangeState(m_state.transforms[static_cast<size_t>(slot)], *matrix);
     D3D9Call call{D3D9CallKind::SetTransform};
     call.state = state;
     call.matrix = *matrix;
@@ -41,9 +46,7 @@ HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport)
     if (viewport->Width == 0 || viewport->Height == 0 || viewport->X + viewport->Width > target.Width() ||
         viewport->Y + viewport->Height > target.Height())
         return D3DERR_INVALIDCALL;
-    if (std::memcmp(&m_state.viewport, viewport, sizeof *viewport) != 0)
-        FlushDraws();
-    m_state.viewport = *viewport;
+    ChangeState(m_state.viewport, *viewport);
     D3D9Call call{D3D9CallKind::SetViewport};
     call.viewport = *viewport;
     Record(std::move(call));
@@ -64,9 +67,7 @@ HRESULT Device::SetMaterial(const D3DMATERIAL9* material)
     if (!material)
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
-    if (std::memcmp(&m_state.material, material, sizeof *material) != 0)
-        FlushDraws();
-    m_state.material = *material;
+    ChangeState(m_state.material, *material);
     D3D9Call call{D3D9CallKind::SetMaterial};
     call.material = *material;
     Record(std::move(call));
@@ -87,9 +88,7 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
     if (!IsRenderState(state))
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
-    if (m_state.renderStates[state] != value)
-        FlushDraws();
-    m_state.renderStates[state] = value;
+    ChangeState(m_state.renderStates[state], value);
     D3D9Call call{D3D9CallKind::SetRenderState};
     call.state = state;
     call.value = value;
@@ -139,9 +138,7 @@ HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
     if (stage >= kStageCount || !IsStageState(type))
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
-    if (m_state.stageStates[stage][type] != value)
-        FlushDraws();
-    m_state.stageStates[stage][type] = value;
+    ChangeState(m_state.stageStates[stage][type], value);
     D3D9Call call{D3D9CallKind::SetTextureStageState};
     call.stage = stage;
     call.state = type;
@@ -164,9 +161,7 @@ HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD v
     if (sampler >= kSamplerCount || type < D3DSAMP_ADDRESSU || type >= kSamplerStateCount)
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
-    if (m_state.samplerStates[sampler][type] != value)
-        FlushDraws();
-    m_state.samplerStates[sampler][type] = value;
+    ChangeState(m_state.samplerStates[sampler][type], value);
     D3D9Call call{D3D9CallKind::SetSamplerState};
     call.stage = sampler;
     call.state = type;
