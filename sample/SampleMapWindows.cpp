@@ -22,6 +22,17 @@ CSampleCanvas Labelled(const std::string& set, const int width, const int height
     return canvas;
 }
 
+// One labelled picture for each number from `first` to `last`, the label being `prefix` and the number.
+std::vector<CSampleCanvas> LabelledSeries(const std::string& set, const int width, const int height,
+                                          const DWORD colour, const std::string& prefix, const int first,
+                                          const int last)
+{
+    std::vector<CSampleCanvas> pictures;
+    for (int n = first; n <= last; ++n)
+        pictures.push_back(Labelled(set, width, height, colour, prefix + std::to_string(n)));
+    return pictures;
+}
+
 }  // namespace
 
 std::vector<CSampleCanvas> TrainingWindowPictures()
@@ -42,10 +53,8 @@ std::vector<CSampleCanvas> TrainingWindowPictures()
         sheet.Fill({721, 1 + 37 * k, 128, 35}, kBar).Text(725, 6 + 37 * k, "C" + std::to_string(k + 1), kLight);
         sheet.Fill({851, 1 + 37 * k, 128, 35}, 0xFF505050).Text(855, 6 + 37 * k, "C" + std::to_string(k + 1), 0xFF909090);
     }
-    std::vector<CSampleCanvas> pictures;
-    pictures.push_back(std::move(sheet));
-    for (int k = 1; k <= kCharacters; ++k)
-        pictures.push_back(Labelled("training.4ag", 128, 128, kBar, "C" + std::to_string(k)));
+    std::vector<CSampleCanvas> pictures = LabelledSeries("training.4ag", 128, 128, kBar, "C", 1, kCharacters);
+    pictures.insert(pictures.begin(), std::move(sheet));
     return pictures;
 }
 
@@ -110,10 +119,7 @@ std::vector<CSampleCanvas> PartyInfoFacePictures()
 
 std::vector<CSampleCanvas> CharaNamePictures()
 {
-    std::vector<CSampleCanvas> pictures;
-    for (int n = 1; n <= kCharacters; ++n)
-        pictures.push_back(Labelled("CharaName18.4ag", 120, 23, 0x00000000, "NAME" + std::to_string(n)));
-    return pictures;
+    return LabelledSeries("CharaName18.4ag", 120, 23, 0x00000000, "NAME", 1, kCharacters);
 }
 
 std::vector<CSampleCanvas> ConstructionWindowPictures()
@@ -145,26 +151,17 @@ std::vector<CSampleCanvas> ConstructionWindowPictures()
 
 std::vector<CSampleCanvas> BuildingPreviewPictures()
 {
-    std::vector<CSampleCanvas> pictures;
-    for (int n = 1; n <= kBuildings; ++n)
-        pictures.push_back(Labelled("BuildingPreview.4ag", 128, 128, kHighlight, "B" + std::to_string(n)));
-    return pictures;
+    return LabelledSeries("BuildingPreview.4ag", 128, 128, kHighlight, "B", 1, kBuildings);
 }
 
 std::vector<CSampleCanvas> BuildingNamePictures()
 {
-    std::vector<CSampleCanvas> pictures;
-    for (int n = 1; n <= kBuildings; ++n)
-        pictures.push_back(Labelled("BuildingNameB.4ag", 128, 58, kBar, "BUILDING " + std::to_string(n)));
-    return pictures;
+    return LabelledSeries("BuildingNameB.4ag", 128, 58, kBar, "BUILDING ", 1, kBuildings);
 }
 
 std::vector<CSampleCanvas> BuildingExplanationPictures()
 {
-    std::vector<CSampleCanvas> pictures;
-    for (int n = 0; n <= kBuildings; ++n)
-        pictures.push_back(Labelled("BuildingExpl.4ag", 293, 91, kPanel, "PAGE " + std::to_string(n)));
-    return pictures;
+    return LabelledSeries("BuildingExpl.4ag", 293, 91, kPanel, "PAGE ", 0, kBuildings);
 }
 
 std::vector<BYTE> SampleTrainerTable()

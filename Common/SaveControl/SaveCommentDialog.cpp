@@ -3,19 +3,19 @@
 #include <cstdio>
 
 #include "Common/SaveControl/LocalSave.h"
+#include "Common/SystemOption/DialogItemStyles.h"
 #include "Common/Utilitys/StringUtility.h"
 #include "Common/Utilitys/WinUtil.h"
 #include "Lib/app/GameResult.h"
 #include "Lib/app/Report.h"
 #include "Platform/Dialog/Controls.h"
 #include "Platform/Dialog/Dialog.h"
-#include "Platform/Window/MessageBox.h"
 #include "Platform/Window/Keyboard.h"
+#include "Platform/Window/MessageBox.h"
 
 namespace {
 
 constexpr size_t kCaptionLimit = 45;
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 
 constexpr DialogItemTemplate kItems[] = {
     {WC_STATICA, "セーブデータのコメントを入力して下さい（全角文字で３２文字まで）", -1, 7, 7, 261, 8,

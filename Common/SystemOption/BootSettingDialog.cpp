@@ -5,6 +5,7 @@
 #include "Common/GameConstString.h"
 #include "Common/SaveControl/KeyAssignInfo.h"
 #include "Common/SaveControl/SystemInf.h"
+#include "Common/SystemOption/DialogItemStyles.h"
 #include "Common/SystemOption/SettingListProp.h"
 #include "Common/Utilitys/WinUtil.h"
 #include "Lib/app/Report.h"
@@ -14,9 +15,6 @@
 
 namespace {
 
-constexpr int kStatic = -1;
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kCheck = kChild | WS_TABSTOP | BS_AUTOCHECKBOX;
 constexpr DWORD kList = kChild | WS_TABSTOP | CBS_DROPDOWNLIST;
 constexpr DWORD kButton = kChild | WS_TABSTOP;
 constexpr char kUnavailable[] = "選択不可";

@@ -6,6 +6,7 @@
 #include "Common/GameRes/GameRes.h"
 #include "Common/SaveControl/GlobalSave.h"
 #include "Common/SoundControl/Utility_Sound.h"
+#include "Common/SystemOption/DialogItemStyles.h"
 #include "Common/SystemOption/ListViewRows.h"
 #include "Common/SystemOption/SettingControls.h"
 #include "Common/SystemOption/SettingFormPage.h"
@@ -19,9 +20,6 @@
 
 namespace {
 
-constexpr int kStatic = -1;
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kCheck = kChild | WS_TABSTOP | BS_AUTOCHECKBOX;
 constexpr UINT kFirstNamed = 3;
 constexpr int kColorColumn = 1;
 constexpr int kVoiceColumn = 2;

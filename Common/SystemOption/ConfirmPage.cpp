@@ -1,11 +1,10 @@
+#include "Common/SystemOption/DialogItemStyles.h"
 #include "Common/SystemOption/FormPages.h"
 #include "Common/SystemOption/SettingFormPage.h"
 #include "Common/Utilitys/WinUtil.h"
 
 namespace {
 
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kCheck = kChild | WS_TABSTOP | BS_AUTOCHECKBOX;
 constexpr DWORD kHiddenCheck = WS_CHILD | WS_TABSTOP | BS_AUTOCHECKBOX;
 constexpr DWORD kHiddenRadio = WS_CHILD | WS_TABSTOP | BS_AUTORADIOBUTTON;
 constexpr UINT kChapterBit = 13;

@@ -5,6 +5,7 @@
 #include "Common/BootDevice.h"
 #include "Common/GameRes/GameRes.h"
 #include "Common/SaveControl/KeyAssignName.h"
+#include "Common/SystemOption/DialogItemStyles.h"
 #include "Common/SystemOption/ListViewRows.h"
 #include "Common/SystemOption/SettingControls.h"
 #include "Common/SystemOption/SettingFormPage.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr int kStatic = -1;
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr int kCommandColumn = 0;
 constexpr int kKeyColumn = 1;
 constexpr char kInstructions[] =

@@ -1,12 +1,9 @@
+#include "Common/SystemOption/DialogItemStyles.h"
 #include "Common/SystemOption/FormPages.h"
 #include "Common/SystemOption/SettingFormPage.h"
 
 namespace {
 
-constexpr int kStatic = -1;
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kCheck = kChild | WS_TABSTOP | BS_AUTOCHECKBOX;
-constexpr DWORD kRadio = kChild | WS_TABSTOP | BS_AUTORADIOBUTTON;
 constexpr DWORD kHiddenDisabledCheck = WS_CHILD | WS_DISABLED | WS_TABSTOP | BS_AUTOCHECKBOX;
 
 constexpr DialogItemTemplate kItems[] = {

@@ -1,6 +1,7 @@
 #include <iterator>
 
 #include "Common/CursorTable.h"
+#include "Common/SystemOption/DialogItemStyles.h"
 #include "Common/SystemOption/FormPages.h"
 #include "Common/SystemOption/SettingControls.h"
 #include "Common/SystemOption/SettingFormPage.h"
@@ -13,11 +14,6 @@
 
 namespace {
 
-constexpr int kStatic = -1;
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kCheck = kChild | WS_TABSTOP | BS_AUTOCHECKBOX;
-constexpr DWORD kRadio = kChild | WS_TABSTOP | BS_AUTORADIOBUTTON;
-constexpr DWORD kBar = kChild | WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS;
 constexpr DWORD kPicture = kChild | SS_OWNERDRAW;
 constexpr int kWheelMin = 1;
 constexpr int kWheelMax = 10;

@@ -1,11 +1,9 @@
+#include "Common/SystemOption/DialogItemStyles.h"
 #include "Common/SystemOption/FormPages.h"
 #include "Common/SystemOption/SettingFormPage.h"
 
 namespace {
 
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kCheck = kChild | WS_TABSTOP | BS_AUTOCHECKBOX;
-constexpr DWORD kRadio = kChild | WS_TABSTOP | BS_AUTORADIOBUTTON;
 constexpr int kFrameRateGroup = 1304;
 
 constexpr DialogItemTemplate kItems[] = {

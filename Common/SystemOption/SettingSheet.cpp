@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "Common/SystemOption/DialogItemStyles.h"
 #include "Common/Utilitys/WinUtil.h"
 #include "Lib/app/Report.h"
 #include "Platform/Dialog/Controls.h"
@@ -11,8 +12,6 @@
 namespace {
 
 constexpr UINT kSheetNotify = WM_APP;
-constexpr int kStatic = -1;
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr size_t kRowSizeNeeded = offsetof(SettingPageRow, resettable) + sizeof(int);
 
 constexpr DialogItemTemplate kFrameItems[] = {

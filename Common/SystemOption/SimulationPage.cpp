@@ -1,11 +1,8 @@
+#include "Common/SystemOption/DialogItemStyles.h"
 #include "Common/SystemOption/FormPages.h"
 #include "Common/SystemOption/SettingFormPage.h"
 
 namespace {
-
-constexpr int kStatic = -1;
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kCheck = kChild | WS_TABSTOP | BS_AUTOCHECKBOX;
 
 constexpr DialogItemTemplate kItems[] = {
     {WC_BUTTONA, "マウスをスナップする (&S)", IDC_SIMULATION_SNAP, 6, 6, 88, 10, kCheck},

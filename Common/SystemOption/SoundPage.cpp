@@ -3,6 +3,7 @@
 #include "Common/SoundControl/Make01_Sound.h"
 #include "Common/SoundControl/SoundManager.h"
 #include "Common/SoundControl/Utility_Sound.h"
+#include "Common/SystemOption/DialogItemStyles.h"
 #include "Common/SystemOption/SettingControls.h"
 #include "Common/SystemOption/SettingWork.h"
 #include "Common/Utilitys/WinUtil.h"
@@ -10,9 +11,6 @@
 
 namespace {
 
-constexpr int kStatic = -1;
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kCheck = kChild | WS_TABSTOP | BS_AUTOCHECKBOX;
 constexpr DWORD kVolumeBar = kChild | WS_TABSTOP | TBS_VERT | TBS_AUTOTICKS;
 constexpr DWORD kLabel = kChild | SS_CENTER;
 constexpr LONG kVolumeTop = 255;

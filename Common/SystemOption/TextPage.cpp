@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Common/SystemOption/DialogItemStyles.h"
 #include "Common/SystemOption/SettingControls.h"
 #include "Common/SystemOption/SettingWork.h"
 #include "Common/Utilitys/WinUtil.h"
@@ -11,10 +12,6 @@
 
 namespace {
 
-constexpr int kStatic = -1;
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kCheck = kChild | WS_TABSTOP | BS_AUTOCHECKBOX;
-constexpr DWORD kBar = kChild | WS_TABSTOP | TBS_HORZ | TBS_AUTOTICKS;
 constexpr DWORD kPause = 30;
 constexpr char kSquare[] = "■";
 constexpr size_t kSquareBytes = sizeof kSquare - 1;

@@ -50,6 +50,17 @@ HRESULT Control(const SourceLocation& where, CTaskInfo* const task, const char* 
     return FAILED(hr) ? ReportErrorHResult(where, hr) : hr;
 }
 
+// Raises `flag` on the work behind the task, the stand-in's too, and records the call for the stand-in.
+HRESULT Raise(const SourceLocation& where, CTaskInfo* const task, const char* const name,
+              bool CTWork_BattleAnimeControl::* const flag)
+{
+    CTWork_BattleAnimeControl* work = nullptr;
+    if (const HRESULT hr = Reach(where, task, &work); FAILED(hr))
+        return hr;
+    work->*flag = true;
+    return g_hook ? Record(name) : S_OK;
+}
+
 }  // namespace
 
 void SetBattleControlTestHook(BattleControlTestHook* const hook)
@@ -99,11 +110,7 @@ HRESULT GetBattleAnimeControlWork(CTaskInfo* const task, CTWork_BattleAnimeContr
 
 HRESULT TCtrlChild_BattleControl_DrawStart(CTaskInfo* const task)
 {
-    CTWork_BattleAnimeControl* work = nullptr;
-    if (const HRESULT hr = Reach(SRC_LOC, task, &work); FAILED(hr))
-        return hr;
-    work->drawStart = true;
-    return g_hook ? Record("DrawStart") : S_OK;
+    return Raise(SRC_LOC, task, "DrawStart", &CTWork_BattleAnimeControl::drawStart);
 }
 
 bool TCtrlChild_BattleControl_IsReady(CTaskInfo* const task)
@@ -135,11 +142,7 @@ HRESULT TCtrlChild_BattleControl_Play(CTaskInfo* const task)
 
 HRESULT TCtrlChild_BattleControl_Skip(CTaskInfo* const task)
 {
-    CTWork_BattleAnimeControl* work = nullptr;
-    if (const HRESULT hr = Reach(SRC_LOC, task, &work); FAILED(hr))
-        return hr;
-    work->done = true;
-    return g_hook ? Record("Skip") : S_OK;
+    return Raise(SRC_LOC, task, "Skip", &CTWork_BattleAnimeControl::done);
 }
 
 bool TCtrlChild_BattleControl_IsDone(CTaskInfo* const task)
@@ -211,11 +214,7 @@ HRESULT TCtrlChild_BattleControl_SelectSkill(CTaskInfo* const task, const int si
 
 HRESULT TCtrlChild_BattleControl_RequestEnd(CTaskInfo* const task)
 {
-    CTWork_BattleAnimeControl* work = nullptr;
-    if (const HRESULT hr = Reach(SRC_LOC, task, &work); FAILED(hr))
-        return hr;
-    work->closeRequest = true;
-    return g_hook ? Record("RequestEnd") : S_OK;
+    return Raise(SRC_LOC, task, "RequestEnd", &CTWork_BattleAnimeControl::closeRequest);
 }
 
 HRESULT TCtrlChild_BattleControl_SurrenderRelease(CTaskInfo* const task)

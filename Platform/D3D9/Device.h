@@ -189,6 +189,12 @@ private:
     // Successive triangle lists from memory under the same states and stride join one OpenGL draw.
     void QueueDraw(const VertexLayout& layout, const DrawCall& call);
     void Record(D3D9Call call);
+    // The stored state takes the value; a change first sends the draws batched under the old one.
+    template <class T>
+    void ChangeState(T& stored, const T& value);
+    // The stored state into `out`; a null `out` is refused.
+    template <class T>
+    HRESULT ReadState(const T& stored, T* out);
     // Puts what was drawn to the window's framebuffer on the screen (kept first for tests that ask).
     void SwapWindow(int width, int height);
     D3DVIEWPORT9 FullViewport(const Image& image) const;

@@ -5,16 +5,31 @@
 #include "Platform/D3D9/Device.h"
 #include "Platform/D3D9/VertexDeclaration.h"
 
+template <class T>
+void Device::ChangeState(T& stored, const T& value)
+{
+    if (std::memcmp(&stored, &value, sizeof stored) != 0)
+        FlushDraws();
+    stored = value;
+}
+
+template <class T>
+HRESULT Device::ReadState(const T& stored, T* const out)
+{
+    if (!out)
+        return D3DERR_INVALIDCALL;
+    std::lock_guard lock(m_mutex);
+    *out = stored;
+    return D3D_OK;
+}
+
 HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
 {
     const int slot = TransformSlot(state);
     if (slot < 0 || !matrix)
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
-    D3DMATRIX& stored = m_state.transforms[static_cast<size_t>(slot)];
-    if (std::memcmp(&stored, matrix, sizeof stored) != 0)
-        FlushDraws();
-    stored = *matrix;
+    ChangeState(m_state.transforms[static_cast<size_t>(slot)], *matrix);
     D3D9Call call{D3D9CallKind::SetTransform};
     call.state = state;
     call.matrix = *matrix;
@@ -25,11 +40,9 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matri
 HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
 {
     const int slot = TransformSlot(state);
-    if (slot < 0 || !matrix)
+    if (slot < 0)
         return D3DERR_INVALIDCALL;
-    std::lock_guard lock(m_mutex);
-    *matrix = m_state.transforms[static_cast<size_t>(slot)];
-    return D3D_OK;
+    return ReadState(m_state.transforms[static_cast<size_t>(slot)], matrix);
 }
 
 HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport)
@@ -41,9 +54,7 @@ HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport)
     if (viewport->Width == 0 || viewport->Height == 0 || viewport->X + viewport->Width > target.Width() ||
         viewport->Y + viewport->Height > target.Height())
         return D3DERR_INVALIDCALL;
-    if (std::memcmp(&m_state.viewport, viewport, sizeof *viewport) != 0)
-        FlushDraws();
-    m_state.viewport = *viewport;
+    ChangeState(m_state.viewport, *viewport);
     D3D9Call call{D3D9CallKind::SetViewport};
     call.viewport = *viewport;
     Record(std::move(call));
@@ -52,11 +63,7 @@ HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport)
 
 HRESULT Device::GetViewport(D3DVIEWPORT9* viewport)
 {
-    if (!viewport)
-        return D3DERR_INVALIDCALL;
-    std::lock_guard lock(m_mutex);
-    *viewport = m_state.viewport;
-    return D3D_OK;
+    return ReadState(m_state.viewport, viewport);
 }
 
 HRESULT Device::SetMaterial(const D3DMATERIAL9* material)
@@ -64,9 +71,7 @@ HRESULT Device::SetMaterial(const D3DMATERIAL9* material)
     if (!material)
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
-    if (std::memcmp(&m_state.material, material, sizeof *material) != 0)
-        FlushDraws();
-    m_state.material = *material;
+    ChangeState(m_state.material, *material);
     D3D9Call call{D3D9CallKind::SetMaterial};
     call.material = *material;
     Record(std::move(call));
@@ -75,11 +80,7 @@ HRESULT Device::SetMaterial(const D3DMATERIAL9* material)
 
 HRESULT Device::GetMaterial(D3DMATERIAL9* material)
 {
-    if (!material)
-        return D3DERR_INVALIDCALL;
-    std::lock_guard lock(m_mutex);
-    *material = m_state.material;
-    return D3D_OK;
+    return ReadState(m_state.material, material);
 }
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
@@ -87,9 +88,7 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
     if (!IsRenderState(state))
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
-    if (m_state.renderStates[state] != value)
-        FlushDraws();
-    m_state.renderStates[state] = value;
+    ChangeState(m_state.renderStates[state], value);
     D3D9Call call{D3D9CallKind::SetRenderState};
     call.state = state;
     call.value = value;
@@ -99,11 +98,9 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 
 HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
 {
-    if (!IsRenderState(state) || !value)
+    if (!IsRenderState(state))
         return D3DERR_INVALIDCALL;
-    std::lock_guard lock(m_mutex);
-    *value = m_state.renderStates[state];
-    return D3D_OK;
+    return ReadState(m_state.renderStates[state], value);
 }
 
 HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
@@ -139,9 +136,7 @@ HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
     if (stage >= kStageCount || !IsStageState(type))
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
-    if (m_state.stageStates[stage][type] != value)
-        FlushDraws();
-    m_state.stageStates[stage][type] = value;
+    ChangeState(m_state.stageStates[stage][type], value);
     D3D9Call call{D3D9CallKind::SetTextureStageState};
     call.stage = stage;
     call.state = type;
@@ -152,11 +147,9 @@ HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
 
 HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value)
 {
-    if (stage >= kStageCount || !IsStageState(type) || !value)
+    if (stage >= kStageCount || !IsStageState(type))
         return D3DERR_INVALIDCALL;
-    std::lock_guard lock(m_mutex);
-    *value = m_state.stageStates[stage][type];
-    return D3D_OK;
+    return ReadState(m_state.stageStates[stage][type], value);
 }
 
 HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
@@ -164,9 +157,7 @@ HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD v
     if (sampler >= kSamplerCount || type < D3DSAMP_ADDRESSU || type >= kSamplerStateCount)
         return D3DERR_INVALIDCALL;
     std::lock_guard lock(m_mutex);
-    if (m_state.samplerStates[sampler][type] != value)
-        FlushDraws();
-    m_state.samplerStates[sampler][type] = value;
+    ChangeState(m_state.samplerStates[sampler][type], value);
     D3D9Call call{D3D9CallKind::SetSamplerState};
     call.stage = sampler;
     call.state = type;
@@ -177,11 +168,9 @@ HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD v
 
 HRESULT Device::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value)
 {
-    if (sampler >= kSamplerCount || type < D3DSAMP_ADDRESSU || type >= kSamplerStateCount || !value)
+    if (sampler >= kSamplerCount || type < D3DSAMP_ADDRESSU || type >= kSamplerStateCount)
         return D3DERR_INVALIDCALL;
-    std::lock_guard lock(m_mutex);
-    *value = m_state.samplerStates[sampler][type];
-    return D3D_OK;
+    return ReadState(m_state.samplerStates[sampler][type], value);
 }
 
 HRESULT Device::SetFVF(DWORD fvf)
@@ -201,11 +190,7 @@ HRESULT Device::SetFVF(DWORD fvf)
 
 HRESULT Device::GetFVF(DWORD* fvf)
 {
-    if (!fvf)
-        return D3DERR_INVALIDCALL;
-    std::lock_guard lock(m_mutex);
-    *fvf = m_state.fvf;
-    return D3D_OK;
+    return ReadState(m_state.fvf, fvf);
 }
 
 HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration)

@@ -228,11 +228,7 @@ HRESULT UmeCharaCreateEx(CTaskInfo* const task, CTWork_Scenario* const work, boo
 
 HRESULT UmeCharaDelete(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
-    LONG id = 0;
-    HRESULT hr = UmeSlgReadInts(work, 1, &id);
-    if (SUCCEEDED(hr))
-        hr = DeletePlayerChara(UmeSlgFindPlayerCharaById(id, nullptr));
-    return UmeSlgCompleteOrFail(task, done, hr, SRC_LOC);
+    return UmeSlgActOnPlayerCharaById(task, work, done, DeletePlayerChara, SRC_LOC);
 }
 
 HRESULT UmeCharaDeleteByKey(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)

@@ -178,6 +178,16 @@ CSLGCharacter* UmeSlgFindPlayerCharaById(const LONG id, BOOL* const outside)
     return found;
 }
 
+HRESULT UmeSlgActOnPlayerCharaById(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done,
+                                   HRESULT (*const act)(CSLGCharacter* character), const SourceLocation& where)
+{
+    LONG id = 0;
+    HRESULT hr = UmeSlgReadInts(work, 1, &id);
+    if (SUCCEEDED(hr))
+        hr = act(UmeSlgFindPlayerCharaById(id, nullptr));
+    return UmeSlgCompleteOrFail(task, done, hr, where);
+}
+
 CSLGCharacter* UmeSlgFindPlayerCharaByKey(const char* const key, BOOL* const outside, CSLGUnit** const unit)
 {
     CSLGCharacter* const found = g_SLGUnitCtrl.FindPlayerChara(key, outside);

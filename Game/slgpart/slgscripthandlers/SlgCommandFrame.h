@@ -38,6 +38,10 @@ HRESULT UmeSlgRunCommand(CTaskInfo* task, CTWork_Scenario* work, bool* done, Ume
 
 // Polls skipping, then reads the command's `count` integer arguments.
 HRESULT UmeSlgReadInts(CTWork_Scenario* work, DWORD count, LONG* values);
+// Reads the command's one argument, a character id, and runs `act` on that player character (null when
+// none has it); a failure ends the game, reported at `where`, else the command completes.
+HRESULT UmeSlgActOnPlayerCharaById(CTaskInfo* task, CTWork_Scenario* work, bool* done,
+                                   HRESULT (*act)(CSLGCharacter* character), const SourceLocation& where);
 
 // The command's 32-bit flag word and its low 16 bits, read before its arguments.
 DWORD UmeSlgCommandFlags(CTWork_Scenario* work);

@@ -238,11 +238,7 @@ HRESULT UmePartySetChara(CTaskInfo* const task, CTWork_Scenario* const work, boo
 
 HRESULT UmeCharaLeave(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)
 {
-    LONG id = 0;
-    HRESULT hr = UmeSlgReadInts(work, 1, &id);
-    if (SUCCEEDED(hr))
-        hr = LeaveOwnUnit(UmeSlgFindPlayerCharaById(id, nullptr));
-    return UmeSlgCompleteOrFail(task, done, hr, SRC_LOC);
+    return UmeSlgActOnPlayerCharaById(task, work, done, LeaveOwnUnit, SRC_LOC);
 }
 
 HRESULT UmePartyClearRole(CTaskInfo* const task, CTWork_Scenario* const work, bool* const done)

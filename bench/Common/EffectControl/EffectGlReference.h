@@ -172,14 +172,9 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         Stream(vertices.data(), vertices.size() * sizeof(EffectGlVertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(EffectGlVertex), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(EffectGlVertex),
-                              reinterpret_cast<void*>(offsetof(EffectGlVertex, u)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(EffectGlVertex),
-                              reinterpret_cast<void*>(offsetof(EffectGlVertex, alpha)));
+        GlReference::Attribute(0, 2, GL_FLOAT, GL_FALSE, sizeof(EffectGlVertex), 0);
+        GlReference::Attribute(1, 2, GL_FLOAT, GL_FALSE, sizeof(EffectGlVertex), offsetof(EffectGlVertex, u));
+        GlReference::Attribute(2, 1, GL_FLOAT, GL_FALSE, sizeof(EffectGlVertex), offsetof(EffectGlVertex, alpha));
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
     }
 
@@ -199,11 +194,9 @@ public:
         glBlendFunc(source, destination);
         glUseProgram(m_fill);
         Stream(vertices.data(), vertices.size() * sizeof(EffectGlFillVertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(EffectGlFillVertex), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(EffectGlFillVertex),
-                              reinterpret_cast<void*>(offsetof(EffectGlFillVertex, diffuse)));
+        GlReference::Attribute(0, 2, GL_FLOAT, GL_FALSE, sizeof(EffectGlFillVertex), 0);
+        GlReference::Attribute(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(EffectGlFillVertex),
+                               offsetof(EffectGlFillVertex, diffuse));
         glDisableVertexAttribArray(2);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
         glDisable(GL_BLEND);

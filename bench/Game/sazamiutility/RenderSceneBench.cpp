@@ -313,9 +313,7 @@ public:
     void Frame()
     {
         m_angle += 3600.0f / 600000.0f * kMilliseconds;
-        m_gl.BeginFrame();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_gl.BeginClearedFrame();
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         // Direct3D's front faces are clockwise on the screen.
@@ -344,17 +342,10 @@ public:
                 LoadMatrix(m_world, world);
                 glBindBuffer(GL_ARRAY_BUFFER, m_buffers[n].first);
                 glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_buffers[n].second);
-                glEnableVertexAttribArray(0);
-                glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-                glEnableVertexAttribArray(1);
-                glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                                      reinterpret_cast<void*>(offsetof(Vertex, colour)));
-                glEnableVertexAttribArray(2);
-                glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                      reinterpret_cast<void*>(offsetof(Vertex, u0)));
-                glEnableVertexAttribArray(3);
-                glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                      reinterpret_cast<void*>(offsetof(Vertex, u1)));
+                GlReference::Attribute(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), 0);
+                GlReference::Attribute(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), offsetof(Vertex, colour));
+                GlReference::Attribute(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offsetof(Vertex, u0));
+                GlReference::Attribute(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offsetof(Vertex, u1));
                 glDrawElements(GL_TRIANGLES, m_indexCount, GL_UNSIGNED_SHORT, nullptr);
             }
         }

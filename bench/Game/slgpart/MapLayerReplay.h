@@ -101,9 +101,7 @@ public:
 
     void Frame()
     {
-        m_gl.BeginFrame();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_gl.BeginClearedFrame();
         glUseProgram(m_program);
         glEnable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
@@ -111,14 +109,9 @@ public:
         glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_corners.size() * sizeof(GlCorner)), m_corners.data(),
                      GL_STREAM_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(GlCorner), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(GlCorner),
-                              reinterpret_cast<void*>(offsetof(GlCorner, u)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GlCorner),
-                              reinterpret_cast<void*>(offsetof(GlCorner, diffuse)));
+        GlReference::Attribute(0, 2, GL_FLOAT, GL_FALSE, sizeof(GlCorner), 0);
+        GlReference::Attribute(1, 2, GL_FLOAT, GL_FALSE, sizeof(GlCorner), offsetof(GlCorner, u));
+        GlReference::Attribute(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GlCorner), offsetof(GlCorner, diffuse));
         glActiveTexture(GL_TEXTURE0);
         GLint first = 0;
         for (const LayerDraw& draw : m_draws) {

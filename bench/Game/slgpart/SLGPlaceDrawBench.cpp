@@ -284,9 +284,7 @@ public:
     // The markers with depth writes, then the trails twice without: blended normally, then added.
     void Frame()
     {
-        m_gl.BeginFrame();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_gl.BeginClearedFrame();
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glUseProgram(m_program);
@@ -306,14 +304,10 @@ public:
                         markers.data());
         glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(markers.size() * sizeof(SLGTrailVertex)),
                         static_cast<GLsizeiptr>(trails.size() * sizeof(SLGTrailVertex)), trails.data());
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SLGTrailVertex), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SLGTrailVertex),
-                              reinterpret_cast<void*>(offsetof(SLGTrailVertex, colour)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(SLGTrailVertex),
-                              reinterpret_cast<void*>(offsetof(SLGTrailVertex, u)));
+        GlReference::Attribute(0, 3, GL_FLOAT, GL_FALSE, sizeof(SLGTrailVertex), 0);
+        GlReference::Attribute(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SLGTrailVertex),
+                               offsetof(SLGTrailVertex, colour));
+        GlReference::Attribute(2, 2, GL_FLOAT, GL_FALSE, sizeof(SLGTrailVertex), offsetof(SLGTrailVertex, u));
         glUniform1f(m_textured, 1.0f);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(markers.size()));
         glDepthMask(GL_FALSE);

@@ -72,6 +72,14 @@ public:
         glViewport(0, 0, m_width, m_height);
     }
 
+    // The same, the framebuffer cleared to black and its depth to the far plane.
+    void BeginClearedFrame()
+    {
+        BeginFrame();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
     // The copy to the window, the swap and a one-pixel read that waits for the frame.
     unsigned EndFrame()
     {
@@ -118,6 +126,13 @@ public:
         m_program = Program(vertex, fragment, attributes);
         glUseProgram(m_program);
         return m_program;
+    }
+
+    // Vertex attribute `index` on, read from the bound array buffer at `offset` in each vertex.
+    static void Attribute(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, size_t offset)
+    {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, size, type, normalized, stride, reinterpret_cast<void*>(offset));
     }
 
     // An X8R8G8B8 texture, as the game's back buffer, of undefined texels.

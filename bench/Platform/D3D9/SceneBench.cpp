@@ -268,14 +268,10 @@ public:
             glBindTexture(GL_TEXTURE_2D, m_textures[unit]);
         }
         glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
-        const auto attribute = [](GLuint index, GLint size, GLenum type, GLboolean normalized, size_t offset) {
-            glEnableVertexAttribArray(index);
-            glVertexAttribPointer(index, size, type, normalized, sizeof(Vertex), reinterpret_cast<void*>(offset));
-        };
-        attribute(0, 3, GL_FLOAT, GL_FALSE, offsetof(Vertex, x));
-        attribute(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(Vertex, diffuse));
-        attribute(2, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, u0));
-        attribute(3, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, u1));
+        GlReference::Attribute(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), offsetof(Vertex, x));
+        GlReference::Attribute(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), offsetof(Vertex, diffuse));
+        GlReference::Attribute(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offsetof(Vertex, u0));
+        GlReference::Attribute(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offsetof(Vertex, u1));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
         UINT first = 0;
         for (UINT pass = 0; pass < 3; ++pass) {

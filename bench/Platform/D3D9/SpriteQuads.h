@@ -109,20 +109,15 @@ public:
     // One streamed buffer, then each quad with its own texture, as the objects draw.
     void Frame()
     {
-        m_gl.BeginFrame();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        m_gl.BeginClearedFrame();
         glUseProgram(m_program);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(GlVertex)), m_vertices.data(),
                      GL_STREAM_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(GlVertex), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(GlVertex),
-                              reinterpret_cast<void*>(offsetof(GlVertex, u)));
+        GlReference::Attribute(0, 2, GL_FLOAT, GL_FALSE, sizeof(GlVertex), 0);
+        GlReference::Attribute(1, 2, GL_FLOAT, GL_FALSE, sizeof(GlVertex), offsetof(GlVertex, u));
         glActiveTexture(GL_TEXTURE0);
         for (size_t i = 0; i < m_placements.size(); ++i) {
             glBindTexture(GL_TEXTURE_2D, m_textures[m_placements[i].picture]);
