@@ -14,6 +14,8 @@
 #include "Common/SaveControl/SaveCommentDialog.h"
 #include "Common/SaveControl/SaveMode.h"
 #include "Common/SaveControl/SystemInf.h"
+#include "Common/SaveControl/SystemInfFields.h"
+#include "Common/DirectGraphics/Surface.h"
 #include "Common/SystemOption/SaveLoadSkins.h"
 #include "Common/TaskSystem/TaskControler.h"
 #include "Common/WindowControl/DialogBase.h"
@@ -58,6 +60,35 @@ constexpr char kNightRoad[] = R"(
 constexpr LONG kRestX = 700;
 constexpr LONG kRestY = 300;
 
+// How far a thumbnail's quarter may be from the frame's, per channel: the
+// reductions and the mosaic areas average the map's detail away.
+constexpr double kQuarterTolerance = 12.0;
+
+// The red, green and blue means of the four quarters of a picture, row by row.
+std::vector<double> QuarterMeans(const std::vector<Rgba>& pixels, const UINT width, const UINT height)
+{
+    std::vector<double> sums(12, 0.0);
+    for (UINT y = 0; y < height; ++y)
+        for (UINT x = 0; x < width; ++x) {
+            const Rgba& p = pixels[static_cast<size_t>(y) * width + x];
+            const size_t quarter = (y * 2 / height) * 2 + x * 2 / width;
+            sums[quarter * 3] += p.r;
+            sums[quarter * 3 + 1] += p.g;
+            sums[quarter * 3 + 2] += p.b;
+        }
+    const double count = static_cast<double>(width) * height / 4;
+    for (double& sum : sums)
+        sum /= count;
+    return sums;
+}
+
+void ExpectNear(const std::vector<double>& actual, const std::vector<double>& expected, const char* what)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], kQuarterTolerance) << what << ", quarter " << i / 3 << ", channel " << i % 3;
+}
+
 // The sample installation played from a script that opens its map, saved
 // through the map's system menu with the comment typed into its dialog.
 class SampleMapSaveTest : public AdventureTest {
@@ -65,6 +96,8 @@ protected:
     void SetUp() override
     {
         AdventureTest::SetUp();
+        // The settings of a first start, so that the save asks for its comment.
+        SetDefaultSystemSettings(&g_SystemInf);
         ASSERT_EQ(GsMenu::LoadMenuBase(), S_OK);
         ASSERT_EQ(InitQueryDialogSkin(), S_OK);
         ASSERT_EQ(UploadDialogTextures(), S_OK);
@@ -89,6 +122,8 @@ protected:
         g_KeyAssignInfo.Clear();
         g_MouseActive = 0;
     }
+    // The save screen's capture reads the frame through the controller's graphics object, as in the game.
+    CGraphics* ControllerGraphics() override { return &g_Graphics; }
     void InstallData() override
     {
         static const std::vector<SampleFile> files = MakeSampleInstallation(HOSHIZUE_SOURCE_DIR "/sample");
@@ -112,6 +147,7 @@ protected:
     // The cancel input in player control opens the system menu; a click on its save entry.
     void OpenSaveScreen()
     {
+        beforeMenu = QuarterMeans(LockedPixels(device.BackBuffer().data(), 800 * 4, 800, 600), 800, 600);
         Frame(uif_test::kCancel, kRestX, kRestY);
         Frame(0, kRestX, kRestY);
         for (int i = 0; i < 10 && !MapPopupEntry(SLG_MENU_SAVE); ++i)
@@ -145,9 +181,11 @@ protected:
         EXPECT_TRUE(UntilPlayerControl(60)) << "the map did not come back after the save screen";
     }
     std::vector<BYTE> SettingsFile() const { return saves.ReadBytes(GetGameConstString(GCS_SETTINGS_FILE)); }
+
+    std::vector<double> beforeMenu;  // the frame's quarters before the system menu opened
 };
 
-TEST_F(SampleMapSaveTest, ASaveFromTheMapsSystemMenuIntoTheFirstSlotVerifiesHoldsTheCaptionAndMarksTheSettings)
+TEST_F(SampleMapSaveTest, ASaveFromTheMapsSystemMenuIntoTheFirstSlotHoldsTheCaptionCommentAndFrameAndMarksTheSettings)
 {
     SaveIntoTheFirstSlot();
     ASSERT_FALSE(HasFatalFailure());
@@ -156,9 +194,20 @@ TEST_F(SampleMapSaveTest, ASaveFromTheMapsSystemMenuIntoTheFirstSlotVerifiesHold
     CRWFile slot;
     ASSERT_EQ(slot.Open(saves.Game("HoshizueTrial001.bin").c_str(), true, false, false), S_OK);
     SaveDataHeader header{};
+    CSSurface small;
+    CSSurface large;
+    ASSERT_EQ(small.Create(&g_Graphics, SAVE_SMALL_THUMBNAIL_WIDTH, SAVE_SMALL_THUMBNAIL_HEIGHT, D3DFMT_A8R8G8B8), S_OK);
+    ASSERT_EQ(large.Create(&g_Graphics, SAVE_LARGE_THUMBNAIL_WIDTH, SAVE_LARGE_THUMBNAIL_HEIGHT, D3DFMT_A8R8G8B8), S_OK);
     ULONGLONG offset = 0;
-    ASSERT_EQ(ReadLocalSave(slot.GetHandle(), &header, false, nullptr, nullptr, &offset), S_OK);
+    ASSERT_EQ(ReadLocalSave(slot.GetHandle(), &header, true, &small, &large, &offset), S_OK);
     EXPECT_STREQ(header.title, kCaption);
+    EXPECT_STREQ(header.comment, kComment);
+    const RECT smallRect{0, 0, SAVE_SMALL_THUMBNAIL_WIDTH, SAVE_SMALL_THUMBNAIL_HEIGHT};
+    const RECT largeRect{0, 0, SAVE_LARGE_THUMBNAIL_WIDTH, SAVE_LARGE_THUMBNAIL_HEIGHT};
+    ExpectNear(QuarterMeans(SurfacePixels(large, largeRect), SAVE_LARGE_THUMBNAIL_WIDTH, SAVE_LARGE_THUMBNAIL_HEIGHT),
+               beforeMenu, "the large thumbnail");
+    ExpectNear(QuarterMeans(SurfacePixels(small, smallRect), SAVE_SMALL_THUMBNAIL_WIDTH, SAVE_SMALL_THUMBNAIL_HEIGHT),
+               beforeMenu, "the small thumbnail");
 
     const std::vector<BYTE> settings = SettingsFile();
     EXPECT_EQ(settings.size(), SETTINGS_FILE_DEFAULT_SIZE);
@@ -167,3 +216,4 @@ TEST_F(SampleMapSaveTest, ASaveFromTheMapsSystemMenuIntoTheFirstSlotVerifiesHold
 }
 
 }  // namespace
+

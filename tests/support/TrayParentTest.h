@@ -61,7 +61,7 @@ protected:
         TaskTreeTest::SetUp();
         // The tray and the choice window live on the program's control.
         g_TaskController = std::make_unique<CTaskController>();
-        ASSERT_TRUE(g_TaskController->Init(&g_UIControl, nullptr));
+        ASSERT_TRUE(g_TaskController->Init(&g_UIControl, ControllerGraphics()));
         Root()->SetMoveFunc(IdleTaskFunction, nullptr);
         ASSERT_TRUE(g_UIControl.InitRoot());
         ASSERT_EQ(device.Create(), D3D_OK);
@@ -112,6 +112,9 @@ protected:
         SkipModeFlag = 0;
         SetSkipRequested(false);
     }
+
+    // The controller's graphics object: none unless a test captures frames through it.
+    virtual CGraphics* ControllerGraphics() { return nullptr; }
 
     // A picture container as the loose file of a content of "wnd.arc".
     void StorePicture(const char* content, const TestPng& png) const
