@@ -23,6 +23,11 @@
 #include "Game/AdvPart/Adventure.h"
 #include "Game/slgpart/SLGMain.h"
 #include "Game/slgpart/SLGMainMenu.h"
+#include "Game/TitlePart/TitlePart.h"
+#include "Game/TitlePart/TitleTrial.h"
+#include "Common/SaveControl/GlobalSave.h"
+#include "Common/Utilitys/ArchiveContent.h"
+#include "Common/SaveControl/SystemInfFile.h"
 #include "Lib/app/File.h"
 #include "Platform/Dialog/Controls.h"
 #include "Platform/Dialog/Dialog.h"
@@ -59,6 +64,12 @@ constexpr char kNightRoad[] = R"(
 // Where the pointer rests: clear of the places, the panels and the gauge band.
 constexpr LONG kRestX = 700;
 constexpr LONG kRestY = 300;
+
+constexpr int kManaMark = 4321;
+
+// The title's load button.
+constexpr LONG kTitleLoadX = 380;
+constexpr LONG kTitleLoadY = 555;
 
 // How far a thumbnail's quarter may be from the frame's, per channel: the
 // reductions and the mosaic areas average the map's detail away.
@@ -98,6 +109,7 @@ protected:
         AdventureTest::SetUp();
         // The settings of a first start, so that the save asks for its comment.
         SetDefaultSystemSettings(&g_SystemInf);
+        LoadSampleVariables();
         ASSERT_EQ(GsMenu::LoadMenuBase(), S_OK);
         ASSERT_EQ(InitQueryDialogSkin(), S_OK);
         ASSERT_EQ(UploadDialogTextures(), S_OK);
@@ -173,6 +185,9 @@ protected:
     {
         EXPECT_EQ(StartNewGame().back(), AdvPart::RunningState);
         EXPECT_TRUE(UntilPlayerControl()) << "the map never took the player's input";
+        // A stock the script does not give, so that the loaded game is told from a new one.
+        g_SLGCtrl.AddMana(kManaMark);
+        savedMana = ManaStock();
         OpenSaveScreen();
         const SaveScreenDriver driver = Driver();
         EXPECT_TRUE(driver.Choose(0));
@@ -180,8 +195,73 @@ protected:
         EXPECT_TRUE(driver.Close());
         EXPECT_TRUE(UntilPlayerControl(60)) << "the map did not come back after the save screen";
     }
+    // The game ended as the program ends it, with the settings and the global save written, and started again
+    // from them: new globals, the settings read back, the title on the root task.
+    void EndAndStartAgain()
+    {
+        ReleaseTaskWork(Root());
+        for (int i = 0; i < 3; ++i)
+            g_TaskController->Run();
+        g_AdvObjectManager.DeleteAllObjects();
+        GlobalSoundManager.DeleteAllObjects();
+        ClearStrategyModel();
+        const std::string folder = saves.Game("");
+        ASSERT_EQ(SaveSystemSettings(folder.c_str()), S_OK);
+        ASSERT_EQ(SaveGlobalSave(folder.c_str()), S_OK);
+
+        g_SystemInf = CSystemInf{};
+        g_KeyAssignInfo.Clear();
+        g_StartSlot = 0;
+        LoadSampleVariables();
+        ASSERT_EQ(LoadSystemSettings(folder.c_str()), S_OK);
+        ASSERT_EQ(LoadGlobalSave(folder.c_str()), S_OK);
+        Root()->SetMoveFunc(TMakeTitlePart, nullptr);
+    }
+    // The scenario variables the installation defines, as the program's start-up reads them.
+    static void LoadSampleVariables()
+    {
+        CPartialFile definitions;
+        ASSERT_EQ(OpenArchiveContent(&definitions, GetGameConstString(GCS_SCENARIO_ARCHIVE),
+                                     GetGameConstString(GCS_VARIABLE_DEFINITIONS), nullptr),
+                  S_OK);
+        ASSERT_EQ(LoadVariableDefinitions(&definitions), S_OK);
+    }
+    CTWork_TitleTrial* Title()
+    {
+        CTWork_TitlePart* part = nullptr;
+        CTaskInfo* const base = Controller().BaseRoot();
+        if (!base->Work() || GetTaskWorkAs(base, &part) != S_OK || !part->screen)
+            return nullptr;
+        CTWork_TitleTrial* title = nullptr;
+        return GetTaskWorkAs(part->screen, &title) == S_OK ? title : nullptr;
+    }
+    // Frames until the title's buttons wait, then a click on its load button.
+    void OpenTheTitlesLoadScreen()
+    {
+        for (int i = 0; i < 200 && !(Title() && Title()->StepIndex() == 7); ++i)
+            Frame(0, kRestX, kRestY);
+        ASSERT_NE(Title(), nullptr) << "no title";
+        ASSERT_EQ(Title()->StepIndex(), 7u) << "the title's buttons never waited";
+        Frame(0, kTitleLoadX, kTitleLoadY);
+        Frame(uif_test::kLeftClick, kTitleLoadX, kTitleLoadY);
+        Frame(0, kTitleLoadX, kTitleLoadY);
+        for (int i = 0; i < 10 && !SaveScreen(); ++i)
+            Frame(0, kRestX, kRestY);
+        ASSERT_NE(SaveScreen(), nullptr);
+        ASSERT_FALSE(SaveScreen()->IsSaveMode());
+    }
     std::vector<BYTE> SettingsFile() const { return saves.ReadBytes(GetGameConstString(GCS_SETTINGS_FILE)); }
 
+    static int ManaStock()
+    {
+        int pool = 0;
+        int stock = 0;
+        int rate = 0;
+        g_SLGCtrl.GetMana(&pool, &stock, &rate);
+        return stock;
+    }
+
+    int savedMana = 0;
     std::vector<double> beforeMenu;  // the frame's quarters before the system menu opened
 };
 
@@ -215,5 +295,41 @@ TEST_F(SampleMapSaveTest, ASaveFromTheMapsSystemMenuIntoTheFirstSlotHoldsTheCapt
     EXPECT_EQ(GetSettingsField(settings, 45, 0), 0u) << "the last-saved slot";
 }
 
-}  // namespace
+TEST_F(SampleMapSaveTest, AfterASecondStartTheTitleLoadsTheSlotAndTheMapComesBackWithItsUnits)
+{
+    SaveIntoTheFirstSlot();
+    ASSERT_FALSE(HasFatalFailure());
+    EndAndStartAgain();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(g_SLGUnitCtrl.GetPlayerUnit(1), nullptr) << "the model was torn down";
+    EXPECT_TRUE(g_SystemInf.IsSaveCommentEnabled()) << "the settings read back";
 
+    OpenTheTitlesLoadScreen();
+    ASSERT_FALSE(HasFatalFailure());
+    const SaveScreenDriver driver = Driver();
+    ASSERT_TRUE(driver.WaitForInput());
+    const CSaveDataInfo& entry = SaveScreen()->Entry(0);
+    EXPECT_TRUE(entry.hasData);
+    EXPECT_FALSE(entry.damaged);
+    EXPECT_NE(entry.description.find(kCaption), std::string::npos) << entry.description;
+    EXPECT_NE(entry.description.find(kComment), std::string::npos) << entry.description;
+    CSTexture& small = const_cast<CSTexture&>(entry.small);
+    const RECT smallRect{0, 0, SAVE_SMALL_THUMBNAIL_WIDTH, SAVE_SMALL_THUMBNAIL_HEIGHT};
+    ExpectNear(QuarterMeans(TexturePixels(small, smallRect), SAVE_SMALL_THUMBNAIL_WIDTH, SAVE_SMALL_THUMBNAIL_HEIGHT),
+               beforeMenu, "the row's thumbnail");
+
+    ASSERT_TRUE(driver.Choose(0));
+    for (int i = 0; i < 60 && State() != AdvPart::RunningState; ++i)
+        Frame(0, kRestX, kRestY);
+    EXPECT_EQ(g_StartSlot, 1u);
+    ASSERT_EQ(State(), AdvPart::RunningState) << "the slot's adventure never ran";
+    EXPECT_TRUE(UntilPlayerControl()) << "the map never came back";
+    const CSLGUnit* const first = g_SLGUnitCtrl.GetPlayerUnit(1);
+    const CSLGUnit* const second = g_SLGUnitCtrl.GetPlayerUnit(2);
+    ASSERT_TRUE(first && first->place && second && second->place);
+    EXPECT_STREQ(first->place->GetName(), "Harbour");
+    EXPECT_STREQ(second->place->GetName(), "Mill");
+    EXPECT_EQ(ManaStock(), savedMana) << "the slot's strategy state";
+}
+
+}  // namespace
