@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Common/AppFolders.h"
+#include "Common/DirectGraphics/Surface.h"
 #include "Common/GameConstString.h"
+#include "Common/InitialTask.h"
 #include "Common/MainLoop.h"
 #include "Common/Menu/MenuBase.h"
+#include "Common/SaveControl/GlobalSave.h"
 #include "Common/SaveControl/KeyAssignInfo.h"
 #include "Common/SaveControl/LocalSave.h"
 #include "Common/SaveControl/LocalSaveFile.h"
@@ -15,37 +17,37 @@
 #include "Common/SaveControl/SaveMode.h"
 #include "Common/SaveControl/SystemInf.h"
 #include "Common/SaveControl/SystemInfFields.h"
-#include "Common/DirectGraphics/Surface.h"
+#include "Common/SaveControl/SystemInfFile.h"
 #include "Common/SystemOption/SaveLoadSkins.h"
 #include "Common/TaskSystem/TaskControler.h"
+#include "Common/Utilitys/ArchiveContent.h"
 #include "Common/WindowControl/DialogBase.h"
 #include "Common/WindowControl/QueryDialog.h"
 #include "Game/AdvPart/Adventure.h"
 #include "Game/slgpart/SLGMain.h"
 #include "Game/slgpart/SLGMainMenu.h"
-#include "Game/TitlePart/TitlePart.h"
-#include "Game/TitlePart/TitleTrial.h"
-#include "Common/SaveControl/GlobalSave.h"
-#include "Common/Utilitys/ArchiveContent.h"
-#include "Common/SaveControl/SystemInfFile.h"
 #include "Lib/app/File.h"
+#include "Lib/dx/Wave2.h"
 #include "Platform/Dialog/Controls.h"
 #include "Platform/Dialog/Dialog.h"
 #include "Platform/Dialog/UserInput.h"
 #include "fixtures/SystemSettingsFile.h"
 #include "sample/SampleMap.h"
 #include "support/AdventureTest.h"
+#include "support/ConfigScreenDriver.h"
 #include "support/MapPopupEntry.h"
 #include "support/SampleFiles.h"
 #include "support/SaveScreenDriver.h"
 #include "support/StrategyModel.h"
+#include "support/TitleLayout.h"
+#include "support/TitleScreen.h"
 
 namespace {
 
 constexpr char kCaption[] = "The night road";
 constexpr char kComment[] = "by the harbour";
 
-// The sample map under the adventure: two units of the sample's characters on the Harbour and the Mill;
+// The sample map under the adventure with its music: two units of the sample's characters on the Harbour and the Mill;
 // the map's opening event handed straight back.
 constexpr char kNightRoad[] = R"(
 *start
@@ -57,6 +59,7 @@ constexpr char kNightRoad[] = R"(
 180 2 0 0 2
 183 1 "" "Harbour"
 183 2 "" "Mill"
+231 1
 233
 238
 )";
@@ -65,11 +68,16 @@ constexpr char kNightRoad[] = R"(
 constexpr LONG kRestX = 700;
 constexpr LONG kRestY = 300;
 
+// A mana stock the script does not give.
 constexpr int kManaMark = 4321;
+constexpr int kMapBgm = 1;
+// Volume steps of the music bar, one a key press.
+constexpr int kQuieter = 20;
+constexpr int kLouder = 5;
 
-// The title's load button.
-constexpr LONG kTitleLoadX = 380;
-constexpr LONG kTitleLoadY = 555;
+// The centre of the title's load button.
+const LONG kTitleLoadX = title_layout::kButtons[1].x + title_layout::kButtons[1].width / 2;
+const LONG kTitleLoadY = title_layout::kButtons[1].y + title_layout::kButtons[1].height / 2;
 
 // How far a thumbnail's quarter may be from the frame's, per channel: the
 // reductions and the mosaic areas average the map's detail away.
@@ -100,8 +108,10 @@ void ExpectNear(const std::vector<double>& actual, const std::vector<double>& ex
         EXPECT_NEAR(actual[i], expected[i], kQuarterTolerance) << what << ", quarter " << i / 3 << ", channel " << i % 3;
 }
 
-// The sample installation played from a script that opens its map, saved
-// through the map's system menu with the comment typed into its dialog.
+// The sample installation played from a script that opens its map: saved
+// through the map's system menu with the comment typed into its dialog,
+// loaded from the title of a second start, and set from the configuration
+// screen the menu opens.
 class SampleMapSaveTest : public AdventureTest {
 protected:
     void SetUp() override
@@ -110,6 +120,8 @@ protected:
         // The settings of a first start, so that the save asks for its comment.
         SetDefaultSystemSettings(&g_SystemInf);
         LoadSampleVariables();
+        // The configuration screen's smoothing copies the screen through the work texture the start-up makes.
+        ASSERT_EQ(CreateScreenWorkTexture(), S_OK);
         ASSERT_EQ(GsMenu::LoadMenuBase(), S_OK);
         ASSERT_EQ(InitQueryDialogSkin(), S_OK);
         ASSERT_EQ(UploadDialogTextures(), S_OK);
@@ -126,11 +138,13 @@ protected:
     {
         SetModalDialogDriver(nullptr);
         AdventureTest::TearDown();
+        ReleaseScreenWorkTexture();
         GsMenu::ReleaseMenuBase();
         ReleaseDialogTextures();
         ReleaseSaveLoadSkins();
         ReleaseSaveScreenCapture();
         ClearStrategyModel();
+        ReleaseGlobalVariables();
         g_KeyAssignInfo.Clear();
         g_MouseActive = 0;
     }
@@ -156,25 +170,46 @@ protected:
         }
         return MapStep() == TMvSlgMain_PlayerControl;
     }
-    // The cancel input in player control opens the system menu; a click on its save entry.
-    void OpenSaveScreen()
+    // The cancel input in player control opens the system menu; a click on an entry of it.
+    void ChooseFromTheSystemMenu(const DWORD code)
     {
-        beforeMenu = QuarterMeans(LockedPixels(device.BackBuffer().data(), 800 * 4, 800, 600), 800, 600);
         Frame(uif_test::kCancel, kRestX, kRestY);
         Frame(0, kRestX, kRestY);
-        for (int i = 0; i < 10 && !MapPopupEntry(SLG_MENU_SAVE); ++i)
+        for (int i = 0; i < 10 && !MapPopupEntry(code); ++i)
             Frame(0, kRestX, kRestY);
-        const GsUIF::CItem* const entry = MapPopupEntry(SLG_MENU_SAVE);
-        ASSERT_NE(entry, nullptr) << "no save entry";
+        const GsUIF::CItem* const entry = MapPopupEntry(code);
+        ASSERT_NE(entry, nullptr) << "no entry " << code;
         const LONG x = entry->ScreenX() + entry->Width() / 2;
         const LONG y = entry->ScreenY() + entry->Height() / 2;
         Frame(0, x, y);
         Frame(uif_test::kLeftClick, x, y);
         Frame(0, x, y);
+    }
+    void OpenSaveScreen()
+    {
+        beforeMenu = QuarterMeans(LockedPixels(device.BackBuffer().data(), 800 * 4, 800, 600), 800, 600);
+        ChooseFromTheSystemMenu(SLG_MENU_SAVE);
+        ASSERT_FALSE(HasFatalFailure());
         for (int i = 0; i < 20 && !SaveScreen(); ++i)
             Frame(0, kRestX, kRestY);
         ASSERT_NE(SaveScreen(), nullptr);
         ASSERT_TRUE(SaveScreen()->IsSaveMode());
+    }
+    void OpenConfigurationScreen()
+    {
+        ChooseFromTheSystemMenu(SLG_MENU_CONFIG);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(config.UntilStep(5)) << "the configuration screen never took input";
+    }
+    // The configuration screen's question answered yes, then frames until the map has the input again.
+    void CloseConfigurationScreen()
+    {
+        ASSERT_NE(config.Question(), nullptr);
+        config.Answer(true);
+        EXPECT_TRUE(UntilPlayerControl(60)) << "the map did not come back after the configuration screen";
+        EXPECT_EQ(ConfigScreen(), nullptr);
+        // An applied screen puts the key assignment on the input.
+        AssignPadActions();
     }
     SaveScreenDriver Driver()
     {
@@ -185,7 +220,7 @@ protected:
     {
         EXPECT_EQ(StartNewGame().back(), AdvPart::RunningState);
         EXPECT_TRUE(UntilPlayerControl()) << "the map never took the player's input";
-        // A stock the script does not give, so that the loaded game is told from a new one.
+        // So that the loaded game is told from a new one.
         g_SLGCtrl.AddMana(kManaMark);
         savedMana = ManaStock();
         OpenSaveScreen();
@@ -226,15 +261,7 @@ protected:
                   S_OK);
         ASSERT_EQ(LoadVariableDefinitions(&definitions), S_OK);
     }
-    CTWork_TitleTrial* Title()
-    {
-        CTWork_TitlePart* part = nullptr;
-        CTaskInfo* const base = Controller().BaseRoot();
-        if (!base->Work() || GetTaskWorkAs(base, &part) != S_OK || !part->screen)
-            return nullptr;
-        CTWork_TitleTrial* title = nullptr;
-        return GetTaskWorkAs(part->screen, &title) == S_OK ? title : nullptr;
-    }
+    CTWork_TitleTrial* Title() { return TitleScreenOn(Controller().BaseRoot()); }
     // Frames until the title's buttons wait, then a click on its load button.
     void OpenTheTitlesLoadScreen()
     {
@@ -261,6 +288,7 @@ protected:
         return stock;
     }
 
+    const ConfigScreenDriver config{[this](DWORD held, LONG x, LONG y) { Frame(held, x, y); }};
     int savedMana = 0;
     std::vector<double> beforeMenu;  // the frame's quarters before the system menu opened
 };
@@ -330,6 +358,45 @@ TEST_F(SampleMapSaveTest, AfterASecondStartTheTitleLoadsTheSlotAndTheMapComesBac
     EXPECT_STREQ(first->place->GetName(), "Harbour");
     EXPECT_STREQ(second->place->GetName(), "Mill");
     EXPECT_EQ(ManaStock(), savedMana) << "the slot's strategy state";
+}
+
+TEST_F(SampleMapSaveTest, TheMapsConfigurationScreenAppliesTheMusicBarToTheFileAndTheMusicAndDiscardLeavesBoth)
+{
+    EXPECT_EQ(StartNewGame().back(), AdvPart::RunningState);
+    ASSERT_TRUE(UntilPlayerControl()) << "the map never took the player's input";
+    const AdvSound::CSndObject* const bgm =
+        GlobalSoundManager.FindObject(AdvSound::MakeSoundId(AdvSound::SOUND_KIND_BGM, kMapBgm));
+    ASSERT_NE(bgm, nullptr) << "the map's music";
+    // The file an earlier run left.
+    ASSERT_EQ(SaveSystemSettings(saves.Game("").c_str()), S_OK);
+    const int opening = g_SystemInf.GetVolume(0);
+    const int applied = opening - kQuieter;
+
+    OpenConfigurationScreen();
+    ASSERT_FALSE(HasFatalFailure());
+    config.Focus(config_screen::kBgmVolume);
+    config.Keys(uif_test::kLeft, kQuieter);
+    EXPECT_EQ(g_SystemInf.GetVolume(0), applied);
+    EXPECT_EQ(bgm->GetAttenuation(), VolumeToDecibels(applied)) << "heard while the bar moves";
+    config.Click(CONFIG_BUTTON_APPLY);
+    CloseConfigurationScreen();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<BYTE> written = SettingsFile();
+    EXPECT_EQ(written.size(), SETTINGS_FILE_DEFAULT_SIZE);
+    EXPECT_EQ(GetSettingsField(written, 24, 0), static_cast<DWORD>(applied));
+    EXPECT_EQ(bgm->GetAttenuation(), VolumeToDecibels(applied));
+
+    OpenConfigurationScreen();
+    ASSERT_FALSE(HasFatalFailure());
+    config.Focus(config_screen::kBgmVolume);
+    config.Keys(uif_test::kRight, kLouder);
+    EXPECT_EQ(bgm->GetAttenuation(), VolumeToDecibels(applied + kLouder));
+    Frame(uif_test::kCancel, ConfigScreenDriver::kRestX, ConfigScreenDriver::kRestY);
+    Frame(0, ConfigScreenDriver::kRestX, ConfigScreenDriver::kRestY);
+    CloseConfigurationScreen();
+    EXPECT_EQ(SettingsFile(), written);
+    EXPECT_EQ(g_SystemInf.GetVolume(0), applied);
+    EXPECT_EQ(bgm->GetAttenuation(), VolumeToDecibels(applied));
 }
 
 }  // namespace

@@ -70,8 +70,7 @@ protected:
         g_InputPlus.SetClock(uif_test::SteppedClock);
         g_InputPlus.SetClientSize(800, 600);
         g_InputPlus.SetPad(0, &g_pad);
-        for (size_t i = 0; i < kActions.size(); ++i)
-            g_InputPlus.AssignKeyCode(kActions[i], 1, static_cast<BYTE>(PAD_FIRST_BUTTON + i));
+        AssignPadActions();
         // The settings of a fresh process, whatever an earlier test left.
         g_SystemInf = CSystemInf{};
         g_SystemInf.SetAutoSelectDefault(false);
@@ -113,6 +112,12 @@ protected:
         SetSkipRequested(false);
     }
 
+    // One pad button an action; settings that put the key assignment on the input replace them.
+    static void AssignPadActions()
+    {
+        for (size_t i = 0; i < kActions.size(); ++i)
+            g_InputPlus.AssignKeyCode(kActions[i], 1, static_cast<BYTE>(PAD_FIRST_BUTTON + i));
+    }
     // The controller's graphics object: none unless a test captures frames through it.
     virtual CGraphics* ControllerGraphics() { return nullptr; }
 
