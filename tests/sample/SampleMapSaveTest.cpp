@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,10 @@ constexpr int kMapBgm = 1;
 // Volume steps of the music bar, one a key press.
 constexpr int kQuieter = 20;
 constexpr int kLouder = 5;
+
+// How far the mixer's level may be from the volume's ratio: the music's peaks differ a little from one half
+// second to the next.
+constexpr double kLevelTolerance = 0.08;
 
 // The centre of the title's load button.
 const LONG kTitleLoadX = title_layout::kButtons[1].x + title_layout::kButtons[1].width / 2;
@@ -279,6 +286,22 @@ protected:
     }
     std::vector<BYTE> SettingsFile() const { return saves.ReadBytes(GetGameConstString(GCS_SETTINGS_FILE)); }
 
+    // The mixer's level: the median of the loudest samples of five half seconds of its output, so that a
+    // sound effect in one of them does not count.
+    static int MixerLevel()
+    {
+        std::vector<int> loudest;
+        DSoundTakeCapture();
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_TRUE(DSoundAdvance(22050));
+            int peak = 0;
+            for (const SHORT sample : DSoundTakeCapture())
+                peak = std::max(peak, std::abs(static_cast<int>(sample)));
+            loudest.push_back(peak);
+        }
+        std::sort(loudest.begin(), loudest.end());
+        return loudest[2];
+    }
     static int ManaStock()
     {
         int pool = 0;
@@ -371,6 +394,8 @@ TEST_F(SampleMapSaveTest, TheMapsConfigurationScreenAppliesTheMusicBarToTheFileA
     ASSERT_EQ(SaveSystemSettings(saves.Game("").c_str()), S_OK);
     const int opening = g_SystemInf.GetVolume(0);
     const int applied = opening - kQuieter;
+    const int openingLevel = MixerLevel();
+    ASSERT_GT(openingLevel, 0) << "the map's music is not heard";
 
     OpenConfigurationScreen();
     ASSERT_FALSE(HasFatalFailure());
@@ -385,6 +410,9 @@ TEST_F(SampleMapSaveTest, TheMapsConfigurationScreenAppliesTheMusicBarToTheFileA
     EXPECT_EQ(written.size(), SETTINGS_FILE_DEFAULT_SIZE);
     EXPECT_EQ(GetSettingsField(written, 24, 0), static_cast<DWORD>(applied));
     EXPECT_EQ(bgm->GetAttenuation(), VolumeToDecibels(applied));
+    // The mixer scales the music by the volume's attenuation (hundredths of a decibel).
+    const double expectedRatio = std::pow(10.0, (VolumeToDecibels(applied) - VolumeToDecibels(opening)) / 2000.0);
+    EXPECT_NEAR(static_cast<double>(MixerLevel()) / openingLevel, expectedRatio, kLevelTolerance);
 
     OpenConfigurationScreen();
     ASSERT_FALSE(HasFatalFailure());
