@@ -61,7 +61,7 @@ protected:
         TaskTreeTest::SetUp();
         // The tray and the choice window live on the program's control.
         g_TaskController = std::make_unique<CTaskController>();
-        ASSERT_TRUE(g_TaskController->Init(&g_UIControl, nullptr));
+        ASSERT_TRUE(g_TaskController->Init(&g_UIControl, ControllerGraphics()));
         Root()->SetMoveFunc(IdleTaskFunction, nullptr);
         ASSERT_TRUE(g_UIControl.InitRoot());
         ASSERT_EQ(device.Create(), D3D_OK);
@@ -70,8 +70,7 @@ protected:
         g_InputPlus.SetClock(uif_test::SteppedClock);
         g_InputPlus.SetClientSize(800, 600);
         g_InputPlus.SetPad(0, &g_pad);
-        for (size_t i = 0; i < kActions.size(); ++i)
-            g_InputPlus.AssignKeyCode(kActions[i], 1, static_cast<BYTE>(PAD_FIRST_BUTTON + i));
+        AssignPadActions();
         // The settings of a fresh process, whatever an earlier test left.
         g_SystemInf = CSystemInf{};
         g_SystemInf.SetAutoSelectDefault(false);
@@ -112,6 +111,15 @@ protected:
         SkipModeFlag = 0;
         SetSkipRequested(false);
     }
+
+    // One pad button an action; settings that put the key assignment on the input replace them.
+    static void AssignPadActions()
+    {
+        for (size_t i = 0; i < kActions.size(); ++i)
+            g_InputPlus.AssignKeyCode(kActions[i], 1, static_cast<BYTE>(PAD_FIRST_BUTTON + i));
+    }
+    // The controller's graphics object: none unless a test captures frames through it.
+    virtual CGraphics* ControllerGraphics() { return nullptr; }
 
     // A picture container as the loose file of a content of "wnd.arc".
     void StorePicture(const char* content, const TestPng& png) const

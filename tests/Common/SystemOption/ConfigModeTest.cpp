@@ -28,6 +28,7 @@
 #include "Lib/app/GameResult.h"
 #include "Platform/Dialog/UserInput.h"
 #include "fixtures/SystemSettingsFile.h"
+#include "support/ConfigScreenDriver.h"
 #include "support/ConfigSkinFile.h"
 #include "support/DialogTaskTest.h"
 #include "support/ReportRecorder.h"
@@ -48,16 +49,10 @@ constexpr WORD kOpacity = 11;
 constexpr WORD kTextSpeed = 12;
 constexpr WORD kPageWait = 13;
 constexpr WORD kPerChar = 14;
-constexpr WORD kBgmSwitch = 15;
-constexpr WORD kBgmVolume = 16;
+using config_screen::kBgmSwitch;
+using config_screen::kBgmVolume;
 const char kApplyText[] = "設定内容が変更されています。\n変更した内容を適用してコンフィグ画面を閉じますか？";
 const char kDiscardText[] = "設定内容が変更されています。\n変更した内容を破棄してコンフィグ画面を閉じますか？";
-
-CTWork_ConfigMode* Screen()
-{
-    CTaskInfo* const root = g_TaskController ? g_TaskController->Root() : nullptr;
-    return root ? ChildWork<CTWork_ConfigMode>(root) : nullptr;
-}
 
 // The configuration screen on the real controller, with sound on the null
 // output and a save folder of its own.
@@ -122,84 +117,20 @@ protected:
     void Open(BYTE byMouse = 0)
     {
         ASSERT_EQ(TMakeConfigInter(&byMouse), S_OK);
-        UntilStep(5);
-    }
-    void UntilStep(UINT step, DWORD held = 0)
-    {
-        for (int i = 0; i < 60 && !(Screen() && Screen()->StepIndex() == step); ++i)
-            Step(held);
-        ASSERT_TRUE(Screen());
-        ASSERT_EQ(Screen()->StepIndex(), step);
+        ASSERT_TRUE(config.UntilStep(5));
     }
     // Until the screen and its modal root have gone.
     void UntilClosed()
     {
         for (int i = 0; i < 40 && GetRootTaskDepth() > 0; ++i)
             Step();
-        EXPECT_EQ(Screen(), nullptr);
+        EXPECT_EQ(ConfigScreen(), nullptr);
         EXPECT_EQ(GetRootTaskDepth(), 0u);
     }
     void Press(DWORD held)
     {
         Step(held);
         Step();
-    }
-    GsUIF::CItem* Item(UINT id)
-    {
-        const ConfigControl* const record =
-            IsConfigPageId(id) ? Screen()->Page()->Control(id) : std::as_const(*Screen()).ScreenControl(id);
-        return record ? record->item : nullptr;
-    }
-    void Click(UINT id)
-    {
-        const GsUIF::CItem* const item = Item(id);
-        const LONG x = item->ScreenX() + item->Width() / 2;
-        const LONG y = item->ScreenY() + item->Height() / 2;
-        Step(0, x, y);
-        Step(kLeftClick, x, y);
-        Step(0, x, y);
-        // The pointer parked off the controls, where the key tests keep it.
-        Step();
-    }
-    void Focus(UINT id) { Controller().UIControl()->SetFocus(Item(id), false); }
-    // The key held for one frame on the focused control, `times` over.
-    void Keys(DWORD key, int times)
-    {
-        for (int i = 0; i < times; ++i)
-            Press(key);
-    }
-    CTWork_QueryDialogEs* Question()
-    {
-        for (int i = 0; i < 20 && Screen(); ++i) {
-            CTaskInfo* const task = Screen()->QuestionTask();
-            CTWork_QueryDialog* const dialog = task ? ChildWork<CTWork_QueryDialog>(task) : nullptr;
-            if (dialog && dialog->State() == 4u)
-                return dynamic_cast<CTWork_QueryDialogEs*>(task->Work());
-            Step();
-        }
-        return nullptr;
-    }
-    std::string QuestionText(CTWork_QueryDialogEs* query, DWORD* options = nullptr)
-    {
-        QueryDialogParams params{};
-        EXPECT_EQ(query->Request().MakeParams(&params), S_OK);
-        if (options)
-            *options = params.options;
-        return params.question;
-    }
-    // Yes by a click, no by the cancel input.
-    void Answer(bool yes)
-    {
-        CTaskInfo* const task = Screen()->QuestionTask();
-        CTWork_QueryDialog* const dialog = ChildWork<CTWork_QueryDialog>(task);
-        const GsUIF::CItem* const button = dialog->GetButton(CTWork_QueryDialog::kYes).item;
-        const LONG x = button->ScreenX() + 20;
-        const LONG y = button->ScreenY() + 5;
-        Step(0, x, y);
-        Step(yes ? kLeftClick : kCancel, x, y);
-        Step(0, x, y);
-        for (int i = 0; i < 20 && Screen() && Screen()->QuestionTask(); ++i)
-            Step();
     }
     std::vector<BYTE> SettingsFile() const { return saves.ReadBytes(kSettingsName); }
     // Music playing on the null output.
@@ -227,6 +158,7 @@ protected:
 
     RecordingWindow window;
     TempFolder saves;
+    const ConfigScreenDriver config{[this](DWORD held, LONG x, LONG y) { Step(held, x, y); }};
 };
 
 // ---- request ----
@@ -243,8 +175,8 @@ TEST_F(ConfigScreenTest, ASecondRequestInTheFrameIsRefusedAndTheNextFrameTakesNo
     EXPECT_EQ(timer.timeStep, 0u);
     Step();
     EXPECT_EQ(GetRootTaskDepth(), depth + 1);
-    UntilStep(5);
-    EXPECT_FALSE(Screen()->IsMouse());
+    ASSERT_TRUE(config.UntilStep(5));
+    EXPECT_FALSE(ConfigScreen()->IsMouse());
     Press(kCancel);
     UntilClosed();
 }
@@ -278,17 +210,17 @@ TEST_F(ConfigScreenTest, ASkinThatCannotBeDecodedFailsTheScreenNamingIt)
 TEST_F(ConfigScreenTest, TheOpeningFadesAndSlidesInOverTwoHundredMilliseconds)
 {
     ASSERT_EQ(TMakeConfigInter(nullptr), S_OK);
-    UntilStep(2);
-    EXPECT_EQ(Screen()->Alpha(), 0u);
+    ASSERT_TRUE(config.UntilStep(2));
+    EXPECT_EQ(ConfigScreen()->Alpha(), 0u);
     struct Sample {
         UINT alpha;
         LONG top;
         LONG bottom;
     };
     std::vector<Sample> seen;
-    while (Screen()->StepIndex() == 2) {
+    while (ConfigScreen()->StepIndex() == 2) {
         Step();
-        seen.push_back({Screen()->Alpha(), Screen()->TopBarOffset(), Screen()->BottomOffset()});
+        seen.push_back({ConfigScreen()->Alpha(), ConfigScreen()->TopBarOffset(), ConfigScreen()->BottomOffset()});
     }
     // 0 ms (the frame after the set-up), then 33 ms a frame up to the end.
     ASSERT_EQ(seen.size(), 8u);
@@ -298,7 +230,7 @@ TEST_F(ConfigScreenTest, TheOpeningFadesAndSlidesInOverTwoHundredMilliseconds)
     EXPECT_EQ(seen.back().alpha, 255u);
     EXPECT_EQ(seen.back().top, 0);
     EXPECT_EQ(seen.back().bottom, 0);
-    EXPECT_EQ(Screen()->Page()->X(), 0);
+    EXPECT_EQ(ConfigScreen()->Page()->X(), 0);
     // Drawn: the top bar of the sheet at the top of the screen, the help line's panel.
     Step();
     EXPECT_TRUE(Shows(100, 10, 600, 40, 0x203C70) || Shows(100, 10, 600, 40, 0x101C38));
@@ -316,13 +248,13 @@ TEST_F(ConfigScreenTest, TheOpeningEndsInItsFirstFrameWhenSkipped)
         SCOPED_TRACE(c.name);
         g_SystemInf.SetInterfaceAnimation(c.animation);
         ASSERT_EQ(TMakeConfigInter(nullptr), S_OK);
-        UntilStep(2);
+        ASSERT_TRUE(config.UntilStep(2));
         Step(c.held);
-        EXPECT_EQ(Screen()->StepIndex(), 3u);
-        EXPECT_EQ(Screen()->Alpha(), 255u);
-        EXPECT_EQ(Screen()->TopBarOffset(), 0);
+        EXPECT_EQ(ConfigScreen()->StepIndex(), 3u);
+        EXPECT_EQ(ConfigScreen()->Alpha(), 255u);
+        EXPECT_EQ(ConfigScreen()->TopBarOffset(), 0);
         g_SystemInf.SetInterfaceAnimation(true);
-        UntilStep(5);
+        ASSERT_TRUE(config.UntilStep(5));
         Press(kCancel);
         UntilClosed();
     }
@@ -333,14 +265,14 @@ TEST_F(ConfigScreenTest, PagesSlideOutAndInAndTheScreenFadesOut)
     Open();
     const auto follow = [this](UINT last) {
         std::vector<std::pair<UINT, LONG>> steps;
-        for (int i = 0; i < 40 && Screen()->StepIndex() != last; ++i) {
+        for (int i = 0; i < 40 && ConfigScreen()->StepIndex() != last; ++i) {
             Step();
-            steps.push_back({Screen()->StepIndex(), Screen()->Page()->X()});
+            steps.push_back({ConfigScreen()->StepIndex(), ConfigScreen()->Page()->X()});
         }
         return steps;
     };
     Press(kSwitchRight);
-    EXPECT_EQ(Screen()->PageIndex(), 1u);
+    EXPECT_EQ(ConfigScreen()->PageIndex(), 1u);
     const auto right = follow(5);
     // Out in 100 ms (to x -20), the page switched and drawn once at x 20, in over 100 ms from 0 ms.
     int leaving = 0;
@@ -352,21 +284,21 @@ TEST_F(ConfigScreenTest, PagesSlideOutAndInAndTheScreenFadesOut)
     // Seen after the frame that switched the page and after those of 0, 33, 66 and 99 ms.
     EXPECT_EQ(leaving, 3);
     EXPECT_EQ(entering, 5);
-    EXPECT_EQ(Screen()->Page()->X(), 0);
-    EXPECT_EQ(Screen()->Page()->Alpha(), 255u);
+    EXPECT_EQ(ConfigScreen()->Page()->X(), 0);
+    EXPECT_EQ(ConfigScreen()->Page()->Alpha(), 255u);
     // The way back: tab 0 clicked, step 12 towards the right, 14 in from the left.
-    Click(CONFIG_TAB_BASIC);
+    config.Click(CONFIG_TAB_BASIC);
     const auto left = follow(5);
     bool fromLeft = false;
     for (const auto& [step, x] : left)
         fromLeft = fromLeft || (step == 14 && x < 0);
     EXPECT_TRUE(fromLeft);
-    EXPECT_EQ(Screen()->PageIndex(), 0u);
+    EXPECT_EQ(ConfigScreen()->PageIndex(), 0u);
     // Closing: 200 ms.
     Press(kCancel);
     int closing = 0;
-    for (int i = 0; i < 20 && Screen(); ++i) {
-        closing += Screen()->StepIndex() == 18;
+    for (int i = 0; i < 20 && ConfigScreen(); ++i) {
+        closing += ConfigScreen()->StepIndex() == 18;
         Step();
     }
     UntilClosed();
@@ -378,14 +310,14 @@ TEST_F(ConfigScreenTest, SwitchKeysOnlyLeadToTheOtherPage)
 {
     Open();
     Press(kSwitchLeft);
-    EXPECT_EQ(Screen()->StepIndex(), 5u);
-    EXPECT_EQ(Screen()->PageIndex(), 0u);
+    EXPECT_EQ(ConfigScreen()->StepIndex(), 5u);
+    EXPECT_EQ(ConfigScreen()->PageIndex(), 0u);
     Press(kSwitchRight);
-    UntilStep(5);
-    EXPECT_EQ(Screen()->PageIndex(), 1u);
+    ASSERT_TRUE(config.UntilStep(5));
+    EXPECT_EQ(ConfigScreen()->PageIndex(), 1u);
     Press(kSwitchRight);
-    EXPECT_EQ(Screen()->StepIndex(), 5u);
-    EXPECT_EQ(Screen()->PageIndex(), 1u);
+    EXPECT_EQ(ConfigScreen()->StepIndex(), 5u);
+    EXPECT_EQ(ConfigScreen()->PageIndex(), 1u);
 }
 
 // ---- focus, help and navigation ----
@@ -393,20 +325,20 @@ TEST_F(ConfigScreenTest, SwitchKeysOnlyLeadToTheOtherPage)
 TEST_F(ConfigScreenTest, TheFocusFrameAndTheHelpLineFollowTheFocus)
 {
     Open();
-    Focus(kTextSpeed);
+    config.Focus(kTextSpeed);
     Step();
-    const GsUIF::CItem* const bar = Item(kTextSpeed);
-    const CPolyWindow& frame = Screen()->FocusFrame();
+    const GsUIF::CItem* const bar = config.Item(kTextSpeed);
+    const CPolyWindow& frame = ConfigScreen()->FocusFrame();
     EXPECT_EQ(frame.GetPosition().x, bar->ScreenX() - 2);
     EXPECT_EQ(frame.GetPosition().y, bar->ScreenY() - 2);
     EXPECT_EQ(frame.GetSize().cx, bar->Width() + 4);
     EXPECT_EQ(frame.GetSize().cy, bar->Height() + 4);
     EXPECT_EQ(frame.GetAlpha(), 255);
-    EXPECT_STREQ(Screen()->HelpText(), "文字送り速度を設定します。");
-    Focus(CONFIG_BUTTON_APPLY);
-    EXPECT_STREQ(Screen()->HelpText(), "設定を適用してコンフィグ画面を閉じます。");
+    EXPECT_STREQ(ConfigScreen()->HelpText(), "文字送り速度を設定します。");
+    config.Focus(CONFIG_BUTTON_APPLY);
+    EXPECT_STREQ(ConfigScreen()->HelpText(), "設定を適用してコンフィグ画面を閉じます。");
     Controller().UIControl()->SetFocus(nullptr, false);
-    EXPECT_EQ(Screen()->HelpText(), nullptr);
+    EXPECT_EQ(ConfigScreen()->HelpText(), nullptr);
     EXPECT_EQ(frame.GetAlpha(), 0);
 }
 
@@ -416,7 +348,7 @@ TEST_F(ConfigScreenTest, LeftAndRightWalkTheTabsAndButtonsAsARing)
     const std::vector<UINT> ring = {CONFIG_TAB_BASIC,   CONFIG_TAB_VOICE,    CONFIG_BUTTON_DETAIL,
                                     CONFIG_BUTTON_RESET, CONFIG_BUTTON_APPLY, CONFIG_BUTTON_DISCARD};
     for (const DWORD key : {kRight, kLeft}) {
-        Focus(CONFIG_TAB_BASIC);
+        config.Focus(CONFIG_TAB_BASIC);
         std::vector<UINT> walked;
         for (size_t i = 0; i < ring.size(); ++i) {
             Press(key);
@@ -428,10 +360,10 @@ TEST_F(ConfigScreenTest, LeftAndRightWalkTheTabsAndButtonsAsARing)
         EXPECT_EQ(walked, expected);
     }
     // Up from the tabs and buttons reaches the page's last control, down its first.
-    Focus(CONFIG_BUTTON_RESET);
+    config.Focus(CONFIG_BUTTON_RESET);
     Press(kDown);
     EXPECT_EQ(Controller().UIControl()->FocusedItem()->Id(), 10u);
-    Focus(CONFIG_TAB_VOICE);
+    config.Focus(CONFIG_TAB_VOICE);
     Press(kUp);
     EXPECT_EQ(Controller().UIControl()->FocusedItem()->Id(), 22u);
     Press(kDown);
@@ -442,17 +374,17 @@ TEST_F(ConfigScreenTest, WithAutoSelectTheKeysGetTheFocusBackAndTheQuestionsTheD
 {
     g_SystemInf.SetAutoSelectDefault(true);
     Open();
-    Focus(kPageWait);
+    config.Focus(kPageWait);
     Press(kSwitchRight);
-    UntilStep(5);
+    ASSERT_TRUE(config.UntilStep(5));
     ASSERT_NE(Controller().UIControl()->FocusedItem(), nullptr);
     EXPECT_EQ(Controller().UIControl()->FocusedItem()->Id(), 10u);
     Press(kDecide);
     Press(kCancel);
-    CTWork_QueryDialogEs* const query = Question();
+    CTWork_QueryDialogEs* const query = config.Question();
     ASSERT_NE(query, nullptr);
     DWORD options = 0;
-    EXPECT_EQ(QuestionText(query, &options), kDiscardText);
+    EXPECT_EQ(config.QuestionText(query, &options), kDiscardText);
     EXPECT_EQ(options & 32u, 32u);
 }
 
@@ -470,28 +402,28 @@ TEST_F(ConfigScreenTest, BarsMoveByTheirStepsAndOnlyTheEditedCopyTakesTextSettin
     for (const Case& c : {Case{kTextSpeed, 2, 40}, Case{kPageWait, 1, 2500}, Case{kPerChar, 3, 140},
                           Case{kOpacity, 1, 201}}) {
         SCOPED_TRACE(c.id);
-        Focus(c.id);
-        Keys(kRight, c.presses);
-        EXPECT_EQ(GetControlScrollValue(Screen()->Page()->Control(c.id)), c.expected);
+        config.Focus(c.id);
+        config.Keys(kRight, c.presses);
+        EXPECT_EQ(GetControlScrollValue(ConfigScreen()->Page()->Control(c.id)), c.expected);
     }
-    EXPECT_EQ(Screen()->Edited().GetTextSpeed(), 40u);
-    EXPECT_EQ(Screen()->Edited().GetPageWait(), 2500u);
-    EXPECT_EQ(Screen()->Edited().GetPageWaitPerChar(), 140u);
+    EXPECT_EQ(ConfigScreen()->Edited().GetTextSpeed(), 40u);
+    EXPECT_EQ(ConfigScreen()->Edited().GetPageWait(), 2500u);
+    EXPECT_EQ(ConfigScreen()->Edited().GetPageWaitPerChar(), 140u);
     EXPECT_EQ(g_SystemInf.GetTextSpeed(), live.GetTextSpeed());
     EXPECT_EQ(g_SystemInf.GetPageWait(), live.GetPageWait());
     // The opacity goes live at once and the panel follows it.
     EXPECT_EQ(g_SystemInf.GetWindowOpacity(), 201u);
-    EXPECT_EQ(Screen()->OpacityPreview(), 201u);
+    EXPECT_EQ(ConfigScreen()->OpacityPreview(), 201u);
     for (int i = 0; i < 8; ++i)
         Press(kRight);
-    EXPECT_EQ(Screen()->OpacityPreview(), 209u);
+    EXPECT_EQ(ConfigScreen()->OpacityPreview(), 209u);
     Step();
-    EXPECT_EQ(Screen()->Panel().GetAlpha(), 209 * 255 / 256);
+    EXPECT_EQ(ConfigScreen()->Panel().GetAlpha(), 209 * 255 / 256);
     // The bar's end shows 256, the settings keep 255.
-    ASSERT_EQ(SetControlScrollPos(Screen()->Page()->Control(kOpacity), 256), S_OK);
-    Screen()->Page()->OnScroll(kOpacity, 256);
-    EXPECT_EQ(Screen()->OpacityPreview(), 256u);
-    EXPECT_EQ(Screen()->Edited().GetWindowOpacity(), 255u);
+    ASSERT_EQ(SetControlScrollPos(ConfigScreen()->Page()->Control(kOpacity), 256), S_OK);
+    ConfigScreen()->Page()->OnScroll(kOpacity, 256);
+    EXPECT_EQ(ConfigScreen()->OpacityPreview(), 256u);
+    EXPECT_EQ(ConfigScreen()->Edited().GetWindowOpacity(), 255u);
 }
 
 TEST_F(ConfigScreenTest, AVolumeIsHeardAtOnceAndDiscardBringsTheOpeningVolumesBack)
@@ -500,18 +432,18 @@ TEST_F(ConfigScreenTest, AVolumeIsHeardAtOnceAndDiscardBringsTheOpeningVolumesBa
     AdvSound::CSndObject* const bgm = PlayBgm();
     ASSERT_NE(bgm, nullptr);
     Open();
-    Focus(kBgmVolume);
-    Keys(kRight, 2);
+    config.Focus(kBgmVolume);
+    config.Keys(kRight, 2);
     EXPECT_EQ(g_SystemInf.GetVolume(0), 155);
-    EXPECT_EQ(Screen()->Edited().GetVolume(0), 155);
+    EXPECT_EQ(ConfigScreen()->Edited().GetVolume(0), 155);
     EXPECT_EQ(bgm->GetAttenuation(), VolumeToDecibels(155));
     // The play switch goes live too.
-    Click(kBgmSwitch);
+    config.Click(kBgmSwitch);
     EXPECT_FALSE(g_SystemInf.IsBgmEnabled());
-    EXPECT_FALSE(Screen()->Edited().IsBgmEnabled());
+    EXPECT_FALSE(ConfigScreen()->Edited().IsBgmEnabled());
     Press(kCancel);
-    ASSERT_NE(Question(), nullptr);
-    Answer(true);
+    ASSERT_NE(config.Question(), nullptr);
+    config.Answer(true);
     UntilClosed();
     EXPECT_EQ(g_SystemInf.GetVolume(0), 153);
     EXPECT_TRUE(g_SystemInf.IsBgmEnabled());
@@ -522,10 +454,10 @@ TEST_F(ConfigScreenTest, OnADesktopBelowSixteenBitsTheScreenModeIsDisabled)
 {
     g_ForcedFullScreen = true;
     Open();
-    const ConfigControl* const mode = Screen()->Page()->Control(10);
+    const ConfigControl* const mode = ConfigScreen()->Page()->Control(10);
     EXPECT_EQ(mode->state, CONFIG_DISABLED);
-    EXPECT_EQ(Screen()->Page()->GetFirstItem(), kOpacity);
-    Focus(CONFIG_TAB_BASIC);
+    EXPECT_EQ(ConfigScreen()->Page()->GetFirstItem(), kOpacity);
+    config.Focus(CONFIG_TAB_BASIC);
     Press(kDown);
     EXPECT_EQ(Controller().UIControl()->FocusedItem()->Id(), kOpacity);
     // Both options from the disabled row of the sheet.
@@ -541,11 +473,11 @@ TEST_F(ConfigScreenTest, TheScreenModeSwitchIsAskedForOnlyForTheOtherMode)
     g_SystemInf.SetWindowed(false);
     Open();
     // After a reset the radio shows the default window mode while the game runs full screen.
-    Click(CONFIG_BUTTON_RESET);
-    ASSERT_NE(Question(), nullptr);
-    Answer(true);
-    UntilStep(5);
-    const GsUIF::CItem* const mode = Item(10);
+    config.Click(CONFIG_BUTTON_RESET);
+    ASSERT_NE(config.Question(), nullptr);
+    config.Answer(true);
+    ASSERT_TRUE(config.UntilStep(5));
+    const GsUIF::CItem* const mode = config.Item(10);
     EXPECT_EQ(GsUIF::GetRadioSelection(mode), 0);
     // Full screen (the live mode) asks for nothing; the window does.
     for (const LONG x : {mode->ScreenX() + 250, mode->ScreenX() + 50}) {
@@ -570,8 +502,8 @@ TEST_F(ConfigScreenTest, TheVoicePageListsTheCastAndShowsStrangersWithWorkingSwi
     ASSERT_TRUE(SetCharacterKnown(4));
     Open();
     Press(kSwitchRight);
-    UntilStep(5);
-    CConfigModePgae* const page = Screen()->Page();
+    ASSERT_TRUE(config.UntilStep(5));
+    CConfigModePgae* const page = ConfigScreen()->Page();
     // Rows 4 to 17 and 0, 1 are listed; eleven are shown, a switch and a bar each.
     EXPECT_EQ(page->ControlCount(), 22u);
     EXPECT_EQ(page->GetFirstItem(), 10u);
@@ -581,22 +513,22 @@ TEST_F(ConfigScreenTest, TheVoicePageListsTheCastAndShowsStrangersWithWorkingSwi
     EXPECT_TRUE(Shows(112, 69 + 8, 16, 16, 0x000000 | (0x30 + 12 * 4) << 16 | 0x8000 | (0xF0 - 40)));
     EXPECT_TRUE(Shows(112, 69 + 38 + 8, 16, 16, 0x606060));
     // The stranger's switch turns the voice off in the edited copy only.
-    Click(12);
-    EXPECT_FALSE(Screen()->Edited().IsCharacterVoiceEnabled(5));
+    config.Click(12);
+    EXPECT_FALSE(ConfigScreen()->Edited().IsCharacterVoiceEnabled(5));
     EXPECT_TRUE(g_SystemInf.IsCharacterVoiceEnabled(5));
-    Focus(13);
-    Keys(kLeft, 3);
-    EXPECT_EQ(Screen()->Edited().GetCharacterVolume(5), 252);
+    config.Focus(13);
+    config.Keys(kLeft, 3);
+    EXPECT_EQ(ConfigScreen()->Edited().GetCharacterVolume(5), 252);
     EXPECT_EQ(g_SystemInf.GetCharacterVolume(5), 255);
     // An id that is not one of the page's changes nothing.
     const ReportRecorder reports;
     page->OnScroll(900, 7);
     page->OnDecide(11);
     EXPECT_EQ(reports.Count("error"), 2u);
-    EXPECT_EQ(Screen()->Edited().GetCharacterVolume(4), 255);
-    Click(CONFIG_BUTTON_APPLY);
-    ASSERT_NE(Question(), nullptr);
-    Answer(true);
+    EXPECT_EQ(ConfigScreen()->Edited().GetCharacterVolume(4), 255);
+    config.Click(CONFIG_BUTTON_APPLY);
+    ASSERT_NE(config.Question(), nullptr);
+    config.Answer(true);
     UntilClosed();
     EXPECT_FALSE(g_SystemInf.IsCharacterVoiceEnabled(5));
     EXPECT_EQ(g_SystemInf.GetCharacterVolume(5), 252);
@@ -610,8 +542,8 @@ TEST_F(ConfigScreenTest, WithoutAChangeApplyAndDiscardCloseWithoutAsking)
     for (const UINT button : {CONFIG_BUTTON_APPLY, CONFIG_BUTTON_DISCARD}) {
         SCOPED_TRACE(button);
         Open();
-        Click(button);
-        EXPECT_EQ(Screen() ? Screen()->QuestionTask() : nullptr, nullptr);
+        config.Click(button);
+        EXPECT_EQ(ConfigScreen() ? ConfigScreen()->QuestionTask() : nullptr, nullptr);
         UntilClosed();
         EXPECT_FALSE(IsConfigModeOpen());
     }
@@ -622,13 +554,13 @@ TEST_F(ConfigScreenTest, ApplyAsksAndWritesTheSettingsFile)
     ASSERT_EQ(SaveSystemSettings(saves.Game("").c_str()), S_OK);
     Open();
     EXPECT_TRUE(IsConfigModeOpen());
-    Focus(kTextSpeed);
-    Keys(kRight, 3);
-    Click(CONFIG_BUTTON_APPLY);
-    CTWork_QueryDialogEs* const query = Question();
+    config.Focus(kTextSpeed);
+    config.Keys(kRight, 3);
+    config.Click(CONFIG_BUTTON_APPLY);
+    CTWork_QueryDialogEs* const query = config.Question();
     ASSERT_NE(query, nullptr);
-    EXPECT_EQ(QuestionText(query), kApplyText);
-    Answer(true);
+    EXPECT_EQ(config.QuestionText(query), kApplyText);
+    config.Answer(true);
     UntilClosed();
     EXPECT_EQ(g_SystemInf.GetTextSpeed(), 50u);
     EXPECT_FALSE(IsConfigModeOpen());
@@ -643,15 +575,15 @@ TEST_F(ConfigScreenTest, DiscardAsksAndLeavesTheSettingsFile)
     const std::vector<BYTE> before = SettingsFile();
     const CSystemInf opening = g_SystemInf;
     Open();
-    Focus(kOpacity);
-    Keys(kLeft, 5);
+    config.Focus(kOpacity);
+    config.Keys(kLeft, 5);
     // No keeps the screen; cancel, right click and the settings key all ask.
     for (const DWORD leave : {kCancel, kRightClick, kSettingsKey}) {
         Press(leave);
-        CTWork_QueryDialogEs* const query = Question();
+        CTWork_QueryDialogEs* const query = config.Question();
         ASSERT_NE(query, nullptr) << leave;
-        EXPECT_EQ(QuestionText(query), kDiscardText);
-        Answer(leave == kSettingsKey);
+        EXPECT_EQ(config.QuestionText(query), kDiscardText);
+        config.Answer(leave == kSettingsKey);
     }
     UntilClosed();
     EXPECT_EQ(g_SystemInf.GetWindowOpacity(), opening.GetWindowOpacity());
@@ -669,18 +601,18 @@ TEST_F(ConfigScreenTest, ResetIsAlwaysAskedAndEitherApplyOrDiscardFollowsWithout
         SCOPED_TRACE(closing);
         g_SystemInf = opening;
         Open();
-        Click(CONFIG_BUTTON_RESET);
-        CTWork_QueryDialogEs* const query = Question();
+        config.Click(CONFIG_BUTTON_RESET);
+        CTWork_QueryDialogEs* const query = config.Question();
         ASSERT_NE(query, nullptr);
-        EXPECT_EQ(QuestionText(query), "設定を初期状態に戻します。よろしいですか？");
-        Answer(true);
-        UntilStep(5);
+        EXPECT_EQ(config.QuestionText(query), "設定を初期状態に戻します。よろしいですか？");
+        config.Answer(true);
+        ASSERT_TRUE(config.UntilStep(5));
         // The previews are live at once; the text speed waits.
         EXPECT_EQ(g_SystemInf.GetVolume(1), defaults.GetVolume(1));
         EXPECT_EQ(g_SystemInf.GetTextSpeed(), 70u);
-        EXPECT_EQ(GetControlScrollValue(Screen()->Page()->Control(kTextSpeed)), LONG(defaults.GetTextSpeed()));
-        Click(closing);
-        EXPECT_EQ(Screen() ? Screen()->QuestionTask() : nullptr, nullptr);
+        EXPECT_EQ(GetControlScrollValue(ConfigScreen()->Page()->Control(kTextSpeed)), LONG(defaults.GetTextSpeed()));
+        config.Click(closing);
+        EXPECT_EQ(ConfigScreen() ? ConfigScreen()->QuestionTask() : nullptr, nullptr);
         UntilClosed();
         const CSystemInf& expected = closing == CONFIG_BUTTON_APPLY ? defaults : opening;
         EXPECT_EQ(g_SystemInf.GetTextSpeed(), expected.GetTextSpeed());
@@ -693,8 +625,8 @@ TEST_F(ConfigScreenTest, AfterTheDetailedSheetsOkDiscardReturnsToWhatTheSheetCon
     g_SystemInf.SetConfirmEnabled(9, false);
     g_SystemInf.SetWindowed(true);
     Open();
-    Focus(kPageWait);
-    Keys(kRight, 2);
+    config.Focus(kPageWait);
+    config.Keys(kRight, 2);
     // The game went full screen meanwhile: the sheet must not write the window mode back.
     g_SystemInf.SetWindowed(false);
     bool sheetRan = false;
@@ -705,8 +637,8 @@ TEST_F(ConfigScreenTest, AfterTheDetailedSheetsOkDiscardReturnsToWhatTheSheetCon
         EXPECT_FALSE(IsConfigModeOpen());
         EXPECT_TRUE(UserClick(GetDlgItem(frame, IDOK)));
     });
-    Click(CONFIG_BUTTON_DETAIL);
-    UntilStep(5);
+    config.Click(CONFIG_BUTTON_DETAIL);
+    ASSERT_TRUE(config.UntilStep(5));
     SetModalDialogDriver(nullptr);
     AssignPad();
     EXPECT_TRUE(sheetRan);
@@ -714,11 +646,11 @@ TEST_F(ConfigScreenTest, AfterTheDetailedSheetsOkDiscardReturnsToWhatTheSheetCon
     EXPECT_EQ(g_SystemInf.GetPageWait(), 3000u);
     EXPECT_FALSE(g_SystemInf.IsWindowed());
     EXPECT_FALSE(GetSettingsField(SettingsFile(), 14, 0));
-    Focus(kPageWait);
-    Keys(kRight, 1);
+    config.Focus(kPageWait);
+    config.Keys(kRight, 1);
     Press(kCancel);
-    ASSERT_NE(Question(), nullptr);
-    Answer(true);
+    ASSERT_NE(config.Question(), nullptr);
+    config.Answer(true);
     UntilClosed();
     EXPECT_EQ(g_SystemInf.GetPageWait(), 3000u);
 }
@@ -727,8 +659,8 @@ TEST_F(ConfigScreenTest, AShutdownWhileOpenLeavesTheSettingsOfItsOpening)
 {
     g_SystemInf.SetVolume(0, 100);
     Open();
-    Focus(kBgmVolume);
-    Keys(kRight, 4);
+    config.Focus(kBgmVolume);
+    config.Keys(kRight, 4);
     EXPECT_EQ(g_SystemInf.GetVolume(0), 104);
     ASSERT_EQ(Controller().Broadcast(TASK_NOTIFY_SHUTDOWN, 0), S_OK);
     EXPECT_FALSE(IsConfigModeOpen());
@@ -742,7 +674,7 @@ TEST_F(ConfigScreenTest, AShutdownWhileOpenLeavesTheSettingsOfItsOpening)
 TEST_F(ConfigScreenTest, TheCursorSoundPlaysOnlyOnEnteringAScrollBarPart)
 {
     Open();
-    const GsUIF::CItem* const bar = Item(kTextSpeed);
+    const GsUIF::CItem* const bar = config.Item(kTextSpeed);
     const LONG y = bar->ScreenY() + 10;
     std::vector<int> sounds;
     for (const LONG x : {bar->ScreenX() + 5, bar->ScreenX() + 10, bar->ScreenX() + 20, bar->ScreenX() + 300}) {
@@ -782,7 +714,7 @@ TEST_F(ConfigScreenTest, ARadioOfMoreThanThreeOptionsIsRefused)
         const ConfigControlDesc row{0, 0, 200, 20, CONFIG_RADIO, nullptr, nullptr, &form, "radio"};
         RowsPage page(&row, 1);
         const ReportRecorder reports;
-        EXPECT_EQ(page.CreateItems(Controller().UIControl(), Controller().UIControl()->RootItem(), Screen()),
+        EXPECT_EQ(page.CreateItems(Controller().UIControl(), Controller().UIControl()->RootItem(), ConfigScreen()),
                   count == 3 ? S_OK : E_INVALIDARG);
         EXPECT_EQ(GsUIF::GetRadioOptionCount(page.Control(10)->item), count == 3 ? 3u : 0u);
     }

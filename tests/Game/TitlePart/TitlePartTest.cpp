@@ -24,6 +24,7 @@
 #include "support/SaveScreenDriver.h"
 #include "support/TempFolder.h"
 #include "support/TitleLayout.h"
+#include "support/TitleScreen.h"
 
 namespace {
 
@@ -95,17 +96,8 @@ protected:
 
     // The root task of the game, under any modal one.
     CTaskInfo* Base() { return Controller().BaseRoot(); }
-    CTWork_TitlePart* Part()
-    {
-        CTWork_TitlePart* part = nullptr;
-        return Base()->Work() && GetTaskWorkAs(Base(), &part) == S_OK ? part : nullptr;
-    }
-    CTWork_TitleTrial* Title()
-    {
-        CTWork_TitleTrial* title = nullptr;
-        CTWork_TitlePart* const part = Part();
-        return part && part->screen && GetTaskWorkAs(part->screen, &title) == S_OK ? title : nullptr;
-    }
+    CTWork_TitlePart* Part() { return TitlePartOn(Base()); }
+    CTWork_TitleTrial* Title() { return TitleScreenOn(Base()); }
     // Frames until the menu waits for the buttons; their count.
     int ToMenu(DWORD held = 0)
     {

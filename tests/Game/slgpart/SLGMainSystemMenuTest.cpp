@@ -27,6 +27,7 @@
 #include "Game/slgpart/SLGFrameTime.h"
 #include "Game/slgpart/SLGSurrenderRelease.h"
 #include "support/ConfigSkinFile.h"
+#include "support/MapPopupEntry.h"
 #include "support/SampleFiles.h"
 #include "support/SampleMapStart.h"
 #include "support/SaveLoadSkinFiles.h"
@@ -105,9 +106,9 @@ protected:
         ASSERT_EQ(Now(), TMvSlgMain_PlayerControl);
         Input(kAside, {VK_RBUTTON});
         Input(kAside);
-        for (int i = 0; i < 5 && !PopupEntry(code); ++i)
+        for (int i = 0; i < 5 && !MapPopupEntry(code); ++i)
             Input(kAside);
-        const GsUIF::CItem* const entry = PopupEntry(code);
+        const GsUIF::CItem* const entry = MapPopupEntry(code);
         ASSERT_NE(entry, nullptr) << "no entry " << code;
         const POINT at{entry->ScreenX() + entry->Width() / 2, entry->ScreenY() + entry->Height() / 2};
         Input(at);
@@ -116,21 +117,6 @@ protected:
         for (int i = 0; i < 5 && Slot(SLG_SLOT_MENU); ++i)
             Input(kAside);
         ASSERT_EQ(Slot(SLG_SLOT_MENU), nullptr);
-    }
-    // The popup's entry of the code once the popup shows it.
-    static const GsUIF::CItem* PopupEntry(const DWORD code)
-    {
-        CWork_MainMenu* const menu = FindTaskWork<CWork_MainMenu>(Slot(SLG_SLOT_MENU));
-        GsMenu::CTWork_PopupMenu* const popup =
-            menu ? FindTaskWork<GsMenu::CTWork_PopupMenu>(menu->popupTask) : nullptr;
-        if (!popup || !popup->TopItem())
-            return nullptr;
-        for (UINT i = 0; i < menu->menu.Count(); ++i) {
-            GsMenu::MenuItemInfo item{};
-            if (menu->menu.GetItem(i, &item) == S_OK && item.code == code)
-                return popup->TopItem()->FindChild(static_cast<WORD>(0xFFFE - i));
-        }
-        return nullptr;
     }
     // The save and load screens' frames in the map's.
     SaveScreenDriver Driver()
