@@ -36,7 +36,8 @@ MapDesc SampleMap()
         float x;
         float z;
     };
-    constexpr Place kPlaces[std::size(SAMPLE_MAP_PLACES)] = {{-500, -400}, {0, -500}, {0, 0}, {450, 200}, {-420, 380}};
+    // Close enough together that the first view, on the Harbour, shows the places around it.
+    constexpr Place kPlaces[std::size(SAMPLE_MAP_PLACES)] = {{-250, -200}, {0, -250}, {0, 0}, {225, 100}, {-210, 190}};
     MapDesc map = MapDesc::WithPlaces(static_cast<int>(std::size(kPlaces)));
     for (size_t i = 0; i < std::size(kPlaces); ++i) {
         MapPointDesc& point = map.points[i];
