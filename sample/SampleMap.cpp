@@ -1,5 +1,6 @@
 #include "sample/SampleMap.h"
 
+#include <algorithm>
 #include <iterator>
 #include <tuple>
 
@@ -51,6 +52,8 @@ MapDesc SampleMap()
         // Each place a main colour of its own, which picks its marker.
         point.firstGroup[kColourEntries[i]] = 100;
         point.secondGroup[kColourEntries[i]] = 100;
+        // A battle here is fought on background 2 to BGM 2, whoever attacks.
+        std::fill(std::begin(point.battleValues), std::end(point.battleValues), WORD{2});
         point.position[0] = kPlaces[i].x;
         point.position[2] = kPlaces[i].z;
     }
