@@ -28,6 +28,7 @@ struct SampleCharacter {
 };
 
 // The characters the sample's script brings in: number n is row n - 1; the key names their pictures.
+// Sora's first of values 9 to 12 makes her an architect of type 1 once her charm gives her the skill.
 std::vector<SampleCharacter> Characters()
 {
     SampleCharacter mira;
@@ -35,7 +36,7 @@ std::vector<SampleCharacter> Characters()
     mira.godBeast = {1, 0, "ASTRA", 1, {2, 0, 0}};
     mira.colour = 0xFF6088D0;
     SampleCharacter sora;
-    sora.row = {2, 0, "SORA", 9, 180, {210, 240, 330, 260}, 55, 8, 11, 2, 5, 0, 0, 0, 0, {}, kTrainable, 0, 0, {0, 0, 2, 1}, "sora"};
+    sora.row = {2, 0, "SORA", 9, 180, {210, 240, 330, 260}, 55, 8, 11, 2, 5, 0, 0, 0, 0, {}, kTrainable, 0, 0, {1, 0, 2, 1}, "sora"};
     sora.godBeast = {2, 0, "BRISA", 2, {0, 0, 0}};
     sora.colour = 0xFFD07858;
     SampleCharacter rin;

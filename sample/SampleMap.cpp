@@ -44,6 +44,8 @@ MapDesc SampleMap()
         MapPointDesc& point = map.points[i];
         point.name = SAMPLE_MAP_PLACES[i];
         point.owner = i == 0 ? 47 : 0;
+        // The Harbour's empty building slots take the architect's work.
+        point.flagSource = i == 0 ? 1 : 0;
         // Bases that can be taken, each a step dearer to leave than the one before.
         point.kind = 1;
         point.baseCost = 800 + 100 * static_cast<int>(i);
