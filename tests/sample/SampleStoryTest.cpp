@@ -12,6 +12,8 @@
 #include "Game/TitlePart/TitlePart.h"
 #include "Game/slgpart/SLGMain.h"
 #include "Game/slgpart/slgctrl/SLGPlace.h"
+#include "Game/slgpart/slgctrl/SLGPlaceCtrl.h"
+#include "Game/slgpart/slgctrl/SLGUnit.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Game/slgpart/slgctrl/SlgCtrl.h"
 #include "sample/SampleInstallation.h"
@@ -81,6 +83,9 @@ TEST_F(SampleStoryTest, TheSecondChoiceOpensTheMapWithBothUnitsAtTheHarbourAndTh
     int stock = 0;
     g_SLGCtrl.GetMana(nullptr, &stock, nullptr);
     EXPECT_EQ(stock, 300);
+    // The gates of the Harbour and of the Keep, both the player's, join them by energy jumps.
+    EXPECT_EQ(g_SLGPlaceCtrl.FindPlace("Keep")->owner, SLG_PLAYER_OWNER);
+    EXPECT_TRUE(first->CanEnergyJump());
     const CSLGUnit* const shades = g_SLGUnitCtrl.FindEnemyUnit("shades");
     ASSERT_NE(shades, nullptr);
     EXPECT_EQ(PlaceOf(shades), "Ridge");
