@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -23,6 +24,11 @@
 #include "Common/SaveControl/AutoSave.h"
 #include "Common/SaveControl/LocalSave.h"
 #include "Common/main.h"
+#include "Game/slgpart/SLGPlaceDraw.h"
+#include "Game/slgpart/SLGPlaceUnits.h"
+#include "Game/slgpart/slgctrl/SLGPlaceCtrl.h"
+#include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
+#include "Game/slgpart/slgctrl/SlgCtrl.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Platform/DSound/DSoundTesting.h"
 #include "Platform/Kernel/Kernel.h"
@@ -32,7 +38,10 @@
 #include "Platform/Window/Window.h"
 #include "fixtures/LogReader.h"
 #include "HelperGame.h"
+#include "fixtures/PlaceMarkerScene.h"
 #include "sample/SampleBattle.h"
+#include "sample/SampleMap.h"
+#include "sample/SampleStrategy.h"
 #include "sample/SamplePictures.h"
 #include "sample/SampleTitle.h"
 #include "sample/SampleWaitLogo.h"
@@ -106,6 +115,22 @@ constexpr RECT kFirstFighterBody{94, 290, 106, 318};
 // The party information window's OK, and how often the driver clicks it while the battle lasts.
 constexpr POINT kPartyWindowOk{200, 470};
 constexpr DWORD kPartyWindowClicks = 700;
+// The map's ground between its panels, the drone under BGM 3, how far above its place's point a marker
+// shows its colour, where markers are looked for, and the message window over the map.
+constexpr RECT kMapGround{60, 220, 740, 460};
+constexpr double kMapDrone = 110.0;
+constexpr LONG kMarkerLift = 8;
+constexpr RECT kMarkerBand{20, 20, 780, 470};
+constexpr RECT kMessageWindow{66, 50, 768, 200};
+// The unit command menu's rows from its anchor: the header, then the move and stay rows, and the rows' colour.
+constexpr LONG kMenuRowLeft = 10;
+constexpr LONG kMenuRowRight = 120;
+constexpr LONG kMenuRowHeight = 14;
+constexpr LONG kMenuHeaderTop = 13;
+constexpr LONG kMoveRow = 43;
+constexpr LONG kStayRow = 63;
+// How near an icon's inside comes to the sheet's colours, the number on it and the scaling blurring them.
+constexpr double kIconTolerance = 30.0;
 // What a box of nothing unites from.
 constexpr RECT kNoBox{kWidth, kHeight, 0, 0};
 
@@ -117,6 +142,9 @@ struct Frame {
 struct Colour {
     double r, g, b;
 };
+
+// The unit command menu's rows over the map.
+constexpr Colour kMenuRowColour{41.7, 49.1, 63.9};
 
 Colour MeanColour(const Frame& frame, const RECT& area)
 {
@@ -656,18 +684,8 @@ private:
         if (!AwaitBackground("then the third background shows", 3, 5000))
             return;
         LoadTheChoice();
-        const Frame offeredAgain = AwaitFrame(15000, [&](const Frame& candidate) {
-            return TextPixels(candidate, kFirstChoice) > 100 && TextPixels(candidate, kSecondChoice) > 100;
-        });
-        const bool back = !offeredAgain.pixels.empty();
-        Check("the newest auto-save brings the scene back at the choice", back, "no frame with the two choices");
-        if (!back)
-            return Keep("back at the choice", m_lastSeen);
-        // The load fades in before the choices hear the mouse.
-        AwaitStill(offeredAgain, kChoices);
-        InjectMouseMove(g_MainWindow, 400, 265);
-        AwaitStill(NextFrame(), kChoices);
-        Click({400, 265});
+        if (!TakeTheLoadedChoice({400, 265}))
+            return;
         if (!AwaitMessage("the first choice shows its line", false, 5000))
             return;
         EndPage();
@@ -677,6 +695,8 @@ private:
             return;
         OpensAndClosesByTheRightButton("the right button opens the adventure menu and closes it",
                                        Picture(BackgroundPicture(2)), kMenuRows, RightClick);
+        if (!PlayTheMission())
+            return Leave();
         const size_t titles = LoggedCount(m_logPath, "title part : start");
         AwaitWaitIcon();
         Key(VK_RETURN);
@@ -1044,6 +1064,300 @@ private:
         Check("a menu item's label has text pixels", pixels > 150, std::to_string(pixels) + " text pixels in the rows");
         if (pixels <= 150)
             Keep("menu", menu);
+    }
+
+    // The newest auto-save loaded, the choice offered again is taken at `at`.
+    bool TakeTheLoadedChoice(const POINT at)
+    {
+        const Frame offered = AwaitFrame(15000, [&](const Frame& candidate) {
+            return TextPixels(candidate, kFirstChoice) > 100 && TextPixels(candidate, kSecondChoice) > 100;
+        });
+        const bool back = !offered.pixels.empty();
+        Check("the newest auto-save brings the scene back at the choice", back, "no frame with the two choices");
+        if (!back) {
+            Keep("back at the choice", m_lastSeen);
+            return false;
+        }
+        // The load fades in before the choices hear the mouse.
+        AwaitStill(offered, kChoices);
+        InjectMouseMove(g_MainWindow, at.x, at.y);
+        AwaitStill(NextFrame(), kChoices);
+        Click(at);
+        return true;
+    }
+
+    // The choice again, the second one this time: its pages lead to the map, where the mission plays;
+    // true once it has come back to the scene's last page.
+    bool PlayTheMission()
+    {
+        LoadTheChoice();
+        if (!TakeTheLoadedChoice({400, 327}) ||
+            !AwaitMessage("the second choice leads on into the night", false, 5000))
+            return false;
+        EndPage();
+        if (!AwaitBackground("the night's background shows before the map", 3, 5000) ||
+            !AwaitMessage("the night's page tells of the lanterns", false, 10000))
+            return false;
+        return OpenTheMap(EndPage());
+    }
+
+    // A place of the map by its name; null when the map has none.
+    static const CSLGPlace* MapPlace(const char* name)
+    {
+        const CSLGPlace* const places = g_SLGPlaceCtrl.GetPlaceArray();
+        for (int i = 0; places && i < g_SLGPlaceCtrl.GetPlaceCount(); ++i)
+            if (std::strcmp(places[i].GetName(), name) == 0)
+                return &places[i];
+        return nullptr;
+    }
+
+    static POINT PointOf(const CSLGPlace& place) { return {place.screen.x, place.screen.y}; }
+
+    // The unit's icon where the map last drew it.
+    static RECT IconOf(const CSLGUnit& unit)
+    {
+        int width = 0;
+        int height = 0;
+        GetUnitIconSize(&width, &height, GetUnitIconKind(&unit, unit.IsEnemy()), &unit, unit.IconScale());
+        return {unit.ScreenX(), unit.ScreenY(), unit.ScreenX() + width, unit.ScreenY() + height};
+    }
+
+    // The ground's green fills the map between the panels.
+    static bool ShowsTheGround(const Frame& frame)
+    {
+        const Colour ground = MeanColour(frame, kMapGround);
+        return ground.g > ground.r + 30 && ground.g > ground.b + 30;
+    }
+
+    // The map fades in with BGM 3 and stands still; the IT event's line shows over it and Return ends it.
+    bool OpenTheMap(const size_t pageEnded)
+    {
+        const Frame shown = AwaitFrame(20000, ShowsTheGround);
+        Check("the map fades in on its ground", !shown.pixels.empty(),
+              "the ground " + Describe(MeanColour(m_lastSeen, kMapGround)));
+        if (shown.pixels.empty()) {
+            Keep("the map's fade-in", m_lastSeen);
+            return false;
+        }
+        Sounded("the map plays BGM 3", pageEnded, kMapDrone, 3.0);
+        const Frame message = AwaitFrame(10000, [](const Frame& candidate) {
+            return ShowsTheGround(candidate) && TextPixels(candidate, kMessageText) > 200;
+        });
+        Check("the IT event's line shows over the map", !message.pixels.empty());
+        if (message.pixels.empty()) {
+            Keep("the IT event's line", m_lastSeen);
+            return false;
+        }
+        Frame waiting;
+        AwaitWaitIcon(&waiting);
+        MarkersAtTheirPoints(waiting);
+        // The page hears Return once the map waits for it; the first unit's command menu follows.
+        const CSLGUnit* acting = nullptr;
+        for (int attempt = 0; attempt < 10 && !acting && !g_gameEnded; ++attempt) {
+            Key(VK_RETURN);
+            acting = AwaitCommandMenu(2000);
+        }
+        Check("Return ends the IT event's line and a unit's command menu opens", acting != nullptr);
+        if (!acting) {
+            Keep("the command menu after the IT event", m_lastSeen);
+            return false;
+        }
+        const Frame menu = NextFrame();
+        MenuRowsAtTheAnchor(menu, *acting);
+        return MoveUnitOne(acting) && ArriveAtTheRidge();
+    }
+
+    // Each place's marker, where its point shows clear of the message window, has its colour just above the point.
+    void MarkersAtTheirPoints(const Frame& frame)
+    {
+        int seen = 0;
+        std::string why;
+        for (const char* const name : SAMPLE_MAP_PLACES) {
+            const CSLGPlace* const place = MapPlace(name);
+            const POINT at{place ? place->screen.x : -1, place ? place->screen.y - kMarkerLift : -1};
+            if (!place || !place->screen.onScreen || !Inside(kMarkerBand, at) || Inside(kMessageWindow, at))
+                continue;
+            ++seen;
+            const DWORD want = PlaceMarkerColour(static_cast<int>(PlaceMarkerObject(*place))) & 0xFFFFFF;
+            const DWORD got = frame.At(at.x, at.y);
+            for (int shift = 0; shift < 24; shift += 8)
+                if (std::abs(static_cast<int>((want >> shift) & 0xFF) - static_cast<int>((got >> shift) & 0xFF)) > 24) {
+                    char text[80];
+                    std::snprintf(text, sizeof text, "%s shows %06x for %06x; ", name, static_cast<unsigned>(got),
+                                  static_cast<unsigned>(want));
+                    why += text;
+                    break;
+                }
+        }
+        Check("each place marker shows its colour at its projected point", seen >= 2 && why.empty(),
+              std::to_string(seen) + " markers in view; " + why);
+        if (seen < 2 || !why.empty())
+            Keep("the markers", frame);
+    }
+
+    static bool Inside(const RECT& area, const POINT at)
+    {
+        return at.x >= area.left && at.x < area.right && at.y >= area.top && at.y < area.bottom;
+    }
+
+    // The acting unit once its command menu's header stands at its anchor; null when none came.
+    const CSLGUnit* AwaitCommandMenu(const int milliseconds)
+    {
+        const CSLGUnit* acting = nullptr;
+        const Frame menu = AwaitFrame(milliseconds, [&](const Frame& candidate) {
+            acting = g_SLGCtrl.GetActiveUnit();
+            return acting && ShowsMenuRow(candidate, *acting, kMenuHeaderTop);
+        });
+        if (menu.pixels.empty())
+            return nullptr;
+        AwaitStill(menu, kMapGround);
+        return acting;
+    }
+
+    // The menu opens below and right of the unit's icon.
+    static RECT MenuRow(const CSLGUnit& unit, const LONG top)
+    {
+        const RECT icon = IconOf(unit);
+        return {icon.right + kMenuRowLeft, icon.bottom + top, icon.right + kMenuRowRight,
+                icon.bottom + top + kMenuRowHeight};
+    }
+
+    static bool ShowsMenuRow(const Frame& frame, const CSLGUnit& unit, const LONG top)
+    {
+        const RECT row = MenuRow(unit, top);
+        return row.left >= 0 && row.top >= 0 && row.right <= kWidth && row.bottom <= kHeight &&
+               Near(MeanColour(frame, row), kMenuRowColour, 12.0) && TextPixels(frame, row) > 10;
+    }
+
+    void MenuRowsAtTheAnchor(const Frame& menu, const CSLGUnit& acting)
+    {
+        const bool rows = ShowsMenuRow(menu, acting, kMenuHeaderTop) && ShowsMenuRow(menu, acting, kMoveRow) &&
+                          ShowsMenuRow(menu, acting, kStayRow);
+        Check("the unit command menu's rows stand at its anchor", rows,
+              "the move row " + Describe(MeanColour(menu, MenuRow(acting, kMoveRow))));
+        if (!rows)
+            Keep("the command menu's rows", menu);
+    }
+
+    // Unit 2 stays whenever it acts; unit 1 moves from the Harbour to the Keep, then on to the Ridge.
+    bool MoveUnitOne(const CSLGUnit* acting)
+    {
+        const CSLGUnit* const first = g_SLGUnitCtrl.GetPlayerUnit(1);
+        const char* from = "Harbour";
+        for (const char* const to : {"Keep", "Ridge"}) {
+            if (!acting)
+                acting = AwaitCommandMenu(20000);
+            for (int turn = 0; turn < 8 && acting && acting != first; ++turn) {
+                ClickMenuRow(*acting, kStayRow);
+                acting = AwaitCommandMenu(20000);
+            }
+            Check(std::string("unit 1's command menu opens for the move to the ") + to, acting && acting == first);
+            if (!acting || acting != first) {
+                Keep("the command menu", m_lastSeen);
+                return false;
+            }
+            ClickMenuRow(*acting, kMoveRow);
+            if (!ChooseThePlace(*first, from, to))
+                return false;
+            from = to;
+            acting = nullptr;
+        }
+        return true;
+    }
+
+    // Once the move row is taken the map waits for the next place: the icons stand in their rectangles,
+    // and a click on the place's point starts the move, whose display carries the icon between the two points.
+    bool ChooseThePlace(const CSLGUnit& unit, const char* from, const char* to)
+    {
+        const CSLGPlace* const start = MapPlace(from);
+        const CSLGPlace* const end = MapPlace(to);
+        const Frame choosing = AwaitFrame(5000, [&](const Frame& candidate) {
+            return ShowsTheGround(candidate) && !ShowsMenuRow(candidate, unit, kMenuHeaderTop);
+        });
+        AwaitStill(choosing, kMapGround);
+        if (std::strcmp(from, "Harbour") == 0)
+            IconsInTheirRectangles(NextFrame());
+        const POINT at{end->screen.x, end->screen.y - 2};
+        InjectMouseMove(g_MainWindow, at.x, at.y);
+        AwaitStill(NextFrame(), kMapGround);
+        Click(at);
+        const Frame halfway = AwaitFrame(5000, [&](const Frame& candidate) {
+            const RECT icon = IconOf(unit);
+            const double t = Along(PointOf(*start), PointOf(*end), {(icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2});
+            return t > 0.25 && t < 0.75 && Near(MeanColour(candidate, Inset(icon)), IconColour(unit), kIconTolerance);
+        });
+        Check(std::string("the move display carries unit 1's icon halfway to the ") + to, !halfway.pixels.empty());
+        if (halfway.pixels.empty())
+            Keep(std::string("the move to the ") + to, m_lastSeen);
+        return !halfway.pixels.empty();
+    }
+
+    // Where `at` falls along the line from `a` to `b`: 0 at a, 1 at b; -1 when it stands far off the line.
+    static double Along(const POINT a, const POINT b, const POINT at)
+    {
+        const double dx = b.x - a.x;
+        const double dy = b.y - a.y;
+        const double length = dx * dx + dy * dy;
+        if (length < 1)
+            return -1;
+        const double t = ((at.x - a.x) * dx + (at.y - a.y) * dy) / length;
+        const double offX = a.x + t * dx - at.x;
+        const double offY = a.y + t * dy - at.y;
+        return offX * offX + offY * offY < 30.0 * 30.0 ? t : -1;
+    }
+
+    static RECT Inset(const RECT& r) { return {r.left + 4, r.top + 4, r.right - 4, r.bottom - 4}; }
+
+    // The icon sheet's colours of the unit's icon, the acting unit's own for the acting unit.
+    static Colour IconColour(const CSLGUnit& unit)
+    {
+        static const CSampleCanvas sheet = StrategyCommonPictures().front();
+        const RECT& cell = GetUnitIconRect(GetUnitIconKind(&unit, unit.IsEnemy()), &unit == g_SLGCtrl.GetActiveUnit());
+        return MeanColour(Picture(sheet), Inset(cell));
+    }
+
+    // Each unit whose icon shows whole between the panels has the sheet's colours inside its rectangle.
+    void IconsInTheirRectangles(const Frame& frame)
+    {
+        int seen = 0;
+        std::string why;
+        for (const CSLGUnit* const unit : {g_SLGUnitCtrl.GetPlayerUnit(1), g_SLGUnitCtrl.GetPlayerUnit(2)}) {
+            const RECT icon = unit ? IconOf(*unit) : RECT{};
+            if (!unit || !unit->IsOnScreen() || !Inside(kMarkerBand, {icon.left, icon.top}) ||
+                !Inside(kMarkerBand, {icon.right, icon.bottom}))
+                continue;
+            ++seen;
+            if (!Near(MeanColour(frame, Inset(icon)), IconColour(*unit), kIconTolerance))
+                why += Describe(MeanColour(frame, Inset(icon))) + " for " + Describe(IconColour(*unit)) + "; ";
+        }
+        Check("the player's unit icons show their colours inside their rectangles", seen == 2 && why.empty(),
+              std::to_string(seen) + " icons in view; " + why);
+        if (seen != 2 || !why.empty())
+            Keep("the unit icons", frame);
+    }
+
+    // The pointer comes onto the row before the button goes down.
+    void ClickMenuRow(const CSLGUnit& unit, const LONG top)
+    {
+        const RECT row = MenuRow(unit, top);
+        const POINT at{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+        InjectMouseMove(g_MainWindow, at.x, at.y);
+        AwaitStill(NextFrame(), kMapGround);
+        Click(at);
+    }
+
+    bool ArriveAtTheRidge()
+    {
+        return false;
+    }
+
+    // A run that cannot go on ends by the window's close button, the quit question answered yes.
+    static void Leave()
+    {
+        InjectClose(g_MainWindow);
+        const DWORD start = GetTickCount();
+        while (!g_gameEnded && GetTickCount() - start < 20000)
+            Sleep(10);
     }
 
     void Finish()
