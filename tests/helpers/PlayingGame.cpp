@@ -118,6 +118,7 @@ constexpr DWORD kPartyWindowClicks = 700;
 // The map's ground between its panels, the drone under BGM 3, how far above its place's point a marker
 // shows its colour, where markers are looked for, and the message window over the map.
 constexpr RECT kMapGround{60, 220, 740, 460};
+constexpr RECT kStatePanelStrip{270, 34, 450, 48};
 constexpr double kMapDrone = 110.0;
 constexpr LONG kMarkerLift = 8;
 constexpr RECT kMarkerBand{20, 20, 780, 470};
@@ -129,6 +130,14 @@ constexpr LONG kMenuRowHeight = 14;
 constexpr LONG kMenuHeaderTop = 13;
 constexpr LONG kMoveRow = 43;
 constexpr LONG kStayRow = 63;
+// The battle unit window's labels of its two sides' panels, their colours, and its OK.
+constexpr RECT kOwnPanelLabel{170, 45, 220, 57};
+constexpr RECT kFoePanelLabel{565, 45, 615, 57};
+constexpr POINT kBattleWindowOk{137, 468};
+// The mission result's rank mark and its MVP's face and body.
+constexpr RECT kRankMark{458, 242, 498, 266};
+constexpr RECT kMvpFace{570, 360, 610, 400};
+constexpr RECT kMvpBody{550, 450, 630, 510};
 // How near an icon's inside comes to the sheet's colours, the number on it and the scaling blurring them.
 constexpr double kIconTolerance = 30.0;
 // What a box of nothing unites from.
@@ -145,6 +154,11 @@ struct Colour {
 
 // The unit command menu's rows over the map.
 constexpr Colour kMenuRowColour{41.7, 49.1, 63.9};
+constexpr Colour kStatePanelColour{31, 46, 54};
+constexpr Colour kMvpFaceColour{240, 208, 176};
+constexpr Colour kMvpBodyColour{96, 136, 208};
+constexpr Colour kOwnPanelColour{105, 135, 181};
+constexpr Colour kFoePanelColour{179, 75, 75};
 
 Colour MeanColour(const Frame& frame, const RECT& area)
 {
@@ -1129,6 +1143,12 @@ private:
         return ground.g > ground.r + 30 && ground.g > ground.b + 30;
     }
 
+    // The ground and the state panel.
+    static bool ShowsTheMap(const Frame& frame)
+    {
+        return ShowsTheGround(frame) && Near(MeanColour(frame, kStatePanelStrip), kStatePanelColour, 12.0);
+    }
+
     // The map fades in with BGM 3 and stands still; the IT event's line shows over it and Return ends it.
     bool OpenTheMap(const size_t pageEnded)
     {
@@ -1346,9 +1366,178 @@ private:
         Click(at);
     }
 
+    // On the Ridge the battle unit window opens with both sides' panels; its OK starts the battle. The map
+    // comes back without the defeated enemy and with BGM 3.
     bool ArriveAtTheRidge()
     {
-        return false;
+        const Frame window = AwaitFrame(10000, [](const Frame& candidate) {
+            return Near(MeanColour(candidate, kOwnPanelLabel), kOwnPanelColour, 20.0) &&
+                   Near(MeanColour(candidate, kFoePanelLabel), kFoePanelColour, 20.0);
+        });
+        Check("the battle unit window shows its own side's and its foe's panels", !window.pixels.empty(),
+              "own " + Describe(MeanColour(m_lastSeen, kOwnPanelLabel)) + ", foe " +
+                  Describe(MeanColour(m_lastSeen, kFoePanelLabel)));
+        if (window.pixels.empty()) {
+            Keep("the battle unit window", m_lastSeen);
+            return false;
+        }
+        const CSLGUnit* const enemy = g_SLGUnitCtrl.FindEnemyUnit("shades");
+        const CSLGPlace* const ridge = MapPlace("Ridge");
+        if (!enemy || !ridge)
+            return false;
+        const RECT icon = IconOf(*enemy);
+        const POINT at = PointOf(*ridge);
+        const RECT enemyIcon{icon.left - at.x, icon.top - at.y, icon.right - at.x, icon.bottom - at.y};
+        const Colour enemyColour = IconColour(*enemy);
+        AwaitStill(window, kWholeScreen);
+        InjectMouseMove(g_MainWindow, kBattleWindowOk.x, kBattleWindowOk.y);
+        AwaitStill(NextFrame(), kWholeScreen);
+        Click(kBattleWindowOk);
+        return FightOnTheMap(enemyIcon, enemyColour) && EndTheMission();
+    }
+
+    // The battle's opening watched, then Ctrl through it, the party information window's OK clicked between
+    // turns, until the map shows again; where the enemy's icon stood (from the Ridge's point) its colours are gone.
+    bool FightOnTheMap(const RECT& enemyIcon, const Colour& enemyColour)
+    {
+        const Frame cockpit = Picture(SampleCockpitPicture(), {0, kCockpitTop}, {1, 1});
+        std::string why;
+        const Frame opened = AwaitFrame(15000, [&](const Frame& candidate) {
+            return Shows(candidate, cockpit, kCockpitStrip, 2.0, &why);
+        });
+        Check("the mission's battle opens with its cockpit", !opened.pixels.empty(), why);
+        if (opened.pixels.empty()) {
+            Keep("the mission's battle", m_lastSeen);
+            return false;
+        }
+        const size_t from = m_sound.Frames();
+        const CSampleCanvas meadow = SampleMeadowPicture();
+        const Colour sky = MeanColour(Picture(meadow), {0, 0, meadow.Width(), meadow.Height() / 2});
+        const Colour ground = MeanColour(Picture(meadow), {0, meadow.Height() / 2, meadow.Width(), meadow.Height()});
+        const bool fadedIn = !AwaitFrame(10000, [&](const Frame& candidate) {
+                                 return Near(MeanColour(candidate, kBattleSky), sky, 2.0) &&
+                                        Near(MeanColour(candidate, kBattleGround), ground, 2.0);
+                             }).pixels.empty();
+        Check("the mission's battle fades in on its ground and sky", fadedIn,
+              "sky " + Describe(MeanColour(m_lastSeen, kBattleSky)) + ", ground " +
+                  Describe(MeanColour(m_lastSeen, kBattleGround)));
+        if (!fadedIn) {
+            Keep("the mission's battle fade-in", m_lastSeen);
+            return false;
+        }
+        // Ctrl goes up at the first black screen: held on, it would skip the map's events after the battle.
+        InjectKey(g_MainWindow, VK_CONTROL, true);
+        bool held = true;
+        DWORD clicked = GetTickCount();
+        const Frame back = AwaitFrame(60000, [&](const Frame& candidate) {
+            if (held && Near(MeanColour(candidate, kWholeScreen), {0, 0, 0}, 4.0)) {
+                InjectKey(g_MainWindow, VK_CONTROL, false);
+                held = false;
+            }
+            if (GetTickCount() - clicked > kPartyWindowClicks) {
+                Click(kPartyWindowOk);
+                clicked = GetTickCount();
+            }
+            return ShowsTheMap(candidate);
+        });
+        if (held)
+            InjectKey(g_MainWindow, VK_CONTROL, false);
+        const size_t to = m_sound.Frames();
+        const double battle = m_sound.Power(from, kBattleDrone, to);
+        const double map = m_sound.Power(from, kMapDrone, to);
+        Check("the mission's battle plays BGM 2", battle > 100.0 && battle > 10 * map,
+              "power " + std::to_string(battle) + " at its drone, " + std::to_string(map) + " at BGM 3's");
+        Check("the map comes back after the battle", !back.pixels.empty());
+        if (back.pixels.empty()) {
+            Keep("the map after the battle", m_lastSeen);
+            return false;
+        }
+        const CSLGPlace* const ridge = MapPlace("Ridge");
+        const POINT at = ridge ? PointOf(*ridge) : POINT{};
+        const RECT where{at.x + enemyIcon.left, at.y + enemyIcon.top, at.x + enemyIcon.right, at.y + enemyIcon.bottom};
+        const bool gone = ridge && !ridge->enemyUnits[0] &&
+                          Inside(kWholeScreen, {where.left, where.top}) && Inside(kWholeScreen, {where.right, where.bottom}) &&
+                          !Near(MeanColour(back, Inset(where)), enemyColour, kIconTolerance);
+        Check("the map fades in again without the defeated enemy on the Ridge", gone,
+              "where its icon stood " + Describe(MeanColour(back, Inset(where))));
+        if (!gone)
+            Keep("the Ridge after the battle", back);
+        const size_t returned = m_sound.Frames();
+        Await("a second of the map's sound", 3000, [&] { return m_sound.Frames() >= returned + kSampleRate; });
+        const double again = m_sound.Power(returned, kMapDrone, returned + kSampleRate);
+        const double after = m_sound.Power(returned, kBattleDrone, returned + kSampleRate);
+        Check("BGM 3 plays again after the battle", again > 100.0 && again > 10 * after,
+              "power " + std::to_string(again) + " at its drone, " + std::to_string(after) + " at BGM 2's");
+        return true;
+    }
+
+    // The arrival's event speaks over the map; after its line the mission ends with its result, whose
+    // rank mark and MVP face show, and clicks lead on to the scene, which comes back with BGM 1 and a line.
+    bool EndTheMission()
+    {
+        const Frame line = AwaitFrame(15000, [](const Frame& candidate) {
+            return TextPixels(candidate, kMessageText) > 200 && TextPixels(candidate, kNameText) > 30;
+        });
+        Check("the arrival event's line shows over the map with its speaker's name", !line.pixels.empty());
+        if (line.pixels.empty()) {
+            Keep("the arrival event's line", m_lastSeen);
+            return false;
+        }
+        AwaitWaitIcon();
+        std::string why;
+        const auto result = [&](const Frame& candidate) {
+            why = "face " + Describe(MeanColour(candidate, kMvpFace)) + ", body " +
+                  Describe(MeanColour(candidate, kMvpBody)) + ", rank mark pixels " +
+                  std::to_string(MarkPixels(candidate, kRankMark));
+            return Near(MeanColour(candidate, kMvpFace), kMvpFaceColour, 8.0) &&
+                   Near(MeanColour(candidate, kMvpBody), kMvpBodyColour, 8.0) && MarkPixels(candidate, kRankMark) > 10;
+        };
+        Frame shown;
+        for (int attempt = 0; attempt < 10 && shown.pixels.empty() && !g_gameEnded; ++attempt) {
+            Key(VK_RETURN);
+            shown = AwaitFrame(2000, result);
+        }
+        Check("the mission result shows its rank mark and the MVP's face", !shown.pixels.empty(), why);
+        if (shown.pixels.empty()) {
+            Keep("the mission result", m_lastSeen);
+            return false;
+        }
+        const Frame night = Picture(BackgroundPicture(3));
+        DWORD clicked = GetTickCount();
+        const Frame scene = AwaitFrame(20000, [&](const Frame& candidate) {
+            if (GetTickCount() - clicked > kPartyWindowClicks) {
+                Click(kPartyWindowOk);
+                clicked = GetTickCount();
+            }
+            return Shows(candidate, night, kSkyLeft, 4.0, &why);
+        });
+        Check("the mission result leads back to the night's background", !scene.pixels.empty(), why);
+        if (scene.pixels.empty()) {
+            Keep("the scene after the mission", m_lastSeen);
+            return false;
+        }
+        const size_t back = m_sound.Frames();
+        if (!AwaitMessage("the scene's line after the mission is shown", false, 10000))
+            return false;
+        Await("a second of the scene's sound", 3000, [&] { return m_sound.Frames() >= back + kSampleRate; });
+        const double scene1 = m_sound.Power(back, kSceneDrone, back + kSampleRate);
+        const double map = m_sound.Power(back, kMapDrone, back + kSampleRate);
+        Check("BGM 1 plays again after the mission", scene1 > 100.0 && scene1 > 10 * map,
+              "power " + std::to_string(scene1) + " at its drone, " + std::to_string(map) + " at BGM 3's");
+        EndPage();
+        return true;
+    }
+
+    // The rank mark's letter: yellow on the result's dark box.
+    static int MarkPixels(const Frame& frame, const RECT& area)
+    {
+        int count = 0;
+        for (LONG y = area.top; y < area.bottom; ++y)
+            for (LONG x = area.left; x < area.right; ++x) {
+                const DWORD pixel = frame.At(x, y);
+                count += ((pixel >> 16) & 0xFF) > 200 && ((pixel >> 8) & 0xFF) > 150 && (pixel & 0xFF) < 150 ? 1 : 0;
+            }
+        return count;
     }
 
     // A run that cannot go on ends by the window's close button, the quit question answered yes.
