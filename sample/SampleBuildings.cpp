@@ -42,8 +42,9 @@ std::vector<ZpakContent> SampleBuildingTables()
     for (UINT n = 2; n <= ARCHITECT_BUILDINGS; ++n) {
         BuildingRow building;
         building.number = n;
-        building.name = "BUILDING " + std::to_string(n);
+        building.name = n == SAMPLE_GATE_BUILDING ? "GATE" : "BUILDING " + std::to_string(n);
         building.firstValue = 1;
+        building.energyJumpValue = n == SAMPLE_GATE_BUILDING ? 1 : 0;
         tables.push_back({Numbered("building_%03u.bin", n), TableOf<BuildingRow>({building}).Content()});
     }
     return tables;

@@ -7,6 +7,8 @@
 
 #include "fixtures/ZpakWriter.h"
 
+// The building of the map's gates, which joins its places by energy jumps; no architect builds it.
+constexpr unsigned SAMPLE_GATE_BUILDING = 2;
 // The mana a watchtower of level 1 costs an architect of type 1.
 constexpr int SAMPLE_WATCHTOWER_COST = 120;
 

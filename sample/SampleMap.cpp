@@ -8,6 +8,7 @@
 #include "fixtures/MapWriter.h"
 #include "fixtures/SceneWriter.h"
 #include "fixtures/Gaf004Writer.h"
+#include "sample/SampleBuildings.h"
 #include "sample/SampleCanvas.h"
 
 namespace {
@@ -44,8 +45,14 @@ MapDesc SampleMap()
         MapPointDesc& point = map.points[i];
         point.name = SAMPLE_MAP_PLACES[i];
         point.owner = i == 0 ? 47 : 0;
-        // The Harbour's empty building slots take the architect's work.
+        // The Harbour's first building slot is empty for the architect's work.
         point.flagSource = i == 0 ? 1 : 0;
+        // A finished gate in the Harbour's second slot and in the Keep: holding both opens the energy jump.
+        const int gateSlot = i == 0 ? 1 : i == 2 ? 0 : -1;
+        if (gateSlot >= 0) {
+            point.buildings[gateSlot][0] = SAMPLE_GATE_BUILDING;
+            point.buildings[gateSlot][1] = 1;
+        }
         // Bases that can be taken, each a step dearer to leave than the one before.
         point.kind = 1;
         point.baseCost = 800 + 100 * static_cast<int>(i);
