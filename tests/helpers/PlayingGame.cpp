@@ -3,7 +3,10 @@
 // come out of the window at each Present, and sound out of the mixer, whose
 // output a third thread moves in real time. Each thing the driver looks at is
 // printed as "check: NAME: ok" or "check: NAME: FAILED: WHY"; the driver ends
-// the game through the title's exit button and prints "driver: done". Every
+// the game through the title's exit button and prints "driver: done". After the
+// first battle the driver loads the choice again and takes the second one into the
+// mission's map, reading the places' points and the units' icons from the game's
+// model while the map waits for the player. Every
 // message box is printed as "message box: caption: text". With
 // PLAYING_GAME_TO_THE_BATTLE set, the driver takes the shortest way into the
 // battle and then only clicks on until the game ends or its title is back.
