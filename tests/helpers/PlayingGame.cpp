@@ -1445,7 +1445,8 @@ private:
         });
         if (held)
             InjectKey(g_MainWindow, VK_CONTROL, false);
-        const size_t to = m_sound.Frames();
+        // The battle's first seconds: by the map's return its music is back.
+        const size_t to = from + 2 * kSampleRate;
         const double battle = m_sound.Power(from, kBattleDrone, to);
         const double map = m_sound.Power(from, kMapDrone, to);
         Check("the mission's battle plays BGM 2", battle > 100.0 && battle > 10 * map,
