@@ -287,7 +287,8 @@ int* BattleReturnStep(int* const result, CTaskInfo* const task, CWork_SlgMain& w
         if (const HRESULT hr = SlgDestroyBattleEnemy(&work); FAILED(hr))
             return SlgMainFail(result, SRC_LOC, hr, "SlgDestroyBattleEnemy() の実行に失敗。");
     }
-    if (g_SLGCtrl.bgm > 0 && FAILED(BgmCommand(1, g_SLGCtrl.bgm, true, 0, 0)))
+    // The map's music comes back at full volume and the battle's stops.
+    if (FAILED(SLGChangeBGM(g_SLGCtrl.bgm)))
         return SlgMainFail(result, SRC_LOC, E_FAIL, "SLGChangeBGM() の実行に失敗。");
     if (const HRESULT hr = SLGEsoPlayerCreate(); FAILED(hr))
         return SlgMainFail(result, SRC_LOC, hr, "InitESOCtrl() の実行に失敗。");

@@ -3,7 +3,10 @@
 // come out of the window at each Present, and sound out of the mixer, whose
 // output a third thread moves in real time. Each thing the driver looks at is
 // printed as "check: NAME: ok" or "check: NAME: FAILED: WHY"; the driver ends
-// the game through the title's exit button and prints "driver: done". Every
+// the game through the title's exit button and prints "driver: done". After the
+// first battle the driver loads the choice again and takes the second one into the
+// mission's map, reading the places' points and the units' icons from the game's
+// model while the map waits for the player. Every
 // message box is printed as "message box: caption: text". With
 // PLAYING_GAME_TO_THE_BATTLE set, the driver takes the shortest way into the
 // battle and then only clicks on until the game ends or its title is back.
@@ -12,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -24,6 +28,11 @@
 #include "Common/SaveControl/LocalSave.h"
 #include "Common/main.h"
 #include "Game/battlepart/BattleCockpitPictures.h"
+#include "Game/slgpart/SLGPlaceDraw.h"
+#include "Game/slgpart/SLGPlaceUnits.h"
+#include "Game/slgpart/slgctrl/SLGPlaceCtrl.h"
+#include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
+#include "Game/slgpart/slgctrl/SlgCtrl.h"
 #include "Platform/D3D9/D3D9Testing.h"
 #include "Platform/DSound/DSoundTesting.h"
 #include "Platform/Kernel/Kernel.h"
@@ -33,7 +42,10 @@
 #include "Platform/Window/Window.h"
 #include "fixtures/LogReader.h"
 #include "HelperGame.h"
+#include "fixtures/PlaceMarkerScene.h"
 #include "sample/SampleBattle.h"
+#include "sample/SampleMap.h"
+#include "sample/SampleStrategy.h"
 #include "sample/SamplePictures.h"
 #include "sample/SampleTitle.h"
 #include "sample/SampleWaitLogo.h"
@@ -116,6 +128,31 @@ constexpr RECT kFirstFighterBody{394, 290, 406, 318};
 // The party information window's OK, and how often the driver clicks it while the battle lasts.
 constexpr POINT kPartyWindowOk{200, 470};
 constexpr DWORD kPartyWindowClicks = 700;
+// The map's ground between its panels, the drone under BGM 3, how far above its place's point a marker
+// shows its colour, where markers are looked for, and the message window over the map.
+constexpr RECT kMapGround{60, 220, 740, 460};
+constexpr RECT kStatePanelStrip{270, 34, 450, 48};
+constexpr double kMapDrone = 110.0;
+constexpr LONG kMarkerLift = 8;
+constexpr RECT kMarkerBand{20, 20, 780, 470};
+constexpr RECT kMessageWindow{66, 50, 768, 200};
+// The unit command menu's rows from its anchor: the header, then the move and stay rows, and the rows' colour.
+constexpr LONG kMenuRowLeft = 10;
+constexpr LONG kMenuRowRight = 120;
+constexpr LONG kMenuRowHeight = 14;
+constexpr LONG kMenuHeaderTop = 13;
+constexpr LONG kMoveRow = 43;
+constexpr LONG kStayRow = 63;
+// The battle unit window's labels of its two sides' panels, their colours, and its OK.
+constexpr RECT kOwnPanelLabel{170, 45, 220, 57};
+constexpr RECT kFoePanelLabel{565, 45, 615, 57};
+constexpr POINT kBattleWindowOk{137, 468};
+// The mission result's rank mark and its MVP's face and body.
+constexpr RECT kRankMark{458, 242, 498, 266};
+constexpr RECT kMvpFace{570, 360, 610, 400};
+constexpr RECT kMvpBody{550, 450, 630, 510};
+// How near an icon's inside comes to the sheet's colours, the number on it and the scaling blurring them.
+constexpr double kIconTolerance = 30.0;
 // What a box of nothing unites from.
 constexpr RECT kNoBox{kWidth, kHeight, 0, 0};
 
@@ -127,6 +164,14 @@ struct Frame {
 struct Colour {
     double r, g, b;
 };
+
+// The unit command menu's rows over the map.
+constexpr Colour kMenuRowColour{41.7, 49.1, 63.9};
+constexpr Colour kStatePanelColour{31, 46, 54};
+constexpr Colour kMvpFaceColour{240, 208, 176};
+constexpr Colour kMvpBodyColour{96, 136, 208};
+constexpr Colour kOwnPanelColour{105, 135, 181};
+constexpr Colour kFoePanelColour{179, 75, 75};
 
 Colour MeanColour(const Frame& frame, const RECT& area)
 {
@@ -682,18 +727,8 @@ private:
         if (!AwaitBackground("then the third background shows", 3, 5000))
             return;
         LoadTheChoice();
-        const Frame offeredAgain = AwaitFrame(15000, [&](const Frame& candidate) {
-            return TextPixels(candidate, kFirstChoice) > 100 && TextPixels(candidate, kSecondChoice) > 100;
-        });
-        const bool back = !offeredAgain.pixels.empty();
-        Check("the newest auto-save brings the scene back at the choice", back, "no frame with the two choices");
-        if (!back)
-            return Keep("back at the choice", m_lastSeen);
-        // The load fades in before the choices hear the mouse.
-        AwaitStill(offeredAgain, kChoices);
-        InjectMouseMove(g_MainWindow, 400, 265);
-        AwaitStill(NextFrame(), kChoices);
-        Click({400, 265});
+        if (!TakeTheLoadedChoice({400, 265}))
+            return;
         if (!AwaitMessage("the first choice shows its line", false, 5000))
             return;
         EndPage();
@@ -703,6 +738,8 @@ private:
             return;
         OpensAndClosesByTheRightButton("the right button opens the adventure menu and closes it",
                                        Picture(BackgroundPicture(2)), kMenuRows, RightClick);
+        if (!PlayTheMission())
+            return Leave();
         const size_t titles = LoggedCount(m_logPath, "title part : start");
         AwaitWaitIcon();
         Key(VK_RETURN);
@@ -1089,6 +1126,476 @@ private:
         Check("a menu item's label has text pixels", pixels > 150, std::to_string(pixels) + " text pixels in the rows");
         if (pixels <= 150)
             Keep("menu", menu);
+    }
+
+    // The newest auto-save loaded, the choice offered again is taken at `at`.
+    bool TakeTheLoadedChoice(const POINT at)
+    {
+        const Frame offered = AwaitFrame(15000, [&](const Frame& candidate) {
+            return TextPixels(candidate, kFirstChoice) > 100 && TextPixels(candidate, kSecondChoice) > 100;
+        });
+        const bool back = !offered.pixels.empty();
+        Check("the newest auto-save brings the scene back at the choice", back, "no frame with the two choices");
+        if (!back) {
+            Keep("back at the choice", m_lastSeen);
+            return false;
+        }
+        // The load fades in before the choices hear the mouse.
+        AwaitStill(offered, kChoices);
+        InjectMouseMove(g_MainWindow, at.x, at.y);
+        AwaitStill(NextFrame(), kChoices);
+        Click(at);
+        return true;
+    }
+
+    // The choice again, the second one this time: its pages lead to the map, where the mission plays;
+    // true once it has come back to the scene's last page.
+    bool PlayTheMission()
+    {
+        LoadTheChoice();
+        if (!TakeTheLoadedChoice({400, 327}) ||
+            !AwaitMessage("the second choice leads on into the night", false, 5000))
+            return false;
+        EndPage();
+        if (!AwaitBackground("the night's background shows before the map", 3, 5000) ||
+            !AwaitMessage("the night's page tells of the lanterns", false, 10000))
+            return false;
+        return OpenTheMap(EndPage());
+    }
+
+    // A place of the map by its name; null when the map has none.
+    static const CSLGPlace* MapPlace(const char* name)
+    {
+        const CSLGPlace* const places = g_SLGPlaceCtrl.GetPlaceArray();
+        for (int i = 0; places && i < g_SLGPlaceCtrl.GetPlaceCount(); ++i)
+            if (std::strcmp(places[i].GetName(), name) == 0)
+                return &places[i];
+        return nullptr;
+    }
+
+    static POINT PointOf(const CSLGPlace& place) { return {place.screen.x, place.screen.y}; }
+
+    // The unit's icon where the map last drew it.
+    static RECT IconOf(const CSLGUnit& unit)
+    {
+        int width = 0;
+        int height = 0;
+        GetUnitIconSize(&width, &height, GetUnitIconKind(&unit, unit.IsEnemy()), &unit, unit.IconScale());
+        return {unit.ScreenX(), unit.ScreenY(), unit.ScreenX() + width, unit.ScreenY() + height};
+    }
+
+    // The ground's green fills the map between the panels.
+    static bool ShowsTheGround(const Frame& frame)
+    {
+        const Colour ground = MeanColour(frame, kMapGround);
+        return ground.g > ground.r + 30 && ground.g > ground.b + 30;
+    }
+
+    // The ground and the state panel.
+    static bool ShowsTheMap(const Frame& frame)
+    {
+        return ShowsTheGround(frame) && Near(MeanColour(frame, kStatePanelStrip), kStatePanelColour, 12.0);
+    }
+
+    // The map fades in with BGM 3 and stands still; the IT event's line shows over it and Return ends it.
+    bool OpenTheMap(const size_t pageEnded)
+    {
+        const Frame shown = AwaitFrame(20000, ShowsTheGround);
+        Check("the map fades in on its ground", !shown.pixels.empty(),
+              "the ground " + Describe(MeanColour(m_lastSeen, kMapGround)));
+        if (shown.pixels.empty()) {
+            Keep("the map's fade-in", m_lastSeen);
+            return false;
+        }
+        Sounded("the map plays BGM 3", pageEnded, kMapDrone, 3.0);
+        const Frame message = AwaitFrame(10000, [](const Frame& candidate) {
+            return ShowsTheGround(candidate) && TextPixels(candidate, kMessageText) > 200;
+        });
+        Check("the IT event's line shows over the map", !message.pixels.empty());
+        if (message.pixels.empty()) {
+            Keep("the IT event's line", m_lastSeen);
+            return false;
+        }
+        Frame waiting;
+        AwaitWaitIcon(&waiting);
+        MarkersAtTheirPoints(waiting);
+        // The page hears Return once the map waits for it; the first unit's command menu follows.
+        const CSLGUnit* acting = nullptr;
+        for (int attempt = 0; attempt < 10 && !acting && !g_gameEnded; ++attempt) {
+            Key(VK_RETURN);
+            acting = AwaitCommandMenu(2000);
+        }
+        Check("Return ends the IT event's line and a unit's command menu opens", acting != nullptr);
+        if (!acting) {
+            Keep("the command menu after the IT event", m_lastSeen);
+            return false;
+        }
+        const Frame menu = NextFrame();
+        MenuRowsAtTheAnchor(menu, *acting);
+        return MoveUnitOne(acting) && ArriveAtTheRidge();
+    }
+
+    // Each place's marker, where its point shows clear of the message window, has its colour just above the point.
+    void MarkersAtTheirPoints(const Frame& frame)
+    {
+        int seen = 0;
+        std::string why;
+        for (const char* const name : SAMPLE_MAP_PLACES) {
+            const CSLGPlace* const place = MapPlace(name);
+            const POINT at{place ? place->screen.x : -1, place ? place->screen.y - kMarkerLift : -1};
+            if (!place || !place->screen.onScreen || !Inside(kMarkerBand, at) || Inside(kMessageWindow, at))
+                continue;
+            ++seen;
+            const DWORD want = PlaceMarkerColour(static_cast<int>(PlaceMarkerObject(*place))) & 0xFFFFFF;
+            const DWORD got = frame.At(at.x, at.y);
+            for (int shift = 0; shift < 24; shift += 8)
+                if (std::abs(static_cast<int>((want >> shift) & 0xFF) - static_cast<int>((got >> shift) & 0xFF)) > 24) {
+                    char text[80];
+                    std::snprintf(text, sizeof text, "%s shows %06x for %06x; ", name, static_cast<unsigned>(got),
+                                  static_cast<unsigned>(want));
+                    why += text;
+                    break;
+                }
+        }
+        Check("each place marker shows its colour at its projected point", seen >= 2 && why.empty(),
+              std::to_string(seen) + " markers in view; " + why);
+        if (seen < 2 || !why.empty())
+            Keep("the markers", frame);
+    }
+
+    static bool Inside(const RECT& area, const POINT at)
+    {
+        return at.x >= area.left && at.x < area.right && at.y >= area.top && at.y < area.bottom;
+    }
+
+    // The acting unit once its command menu's header stands at its anchor; null when none came.
+    const CSLGUnit* AwaitCommandMenu(const int milliseconds)
+    {
+        const CSLGUnit* acting = nullptr;
+        const Frame menu = AwaitFrame(milliseconds, [&](const Frame& candidate) {
+            acting = g_SLGCtrl.GetActiveUnit();
+            return acting && ShowsMenuRow(candidate, *acting, kMenuHeaderTop);
+        });
+        if (menu.pixels.empty())
+            return nullptr;
+        AwaitStill(menu, kMapGround);
+        return acting;
+    }
+
+    // The menu opens below and right of the unit's icon.
+    static RECT MenuRow(const CSLGUnit& unit, const LONG top)
+    {
+        const RECT icon = IconOf(unit);
+        return {icon.right + kMenuRowLeft, icon.bottom + top, icon.right + kMenuRowRight,
+                icon.bottom + top + kMenuRowHeight};
+    }
+
+    static bool ShowsMenuRow(const Frame& frame, const CSLGUnit& unit, const LONG top)
+    {
+        const RECT row = MenuRow(unit, top);
+        return row.left >= 0 && row.top >= 0 && row.right <= kWidth && row.bottom <= kHeight &&
+               Near(MeanColour(frame, row), kMenuRowColour, 12.0) && TextPixels(frame, row) > 10;
+    }
+
+    void MenuRowsAtTheAnchor(const Frame& menu, const CSLGUnit& acting)
+    {
+        const bool rows = ShowsMenuRow(menu, acting, kMenuHeaderTop) && ShowsMenuRow(menu, acting, kMoveRow) &&
+                          ShowsMenuRow(menu, acting, kStayRow);
+        Check("the unit command menu's rows stand at its anchor", rows,
+              "the move row " + Describe(MeanColour(menu, MenuRow(acting, kMoveRow))));
+        if (!rows)
+            Keep("the command menu's rows", menu);
+    }
+
+    // Unit 2 stays whenever it acts; unit 1 moves from the Harbour to the Keep, then on to the Ridge.
+    bool MoveUnitOne(const CSLGUnit* acting)
+    {
+        const CSLGUnit* const first = g_SLGUnitCtrl.GetPlayerUnit(1);
+        const char* from = "Harbour";
+        for (const char* const to : {"Keep", "Ridge"}) {
+            if (!acting)
+                acting = AwaitCommandMenu(20000);
+            for (int turn = 0; turn < 8 && acting && acting != first; ++turn) {
+                ClickMenuRow(*acting, kStayRow);
+                acting = AwaitCommandMenu(20000);
+            }
+            Check(std::string("unit 1's command menu opens for the move to the ") + to, acting && acting == first);
+            if (!acting || acting != first) {
+                Keep("the command menu", m_lastSeen);
+                return false;
+            }
+            ClickMenuRow(*acting, kMoveRow);
+            if (!ChooseThePlace(*first, from, to))
+                return false;
+            from = to;
+            acting = nullptr;
+        }
+        return true;
+    }
+
+    // Once the move row is taken the map waits for the next place: the icons stand in their rectangles,
+    // and a click on the place's point starts the move, whose display carries the icon between the two points.
+    bool ChooseThePlace(const CSLGUnit& unit, const char* from, const char* to)
+    {
+        const CSLGPlace* const start = MapPlace(from);
+        const CSLGPlace* const end = MapPlace(to);
+        const Frame choosing = AwaitFrame(5000, [&](const Frame& candidate) {
+            return ShowsTheGround(candidate) && !ShowsMenuRow(candidate, unit, kMenuHeaderTop);
+        });
+        AwaitStill(choosing, kMapGround);
+        if (std::strcmp(from, "Harbour") == 0)
+            IconsInTheirRectangles(NextFrame());
+        const POINT at{end->screen.x, end->screen.y - 2};
+        InjectMouseMove(g_MainWindow, at.x, at.y);
+        AwaitStill(NextFrame(), kMapGround);
+        Click(at);
+        const Frame halfway = AwaitFrame(5000, [&](const Frame& candidate) {
+            const RECT icon = IconOf(unit);
+            const double t = Along(PointOf(*start), PointOf(*end), {(icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2});
+            return t > 0.25 && t < 0.75 && Near(MeanColour(candidate, Inset(icon)), IconColour(unit), kIconTolerance);
+        });
+        Check(std::string("the move display carries unit 1's icon halfway to the ") + to, !halfway.pixels.empty());
+        if (halfway.pixels.empty())
+            Keep(std::string("the move to the ") + to, m_lastSeen);
+        return !halfway.pixels.empty();
+    }
+
+    // Where `at` falls along the line from `a` to `b`: 0 at a, 1 at b; -1 when it stands far off the line.
+    static double Along(const POINT a, const POINT b, const POINT at)
+    {
+        const double dx = b.x - a.x;
+        const double dy = b.y - a.y;
+        const double length = dx * dx + dy * dy;
+        if (length < 1)
+            return -1;
+        const double t = ((at.x - a.x) * dx + (at.y - a.y) * dy) / length;
+        const double offX = a.x + t * dx - at.x;
+        const double offY = a.y + t * dy - at.y;
+        return offX * offX + offY * offY < 30.0 * 30.0 ? t : -1;
+    }
+
+    static RECT Inset(const RECT& r) { return {r.left + 4, r.top + 4, r.right - 4, r.bottom - 4}; }
+
+    // The icon sheet's colours of the unit's icon, the acting unit's own for the acting unit.
+    static Colour IconColour(const CSLGUnit& unit)
+    {
+        static const CSampleCanvas sheet = StrategyCommonPictures().front();
+        const RECT& cell = GetUnitIconRect(GetUnitIconKind(&unit, unit.IsEnemy()), &unit == g_SLGCtrl.GetActiveUnit());
+        return MeanColour(Picture(sheet), Inset(cell));
+    }
+
+    // Each unit whose icon shows whole between the panels has the sheet's colours inside its rectangle.
+    void IconsInTheirRectangles(const Frame& frame)
+    {
+        int seen = 0;
+        std::string why;
+        for (const CSLGUnit* const unit : {g_SLGUnitCtrl.GetPlayerUnit(1), g_SLGUnitCtrl.GetPlayerUnit(2)}) {
+            const RECT icon = unit ? IconOf(*unit) : RECT{};
+            if (!unit || !unit->IsOnScreen() || !Inside(kMarkerBand, {icon.left, icon.top}) ||
+                !Inside(kMarkerBand, {icon.right, icon.bottom}))
+                continue;
+            ++seen;
+            if (!Near(MeanColour(frame, Inset(icon)), IconColour(*unit), kIconTolerance))
+                why += Describe(MeanColour(frame, Inset(icon))) + " for " + Describe(IconColour(*unit)) + "; ";
+        }
+        Check("the player's unit icons show their colours inside their rectangles", seen == 2 && why.empty(),
+              std::to_string(seen) + " icons in view; " + why);
+        if (seen != 2 || !why.empty())
+            Keep("the unit icons", frame);
+    }
+
+    // The pointer comes onto the row before the button goes down.
+    void ClickMenuRow(const CSLGUnit& unit, const LONG top)
+    {
+        const RECT row = MenuRow(unit, top);
+        const POINT at{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+        InjectMouseMove(g_MainWindow, at.x, at.y);
+        AwaitStill(NextFrame(), kMapGround);
+        Click(at);
+    }
+
+    // On the Ridge the battle unit window opens with both sides' panels; its OK starts the battle. The map
+    // comes back without the defeated enemy and with BGM 3.
+    bool ArriveAtTheRidge()
+    {
+        const Frame window = AwaitFrame(10000, [](const Frame& candidate) {
+            return Near(MeanColour(candidate, kOwnPanelLabel), kOwnPanelColour, 20.0) &&
+                   Near(MeanColour(candidate, kFoePanelLabel), kFoePanelColour, 20.0);
+        });
+        Check("the battle unit window shows its own side's and its foe's panels", !window.pixels.empty(),
+              "own " + Describe(MeanColour(m_lastSeen, kOwnPanelLabel)) + ", foe " +
+                  Describe(MeanColour(m_lastSeen, kFoePanelLabel)));
+        if (window.pixels.empty()) {
+            Keep("the battle unit window", m_lastSeen);
+            return false;
+        }
+        const CSLGUnit* const enemy = g_SLGUnitCtrl.FindEnemyUnit("shades");
+        const CSLGPlace* const ridge = MapPlace("Ridge");
+        if (!enemy || !ridge)
+            return false;
+        const RECT icon = IconOf(*enemy);
+        const POINT at = PointOf(*ridge);
+        const RECT enemyIcon{icon.left - at.x, icon.top - at.y, icon.right - at.x, icon.bottom - at.y};
+        const Colour enemyColour = IconColour(*enemy);
+        AwaitStill(window, kWholeScreen);
+        InjectMouseMove(g_MainWindow, kBattleWindowOk.x, kBattleWindowOk.y);
+        AwaitStill(NextFrame(), kWholeScreen);
+        Click(kBattleWindowOk);
+        return FightOnTheMap(enemyIcon, enemyColour) && EndTheMission();
+    }
+
+    // The battle's opening watched, then Ctrl through it, the party information window's OK clicked between
+    // turns, until the map shows again; where the enemy's icon stood (from the Ridge's point) its colours are gone.
+    bool FightOnTheMap(const RECT& enemyIcon, const Colour& enemyColour)
+    {
+        const Frame cockpit = Picture(SampleCockpitPicture(), {0, kCockpitTop}, {1, 1});
+        std::string why;
+        const Frame opened = AwaitFrame(15000, [&](const Frame& candidate) {
+            return Shows(candidate, cockpit, kCockpitStrip, 2.0, &why);
+        });
+        Check("the mission's battle opens with its cockpit", !opened.pixels.empty(), why);
+        if (opened.pixels.empty()) {
+            Keep("the mission's battle", m_lastSeen);
+            return false;
+        }
+        const size_t from = m_sound.Frames();
+        const CSampleCanvas meadow = SampleMeadowPicture();
+        const Colour sky = MeanColour(Picture(meadow), {0, 0, meadow.Width(), meadow.Height() / 2});
+        const Colour ground = MeanColour(Picture(meadow), {0, meadow.Height() / 2, meadow.Width(), meadow.Height()});
+        const bool fadedIn = !AwaitFrame(10000, [&](const Frame& candidate) {
+                                 return Near(MeanColour(candidate, kBattleSky), sky, 2.0) &&
+                                        Near(MeanColour(candidate, kBattleGround), ground, 2.0);
+                             }).pixels.empty();
+        Check("the mission's battle fades in on its ground and sky", fadedIn,
+              "sky " + Describe(MeanColour(m_lastSeen, kBattleSky)) + ", ground " +
+                  Describe(MeanColour(m_lastSeen, kBattleGround)));
+        if (!fadedIn) {
+            Keep("the mission's battle fade-in", m_lastSeen);
+            return false;
+        }
+        // Ctrl goes up at the first black screen: held on, it would skip the map's events after the battle.
+        InjectKey(g_MainWindow, VK_CONTROL, true);
+        bool held = true;
+        DWORD clicked = GetTickCount();
+        const Frame back = AwaitFrame(60000, [&](const Frame& candidate) {
+            if (held && Near(MeanColour(candidate, kWholeScreen), {0, 0, 0}, 4.0)) {
+                InjectKey(g_MainWindow, VK_CONTROL, false);
+                held = false;
+            }
+            if (GetTickCount() - clicked > kPartyWindowClicks) {
+                Click(kPartyWindowOk);
+                clicked = GetTickCount();
+            }
+            return ShowsTheMap(candidate);
+        });
+        if (held)
+            InjectKey(g_MainWindow, VK_CONTROL, false);
+        // The battle's first seconds: by the map's return its music is back.
+        const size_t to = from + 2 * kSampleRate;
+        const double battle = m_sound.Power(from, kBattleDrone, to);
+        const double map = m_sound.Power(from, kMapDrone, to);
+        Check("the mission's battle plays BGM 2", battle > 100.0 && battle > 10 * map,
+              "power " + std::to_string(battle) + " at its drone, " + std::to_string(map) + " at BGM 3's");
+        Check("the map comes back after the battle", !back.pixels.empty());
+        if (back.pixels.empty()) {
+            Keep("the map after the battle", m_lastSeen);
+            return false;
+        }
+        const CSLGPlace* const ridge = MapPlace("Ridge");
+        const POINT at = ridge ? PointOf(*ridge) : POINT{};
+        const RECT where{at.x + enemyIcon.left, at.y + enemyIcon.top, at.x + enemyIcon.right, at.y + enemyIcon.bottom};
+        const bool gone = ridge && !ridge->enemyUnits[0] &&
+                          Inside(kWholeScreen, {where.left, where.top}) && Inside(kWholeScreen, {where.right, where.bottom}) &&
+                          !Near(MeanColour(back, Inset(where)), enemyColour, kIconTolerance);
+        Check("the map fades in again without the defeated enemy on the Ridge", gone,
+              "where its icon stood " + Describe(MeanColour(back, Inset(where))));
+        if (!gone)
+            Keep("the Ridge after the battle", back);
+        const size_t returned = m_sound.Frames();
+        Await("a second of the map's sound", 3000, [&] { return m_sound.Frames() >= returned + kSampleRate; });
+        const double again = m_sound.Power(returned, kMapDrone, returned + kSampleRate);
+        const double after = m_sound.Power(returned, kBattleDrone, returned + kSampleRate);
+        Check("BGM 3 plays again after the battle", again > 100.0 && again > 10 * after,
+              "power " + std::to_string(again) + " at its drone, " + std::to_string(after) + " at BGM 2's");
+        return true;
+    }
+
+    // The arrival's event speaks over the map; after its line the mission ends with its result, whose
+    // rank mark and MVP face show, and clicks lead on to the scene, which comes back with BGM 1 and a line.
+    bool EndTheMission()
+    {
+        const Frame line = AwaitFrame(15000, [](const Frame& candidate) {
+            return TextPixels(candidate, kMessageText) > 200 && TextPixels(candidate, kNameText) > 30;
+        });
+        Check("the arrival event's line shows over the map with its speaker's name", !line.pixels.empty());
+        if (line.pixels.empty()) {
+            Keep("the arrival event's line", m_lastSeen);
+            return false;
+        }
+        AwaitWaitIcon();
+        std::string why;
+        const auto result = [&](const Frame& candidate) {
+            why = "face " + Describe(MeanColour(candidate, kMvpFace)) + ", body " +
+                  Describe(MeanColour(candidate, kMvpBody)) + ", rank mark pixels " +
+                  std::to_string(MarkPixels(candidate, kRankMark));
+            return Near(MeanColour(candidate, kMvpFace), kMvpFaceColour, 8.0) &&
+                   Near(MeanColour(candidate, kMvpBody), kMvpBodyColour, 8.0) && MarkPixels(candidate, kRankMark) > 10;
+        };
+        Frame shown;
+        for (int attempt = 0; attempt < 10 && shown.pixels.empty() && !g_gameEnded; ++attempt) {
+            Key(VK_RETURN);
+            shown = AwaitFrame(2000, result);
+        }
+        Check("the mission result shows its rank mark and the MVP's face", !shown.pixels.empty(), why);
+        if (shown.pixels.empty()) {
+            Keep("the mission result", m_lastSeen);
+            return false;
+        }
+        const Frame night = Picture(BackgroundPicture(3));
+        DWORD clicked = GetTickCount();
+        const Frame scene = AwaitFrame(20000, [&](const Frame& candidate) {
+            if (GetTickCount() - clicked > kPartyWindowClicks) {
+                Click(kPartyWindowOk);
+                clicked = GetTickCount();
+            }
+            return Shows(candidate, night, kSkyLeft, 4.0, &why);
+        });
+        Check("the mission result leads back to the night's background", !scene.pixels.empty(), why);
+        if (scene.pixels.empty()) {
+            Keep("the scene after the mission", m_lastSeen);
+            return false;
+        }
+        const size_t back = m_sound.Frames();
+        if (!AwaitMessage("the scene's line after the mission is shown", false, 10000))
+            return false;
+        Await("a second of the scene's sound", 3000, [&] { return m_sound.Frames() >= back + kSampleRate; });
+        const double scene1 = m_sound.Power(back, kSceneDrone, back + kSampleRate);
+        const double map = m_sound.Power(back, kMapDrone, back + kSampleRate);
+        Check("BGM 1 plays again after the mission", scene1 > 100.0 && scene1 > 10 * map,
+              "power " + std::to_string(scene1) + " at its drone, " + std::to_string(map) + " at BGM 3's");
+        EndPage();
+        return true;
+    }
+
+    // The rank mark's letter: yellow on the result's dark box.
+    static int MarkPixels(const Frame& frame, const RECT& area)
+    {
+        int count = 0;
+        for (LONG y = area.top; y < area.bottom; ++y)
+            for (LONG x = area.left; x < area.right; ++x) {
+                const DWORD pixel = frame.At(x, y);
+                count += ((pixel >> 16) & 0xFF) > 200 && ((pixel >> 8) & 0xFF) > 150 && (pixel & 0xFF) < 150 ? 1 : 0;
+            }
+        return count;
+    }
+
+    // A run that cannot go on ends by the window's close button, the quit question answered yes.
+    static void Leave()
+    {
+        InjectClose(g_MainWindow);
+        const DWORD start = GetTickCount();
+        while (!g_gameEnded && GetTickCount() - start < 20000)
+            Sleep(10);
     }
 
     void Finish()

@@ -11,6 +11,7 @@
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "fixtures/ExclScreenArchive.h"
 #include "support/SlgMainPlayerTest.h"
+#include "support/SlgMainSound.h"
 #include "support/SoundSceneTest.h"
 
 namespace {
@@ -233,6 +234,25 @@ TEST_F(SLGMainBattleTest, ADeviceResetDuringTheBattleLeavesTheMapTexturesGivenUp
     EXPECT_TRUE(SlgTaskTable.tasks[SLG_SLOT_PLACE_DRAW]->IsVisible());
     EXPECT_FALSE(OnPlace(Place(1), enemy));
     EXPECT_EQ(reports.Count(kFatal), 0u) << Errors();
+}
+
+using SLGMainBattleSoundTest = SlgMainSound<SLGMainBattleTest>;
+
+TEST_F(SLGMainBattleSoundTest, TheReturnBringsBackTheMapsMusicAndStopsTheBattles)
+{
+    Open();
+    StageBattle();
+    g_SLGCtrl.bgm = 3;
+    ASSERT_EQ(BgmCommand(1, 2, true, 0, 256), S_OK);
+    ASSERT_EQ(SLGSurrenderRelease(mainSlot, Main()), S_OK);
+    ProbeBattle(BATTLE_RESULT_WON);
+    Main()->battleStarted = 1;
+    SetStep(TMvSlgMain_BattleWait, TMvSlgMain_BattleReturn);
+    Frame(700, 150);
+    Frame(700, 150);
+    EXPECT_TRUE(IsBgmPlaying(3)) << Errors();
+    EXPECT_EQ(GetSoundState(3, AdvSound::SOUND_KIND_BGM), 2) << "at once, at full volume";
+    EXPECT_EQ(GetSoundState(2, AdvSound::SOUND_KIND_BGM), 3) << "the battle's music fades out";
 }
 
 TEST_F(SLGMainBattleTest, APlayerUnitWhoseCharactersAllDiedKeepsThemWithIPZero)
