@@ -1,6 +1,6 @@
 // The training and construction windows opened from the unit command: the map
-// darkened under the window, the result applied, and the action ended when the
-// window did something.
+// darkened under the window and lightened again after it, the result applied,
+// and the action ended when the window did something.
 
 #include "Game/datachara/CharaWindowValues.h"
 #include "Game/slgpart/SLGITGauge.h"
@@ -43,11 +43,17 @@ HRESULT OpenWindowShade(CWork_SlgMain& work)
     return S_OK;
 }
 
-// Back to the unit command with the panels; an action that did something ends instead.
+// Back to the unit command with the panels and the map's shade lifted; an action that did something ends instead.
 int* CloseWindow(int* const result, CTaskInfo* const task, CWork_SlgMain& work, const bool acted)
 {
     if (*TMvSlgMain_BackToCommand(result, task) != TaskContinue)
         return result;
+    // The shade wipes away after the command's step, which keeps a shown filter as it is and would
+    // leave the map tinted for the rest of the mission.
+    if (const HRESULT hr = mcrSLGFilterScaleSquare(SlgSlot(SLG_SLOT_PLANE_FILTER), kDarkenMs, 1, kWindowShade,
+                                                   kWindowShadeAlpha);
+        FAILED(hr))
+        return SlgMainFail(result, SRC_LOC, hr, "mcrSLGFilterScaleSquare() の実行に失敗しました。");
     if (const HRESULT hr = SLGRecoverInfoPanels(task, &work, TRUE, TRUE); FAILED(hr))
         return SlgMainFail(result, SRC_LOC, hr, "SLGRecoverInfoPanels() の実行に失敗。");
     if (!acted)

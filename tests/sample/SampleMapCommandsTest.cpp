@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "Game/slgpart/SLGTaskSlots.h"
 #include "fixtures/GameDataWriter.h"
 #include "support/SampleMapPlayTest.h"
+#include "support/ScreenTest.h"
 
 namespace {
 
@@ -125,6 +127,71 @@ protected:
         return window && window->state == state ? window : nullptr;
     }
 
+    // Lark, an architect of type 2 who may raise level 2, builds at the harbour with the stock of 100: the
+    // window's decision confirmed, up to the time running again.
+    void BuildAtHarbour()
+    {
+        CSLGCharacter* const architect = lark->GetChara(0);
+        architect->values9to12[0] = 2;
+        architect->constructionAbility = 2;
+        Place(kHarbour).flags |= SLG_PLACE_FLAG_CONSTRUCTIBLE;
+        g_SLGCtrl.manaStock = 100;
+        UnitCommand();
+        ASSERT_TRUE(ChooseMenuEntry(SLG_MENU_CONSTRUCTION, kRestX, kRestY)) << Errors();
+        CTWork_ConstructionWnd* window = nullptr;
+        for (int i = 0; i < 200 && !(window && window->state == 9); ++i) {
+            window = nullptr;
+            if (Slot(SLG_SLOT_CONSTRUCTION_WND))
+                GetConstructionWndWork(Slot(SLG_SLOT_CONSTRUCTION_WND), &window);
+            Frame(kRestX, kRestY);
+        }
+        ASSERT_NE(window, nullptr) << Errors();
+        ASSERT_EQ(window->state, 9);
+        EXPECT_EQ(window->shown->firstValue, 2) << "the highest level the architect may raise";
+        Click(window->buttons[CONSTRUCTION_BUTTON_DECIDE].item);
+        ASSERT_TRUE(AnswerQuery(true, kRestX, kRestY, window->dialogTask)) << Errors();
+        ASSERT_TRUE(RestUntil(TMvSlgMain_TimeProgress, kRestX, kRestY)) << Errors();
+    }
+    // Lark trains Wren (after SetTraining) with the stock of 100: confirmed, up to the time running again.
+    void TrainWren()
+    {
+        g_SLGCtrl.manaStock = 100;
+        UnitCommand();
+        ASSERT_TRUE(ChooseMenuEntry(SLG_MENU_TRAINING, kRestX, kRestY)) << Errors();
+        CTWork_TrainingWnd* const window = OpenTraining(11);
+        ASSERT_NE(window, nullptr);
+        Click(window->buttons[TRAINING_FIRST_ROW].item);
+        ASSERT_NE(OpenTraining(13), nullptr) << "the trainer chosen";
+        Click(window->buttons[TRAINING_FIRST_ROW + 1].item);
+        ASSERT_TRUE(AnswerQuery(true, kRestX, kRestY, window->dialogTask)) << Errors();
+        ASSERT_TRUE(RestUntil(TMvSlgMain_TimeProgress, kRestX, kRestY)) << Errors();
+    }
+    // Red, green and blue means of a stretch of open ground right of the places, clear of the panels.
+    std::array<double, 3> GroundColour() const
+    {
+        const screen_test::Picture shown{800, 600, device->BackBuffer()};
+        const screen_test::Box ground{540, 320, 660, 440};
+        return {shown.Mean(ground, 16), shown.Mean(ground, 8), shown.Mean(ground, 0)};
+    }
+    // The ground shows as it did before the window once it, its question and the shade's 500 ms have gone.
+    template <class Play>
+    void ExpectGroundAsBeforeAfter(const Play& play)
+    {
+        SetStep(TMvSlgMain_PlayerControl);
+        Frame(kRestX, kRestY);
+        const std::array<double, 3> before = GroundColour();
+        play();
+        if (HasFatalFailure())
+            return;
+        // Time stands still again so that only the shade may change what shows.
+        SetStep(TMvSlgMain_Wait);
+        for (int i = 0; i < 30; ++i)
+            ASSERT_TRUE(Frame(kRestX, kRestY));
+        const std::array<double, 3> after = GroundColour();
+        for (size_t channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(after[channel], before[channel], 2.0) << "channel " << channel << " (red first)";
+    }
+
     CSLGUnit* lark = nullptr;
 };
 
@@ -151,26 +218,9 @@ TEST_F(SampleMapCommandsTest, TheArchitectBuildsTheChosenLevelInTheEmptySlotAndT
 {
     SetBuildingOne();
     SetArchitects();
-    CSLGCharacter* const architect = lark->GetChara(0);
-    architect->values9to12[0] = 2;
-    architect->constructionAbility = 2;
-    Place(kHarbour).flags |= SLG_PLACE_FLAG_CONSTRUCTIBLE;
-    g_SLGCtrl.manaStock = 100;
-    UnitCommand();
-    ASSERT_TRUE(ChooseMenuEntry(SLG_MENU_CONSTRUCTION, kRestX, kRestY)) << Errors();
-    CTWork_ConstructionWnd* window = nullptr;
-    for (int i = 0; i < 200 && !(window && window->state == 9); ++i) {
-        window = nullptr;
-        if (Slot(SLG_SLOT_CONSTRUCTION_WND))
-            GetConstructionWndWork(Slot(SLG_SLOT_CONSTRUCTION_WND), &window);
-        Frame(kRestX, kRestY);
-    }
-    ASSERT_NE(window, nullptr) << Errors();
-    ASSERT_EQ(window->state, 9);
-    EXPECT_EQ(window->shown->firstValue, 2) << "the highest level the architect may raise";
-    Click(window->buttons[CONSTRUCTION_BUTTON_DECIDE].item);
-    ASSERT_TRUE(AnswerQuery(true, kRestX, kRestY, window->dialogTask)) << Errors();
-    ASSERT_TRUE(RestUntil(TMvSlgMain_TimeProgress, kRestX, kRestY)) << Errors();
+    BuildAtHarbour();
+    if (HasFatalFailure())
+        return;
 
     int level = 0;
     int type = 0;
@@ -202,20 +252,26 @@ TEST_F(SampleMapCommandsTest, ATrainingWindowClosedWithoutATrainingGoesBackToThe
 TEST_F(SampleMapCommandsTest, TrainingSomeoneTakesItsCostAndEndsTheActionWithTheMoveCost)
 {
     CSLGCharacter* const trainee = SetTraining(30);
-    g_SLGCtrl.manaStock = 100;
-    UnitCommand();
-    ASSERT_TRUE(ChooseMenuEntry(SLG_MENU_TRAINING, kRestX, kRestY)) << Errors();
-    CTWork_TrainingWnd* const window = OpenTraining(11);
-    ASSERT_NE(window, nullptr);
-    Click(window->buttons[TRAINING_FIRST_ROW].item);
-    ASSERT_NE(OpenTraining(13), nullptr) << "the trainer chosen";
-    Click(window->buttons[TRAINING_FIRST_ROW + 1].item);
-    ASSERT_TRUE(AnswerQuery(true, kRestX, kRestY, window->dialogTask)) << Errors();
-    ASSERT_TRUE(RestUntil(TMvSlgMain_TimeProgress, kRestX, kRestY)) << Errors();
+    TrainWren();
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(g_SLGCtrl.manaStock, 70);
     EXPECT_NE(trainee->GetSLGFlags() & 0x200, 0u) << "in training";
     EXPECT_TRUE(lark->GetChara(0)->HasTrainBit(2));
     EXPECT_EQ(lark->ip, 1000 - Place(kHarbour).GetMoveCost());
+}
+
+TEST_F(SampleMapCommandsTest, TheMapsShadeUnderTheConstructionWindowLiftsOnceItAndItsQuestionHaveClosed)
+{
+    SetBuildingOne();
+    SetArchitects();
+    ExpectGroundAsBeforeAfter([this] { BuildAtHarbour(); });
+}
+
+TEST_F(SampleMapCommandsTest, TheMapsShadeUnderTheTrainingWindowLiftsOnceItAndItsQuestionHaveClosed)
+{
+    SetTraining(30);
+    ExpectGroundAsBeforeAfter([this] { TrainWren(); });
 }
 
 TEST_F(SampleMapCommandsTest, WhenThePartyEditMovesTheActingCharacterItsNewUnitActsWithItsIP)
