@@ -275,7 +275,8 @@ std::vector<Recipe> Recipes(const fs::path& sources)
                                              {"ArtifactEF0000.4ag",
                                               Gaf(StrategyEffectPictures("ArtifactEF0000.4ag", kArtifactEffectPictures),
                                                   "ArtifactEF0000.4ag")},
-                                             {"Artifact.wed", ArtifactSceneFile(15)},
+                                             {"Artifact.wed", ArtifactSceneFile(15, true)},
+                                             {ScenePictureSetName("Artifact.wed"), WhiteScenePictureSet("Artifact.wed")},
                                              {SAMPLE_MAP_SCENE, SampleMapScene()},
                                              {ScenePictureSetName(SAMPLE_MAP_SCENE), SampleMapPictures()}})
                                .main.bytes;

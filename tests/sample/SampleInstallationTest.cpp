@@ -94,7 +94,7 @@ TEST(SampleInstallationTest, TheMapArchivesHoldTheEffectPictureSetsThePlaceMarke
     ASSERT_EQ(BuildSampleInstallation(kSources, target.Path()), "");
     const std::string archive = target.Game("HD/WED.arc");
     for (const char* name : {"MoveEF0000.4ag", "ArtifactEF0000.4ag", "placePoint.wed", "placePoint0000.4ag",
-                             "sample01.wed", "sample010000.4ag"})
+                             "sample01.wed", "sample010000.4ag", "Artifact.wed", "Artifact0000.4ag"})
         EXPECT_EQ(ZpakContains(archive.c_str(), name), ZPAK_OK) << name;
     EXPECT_EQ(ZpakContains(target.Game("HD/mmai.arc").c_str(), "mmai.bin"), ZPAK_OK);
     for (const char* name : {"PlaceName.4ag", "OccupationName.4ag", "training.4ag", "PartyInfo.4ag",
