@@ -28,18 +28,20 @@ struct SampleCharacter {
 };
 
 // The characters the sample's script brings in: number n is row n - 1; the key names their pictures.
+// Value 8 is the mana a lesson of the character costs; Sora's first of values 9 to 12 makes her an architect
+// of type 1 once her charm gives her the skill.
 std::vector<SampleCharacter> Characters()
 {
     SampleCharacter mira;
-    mira.row = {1, 0, "MIRA", 12, 240, {320, 280, 150, 200}, 40, 12, 7, 1, 3, 0, 0, 0, 0, {}, 0x2 | kTrainable, 0, 0, {0, 0, 1, 2}, "mira"};
+    mira.row = {1, 0, "MIRA", 12, 240, {320, 280, 150, 200}, 40, 12, 7, 1, 3, 0, 0, 0, 0, {}, 0x2 | kTrainable, 0, 30, {0, 0, 1, 2}, "mira"};
     mira.godBeast = {1, 0, "ASTRA", 1, {2, 0, 0}};
     mira.colour = 0xFF6088D0;
     SampleCharacter sora;
-    sora.row = {2, 0, "SORA", 9, 180, {210, 240, 330, 260}, 55, 8, 11, 2, 5, 0, 0, 0, 0, {}, kTrainable, 0, 0, {0, 0, 2, 1}, "sora"};
+    sora.row = {2, 0, "SORA", 9, 180, {210, 240, 330, 260}, 55, 8, 11, 2, 5, 0, 0, 0, 0, {}, kTrainable, 0, 40, {1, 0, 2, 1}, "sora"};
     sora.godBeast = {2, 0, "BRISA", 2, {0, 0, 0}};
     sora.colour = 0xFFD07858;
     SampleCharacter rin;
-    rin.row = {3, 0, "RIN", 10, 200, {260, 250, 200, 230}, 45, 10, 9, 1, 4, 0, 0, 0, 0, {}, kTrainable, 0, 0, {0, 0, 3, 1}, "rin"};
+    rin.row = {3, 0, "RIN", 10, 200, {260, 250, 200, 230}, 45, 10, 9, 1, 4, 0, 0, 0, 0, {}, kTrainable, 0, 50, {0, 0, 3, 1}, "rin"};
     rin.godBeast = {1, 0, "ASTRA", 1, {2, 0, 0}};
     rin.colour = 0xFF60B070;
     return {mira, sora, rin};

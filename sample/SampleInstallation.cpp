@@ -30,6 +30,7 @@
 #include "fixtures/VariableDefinitionWriter.h"
 #include "fixtures/ZpakWriter.h"
 #include "sample/SampleBattle.h"
+#include "sample/SampleBuildings.h"
 #include "sample/SampleCharacters.h"
 #include "sample/SampleMap.h"
 #include "sample/SampleMapWindows.h"
@@ -214,6 +215,8 @@ std::vector<Recipe> Recipes(const fs::path& sources)
     recipes.push_back({"Info000.zpak", [] {
                            // The sample's own tables take the place of the start-up ones of the same name.
                            std::vector<ZpakContent> tables = SampleCharacterTables();
+                           for (ZpakContent& table : SampleBuildingTables())
+                               tables.push_back(std::move(table));
                            for (ZpakContent& table : StartupInfo000Tables())
                                if (std::none_of(tables.begin(), tables.end(), [&](const ZpakContent& own) {
                                        return own.name == table.name;

@@ -1,5 +1,6 @@
 #include "sample/SampleMap.h"
 
+#include <algorithm>
 #include <iterator>
 #include <tuple>
 
@@ -7,6 +8,7 @@
 #include "fixtures/MapWriter.h"
 #include "fixtures/SceneWriter.h"
 #include "fixtures/Gaf004Writer.h"
+#include "sample/SampleBuildings.h"
 #include "sample/SampleCanvas.h"
 
 namespace {
@@ -36,12 +38,21 @@ MapDesc SampleMap()
         float x;
         float z;
     };
-    constexpr Place kPlaces[std::size(SAMPLE_MAP_PLACES)] = {{-500, -400}, {0, -500}, {0, 0}, {450, 200}, {-420, 380}};
+    // Close enough together that the first view, on the Harbour, shows the places around it.
+    constexpr Place kPlaces[std::size(SAMPLE_MAP_PLACES)] = {{-250, -200}, {0, -250}, {0, 0}, {225, 100}, {-210, 190}};
     MapDesc map = MapDesc::WithPlaces(static_cast<int>(std::size(kPlaces)));
     for (size_t i = 0; i < std::size(kPlaces); ++i) {
         MapPointDesc& point = map.points[i];
         point.name = SAMPLE_MAP_PLACES[i];
         point.owner = i == 0 ? 47 : 0;
+        // The Harbour's first building slot is empty for the architect's work.
+        point.flagSource = i == 0 ? 1 : 0;
+        // A finished gate in the Harbour's second slot and in the Keep: holding both opens the energy jump.
+        const int gateSlot = i == 0 ? 1 : i == 2 ? 0 : -1;
+        if (gateSlot >= 0) {
+            point.buildings[gateSlot][0] = SAMPLE_GATE_BUILDING;
+            point.buildings[gateSlot][1] = 1;
+        }
         // Bases that can be taken, each a step dearer to leave than the one before.
         point.kind = 1;
         point.baseCost = 800 + 100 * static_cast<int>(i);
@@ -50,6 +61,8 @@ MapDesc SampleMap()
         // Each place a main colour of its own, which picks its marker.
         point.firstGroup[kColourEntries[i]] = 100;
         point.secondGroup[kColourEntries[i]] = 100;
+        // A battle here is fought on background 2 to BGM 2, whoever attacks.
+        std::fill(std::begin(point.battleValues), std::end(point.battleValues), WORD{2});
         point.position[0] = kPlaces[i].x;
         point.position[2] = kPlaces[i].z;
     }
