@@ -446,7 +446,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 "RenderScene.cpp", E_FAIL},
         // The trainer's table, read as the training window opens from the trainer's unit command menu.
         DamagedInstallationFile{"Training", "info.arc", "Training01.bin", BadTag, "CLOSING_GAME_TO=training",
-                                "Training.cpp"}),
+                                "Training.cpp"},
+        // The rank tables, read at the mission result once the mission on the map is won.
+        DamagedInstallationFile{"MissionResult", "MRBin.arc", "MRBin_N.bin", BadTag, "CLOSING_GAME_TO=mission-result",
+                                "MissionResultRank.cpp"}),
     [](const ::testing::TestParamInfo<DamagedInstallationFile>& info) { return std::string(info.param.name); });
 
 TEST_F(InstalledGameTest, ADamagedSlotShowsTheLoadScreensMessageAndTheGameGoesOn)

@@ -32,9 +32,14 @@
 
 #include "Common/GameConstString.h"
 #include "Common/main.h"
+#include "Game/slgpart/SLGMain.h"
 #include "Game/slgpart/SLGMainMenu.h"
+#include "Game/slgpart/SLGPlaceUnits.h"
 #include "Game/slgpart/SLGTaskSlots.h"
 #include "Game/slgpart/SLGTaskTable.h"
+#include "Game/slgpart/slgctrl/SLGPlaceCtrl.h"
+#include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
+#include "Game/slgpart/slgctrl/SlgCtrl.h"
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Window/HeadlessInput.h"
 #include "Platform/Window/Message.h"
@@ -51,6 +56,7 @@ constexpr DWORD kLookEvery = 50;
 constexpr int kLooks = 600;
 // A longer road takes longer on a busy machine.
 constexpr int kRoadLooks = 1800;
+constexpr int kMissionLooks = 3600;
 
 // The two choices' bars and the tray's configuration button over the scene; the title's load
 // button, the load screen's first row and the yes of its question.
@@ -60,13 +66,19 @@ constexpr POINT kTraySettings{773, 546};
 constexpr POINT kLoad{389, 555};
 constexpr POINT kFirstRow{188, 102};
 constexpr POINT kQueryYes{290, 343};
+// The OK of the party information window between a battle's turns, and of the battle unit window
+// at the arrival.
+constexpr POINT kPartyWindowOk{200, 470};
+constexpr POINT kBattleUnitOk{137, 469};
 constexpr char kUnreadSlot[] = "セーブファイルの読み込みに失敗しました。";
 
-// A button of the mouse pressed at `at`, or a key.
+// A button of the mouse pressed at `at`, a key, or with no button a look's pause.
 struct Click {
     POINT at;
     BYTE button = VK_LBUTTON;
 };
+
+constexpr Click kPause{{0, 0}, 0};
 
 // Where the game's state leads the next click; none while it leads nowhere yet. Runs on the game's thread.
 using Aim = std::optional<Click> (*)();
@@ -102,6 +114,41 @@ std::optional<Click> TrainingAim()
     for (const DWORD code : {SLG_MENU_TRAINING, SLG_MENU_STAY})
         if (const std::optional<Click> row = CentreOf(MapPopupEntry(code)))
             return row;
+    return Click{{0, 0}, VK_RETURN};
+}
+
+// On the map: unit 1 moves from the Harbour to the Keep and on to the Ridge, every other unit stays, the
+// battle's party information window is answered with its OK, and Return ends the map's messages.
+std::optional<Click> MissionAim()
+{
+    CTaskInfo* const map = SlgTaskTable.tasks[SLG_SLOT_MAIN];
+    if (!map)
+        return std::nullopt;
+    const CSLGUnit* const first = g_SLGUnitCtrl.GetPlayerUnit(1);
+    if (SlgTaskTable.tasks[SLG_SLOT_MENU]) {
+        const DWORD row = first && g_SLGCtrl.GetActiveUnit() == first ? SLG_MENU_DESTINATION : SLG_MENU_STAY;
+        const std::optional<Click> at = CentreOf(MapPopupEntry(row));
+        // The menu shows its rows once it has opened.
+        return at ? *at : kPause;
+    }
+    // A unit left without its menu waits for a click on its icon.
+    if (const CSLGUnit* const acting = g_SLGCtrl.GetActiveUnit(); acting && map->Function() == TMvSlgMain_PlayerControl) {
+        int width = 0;
+        int height = 0;
+        GetUnitIconSize(&width, &height, GetUnitIconKind(acting, acting->IsEnemy()), acting, acting->IconScale());
+        return Click{{acting->ScreenX() + width / 2, acting->ScreenY() + height / 2}};
+    }
+    if (map->Function() == TMvSlgMain_ChooseNextPlaceWait && first && first->place) {
+        const char* const next = std::strcmp(first->place->GetName(), "Harbour") == 0 ? "Keep" : "Ridge";
+        const CSLGPlace* const places = g_SLGPlaceCtrl.GetPlaceArray();
+        for (int i = 0; places && i < g_SLGPlaceCtrl.GetPlaceCount(); ++i)
+            if (std::strcmp(places[i].GetName(), next) == 0)
+                return Click{{places[i].screen.x, places[i].screen.y - 2}};
+    }
+    if (SlgTaskTable.tasks[SLG_SLOT_BATTLE])
+        return Click{kPartyWindowOk};
+    if (SlgTaskTable.tasks[SLG_SLOT_PARTY_INFO_WND])
+        return Click{kBattleUnitOk};
     return Click{{0, 0}, VK_RETURN};
 }
 
@@ -173,12 +220,16 @@ Road RoadTo(const bool newGame, const char* place)
         const char* name;
         POINT point;
     } places[] = {{"status", kFirstChoice}, {"config", kTraySettings}, {"map", kSecondChoice},
-                  {"training", kSecondChoice}};
+                  {"training", kSecondChoice}, {"mission-result", kSecondChoice}};
     for (const auto& known : places)
         if (std::strcmp(known.name, place) == 0) {
             Road road = Clicking({{kNewGame}, {known.point}});
             if (std::strcmp(place, "training") == 0)
                 road.aim = TrainingAim;
+            if (std::strcmp(place, "mission-result") == 0) {
+                road.aim = MissionAim;
+                road.looks = kMissionLooks;
+            }
             return road;
         }
     return Clicking({{kExit}}, kLooks);
@@ -199,6 +250,10 @@ void ClickUntilTheEnd(const std::string& logPath, const Road& road)
         if (road.aim && !GameThreadLook::Take(road.aim, &aimed))
             continue;
         const Click click = aimed ? *aimed : clicks[made++ % clicks.size()];
+        if (click.button == 0) {
+            Sleep(2 * kLookEvery);
+            continue;
+        }
         if (!IsMouseButton(click.button)) {
             InjectKey(g_MainWindow, click.button, true);
             Sleep(kLookEvery);
