@@ -15,10 +15,13 @@
 // the box of a slot that does not read, leaves the screen by the right button
 // and the game by the title's exit; "training" goes on from the map as "map" does, and
 // there takes the STAY row of every unit whose command menu has no TRAIN row and the TRAIN
-// row of the trainer's unit, pressing Return while no menu shows (it ends the map's message).
-// On the map the rows are found in the menu the game shows, looked at on the game's thread
-// between two frames. When thirty seconds of clicks (ninety on the
-// way to a place) have not ended the game, it closes the main window. Every message box is written to
+// row of the trainer's unit, pressing Return while no menu shows (it ends the map's message);
+// "mission-result" plays the mission from the map on: unit 1 moves to the Keep and on to the
+// Ridge, the other units stay, and the battle there is answered with its windows' OK until the
+// mission result. On the map the rows and places are found where the game shows them, looked
+// at on the game's thread between two frames. When thirty seconds of clicks (ninety on the
+// way to a place, three minutes through the mission) have not ended the game, it closes the
+// main window. Every message box is written to
 // the standard output as "message box: caption: text".
 #include <cstdio>
 #include <cstdlib>
