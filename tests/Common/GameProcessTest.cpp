@@ -342,7 +342,7 @@ std::vector<BYTE> BadPictureTag(std::vector<BYTE>)
 
 const std::vector<BYTE> kDamaged = {'?', '?', '?', '?'};
 
-std::vector<BYTE> BadSceneTag(std::vector<BYTE>)
+std::vector<BYTE> BadTag(std::vector<BYTE>)
 {
     return kDamaged;
 }
@@ -440,10 +440,16 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedInstallationFile{"CharacterScreens", "SG000.zpak", "fcmira.png", BadPictureTag,
                                 "CLOSING_GAME_TO=status", "PngLoader.cpp"},
         // The strategy map's scene and its place markers, read as the second choice's mission opens it.
-        DamagedInstallationFile{"MapScene", "WED.arc", "sample01.wed", BadSceneTag, kToTheMap, "RenderScene.cpp",
+        DamagedInstallationFile{"MapScene", "WED.arc", "sample01.wed", BadTag, kToTheMap, "RenderScene.cpp",
                                 E_FAIL},
-        DamagedInstallationFile{"PlaceMarkers", "WED.arc", "placePoint.wed", BadSceneTag, kToTheMap,
-                                "RenderScene.cpp", E_FAIL}),
+        DamagedInstallationFile{"PlaceMarkers", "WED.arc", "placePoint.wed", BadTag, kToTheMap,
+                                "RenderScene.cpp", E_FAIL},
+        // The trainer's table, read as the training window opens from the trainer's unit command menu.
+        DamagedInstallationFile{"Training", "info.arc", "Training01.bin", BadTag, "CLOSING_GAME_TO=training",
+                                "Training.cpp"},
+        // The rank tables, read at the mission result once the mission on the map is won.
+        DamagedInstallationFile{"MissionResult", "MRBin.arc", "MRBin_N.bin", BadTag, "CLOSING_GAME_TO=mission-result",
+                                "MissionResultRank.cpp"}),
     [](const ::testing::TestParamInfo<DamagedInstallationFile>& info) { return std::string(info.param.name); });
 
 TEST_F(InstalledGameTest, ADamagedSlotShowsTheLoadScreensMessageAndTheGameGoesOn)
