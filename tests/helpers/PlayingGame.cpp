@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -655,12 +656,15 @@ private:
     }
 
     // Goertzel power at `frequency` over `seconds` from `from`, against the same span before it.
-    void Sounded(const std::string& name, size_t from, double frequency, double seconds)
+    // The tone over `seconds` from `from`, against the same span up to `quietUntil` (by default `from`).
+    void Sounded(const std::string& name, size_t from, double frequency, double seconds, size_t quietUntil = SIZE_MAX)
     {
         const auto span = static_cast<size_t>(seconds * kSampleRate);
-        Await("the sound of " + name, 3000, [&] { return m_sound.Frames() >= from + span; });
+        quietUntil = std::min(quietUntil, from);
+        Await("the sound of " + name, static_cast<int>(seconds * 1000) + 3000,
+              [&] { return m_sound.Frames() >= from + span; });
         const double after = m_sound.Power(from, frequency, from + span);
-        const double before = m_sound.Power(from > span ? from - span : 0, frequency, from);
+        const double before = m_sound.Power(quietUntil > span ? quietUntil - span : 0, frequency, quietUntil);
         Check(name, after > 100.0 && after > 10 * before,
               "power " + std::to_string(after) + " after, " + std::to_string(before) + " before");
     }
@@ -1207,7 +1211,8 @@ private:
             Keep("the map's fade-in", m_lastSeen);
             return false;
         }
-        Sounded("the map plays BGM 3", pageEnded, kMapDrone, 3.0);
+        // Measured from the fade-in, however long the map took to load, against the scene before it.
+        Sounded("the map plays BGM 3", m_sound.Frames(), kMapDrone, 3.0, pageEnded);
         const Frame message = AwaitFrame(10000, [](const Frame& candidate) {
             return ShowsTheGround(candidate) && TextPixels(candidate, kMessageText) > 200;
         });
