@@ -1,8 +1,8 @@
 #pragma once
 // Where every piece of the battle cockpit lies in "BattleCockpit.4ag": the base
 // panel, the rows, the digit sets, the timing lamps, the popup pictures, the
-// skill panel backgrounds and the battle message window's frame. The cockpit and the picture writer of the tests read
-// the same tables.
+// skill panel backgrounds and the battle message window's frame. The cockpit
+// and the picture writer of the tests read the same tables.
 
 #include <array>
 
