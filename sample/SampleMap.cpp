@@ -4,6 +4,7 @@
 #include <iterator>
 #include <tuple>
 
+#include "Game/slgpart/slgctrl/SLGPlace.h"
 #include "fixtures/MapMoveAIWriter.h"
 #include "fixtures/MapWriter.h"
 #include "fixtures/SceneWriter.h"
@@ -72,7 +73,18 @@ MapDesc SampleMap()
         point.mana = 10 + 5 * static_cast<int>(i);
     }
     // The road Harbour, Keep, Ridge is safe; the way from the Harbour to the Mill hurts those who walk it.
-    return map.Link(0, 1, SAMPLE_DAMAGING_ROUTE).Link(1, 2).Link(0, 2).Link(2, 3).Link(2, 4).Link(3, 4);
+    map.Link(0, 1, SAMPLE_DAMAGING_ROUTE).Link(1, 2).Link(0, 2).Link(2, 3).Link(2, 4).Link(3, 4);
+    // A trail runs through all of a route's path points: these keep each one straight from place to place.
+    for (MapRouteDesc& route : map.routes) {
+        const float* const a = map.points[route.a].position;
+        const float* const b = map.points[route.b].position;
+        for (int k = 1; k <= SLG_ROUTE_PATH_POINTS; ++k) {
+            const float t = static_cast<float>(k) / (SLG_ROUTE_PATH_POINTS + 1);
+            for (int axis = 0; axis < 3; ++axis)
+                route.path.push_back(a[axis] + t * (b[axis] - a[axis]));
+        }
+    }
+    return map;
 }
 
 }  // namespace

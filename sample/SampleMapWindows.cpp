@@ -10,6 +10,7 @@ constexpr DWORD kPanel = 0xE0203048;
 constexpr DWORD kBar = 0xFF405878;
 constexpr DWORD kLight = 0xFFE0E8F0;
 constexpr DWORD kHighlight = 0xFF6080B0;
+constexpr DWORD kGreyed = 0xFF909090;
 constexpr int kCharacters = 14;
 constexpr int kBuildings = 12;
 
@@ -51,7 +52,7 @@ std::vector<CSampleCanvas> TrainingWindowPictures()
     }
     for (int k = 0; k < kCharacters; ++k) {
         sheet.Fill({721, 1 + 37 * k, 128, 35}, kBar).Text(725, 6 + 37 * k, "C" + std::to_string(k + 1), kLight);
-        sheet.Fill({851, 1 + 37 * k, 128, 35}, 0xFF505050).Text(855, 6 + 37 * k, "C" + std::to_string(k + 1), 0xFF909090);
+        sheet.Fill({851, 1 + 37 * k, 128, 35}, 0xFF505050).Text(855, 6 + 37 * k, "C" + std::to_string(k + 1), kGreyed);
     }
     std::vector<CSampleCanvas> pictures = LabelledSeries("training.4ag", 128, 128, kBar, "C", 1, kCharacters);
     pictures.insert(pictures.begin(), std::move(sheet));
@@ -134,9 +135,14 @@ std::vector<CSampleCanvas> ConstructionWindowPictures()
         .Fill({241, 691, 283, 23}, kBar)
         .Fill({241, 716, 313, 21}, kHighlight)
         .Fill({241, 739, 313, 21}, kBar);
-    for (int state = 0; state < 4; ++state) {
-        const DWORD colour = kBar + 0x101010 * static_cast<DWORD>(state);
-        sheet.Fill({784, 1 + 30 * state, 86, 28}, colour).Fill({784, 121 + 30 * state, 111, 28}, colour);
+    // The decide and cancel buttons by look, one row apart: greyed, normal, focused, pressed.
+    for (int look = 0; look < 4; ++look) {
+        const DWORD colour = kBar + 0x101010 * static_cast<DWORD>(look);
+        const DWORD label = look == 0 ? kGreyed : kLight;
+        const SampleRect decide{784, 1 + 30 * look, 86, 28};
+        const SampleRect cancel{784, 121 + 30 * look, 111, 28};
+        sheet.Fill(decide, colour).CentredText(decide, "DECIDE", label);
+        sheet.Fill(cancel, colour).CentredText(cancel, "CANCEL", label);
     }
     for (int n = 0; n < kBuildings; ++n)
         sheet.Fill({650 + 132 * (n / 6), 625 + 23 * (n % 6), 130, 21}, kBar)
