@@ -94,6 +94,30 @@ TEST_F(SampleMapTest, TheMillAndTheGroveAreWaypointsAndOnlyTheWayToTheMillIsDama
     }
 }
 
+TEST_F(SampleMapTest, TheDamagingWayGlowsRedWhereTheOtherRoutesGlowBlue)
+{
+    int seen = 0;
+    bool damagingSeen = false;
+    for (const auto& [a, b] : {std::pair{0, 1}, {1, 2}, {0, 2}, {2, 3}, {2, 4}, {3, 4}}) {
+        const SLGPlaceScreen& from = g_SLGPlaceCtrl.GetPlaceArray()[a].screen;
+        const SLGPlaceScreen& to = g_SLGPlaceCtrl.GetPlaceArray()[b].screen;
+        // A straight route's trail passes the middle of its ends on the screen too.
+        const int x = (from.x + to.x) / 2;
+        const int y = (from.y + to.y) / 2;
+        if (!from.onScreen || !to.onScreen || x < 20 || x >= 780 || y < 60 || y >= 470)
+            continue;
+        const screen_test::Box middle{x - 1, y - 1, x + 2, y + 2};
+        const double red = shown.Mean(middle, 16);
+        const double blue = shown.Mean(middle, 0);
+        const bool damaging = a == 0 && b == 1;
+        EXPECT_GT(damaging ? red - blue : blue - red, 20.0) << a << "-" << b << ": red " << red << ", blue " << blue;
+        ++seen;
+        damagingSeen = damagingSeen || damaging;
+    }
+    EXPECT_GE(seen, 3);
+    EXPECT_TRUE(damagingSeen);
+}
+
 TEST_F(SampleMapTest, TheMarkersShowFromEverySide)
 {
     for (const float yaw : {180.0f, 0.0f, 90.0f, 270.0f, 405.0f}) {

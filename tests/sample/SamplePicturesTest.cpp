@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "sample/SampleMapWindows.h"
 #include "sample/SamplePictures.h"
 
 namespace {
@@ -91,6 +93,30 @@ TEST(SamplePicturesTest, EveryAdventureMenuRowCarriesItsOwnLabelInTheNormalAndSe
             EXPECT_NE(row, earlier) << "the same label as an earlier row";
         rows.push_back(row);
         EXPECT_EQ(menu.Pixel(111 + 110, y + 15) >> 24, 0u) << "the label's ground shows the entry beneath";
+    }
+}
+
+TEST(SamplePicturesTest, TheConstructionWindowsDecideAndCancelButtonsCarryTheirLabelsInEveryLook)
+{
+    const CSampleCanvas sheet = ConstructionWindowPictures().front();
+    // Light in all three channels: the labels, normal or greyed, over the buttons' blue.
+    const auto ink = [&sheet](const SampleRect& area) {
+        std::vector<bool> lit;
+        for (int y = area.y; y < area.y + area.height; ++y)
+            for (int x = area.x; x < area.x + area.width; ++x) {
+                const DWORD pixel = sheet.Pixel(x, y);
+                lit.push_back(((pixel >> 16) & 0xFF) > 0x80 && ((pixel >> 8) & 0xFF) > 0x80 && (pixel & 0xFF) > 0x80);
+            }
+        return lit;
+    };
+    // The part of each look's picture the window shows: decide at 85 x 25, cancel at 109 x 25.
+    for (int look = 0; look < 4; ++look) {
+        SCOPED_TRACE(look);
+        const std::vector<bool> decide = ink({784, 1 + 30 * look, 85, 25});
+        const std::vector<bool> cancel = ink({784, 121 + 30 * look, 109, 25});
+        EXPECT_GE(std::count(decide.begin(), decide.end(), true), 20);
+        EXPECT_GE(std::count(cancel.begin(), cancel.end(), true), 20);
+        EXPECT_NE(decide, ink({784, 121 + 30 * look, 85, 25})) << "the two buttons read alike";
     }
 }
 
