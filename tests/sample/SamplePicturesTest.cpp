@@ -96,7 +96,24 @@ TEST(SamplePicturesTest, EveryAdventureMenuRowCarriesItsOwnLabelInTheNormalAndSe
     }
 }
 
-TEST(SamplePicturesTest, TheConstructionWindowsDecideAndCancelButtonsCarryTheirLabelsInEveryLook)
+// Where the construction window takes each button's picture, by look (greyed, normal, focused, pressed).
+struct ConstructionButtonPlace {
+    const char* name;
+    int x[4];
+    int y[4];
+    int width, height;
+};
+
+constexpr ConstructionButtonPlace kConstructionButtons[] = {
+    {"decide", {784, 784, 784, 784}, {1, 31, 61, 91}, 85, 25},
+    {"cancel", {784, 784, 784, 784}, {121, 151, 181, 211}, 109, 25},
+    {"level up", {526, 555, 584, 613}, {666, 666, 666, 666}, 27, 20},
+    {"level down", {526, 555, 584, 612}, {688, 688, 688, 688}, 27, 20},
+    {"previous page", {2, 51, 100, 149}, {745, 745, 745, 745}, 47, 16},
+    {"next page", {2, 50, 98, 146}, {727, 727, 727, 727}, 46, 16},
+};
+
+TEST(SamplePicturesTest, EveryConstructionWindowButtonCarriesItsLabelInEveryLook)
 {
     const CSampleCanvas sheet = ConstructionWindowPictures().front();
     // Light in all three channels: the labels, normal or greyed, over the buttons' blue.
@@ -109,14 +126,19 @@ TEST(SamplePicturesTest, TheConstructionWindowsDecideAndCancelButtonsCarryTheirL
             }
         return lit;
     };
-    // The part of each look's picture the window shows: decide at 85 x 25, cancel at 109 x 25.
     for (int look = 0; look < 4; ++look) {
-        SCOPED_TRACE(look);
-        const std::vector<bool> decide = ink({784, 1 + 30 * look, 85, 25});
-        const std::vector<bool> cancel = ink({784, 121 + 30 * look, 109, 25});
-        EXPECT_GE(std::count(decide.begin(), decide.end(), true), 20);
-        EXPECT_GE(std::count(cancel.begin(), cancel.end(), true), 20);
-        EXPECT_NE(decide, ink({784, 121 + 30 * look, 85, 25})) << "the two buttons read alike";
+        std::vector<std::vector<bool>> labels;
+        for (const ConstructionButtonPlace& button : kConstructionButtons) {
+            SCOPED_TRACE(std::string(button.name) + " in look " + std::to_string(look));
+            const std::vector<bool> label = ink({button.x[look], button.y[look], button.width, button.height});
+            EXPECT_GE(std::count(label.begin(), label.end(), true), 20);
+            // The same middle stretch of each, where the centred labels stand.
+            const int middleX = button.x[look] + button.width / 2;
+            const int middleY = button.y[look] + button.height / 2;
+            labels.push_back(ink({middleX - 12, middleY - 4, 24, 8}));
+            for (size_t earlier = 0; earlier + 1 < labels.size(); ++earlier)
+                EXPECT_NE(labels.back(), labels[earlier]) << "reads like " << kConstructionButtons[earlier].name;
+        }
     }
 }
 
