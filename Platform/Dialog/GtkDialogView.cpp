@@ -17,6 +17,7 @@
 #include "Platform/Dialog/ListViewControl.h"
 #include "Platform/Dialog/OwnerDraw.h"
 #include "Platform/Dialog/ServerClick.h"
+#include "Platform/Dialog/StaticControl.h"
 #include "Platform/Dialog/ToolTipControl.h"
 #include "Platform/Dialog/UserInput.h"
 #include "Platform/Gdi/DesktopDC.h"
@@ -465,10 +466,11 @@ GtkView::Item GtkView::Build(HWND window)
             item.widget = gtk_separator_new(type == SS_ETCHEDHORZ ? GTK_ORIENTATION_HORIZONTAL : GTK_ORIENTATION_VERTICAL);
         else if (type == SS_ETCHEDFRAME)
             item.widget = gtk_frame_new(nullptr);
-        else if (type == SS_BITMAP)
-            item.widget = gtk_drawing_area_new();
-        else if (type == SS_OWNERDRAW)
+        else if (type == SS_BITMAP || type == SS_OWNERDRAW) {
             item.widget = gtk_image_new();
+            gtk_widget_set_halign(item.widget, GTK_ALIGN_START);
+            gtk_widget_set_valign(item.widget, GTK_ALIGN_START);
+        }
         else {
             item.widget = gtk_label_new(nullptr);
             gtk_label_set_xalign(GTK_LABEL(item.widget), type == SS_CENTER ? 0.5F : type == SS_RIGHT ? 1.0F : 0.0F);
@@ -546,6 +548,9 @@ void GtkView::Update(HWND window, Item& item)
         gtk_label_set_text_with_mnemonic(GTK_LABEL(item.widget), MnemonicLabel(TextOf(window)).c_str());
     } else if (kind == WC_STATICA && IsOwnerDrawnStatic(window)) {
         ShowOwnerDrawing(DrawOwnerDrawnStatic(window), GTK_IMAGE(item.widget), item);
+    } else if (kind == WC_STATICA && GTK_IS_IMAGE(item.widget)) {
+        if (const auto* control = ControlOf<StaticControl>(window, WC_STATICA))
+            ShowOwnerDrawing(control->Picture(), GTK_IMAGE(item.widget), item);
     } else if (kind == WC_BUTTONA) {
         const std::string label = MnemonicLabel(TextOf(window));
         if (GTK_IS_FRAME(item.widget)) {
