@@ -8,7 +8,7 @@
 
 std::optional<DialogBaseUnits> MeasureDialogBaseUnits(HFONT font)
 {
-    const HDC dc = CreateCompatibleDC(nullptr);
+    const HDC dc = font != nullptr ? CreateCompatibleDC(nullptr) : nullptr;
     if (dc == nullptr)
         return std::nullopt;
     SelectObject(dc, font);

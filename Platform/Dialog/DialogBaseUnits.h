@@ -12,5 +12,5 @@ struct DialogBaseUnits {
     int y;
 };
 
-// Nothing when the font does not open.
+// Nothing for a null font or one that does not open.
 std::optional<DialogBaseUnits> MeasureDialogBaseUnits(HFONT font);
