@@ -470,8 +470,7 @@ GtkView::Item GtkView::Build(HWND window)
             item.widget = gtk_image_new();
             gtk_widget_set_halign(item.widget, GTK_ALIGN_START);
             gtk_widget_set_valign(item.widget, GTK_ALIGN_START);
-        }
-        else {
+        } else {
             item.widget = gtk_label_new(nullptr);
             gtk_label_set_xalign(GTK_LABEL(item.widget), type == SS_CENTER ? 0.5F : type == SS_RIGHT ? 1.0F : 0.0F);
             gtk_label_set_yalign(GTK_LABEL(item.widget), 0.0F);
