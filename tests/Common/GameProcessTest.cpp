@@ -23,6 +23,7 @@
 #include "Lib/app/Zpak.h"
 #include "Lib/user/SkipText.h"
 #include "fixtures/LogReader.h"
+#include "fixtures/SystemSettingsFile.h"
 #include "fixtures/ZpakWriter.h"
 #include "sample/SampleInstallation.h"
 #include "sample/SampleWaitLogo.h"
@@ -642,6 +643,35 @@ TEST_F(PlayedGameTest, PlaysThroughTheLogoTheTitleAndTheSceneAndLeavesByTheTitle
         EXPECT_EQ(model.filledUnits, 0);
         EXPECT_EQ(model.enemyUnits, 0);
     }
+    // The save from the map left the default keys, the cursor and the last-saved slot on its row.
+    const std::vector<BYTE> settings = install.ReadBytes("SaveData/HoshizueTrialSys.bin");
+    ASSERT_EQ(settings.size(), SETTINGS_FILE_DEFAULT_SIZE);
+    EXPECT_EQ(GetSettingsField(settings, 44, 0), 0u) << "the cursor";
+    EXPECT_EQ(GetSettingsField(settings, 45, 0), 0u) << "the last-saved slot";
+
+    const GameRun second = Start("", "PLAYING_GAME_SECOND_START=1");
+    EXPECT_EQ(second.exitCode, 0) << second.output << LogText();
+    EXPECT_NE(second.output.find("driver: done"), std::string::npos) << second.output;
+    EXPECT_EQ(second.output.find("FAILED"), std::string::npos) << second.output;
+    for (const char* check : {"the title after its fade-in is its layout",
+                              "the title's load screen shows slot 1's thumbnail in its first row",
+                              "the first row describes slot 1 by its caption and comment",
+                              "loading slot 1 brings the map back",
+                              "the loaded map has unit 1 on the Keep and unit 2 on the Harbour",
+                              "the map's system menu opens the configuration screen",
+                              "the configuration screen's BGM bar moves by keys",
+                              "the configuration screen asks and gives the map back",
+                              "applied, the BGM bar's volume is written into the settings file",
+                              "applied, the BGM bar changes the mixer's level",
+                              "discarded, the BGM bar leaves the settings file and the volume as they were",
+                              "the map's system menu leads back to the title"})
+        EXPECT_NE(second.output.find(std::string("check: ") + check + ": ok"), std::string::npos) << check;
+    EXPECT_EQ(LoggedErrors(), "");
+    EXPECT_EQ(ReadInstalledSettings(install), S_OK);
+    EXPECT_EQ(ReadInstalledGlobalSave(install), S_OK);
+    const std::vector<BYTE> applied = install.ReadBytes("SaveData/HoshizueTrialSys.bin");
+    ASSERT_EQ(applied.size(), SETTINGS_FILE_DEFAULT_SIZE);
+    EXPECT_EQ(GetSettingsField(applied, 24, 0), GetSettingsField(settings, 24, 0) - 20) << "the music's volume";
 }
 
 // One of the battle's files damaged in the installation, the driver on the shortest way into the battle.
