@@ -108,6 +108,12 @@ std::shared_ptr<const D3D9WindowPictureStore> D3D9WindowPictures(IDirect3DDevice
     return ours ? ours->WindowPictures() : nullptr;
 }
 
+void D3D9WatchWindowPictures(IDirect3DDevice9* device, std::function<void(const D3D9WindowPicture&)> watcher)
+{
+    if (Device* ours = AsDevice(device))
+        ours->WindowPictures()->Watch(std::move(watcher));
+}
+
 void D3D9WindowPictureStore::Keep(const bool on)
 {
     std::lock_guard lock(m_mutex);
@@ -130,12 +136,20 @@ void D3D9WindowPictureStore::Put(const int width, const int height, const std::v
     m_picture.width = width;
     m_picture.height = height;
     ++m_picture.shown;
+    if (m_watcher)
+        m_watcher(m_picture);
 }
 
 D3D9WindowPicture D3D9WindowPictureStore::Last() const
 {
     std::lock_guard lock(m_mutex);
     return m_picture;
+}
+
+void D3D9WindowPictureStore::Watch(std::function<void(const D3D9WindowPicture&)> watcher)
+{
+    std::lock_guard lock(m_mutex);
+    m_watcher = std::move(watcher);
 }
 
 UINT D3D9GlDrawCount(IDirect3DDevice9* device)

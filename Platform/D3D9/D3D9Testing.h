@@ -3,6 +3,7 @@
 // device, failing resets, too little video memory), a record of the calls it
 // receives, and the pixels of a surface for comparisons. The game never calls these.
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -104,17 +105,24 @@ public:
     bool Keeping() const;
     void Put(int width, int height, const std::vector<DWORD>& pixels);
     D3D9WindowPicture Last() const;
+    // Called with each picture as it is put, on the device's thread, so that a test can look at it beside
+    // the state it was drawn from, missing none. Once Watch returns, the watcher it replaced runs no more.
+    // A watcher calls nothing of the device or the store.
+    void Watch(std::function<void(const D3D9WindowPicture&)> watcher);
 
 private:
     mutable std::mutex m_mutex;
     bool m_keeping = false;
     D3D9WindowPicture m_picture;
+    std::function<void(const D3D9WindowPicture&)> m_watcher;
 };
 // Starts (or stops) keeping the last picture the device puts in its window, by Present or for
 // another part of the platform; starting forgets an earlier one.
 void D3D9KeepWindowPictures(IDirect3DDevice9* device, bool on);
 D3D9WindowPicture D3D9LastWindowPicture(IDirect3DDevice9* device);
 std::shared_ptr<const D3D9WindowPictureStore> D3D9WindowPictures(IDirect3DDevice9* device);
+// Watches the device's pictures as they are put (see D3D9WindowPictureStore::Watch); null stops watching.
+void D3D9WatchWindowPictures(IDirect3DDevice9* device, std::function<void(const D3D9WindowPicture&)> watcher);
 
 // How many clears and draws the device has handed to OpenGL (successive triangle lists count
 // as one). A frame that repeats the one before it is presented again without any.

@@ -1752,15 +1752,23 @@ private:
         InjectMouseMove(g_MainWindow, at.x, at.y);
         AwaitStill(NextFrame(), kMapGround);
         Click(at);
-        const Frame halfway = AwaitFrame(5000, [&](const Frame& candidate) {
+        // Each picture is looked at as the game puts it, beside the model it was drawn from: on a busy machine
+        // the move may take few pictures, and a reader on this thread could miss them or read a later place.
+        std::atomic<bool> halfway = false;
+        D3D9WatchWindowPictures(g_Graphics.GetDevice(), [&](const D3D9WindowPicture& picture) {
+            if (halfway || picture.width != kWidth || picture.height != kHeight)
+                return;
+            const Frame frame{picture.pixels};
             const RECT icon = IconOf(unit);
             const double t = Along(PointOf(*start), PointOf(*end), {(icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2});
-            return t > 0.25 && t < 0.75 && Near(MeanColour(candidate, Inset(icon)), IconColour(unit), kIconTolerance);
+            halfway = t > 0.25 && t < 0.75 && Near(MeanColour(frame, Inset(icon)), IconColour(unit), kIconTolerance);
         });
-        Check(std::string("the move display carries unit 1's icon halfway to the ") + to, !halfway.pixels.empty());
-        if (halfway.pixels.empty())
-            Keep(std::string("the move to the ") + to, m_lastSeen);
-        return !halfway.pixels.empty();
+        Within(5000, [&] { return halfway.load(); });
+        D3D9WatchWindowPictures(g_Graphics.GetDevice(), nullptr);
+        Check(std::string("the move display carries unit 1's icon halfway to the ") + to, halfway);
+        if (!halfway)
+            Keep(std::string("the move to the ") + to, NextFrame());
+        return halfway;
     }
 
     // Where `at` falls along the line from `a` to `b`: 0 at a, 1 at b; -1 when it stands far off the line.

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/ComPtr.h"
@@ -165,6 +166,27 @@ TEST(RepeatedFrameWindowTest, AWindowOfTheBackBuffersSizeShowsEveryPicture)
         EXPECT_TRUE(shown.pixels == device.BackBuffer()) << "the window shows another picture";
     }
     D3D9KeepWindowPictures(device.Get(), false);
+}
+
+// A watcher sees every picture as it is put, in order, and none once it is replaced.
+TEST(RepeatedFrameWindowTest, AWatcherSeesEveryPictureAndNoneAfterItIsReplaced)
+{
+    D3D9TestDevice device(RecordingWindow::CLIENT_WIDTH, RecordingWindow::CLIENT_HEIGHT);
+    ASSERT_EQ(device.Result(), D3D_OK);
+    D3D9KeepWindowPictures(device.Get(), true);
+    std::vector<std::pair<UINT, DWORD>> seen;
+    D3D9WatchWindowPictures(device.Get(), [&seen](const D3D9WindowPicture& picture) {
+        seen.emplace_back(picture.shown, picture.pixels[10 * RecordingWindow::CLIENT_WIDTH + 10]);
+    });
+    for (const int version : {0, 1, 1}) {
+        ClearAll(device.Get(), kColours[version]);
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    }
+    D3D9WatchWindowPictures(device.Get(), nullptr);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    D3D9KeepWindowPictures(device.Get(), false);
+    const std::vector<std::pair<UINT, DWORD>> expected{{1, kColours[0]}, {2, kColours[1]}, {3, kColours[1]}};
+    EXPECT_EQ(seen, expected);
 }
 
 struct ChangeCase {
