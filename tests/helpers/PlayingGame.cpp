@@ -57,6 +57,7 @@
 #include "fixtures/PlaceMarkerScene.h"
 #include "sample/SampleBattle.h"
 #include "sample/SampleBuildings.h"
+#include "sample/SampleCharacters.h"
 #include "sample/SampleMap.h"
 #include "sample/SampleStrategy.h"
 #include "sample/SamplePictures.h"
@@ -164,6 +165,19 @@ constexpr POINT kBattleWindowOk{137, 468};
 constexpr RECT kRankMark{458, 242, 498, 266};
 constexpr RECT kMvpFace{570, 360, 610, 400};
 constexpr RECT kMvpBody{550, 450, 630, 510};
+// The status sheet's picture of the current character, the sheet's skill tab, and the skill screen's nine
+// rows: three types of three slots from the top right, each row's top edge in the bars' frame colour right of
+// the types' headers.
+constexpr POINT kStatusPictureAt{41, 48};
+constexpr POINT kSkillTab{467, 585};
+constexpr int kSkillRows = 9;
+constexpr LONG kSkillRowLeft = 600;
+constexpr LONG kSkillRowRight = 770;
+constexpr LONG kFirstSkillRow = 58;
+constexpr LONG kSkillTypeStep = 164;
+constexpr LONG kSkillSlotStep = 48;
+// A longer bar stands a few lines higher than its slot.
+constexpr LONG kSkillRowRise = 6;
 // The mission's mana stock and the cost of rin's lessons.
 constexpr int kSampleStock = 300;
 constexpr int kLessonCost = 50;
@@ -197,6 +211,7 @@ constexpr Colour kMvpFaceColour{240, 208, 176};
 constexpr Colour kMvpBodyColour{96, 136, 208};
 constexpr Colour kOwnPanelColour{105, 135, 181};
 constexpr Colour kFoePanelColour{179, 75, 75};
+constexpr Colour kSkillRowEdge{128, 144, 176};
 
 Colour MeanColour(const Frame& frame, const RECT& area)
 {
@@ -1520,12 +1535,100 @@ private:
         return training && !SlgTaskTable.tasks[SLG_SLOT_TRAINING_WND];
     }
 
-    // From the first command menus: unit 2 builds and unit 1 trains, both paid from the stock, whose digits
-    // the state panel shows before and after.
+    // The status picture stands at its place: its frame's top and sides in the frame's colour, and about as many
+    // pixels of its name's ink inside as the picture holds (its last lines blend with the ones below).
+    static bool ShowsStatusPicture(const Frame& frame, const CSampleCanvas& picture, std::string* why)
+    {
+        const LONG left = kStatusPictureAt.x;
+        const LONG top = kStatusPictureAt.y;
+        const LONG right = left + picture.Width();
+        const LONG bottom = top + picture.Height();
+        const DWORD edge = picture.Pixel(0, 0);
+        const Colour colour{static_cast<double>((edge >> 16) & 0xFF), static_cast<double>((edge >> 8) & 0xFF),
+                            static_cast<double>(edge & 0xFF)};
+        const RECT strips[] = {{left, top, right, top + 2}, {left, top, left + 2, bottom - 4},
+                               {right - 2, top, right, bottom - 4}};
+        *why = "";
+        bool framed = true;
+        for (const RECT& strip : strips)
+            if (!Near(MeanColour(frame, strip), colour, 12.0)) {
+                framed = false;
+                *why += Describe(MeanColour(frame, strip)) + " for " + Describe(colour) + "; ";
+            }
+        int inked = 0;
+        int shown = 0;
+        for (LONG y = 2; y < picture.Height() - 2; ++y)
+            for (LONG x = 2; x < picture.Width() - 2; ++x) {
+                inked += (picture.Pixel(x, y) >> 24) == 0xFF ? 1 : 0;
+                shown += (frame.At(left + x, top + y) & 0xFF) > 200 ? 1 : 0;
+            }
+        *why += std::to_string(shown) + " ink pixels for " + std::to_string(inked);
+        return framed && inked > 0 && std::abs(shown - inked) * 10 <= inked * 3;
+    }
+
+    // Each of the nine slots shows a bar whose top edge lies across the row.
+    static bool ShowsSkillRows(const Frame& frame, std::string* why)
+    {
+        int shown = 0;
+        for (int n = 0; n < kSkillRows; ++n) {
+            const LONG top = kFirstSkillRow + kSkillTypeStep * (n / 3) + kSkillSlotStep * (n % 3);
+            for (LONG y = top - kSkillRowRise; y <= top; ++y)
+                if (Near(MeanColour(frame, {kSkillRowLeft, y, kSkillRowRight, y + 1}), kSkillRowEdge, 10.0)) {
+                    ++shown;
+                    break;
+                }
+        }
+        *why = std::to_string(shown) + " of the nine rows show their bars";
+        return shown == kSkillRows;
+    }
+
+    // The acting unit's status screen from its command menu shows the first member's status picture; its skill
+    // tab leads on to the skill screen's nine rows, and the right button there brings the unit's command menu back.
+    const CSLGUnit* ShowTheStatusAndTheSkills(const CSLGUnit& acting)
+    {
+        if (!ClickCommand(SLG_MENU_CHARACTER, "STATUS"))
+            return nullptr;
+        const CSampleCanvas picture = SampleStatusPicture(acting.GetChara(0)->key);
+        std::string why;
+        const Frame status = AwaitFrame(10000, [&](const Frame& candidate) {
+            return ShowsStatusPicture(candidate, picture, &why);
+        });
+        Check("the status screen shows the acting unit's first member's sheet picture", !status.pixels.empty(), why);
+        if (status.pixels.empty()) {
+            Keep("the status screen", m_lastSeen);
+            return nullptr;
+        }
+        // The tab hears the mouse once the screen's opening is over.
+        InjectMouseMove(g_MainWindow, kSkillTab.x, kSkillTab.y);
+        AwaitStill(NextFrame(), kWholeScreen);
+        Frame skills;
+        for (int attempt = 0; attempt < 10 && skills.pixels.empty() && !g_gameEnded; ++attempt) {
+            Click(kSkillTab);
+            skills = AwaitFrame(1000, [&](const Frame& candidate) { return ShowsSkillRows(candidate, &why); });
+        }
+        Check("the status screen's skill tab shows the skill screen's nine rows", !skills.pixels.empty(), why);
+        if (skills.pixels.empty()) {
+            Keep("the skill screen", m_lastSeen);
+            return nullptr;
+        }
+        const CSLGUnit* back = nullptr;
+        for (int attempt = 0; attempt < 10 && !back && !g_gameEnded; ++attempt) {
+            RightClick();
+            back = AwaitCommandMenu(2000);
+        }
+        Check("the right button leaves the skill screen for the acting unit's command menu", back == &acting);
+        if (back != &acting)
+            Keep("the map after the skill screen", m_lastSeen);
+        return back == &acting ? back : nullptr;
+    }
+
+    // From the first command menu the status and skill screens; then unit 2 builds and unit 1 trains, both paid
+    // from the stock, whose digits the state panel shows before and after.
     bool DriveTheCommands(const CSLGUnit* acting)
     {
         const CSLGUnit* const first = g_SLGUnitCtrl.GetPlayerUnit(1);
         const CSLGUnit* const second = g_SLGUnitCtrl.GetPlayerUnit(2);
+        acting = ShowTheStatusAndTheSkills(*acting);
         StockDigits("the state panel's stock digits show the mission's 300 mana", kSampleStock);
         bool built = false;
         bool trained = false;
@@ -1801,7 +1904,7 @@ private:
         int rank = -1;
         int reward = 0;
         CWork_MissionResult::GetRunk(&rank, &reward, g_SLGCtrl.GetMissionID(), missionIT);
-        Check("the mission's IT steps, trainings and building included, give the first rank", rank == 0,
+        Check("the mission's IT steps, the training and the building included, give the first rank", rank == 0,
               std::to_string(missionIT) + " IT steps give rank " + std::to_string(rank));
         const Frame night = Picture(BackgroundPicture(3));
         DWORD clicked = GetTickCount();
