@@ -31,7 +31,6 @@
 #include "Game/battlepart/BattleCockpitPictures.h"
 #include "Common/Menu/MenuWork.h"
 #include "Common/WindowControl/QueryDialog.h"
-#include "Common/TaskSystem/TaskUtility.h"
 #include "Game/Construction/ConstructionWnd.h"
 #include "Game/Training/TrainingWnd.h"
 #include "Game/datachara/CharaScreenValues.h"
@@ -1356,8 +1355,9 @@ private:
     {
         CTaskInfo* const slot = SlgTaskTable.tasks[SLG_SLOT_MENU];
         const auto* const menu = slot ? dynamic_cast<const CWork_MainMenu*>(slot->Work()) : nullptr;
-        GsMenu::CTWork_PopupMenu* popup = nullptr;
-        if (!menu || !menu->popupTask || GetTaskWorkAs(menu->popupTask, &popup) != S_OK)
+        const auto* const popup =
+            menu && menu->popupTask ? dynamic_cast<const GsMenu::CTWork_PopupMenu*>(menu->popupTask->Work()) : nullptr;
+        if (!popup)
             return {};
         const GsUIF::CItem* const top = popup->TopItem();
         for (UINT i = 0; top && i < top->ChildCount(); ++i) {
@@ -1390,7 +1390,8 @@ private:
     // The middle of an item of the game's interface.
     static POINT MiddleOf(const GsUIF::CItem& item)
     {
-        return {static_cast<LONG>(item.ScreenX() + item.Width() / 2), static_cast<LONG>(item.ScreenY() + item.Height() / 2)};
+        return {static_cast<LONG>(item.ScreenX() + item.Width() / 2),
+                static_cast<LONG>(item.ScreenY() + item.Height() / 2)};
     }
 
     // The pointer rests on the point before the button goes down.
@@ -1432,7 +1433,8 @@ private:
                     const DWORD ink = digits.Pixel(cell.left + x, cell.top + y);
                     const bool want = !blank && (ink >> 24) > 128 && (ink & 0xFF) > 160;
                     const DWORD got = frame.At(left + x, kStockTop + y);
-                    mismatched += want != (((got >> 16) & 0xFF) > 160 && ((got >> 8) & 0xFF) > 160 && (got & 0xFF) > 160);
+                    const bool shown = ((got >> 16) & 0xFF) > 160 && ((got >> 8) & 0xFF) > 160 && (got & 0xFF) > 160;
+                    mismatched += want != shown ? 1 : 0;
                 }
         }
         *why = std::to_string(mismatched) + " pixels differ from " + std::to_string(value) + "'s glyphs";
@@ -1442,7 +1444,8 @@ private:
     void StockDigits(const std::string& name, const int value)
     {
         std::string why;
-        const Frame shown = AwaitFrame(10000, [&](const Frame& candidate) { return ShowsStock(candidate, value, &why); });
+        const Frame shown =
+            AwaitFrame(10000, [&](const Frame& candidate) { return ShowsStock(candidate, value, &why); });
         Check(name, !shown.pixels.empty(), why);
         if (shown.pixels.empty())
             Keep(name, m_lastSeen);
@@ -1464,7 +1467,8 @@ private:
                 return false;
             const CChain& children = query->ChildList();
             for (const CChain* node = children.Next(); node != &children; node = node->Next())
-                if (const auto* const dialog = dynamic_cast<const CTWork_QueryDialog*>(CTaskInfo::FromNode(node)->Work());
+                if (const auto* const dialog =
+                        dynamic_cast<const CTWork_QueryDialog*>(CTaskInfo::FromNode(node)->Work());
                     dialog && dialog->State() == kQueryWaiting) {
                     yes = MiddleOf(*dialog->GetButton(CTWork_QueryDialog::kYes).item);
                     return true;
@@ -1481,15 +1485,16 @@ private:
     {
         if (!ClickCommand(SLG_MENU_CONSTRUCTION, "BUILD"))
             return false;
-        const auto* const window =
-            AwaitWindow<CTWork_ConstructionWnd>("the construction window", SLG_SLOT_CONSTRUCTION_WND, kConstructionInput);
+        const auto* const window = AwaitWindow<CTWork_ConstructionWnd>("the construction window",
+                                                                       SLG_SLOT_CONSTRUCTION_WND, kConstructionInput);
         if (!window)
             return false;
         ClickStill(MiddleOf(*window->buttons[CONSTRUCTION_BUTTON_DECIDE].item));
         if (!AnswerYes("the construction's question", window->dialogTask))
             return false;
         const CSLGPlace* const harbour = MapPlace("Harbour");
-        const bool built = Await("the Harbour under construction", 10000, [&] { return harbour->IsUnderConstruction(0); });
+        const bool built =
+            Await("the Harbour under construction", 10000, [&] { return harbour->IsUnderConstruction(0); });
         int level = 0;
         int type = 0;
         const DWORD building = harbour->GetBuilding(0, &level, &type) & ~SLG_BUILDING_UNDER_CONSTRUCTION;
@@ -1505,7 +1510,8 @@ private:
     {
         if (!ClickCommand(SLG_MENU_TRAINING, "TRAIN"))
             return false;
-        const auto* const window = AwaitWindow<CTWork_TrainingWnd>("the training window", SLG_SLOT_TRAINING_WND, kTrainers);
+        const auto* const window =
+            AwaitWindow<CTWork_TrainingWnd>("the training window", SLG_SLOT_TRAINING_WND, kTrainers);
         if (!window)
             return false;
         ClickStill(MiddleOf(*window->buttons[TRAINING_FIRST_ROW].item));
@@ -1523,7 +1529,8 @@ private:
         ClickStill(MiddleOf(*window->buttons[TRAINING_FIRST_ROW + row].item));
         if (!AnswerYes("the training's question", window->dialogTask))
             return false;
-        const bool training = Await("rin in training", 10000, [&] { return (rin->GetSLGFlags() & CHARA_FLAG_IN_TRAINING) != 0; });
+        const bool training =
+            Await("rin in training", 10000, [&] { return (rin->GetSLGFlags() & CHARA_FLAG_IN_TRAINING) != 0; });
         Check("unit 1's trainer mira trains rin, who is in training", training);
         if (!training)
             Keep("the training", m_lastSeen);
