@@ -1618,11 +1618,12 @@ private:
             Keep("the skill screen", m_lastSeen);
             return nullptr;
         }
-        const CSLGUnit* back = nullptr;
-        for (int attempt = 0; attempt < 10 && !back && !g_gameEnded; ++attempt) {
+        // One right button more than the screen needs would cancel the command menu that follows it.
+        for (int attempt = 0; attempt < 10 && SlgTaskTable.tasks[SLG_SLOT_CHARA_SCREEN] && !g_gameEnded; ++attempt) {
             RightClick();
-            back = AwaitCommandMenu(2000);
+            AwaitFrame(1000, [](const Frame&) { return !SlgTaskTable.tasks[SLG_SLOT_CHARA_SCREEN]; });
         }
+        const CSLGUnit* const back = AwaitCommandMenu(10000);
         Check("the right button leaves the skill screen for the acting unit's command menu", back == &acting);
         if (back != &acting)
             Keep("the map after the skill screen", m_lastSeen);
@@ -1636,6 +1637,8 @@ private:
         const CSLGUnit* const first = g_SLGUnitCtrl.GetPlayerUnit(1);
         const CSLGUnit* const second = g_SLGUnitCtrl.GetPlayerUnit(2);
         acting = ShowTheStatusAndTheSkills(*acting);
+        if (!acting)
+            return false;
         StockDigits("the state panel's stock digits show the mission's 300 mana", kSampleStock);
         bool built = false;
         bool trained = false;
@@ -1655,10 +1658,10 @@ private:
                 break;
             acting = AwaitCommandMenu(20000);
         }
-        Check("the mana stock is lowered by the lesson's and the watchtower's costs", Stock() == kSampleStock - kLessonCost - SAMPLE_WATCHTOWER_COST,
+        const int left = kSampleStock - kLessonCost - SAMPLE_WATCHTOWER_COST;
+        Check("the mana stock is lowered by the lesson's and the watchtower's costs", Stock() == left,
               std::to_string(Stock()) + " mana");
-        StockDigits("the state panel's stock digits show the mana left after both costs",
-                    kSampleStock - kLessonCost - SAMPLE_WATCHTOWER_COST);
+        StockDigits("the state panel's stock digits show the mana left after both costs", left);
         return built && trained;
     }
 
