@@ -4,6 +4,7 @@
 #include <iterator>
 #include <tuple>
 
+#include "Game/slgpart/slgctrl/SLGPlace.h"
 #include "fixtures/MapMoveAIWriter.h"
 #include "fixtures/MapWriter.h"
 #include "fixtures/SceneWriter.h"
@@ -37,13 +38,28 @@ MapDesc SampleMap()
     struct Place {
         float x;
         float z;
+        WORD kind;
     };
     // Close enough together that the first view, on the Harbour, shows the places around it.
-    constexpr Place kPlaces[std::size(SAMPLE_MAP_PLACES)] = {{-250, -200}, {0, -250}, {0, 0}, {225, 100}, {-210, 190}};
+    constexpr Place kPlaces[std::size(SAMPLE_MAP_PLACES)] = {
+        {-250, -200, 1}, {0, -250, SAMPLE_WAYPOINT_KIND}, {0, 0, 1}, {225, 100, 1}, {-210, 190, SAMPLE_WAYPOINT_KIND}};
     MapDesc map = MapDesc::WithPlaces(static_cast<int>(std::size(kPlaces)));
     for (size_t i = 0; i < std::size(kPlaces); ++i) {
         MapPointDesc& point = map.points[i];
         point.name = SAMPLE_MAP_PLACES[i];
+        point.kind = kPlaces[i].kind;
+        // Each place a step dearer to pass than the one before.
+        point.baseCost = 800 + 100 * static_cast<int>(i);
+        // Each place a main colour of its own, which picks its marker.
+        point.firstGroup[kColourEntries[i]] = 100;
+        point.secondGroup[kColourEntries[i]] = 100;
+        // A battle here is fought on background 2 to BGM 2, whoever attacks.
+        std::fill(std::begin(point.battleValues), std::end(point.battleValues), WORD{2});
+        point.position[0] = kPlaces[i].x;
+        point.position[2] = kPlaces[i].z;
+        // A waypoint is only passed: no owner, room, mana nor buildings.
+        if (point.kind == SAMPLE_WAYPOINT_KIND)
+            continue;
         point.owner = i == 0 ? 47 : 0;
         // The Harbour's first building slot is empty for the architect's work.
         point.flagSource = i == 0 ? 1 : 0;
@@ -53,20 +69,22 @@ MapDesc SampleMap()
             point.buildings[gateSlot][0] = SAMPLE_GATE_BUILDING;
             point.buildings[gateSlot][1] = 1;
         }
-        // Bases that can be taken, each a step dearer to leave than the one before.
-        point.kind = 1;
-        point.baseCost = 800 + 100 * static_cast<int>(i);
         point.capacity = 3;
         point.mana = 10 + 5 * static_cast<int>(i);
-        // Each place a main colour of its own, which picks its marker.
-        point.firstGroup[kColourEntries[i]] = 100;
-        point.secondGroup[kColourEntries[i]] = 100;
-        // A battle here is fought on background 2 to BGM 2, whoever attacks.
-        std::fill(std::begin(point.battleValues), std::end(point.battleValues), WORD{2});
-        point.position[0] = kPlaces[i].x;
-        point.position[2] = kPlaces[i].z;
     }
-    return map.Link(0, 1).Link(1, 2).Link(0, 2).Link(2, 3).Link(2, 4).Link(3, 4);
+    // The road Harbour, Keep, Ridge is safe; the way from the Harbour to the Mill hurts those who walk it.
+    map.Link(0, 1, SAMPLE_DAMAGING_ROUTE).Link(1, 2).Link(0, 2).Link(2, 3).Link(2, 4).Link(3, 4);
+    // A trail runs through all of a route's path points: these keep each one straight from place to place.
+    for (MapRouteDesc& route : map.routes) {
+        const float* const a = map.points[route.a].position;
+        const float* const b = map.points[route.b].position;
+        for (int k = 1; k <= SLG_ROUTE_PATH_POINTS; ++k) {
+            const float t = static_cast<float>(k) / (SLG_ROUTE_PATH_POINTS + 1);
+            for (int axis = 0; axis < 3; ++axis)
+                route.path.push_back(a[axis] + t * (b[axis] - a[axis]));
+        }
+    }
+    return map;
 }
 
 }  // namespace

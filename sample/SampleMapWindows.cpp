@@ -1,6 +1,8 @@
 #include "sample/SampleMapWindows.h"
 
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "fixtures/GameDataWriter.h"
 
@@ -10,6 +12,7 @@ constexpr DWORD kPanel = 0xE0203048;
 constexpr DWORD kBar = 0xFF405878;
 constexpr DWORD kLight = 0xFFE0E8F0;
 constexpr DWORD kHighlight = 0xFF6080B0;
+constexpr DWORD kGreyed = 0xFF909090;
 constexpr int kCharacters = 14;
 constexpr int kBuildings = 12;
 
@@ -51,7 +54,7 @@ std::vector<CSampleCanvas> TrainingWindowPictures()
     }
     for (int k = 0; k < kCharacters; ++k) {
         sheet.Fill({721, 1 + 37 * k, 128, 35}, kBar).Text(725, 6 + 37 * k, "C" + std::to_string(k + 1), kLight);
-        sheet.Fill({851, 1 + 37 * k, 128, 35}, 0xFF505050).Text(855, 6 + 37 * k, "C" + std::to_string(k + 1), 0xFF909090);
+        sheet.Fill({851, 1 + 37 * k, 128, 35}, 0xFF505050).Text(855, 6 + 37 * k, "C" + std::to_string(k + 1), kGreyed);
     }
     std::vector<CSampleCanvas> pictures = LabelledSeries("training.4ag", 128, 128, kBar, "C", 1, kCharacters);
     pictures.insert(pictures.begin(), std::move(sheet));
@@ -134,10 +137,31 @@ std::vector<CSampleCanvas> ConstructionWindowPictures()
         .Fill({241, 691, 283, 23}, kBar)
         .Fill({241, 716, 313, 21}, kHighlight)
         .Fill({241, 739, 313, 21}, kBar);
-    for (int state = 0; state < 4; ++state) {
-        const DWORD colour = kBar + 0x101010 * static_cast<DWORD>(state);
-        sheet.Fill({784, 1 + 30 * state, 86, 28}, colour).Fill({784, 121 + 30 * state, 111, 28}, colour);
+    // The buttons by look, greyed, normal, focused, pressed: decide and cancel one row apart, the level and the
+    // page buttons side by side.
+    constexpr int kLevelColumns[2][4] = {{526, 555, 584, 613}, {526, 555, 584, 612}};
+    constexpr int kPageColumns[2][4] = {{2, 51, 100, 149}, {2, 50, 98, 146}};
+    for (int look = 0; look < 4; ++look) {
+        const DWORD colour = kBar + 0x101010 * static_cast<DWORD>(look);
+        const DWORD label = look == 0 ? kGreyed : kLight;
+        for (const auto& [rect, text] :
+             {std::pair{SampleRect{784, 1 + 30 * look, 86, 28}, "DECIDE"}, {{784, 121 + 30 * look, 111, 28}, "CANCEL"},
+              {{kLevelColumns[0][look], 666, 27, 20}, "UP"}, {{kLevelColumns[1][look], 688, 27, 20}, "DOWN"},
+              {{kPageColumns[0][look], 745, 47, 16}, "PREV"}, {{kPageColumns[1][look], 727, 46, 16}, "NEXT"}})
+            sheet.Fill(rect, colour).CentredText(rect, text, label);
     }
+    // Digits 0 to 9, the plus and the minus: the small ones for the mana, the large ones for the rows and details.
+    for (const auto& [x, pitch, width, height] : {std::tuple{800, 19, 9, 17}, {784, 23, 12, 21}})
+        for (int glyph = 0; glyph < 12; ++glyph) {
+            const SampleRect cell{x, 241 + pitch * glyph, width, height};
+            if (glyph == 10)
+                sheet.Fill({x + width / 2, cell.y + height / 2 - 2, 1, 5}, kLight)
+                    .Fill({x + width / 2 - 2, cell.y + height / 2, 5, 1}, kLight);
+            else
+                sheet.CentredText(cell, glyph < 10 ? std::to_string(glyph) : "-", kLight);
+        }
+    // The slash between the page and the page count.
+    sheet.CentredText({784, 540, 14, 21}, "/", kLight);
     for (int n = 0; n < kBuildings; ++n)
         sheet.Fill({650 + 132 * (n / 6), 625 + 23 * (n % 6), 130, 21}, kBar)
             .Text(654 + 132 * (n / 6), 628 + 23 * (n % 6), "B" + std::to_string(n + 1), kLight);

@@ -25,6 +25,8 @@ constexpr int kDigitSheetHeight = 48;
 constexpr int kPanelSheetEdge = 256;
 // The place window's sheet takes the place's name and its owner's name pictures in its lower part.
 constexpr int kPlaceSheetEdge = 512;
+// The glow along a route of the kind bit, the damaging way: red where the other routes glow blue.
+constexpr int kKindTrailPicture = 3;
 constexpr int kIconKinds = 6;
 constexpr DWORD kPlayerColour = 0xFF3060D0;
 constexpr DWORD kEnemyColour = 0xFFD03030;
@@ -141,7 +143,9 @@ std::vector<CSampleCanvas> StrategyCommonPictures()
         }
         const int edge = n == static_cast<int>(SLG_PLACE_PICTURE) ? kPlaceSheetEdge : kPanelEdge;
         CSampleCanvas panel("SIt.4ag", edge, edge);
-        panel.VerticalGradient({0, 0, edge, edge}, 0xFF405070, 0xFF101820)
+        const bool kindTrail = n == kKindTrailPicture;
+        panel.VerticalGradient({0, 0, edge, edge}, kindTrail ? 0xFFA04030 : 0xFF405070,
+                               kindTrail ? 0xFF301008 : 0xFF101820)
             .Frame({0, 0, edge, edge}, 2, kOutline)
             .CentredText({0, 0, edge, edge}, std::to_string(n), kOutline);
         pictures.push_back(std::move(panel));

@@ -5,10 +5,12 @@
 #include "Common/GameConstString.h"
 #include "Common/SaveControl/KeyAssignInfo.h"
 #include "Common/SaveControl/SystemInf.h"
+#include "Common/SystemOption/BootBanner.h"
 #include "Common/SystemOption/DialogItemStyles.h"
 #include "Common/SystemOption/SettingListProp.h"
 #include "Common/Utilitys/WinUtil.h"
 #include "Lib/app/Report.h"
+#include "Platform/Dialog/BitmapResources.h"
 #include "Platform/Dialog/Controls.h"
 #include "Platform/Dialog/Dialog.h"
 #include "Platform/Window/MessageBox.h"
@@ -19,7 +21,8 @@ constexpr DWORD kList = kChild | WS_TABSTOP | CBS_DROPDOWNLIST;
 constexpr DWORD kButton = kChild | WS_TABSTOP;
 constexpr char kUnavailable[] = "選択不可";
 
-constexpr DialogItemTemplate kItems[] = {
+// The banner static names its bitmap by id, which is no constant expression.
+const DialogItemTemplate kItems[] = {
     {WC_STATICA, "デバイス(&D) :", IDC_BOOT_DEVICE_LABEL, 119, 9, 31, 8, kChild | WS_DISABLED},
     {WC_COMBOBOXA, "", IDC_BOOT_DEVICE, 119, 19, 200, 190, kList | WS_DISABLED},
     {WC_STATICA, "タイプ(&T) :", kStatic, 119, 35, 31, 8, kChild},
@@ -39,15 +42,15 @@ constexpr DialogItemTemplate kItems[] = {
     {WC_BUTTONA, "環境設定(&E)", IDC_BOOT_SETTINGS, 119, 195, 50, 14, kButton},
     {WC_BUTTONA, "ゲームを起動", IDOK, 210, 195, 50, 14, kButton | BS_DEFPUSHBUTTON},
     {WC_BUTTONA, "終了する", IDCANCEL, 268, 195, 50, 14, kButton},
-    {WC_STATICA, "", kStatic, 5, 5, 106, 205, kChild | SS_BITMAP},
+    {WC_STATICA, MAKEINTRESOURCEA(IDB_BOOT_BANNER), kStatic, 5, 5, 106, 205, kChild | SS_BITMAP},
     {WC_STATICA, "※現状ではマルチモニタ環境に正しく対応していません", IDC_BOOT_MULTI_MONITOR, 158, 10, 144, 8, kChild},
     {WC_STATICA, "", kStatic, 119, 187, 200, 1, kChild | SS_ETCHEDHORZ},
     {WC_STATICA, "", kStatic, 119, 166, 200, 1, kChild | SS_ETCHEDHORZ},
     {WC_STATICA, "", kStatic, 119, 115, 200, 1, kChild | SS_ETCHEDHORZ},
 };
-constexpr DialogTemplate kTemplate{"起動設定",
-                                   WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-                                   0, 0, 0, 325, 216, 9, "MS UI Gothic", kItems};
+const DialogTemplate kTemplate{"起動設定",
+                               WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+                               0, 0, 0, 325, 216, 9, "MS UI Gothic", kItems};
 
 struct ToolTip {
     int control;
@@ -578,6 +581,7 @@ bool ShowBootSettingDialog(HINSTANCE instance, HWND parent, IDirect3D9* direct3d
     CDeviceInfoList localList;
     BootSettingDialog dialog(direct3d, boot, list != nullptr ? list : &localList, centre);
     RegisterDialogTemplate(IDD_BOOT_SETTING, &kTemplate);
+    RegisterBitmapResource(IDB_BOOT_BANNER, &MakeBootBanner);
     const INT_PTR result = DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_BOOT_SETTING), parent, BootSettingDialogProc,
                                            reinterpret_cast<LPARAM>(&dialog));
     return result == IDOK;

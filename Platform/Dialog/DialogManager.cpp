@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/Dialog/Controls.h"
+#include "Platform/Dialog/DialogBaseUnits.h"
 #include "Platform/Dialog/DialogManager.h"
 #include "Platform/Dialog/DialogView.h"
 #include "Platform/Dialog/ModalOwner.h"
@@ -109,6 +110,8 @@ LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
             SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
         return 0;
     }
+    case WM_GETFONT:
+        return state != nullptr ? reinterpret_cast<LRESULT>(state->font) : 0;
     case DM_GETDEFID:
         return state != nullptr ? MAKELONG(state->defaultId, DC_HASDEFID) : 0;
     case DM_SETDEFID:
@@ -124,11 +127,13 @@ void SetBaseUnits(DialogState& state, const DialogTemplate& dialogTemplate)
 {
     if (dialogTemplate.pointSize == 0)
         return;
-    // Pixel height of the dialog font at 96 dpi; its half-width characters are half as wide.
-    state.baseY = (dialogTemplate.pointSize * 96 + 36) / 72;
-    state.baseX = (state.baseY + 1) / 2;
-    state.font = CreateFontA(-state.baseY, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, dialogTemplate.faceName);
+    // The font's em height at 96 dpi; without a face to measure, half-width characters are taken as half as wide.
+    const int pixels = (dialogTemplate.pointSize * 96 + 36) / 72;
+    state.font = CreateFontA(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, dialogTemplate.faceName);
+    const DialogBaseUnits units = MeasureDialogBaseUnits(state.font).value_or(DialogBaseUnits{(pixels + 1) / 2, pixels});
+    state.baseX = units.x;
+    state.baseY = units.y;
 }
 
 HWND FirstTabStop(HWND dialog)

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +17,12 @@
 #include "Platform/Dialog/ListViewControl.h"
 #include "Platform/Dialog/OwnerDraw.h"
 #include "Platform/Dialog/ServerClick.h"
+#include "Platform/Dialog/StaticControl.h"
 #include "Platform/Dialog/ToolTipControl.h"
 #include "Platform/Dialog/UserInput.h"
+#include "Platform/Gdi/DesktopDC.h"
+#include "Platform/Gdi/DeviceContext.h"
+#include "Platform/Gdi/TextMetrics.h"
 #include "Platform/Text/Text.h"
 #include "Platform/Window/Display.h"
 #include "Platform/Window/VirtualKeys.h"
@@ -169,6 +172,16 @@ std::string SignatureOf(const OwnerDrawnPicture& picture)
     return signature;
 }
 
+// A label one line high keeps to its line: where our face is wider than the
+// one the template was laid out for, the text runs on rather than being cut.
+bool HoldsTwoLines(HWND label)
+{
+    RECT client{};
+    GetClientRect(label, &client);
+    RECT lines{0, 0, 0, 16};  // a line of the dialog's font is 8 dialog units high
+    return !MapDialogRect(GetParent(label), &lines) || client.bottom >= lines.bottom;
+}
+
 bool IsTopLevelDialog(HWND window)
 {
     return IsDialogWindow(window) && (StyleOf(window) & WS_CHILD) == 0;
@@ -234,7 +247,12 @@ private:
 
     std::map<HWND, Item> m_items;
     std::map<HWND, GtkWidget*> m_toplevels;
-    std::set<int> m_fontSizes;
+    struct ViewFont {
+        std::string family;
+        int pixels;
+        bool operator==(const ViewFont&) const = default;
+    };
+    std::vector<ViewFont> m_fonts;
     GtkCssProvider* m_css = nullptr;
     bool m_syncing = false;
     guint m_idle = 0;
@@ -340,30 +358,52 @@ void GtkView::Present(HWND dialog)
     SyncWindow(dialog, nullptr);
 }
 
-// The dialog's font size as GTK's, through a style class of the window.
+// The family the dialog's font was measured in (UTF-8), empty without a font.
+std::string FamilyOf(HFONT font)
+{
+    if (font == nullptr)
+        return {};
+    const HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, font);
+    char face[LF_FACESIZE] = {};
+    const bool named = GetTextFaceA(dc, sizeof face, face) != 0;
+    DeleteDC(dc);
+    return named ? Cp932ToUtf8(face) : std::string();
+}
+
+// The dialog's font as GTK's, through a style class of the window: the face
+// and size its base units were measured in, so that texts fit the template's rectangles.
 void GtkView::ApplyFont(HWND dialog, GtkWidget* toplevel)
 {
     LOGFONTA font{};
     const HFONT handle = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
     const int pixels = GetObjectA(handle, sizeof font, &font) != 0 ? std::abs(static_cast<int>(font.lfHeight)) : 12;
+    const ViewFont wanted{FamilyOf(handle), pixels};
+    auto found = std::find(m_fonts.begin(), m_fonts.end(), wanted);
+    const bool known = found != m_fonts.end();
+    if (!known)
+        found = m_fonts.insert(m_fonts.end(), wanted);
     char name[32];
-    wsprintfA(name, "hz-font-%d", pixels);
+    wsprintfA(name, "hz-font-%d", static_cast<int>(found - m_fonts.begin()));
     gtk_style_context_add_class(gtk_widget_get_style_context(toplevel), name);
-    if (!m_fontSizes.insert(pixels).second)
+    if (known)
         return;
-    // Controls keep to the sizes their templates give them.
+    // Controls keep to the sizes their templates give them; a check box's mark is as small as Windows draws it.
     std::string css =
         "button, entry, combobox button, checkbutton, radiobutton, scale, treeview, label"
         " { min-height: 0; min-width: 0; }\n"
         "button, combobox button { padding: 0 4px; }\n"
         "entry { padding: 0 2px; }\n"
         "checkbutton, radiobutton { padding: 0; }\n"
+        "checkbutton check, radiobutton radio { margin: 0 3px 0 0; min-width: 13px; min-height: 13px; }\n"
+        "checkbutton label, radiobutton label { margin: 0; padding: 0; }\n"
         "button.hz-owner-drawn { padding: 0; border-width: 0; }\n"
         "treeview.hz-owner-drawn { -GtkTreeView-vertical-separator: 0; -GtkTreeView-horizontal-separator: 0; }\n";
-    for (int size : m_fontSizes) {
-        char rule[96];
-        wsprintfA(rule, "window.hz-font-%d * { font-size: %dpx; }\n", size, size);
-        css += rule;
+    for (size_t i = 0; i < m_fonts.size(); ++i) {
+        css += "window.hz-font-" + std::to_string(i) + " * { font-size: " + std::to_string(m_fonts[i].pixels) + "px;";
+        if (!m_fonts[i].family.empty())
+            css += " font-family: \"" + m_fonts[i].family + "\";";
+        css += " }\n";
     }
     gtk_css_provider_load_from_data(m_css, css.c_str(), -1, nullptr);
 }
@@ -426,15 +466,15 @@ GtkView::Item GtkView::Build(HWND window)
             item.widget = gtk_separator_new(type == SS_ETCHEDHORZ ? GTK_ORIENTATION_HORIZONTAL : GTK_ORIENTATION_VERTICAL);
         else if (type == SS_ETCHEDFRAME)
             item.widget = gtk_frame_new(nullptr);
-        else if (type == SS_BITMAP)
-            item.widget = gtk_drawing_area_new();
-        else if (type == SS_OWNERDRAW)
+        else if (type == SS_BITMAP || type == SS_OWNERDRAW) {
             item.widget = gtk_image_new();
-        else {
+            gtk_widget_set_halign(item.widget, GTK_ALIGN_START);
+            gtk_widget_set_valign(item.widget, GTK_ALIGN_START);
+        } else {
             item.widget = gtk_label_new(nullptr);
             gtk_label_set_xalign(GTK_LABEL(item.widget), type == SS_CENTER ? 0.5F : type == SS_RIGHT ? 1.0F : 0.0F);
             gtk_label_set_yalign(GTK_LABEL(item.widget), 0.0F);
-            gtk_label_set_line_wrap(GTK_LABEL(item.widget), TRUE);
+            gtk_label_set_line_wrap(GTK_LABEL(item.widget), HoldsTwoLines(window));
         }
     } else if (kind == WC_BUTTONA) {
         const DWORD type = style & BS_TYPEMASK;
@@ -507,6 +547,9 @@ void GtkView::Update(HWND window, Item& item)
         gtk_label_set_text_with_mnemonic(GTK_LABEL(item.widget), MnemonicLabel(TextOf(window)).c_str());
     } else if (kind == WC_STATICA && IsOwnerDrawnStatic(window)) {
         ShowOwnerDrawing(DrawOwnerDrawnStatic(window), GTK_IMAGE(item.widget), item);
+    } else if (kind == WC_STATICA && GTK_IS_IMAGE(item.widget)) {
+        if (const auto* control = ControlOf<StaticControl>(window, WC_STATICA))
+            ShowOwnerDrawing(control->Picture(), GTK_IMAGE(item.widget), item);
     } else if (kind == WC_BUTTONA) {
         const std::string label = MnemonicLabel(TextOf(window));
         if (GTK_IS_FRAME(item.widget)) {

@@ -1,5 +1,5 @@
-// Faces chosen by fontconfig, the standard Japanese faces mapped to the IPA
-// faces of Debian.
+// Faces chosen by fontconfig, the standard Japanese faces and the dialogs'
+// face mapped to the IPA faces of Debian.
 #include <fontconfig/fontconfig.h>
 
 #include <array>
@@ -15,11 +15,13 @@ struct StandardFace {
     const char* family;
 };
 
-constexpr std::array<StandardFace, 4> kStandardFaces{{
+constexpr std::array<StandardFace, 5> kStandardFaces{{
     {"ＭＳ ゴシック", "IPAGothic"},
     {"ＭＳ Ｐゴシック", "IPAPGothic"},
     {"ＭＳ 明朝", "IPAMincho"},
     {"ＭＳ Ｐ明朝", "IPAPMincho"},
+    // Its kana are proportional, as the dialog templates were laid out for.
+    {"MS UI Gothic", "IPAPGothic"},
 }};
 
 constexpr int kDemiBold = 600;

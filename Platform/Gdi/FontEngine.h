@@ -27,7 +27,7 @@ struct FaceChoice {
     bool embolden = false;  // bold asked of a face without a bold form
 };
 FaceChoice ChooseFace(const std::string& faceName, LONG weight, bool italic);
-// The four standard Japanese face names of the game map to the IPA faces.
+// The four standard Japanese face names of the game and the dialogs' face map to the IPA faces.
 std::string FamilyForFaceName(const std::string& faceName);
 
 // Whether a font file (canonical host path) was added by this process.

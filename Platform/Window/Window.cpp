@@ -412,7 +412,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         record->exStyle = exStyle;
         record->instance = instance;
         record->extra.assign(static_cast<size_t>(record->windowClass->windowExtra), 0);
-        record->text = windowName ? windowName : "";
+        // A picture static names its resource in place of a text.
+        record->text = windowName && !IS_INTRESOURCE(windowName) ? windowName : "";
         record->rect = RECT{x, y, x + width, y + height};
         if (record->IsChild()) {
             record->id = reinterpret_cast<LONG_PTR>(menu);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "Lib/app/Zpak.h"
 #include "Lib/user/SkipText.h"
 #include "fixtures/LogReader.h"
+#include "fixtures/SystemSettingsFile.h"
 #include "fixtures/ZpakWriter.h"
 #include "sample/SampleInstallation.h"
 #include "sample/SampleWaitLogo.h"
@@ -569,74 +571,86 @@ StrategyModel ReadInstalledStrategyModel(const TempFolder& install, const UINT s
 class PlayedGameTest : public InstalledGameTest {
 protected:
     const char* Program() const override { return PLAYING_GAME_PATH; }
+
+    // The driver saw the run to its end with code 0, no check failed and each named one passed.
+    void ExpectPlayed(const GameRun& run, const std::initializer_list<const char*> checks) const
+    {
+        EXPECT_EQ(run.exitCode, 0) << run.output << LogText();
+        EXPECT_NE(run.output.find("driver: done"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("FAILED"), std::string::npos) << run.output;
+        for (const char* check : checks)
+            EXPECT_NE(run.output.find(std::string("check: ") + check + ": ok"), std::string::npos) << check;
+    }
 };
 
 TEST_F(PlayedGameTest, PlaysThroughTheLogoTheTitleAndTheSceneAndLeavesByTheTitlesExit)
 {
     const GameRun run = Start("");
-    EXPECT_EQ(run.exitCode, 0) << run.output << LogText();
-    EXPECT_NE(run.output.find("driver: done"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("FAILED"), std::string::npos) << run.output;
-    for (const char* check : {"logo shown whole after clicks on the wait screen", "a click ends the whole logo",
-                              "the title after its fade-in is its layout", "the title music plays",
-                              "the first background fills the screen", "the bust-up stands at its place",
-                              "the message window holds the name and the text", "the wait icon shows at the page end",
-                              "the wheel opens the back log and the right button closes it",
-                              "the tray's history button opens the back log and the right button closes it",
-                              "the sound effect reaches the mixer", "the second message is shown",
-                              "Return shows the whole page at once", "the choice window shows two choices",
-                              "taking a choice plays system sound 1", "the second choice shows its line",
-                              "the save folder holds the auto-saves of the start and the choice",
-                              "a frame in the middle of the cross-fade lies between the backgrounds",
-                              "then the third background shows", "the auto-save submenu lists both saves",
-                              "the newest auto-save asks to go back to the choice",
-                              "the newest auto-save brings the scene back at the choice",
-                              "the first choice shows its line", "the party edit screen opens after the status screen",
-                              "a pool character dropped on the first unit's slot shows there",
-                              "the first choice leads to the second background",
-                              "the battle's cockpit stands at the screen's foot",
-                              "the battle's ground and sky fill the upper screen after the fade-in",
-                              "the cockpit's six name rows hold their pictures",
-                              "the battle message window greets with the speaker's face and words",
-                              "the greeting stands in the message window's frame at the top",
-                              "the first actor's effect shows its colours at its place",
-                              "during the first turn a number popup shows over its struck target", "the battle plays BGM 2",
-                              "the battle closes on the second background", "the battle comes back to the scene with the win line",
-                              "BGM 1 plays again after the battle",
-                              "the right button opens the adventure menu and closes it", "a menu item's label has text pixels",
-                              "the second choice leads on into the night", "the night's background shows before the map",
-                              "the night's page tells of the lanterns", "the map fades in on its ground",
-                              "the map plays BGM 3", "the IT event's line shows over the map",
-                              "each place marker shows its colour at its projected point",
-                              "Return ends the IT event's line and a unit's command menu opens",
-                              "the unit command menu's rows stand at its anchor",
-                              "the status screen shows the acting unit's first member's sheet picture",
-                              "the status screen's skill tab shows the skill screen's nine rows",
-                              "the right button leaves the skill screen for the acting unit's command menu",
-                              "the state panel's stock digits show the mission's 300 mana",
-                              "unit 2's architect builds the watchtower in the Harbour's empty slot",
-                              "unit 1's trainer mira trains rin, who is in training",
-                              "the mana stock is lowered by the lesson's and the watchtower's costs",
-                              "the state panel's stock digits show the mana left after both costs",
-                              "unit 1's command menu opens for the move to the Keep",
-                              "the player's unit icons show their colours inside their rectangles",
-                              "the move display carries unit 1's icon halfway to the Keep",
-                              "unit 1's command menu opens for the move to the Ridge",
-                              "the move display carries unit 1's icon halfway to the Ridge",
-                              "the battle unit window shows its own side's and its foe's panels",
-                              "the mission's battle opens with its cockpit",
-                              "the mission's battle fades in on its ground and sky", "the mission's battle plays BGM 2",
-                              "the map comes back after the battle",
-                              "the map fades in again without the defeated enemy on the Ridge",
-                              "BGM 3 plays again after the battle",
-                              "the arrival event's line shows over the map with its speaker's name",
-                              "the mission result shows its rank mark and the MVP's face",
-                              "the mission's IT steps, the training and the building included, give the first rank",
-                              "the mission result leads back to the night's background",
-                              "the scene's line after the mission is shown", "BGM 1 plays again after the mission",
-                              "one press on the last page ends the scene at the title",
-                              "a click in full screen hits the button under the pointer"})
-        EXPECT_NE(run.output.find(std::string("check: ") + check + ": ok"), std::string::npos) << check;
+    ExpectPlayed(run, {"logo shown whole after clicks on the wait screen", "a click ends the whole logo",
+                       "the title after its fade-in is its layout", "the title music plays",
+                       "the first background fills the screen", "the bust-up stands at its place",
+                       "the message window holds the name and the text", "the wait icon shows at the page end",
+                       "the wheel opens the back log and the right button closes it",
+                       "the tray's history button opens the back log and the right button closes it",
+                       "the sound effect reaches the mixer", "the second message is shown",
+                       "Return shows the whole page at once", "the choice window shows two choices",
+                       "taking a choice plays system sound 1", "the second choice shows its line",
+                       "the save folder holds the auto-saves of the start and the choice",
+                       "a frame in the middle of the cross-fade lies between the backgrounds",
+                       "then the third background shows", "the auto-save submenu lists both saves",
+                       "the newest auto-save asks to go back to the choice",
+                       "the newest auto-save brings the scene back at the choice",
+                       "the first choice shows its line", "the party edit screen opens after the status screen",
+                       "a pool character dropped on the first unit's slot shows there",
+                       "the first choice leads to the second background",
+                       "the battle's cockpit stands at the screen's foot",
+                       "the battle's ground and sky fill the upper screen after the fade-in",
+                       "the cockpit's six name rows hold their pictures",
+                       "the battle message window greets with the speaker's face and words",
+                       "the greeting stands in the message window's frame at the top",
+                       "the first actor's effect shows its colours at its place",
+                       "during the first turn a number popup shows over its struck target", "the battle plays BGM 2",
+                       "the battle closes on the second background",
+                       "the battle comes back to the scene with the win line",
+                       "BGM 1 plays again after the battle",
+                       "the right button opens the adventure menu and closes it", "a menu item's label has text pixels",
+                       "the second choice leads on into the night", "the night's background shows before the map",
+                       "the night's page tells of the lanterns", "the map fades in on its ground",
+                       "the map plays BGM 3", "the IT event's line shows over the map",
+                       "each place marker shows its colour at its projected point",
+                       "Return ends the IT event's line and a unit's command menu opens",
+                       "the unit command menu's rows stand at its anchor",
+                       "the status screen shows the acting unit's first member's sheet picture",
+                       "the status screen's skill tab shows the skill screen's nine rows",
+                       "the right button leaves the skill screen for the acting unit's command menu",
+                       "the state panel's stock digits show the mission's 300 mana",
+                       "unit 2's architect builds the watchtower in the Harbour's empty slot",
+                       "unit 1's trainer mira trains rin, who is in training",
+                       "the mana stock is lowered by the lesson's and the watchtower's costs",
+                       "the state panel's stock digits show the mana left after both costs",
+                       "unit 1's command menu opens for the move to the Keep",
+                       "the player's unit icons show their colours inside their rectangles",
+                       "the move display carries unit 1's icon halfway to the Keep",
+                       "the save's comment dialog is answered through the modal driver",
+                       "the save from the map's system menu writes slot 1, which verifies",
+                       "slot 1 holds the scene's caption and the comment",
+                       "slot 1's thumbnails hold the frame before the system menu",
+                       "after the save a click on the acting unit brings its command menu back",
+                       "unit 1's command menu opens for the move to the Ridge",
+                       "the move display carries unit 1's icon halfway to the Ridge",
+                       "the battle unit window shows its own side's and its foe's panels",
+                       "the mission's battle opens with its cockpit",
+                       "the mission's battle fades in on its ground and sky", "the mission's battle plays BGM 2",
+                       "the map comes back after the battle",
+                       "the map fades in again without the defeated enemy on the Ridge",
+                       "BGM 3 plays again after the battle",
+                       "the arrival event's line shows over the map with its speaker's name",
+                       "the mission result shows its rank mark and the MVP's face",
+                       "the mission's IT steps, the training and the building included, give the first rank",
+                       "the mission result leads back to the night's background",
+                       "the scene's line after the mission is shown", "BGM 1 plays again after the mission",
+                       "one press on the last page ends the scene at the title",
+                       "a click in full screen hits the button under the pointer"});
     EXPECT_EQ(LoggedErrors(), "");
     // Leaving by the title writes the settings and the global save.
     EXPECT_EQ(ReadInstalledSettings(install), S_OK);
@@ -651,6 +665,31 @@ TEST_F(PlayedGameTest, PlaysThroughTheLogoTheTitleAndTheSceneAndLeavesByTheTitle
         EXPECT_EQ(model.filledUnits, 0);
         EXPECT_EQ(model.enemyUnits, 0);
     }
+    // The save from the map left the default keys, the cursor and the last-saved slot on its row.
+    const std::vector<BYTE> settings = install.ReadBytes("SaveData/HoshizueTrialSys.bin");
+    ASSERT_EQ(settings.size(), SETTINGS_FILE_DEFAULT_SIZE);
+    EXPECT_EQ(GetSettingsField(settings, 44, 0), 0u) << "the cursor";
+    EXPECT_EQ(GetSettingsField(settings, 45, 0), 0u) << "the last-saved slot";
+
+    const GameRun second = Start("", "PLAYING_GAME_SECOND_START=1");
+    ExpectPlayed(second, {"the title after its fade-in is its layout",
+                          "the title's load screen shows slot 1's thumbnail in its first row",
+                          "the first row describes slot 1 by its caption and comment",
+                          "loading slot 1 brings the map back",
+                          "the loaded map has unit 1 on the Keep and unit 2 on the Harbour",
+                          "the map's system menu opens the configuration screen",
+                          "the configuration screen's BGM bar moves by keys",
+                          "the configuration screen asks and gives the map back",
+                          "applied, the BGM bar's volume is written into the settings file",
+                          "applied, the BGM bar changes the mixer's level",
+                          "discarded, the BGM bar leaves the settings file and the volume as they were",
+                          "the map's system menu leads back to the title"});
+    EXPECT_EQ(LoggedErrors(), "");
+    EXPECT_EQ(ReadInstalledSettings(install), S_OK);
+    EXPECT_EQ(ReadInstalledGlobalSave(install), S_OK);
+    const std::vector<BYTE> applied = install.ReadBytes("SaveData/HoshizueTrialSys.bin");
+    ASSERT_EQ(applied.size(), SETTINGS_FILE_DEFAULT_SIZE);
+    EXPECT_EQ(GetSettingsField(applied, 24, 0), GetSettingsField(settings, 24, 0) - 20) << "the music's volume";
 }
 
 // One of the battle's files damaged in the installation, the driver on the shortest way into the battle.

@@ -10,6 +10,12 @@
 // message box is printed as "message box: caption: text". With
 // PLAYING_GAME_TO_THE_BATTLE set, the driver takes the shortest way into the
 // battle and then only clicks on until the game ends or its title is back.
+// On the map the driver saves into slot 1 from the system menu, the comment
+// dialog answered through the dialog layer's modal driver. With
+// PLAYING_GAME_SECOND_START set, the driver plays a second start of the same
+// installation: the title's load screen loads slot 1 back onto the map, the
+// configuration screen moves the music bar by keys, applies it and discards a
+// second move, and the map's system menu leads back to the title.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -23,28 +29,37 @@
 #include <thread>
 #include <vector>
 
+#include "Common/AppFolders.h"
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/GameConstString.h"
+#include "Common/Menu/MenuWork.h"
 #include "Common/SaveControl/AutoSave.h"
 #include "Common/SaveControl/LocalSave.h"
-#include "Common/main.h"
-#include "Game/battlepart/BattleCockpitPictures.h"
-#include "Common/Menu/MenuWork.h"
+#include "Common/SaveControl/SaveCommentDialog.h"
+#include "Common/SaveControl/SystemInf.h"
 #include "Common/WindowControl/QueryDialog.h"
+#include "Common/main.h"
 #include "Game/Construction/ConstructionWnd.h"
 #include "Game/Training/TrainingWnd.h"
+#include "Game/battlepart/BattleCockpitPictures.h"
 #include "Game/datachara/CharaScreenValues.h"
 #include "Game/missionresult/MissionResult.h"
+#include "Game/slgpart/SLGMain.h"
 #include "Game/slgpart/SLGMainMenu.h"
-#include "Game/slgpart/SLGStatePanel.h"
 #include "Game/slgpart/SLGPlaceDraw.h"
+#include "Game/slgpart/SLGPlaceUnits.h"
+#include "Game/slgpart/SLGStatePanel.h"
 #include "Game/slgpart/SLGTaskSlots.h"
 #include "Game/slgpart/SLGTaskTable.h"
-#include "Game/slgpart/SLGPlaceUnits.h"
 #include "Game/slgpart/slgctrl/SLGPlaceCtrl.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Game/slgpart/slgctrl/SlgCtrl.h"
+#include "Lib/app/File.h"
+#include "Lib/dx/Wave2.h"
 #include "Platform/D3D9/D3D9Testing.h"
+#include "Platform/Dialog/Controls.h"
+#include "Platform/Dialog/Dialog.h"
+#include "Platform/Dialog/UserInput.h"
 #include "Platform/DSound/DSoundTesting.h"
 #include "Platform/Kernel/Kernel.h"
 #include "Platform/Window/HeadlessInput.h"
@@ -54,6 +69,7 @@
 #include "fixtures/LogReader.h"
 #include "HelperGame.h"
 #include "fixtures/PlaceMarkerScene.h"
+#include "fixtures/SystemSettingsFile.h"
 #include "sample/SampleBattle.h"
 #include "sample/SampleBuildings.h"
 #include "sample/SampleCharacters.h"
@@ -62,6 +78,10 @@
 #include "sample/SamplePictures.h"
 #include "sample/SampleTitle.h"
 #include "sample/SampleWaitLogo.h"
+#include "support/ConfigScreenDriver.h"
+#include "support/MapPopupEntry.h"
+#include "support/SaveScreenDriver.h"
+#include "support/SlotPictures.h"
 #include "support/TitleLayout.h"
 
 namespace {
@@ -145,6 +165,7 @@ constexpr DWORD kPartyWindowClicks = 700;
 // shows its colour, where markers are looked for, and the message window over the map.
 constexpr RECT kMapGround{60, 220, 740, 460};
 constexpr RECT kStatePanelStrip{270, 34, 450, 48};
+constexpr RECT kTimePanelStrip{520, 34, 760, 48};
 constexpr double kMapDrone = 110.0;
 constexpr LONG kMarkerLift = 8;
 constexpr RECT kMarkerBand{20, 20, 780, 470};
@@ -193,6 +214,39 @@ constexpr UINT kQueryWaiting = 4;
 constexpr double kIconTolerance = 30.0;
 // What a box of nothing unites from.
 constexpr RECT kNoBox{kWidth, kHeight, 0, 0};
+// What the save from the map types into the comment dialog, and the night's caption in sample/main.txt.
+constexpr char kComment[] = "by the harbour";
+constexpr char kCaption[] = "The night road";
+// Where the pointer rests on the map: clear of the places, the panels and the gauge band.
+constexpr POINT kMapRest{700, 300};
+// How far a thumbnail's quarter may be from the frame it was made of, per channel, and from the
+// thumbnail as the load screen shows it.
+constexpr double kQuarterTolerance = 12.0;
+constexpr double kShownQuarterTolerance = 6.0;
+// The first row's thumbnail and text on the save/load screen; the last-saved mark covers the
+// thumbnail's lower right quarter.
+constexpr RECT kFirstRowThumbnail{11, 64, 111, 139};
+constexpr size_t kUncoveredQuarters = 3;
+constexpr RECT kFirstRowText{122, 68, 372, 140};
+// Steps of the music bar, one a key press, and how far the mixer's level may be from the volume's
+// ratio: the music's peaks differ a little from one half second to the next.
+constexpr int kQuieter = 20;
+constexpr int kLouder = 5;
+constexpr double kLevelTolerance = 0.08;
+// The settings file's field of the music's volume.
+constexpr UINT kBgmVolumeField = 24;
+const POINT kTitleLoad{title_layout::kButtons[1].x + title_layout::kButtons[1].width / 2,
+                       title_layout::kButtons[1].y + title_layout::kButtons[1].height / 2};
+// The input a held action of the screen drivers stands for: a key, or a mouse button when the key is 0.
+struct HeldInput {
+    DWORD action;
+    BYTE key;
+    BYTE button;
+};
+constexpr HeldInput kHeldInputs[] = {
+    {uif_test::kLeftClick, 0, VK_LBUTTON}, {uif_test::kRightClick, 0, VK_RBUTTON}, {uif_test::kUp, VK_UP, 0},
+    {uif_test::kDown, VK_DOWN, 0},         {uif_test::kLeft, VK_LEFT, 0},          {uif_test::kRight, VK_RIGHT, 0},
+    {uif_test::kDecide, VK_RETURN, 0},     {uif_test::kCancel, VK_ESCAPE, 0}};
 
 struct Frame {
     std::vector<DWORD> pixels;
@@ -240,6 +294,8 @@ std::string Describe(const Colour& c)
 
 // Set once the game has returned: the driver and the sound tap stop.
 std::atomic<bool> g_gameEnded{false};
+// Set once the modal driver has typed the save's comment.
+std::atomic<bool> g_commentTyped{false};
 
 // The mixer's output, moved on in real time and kept whole.
 class CSoundTap {
@@ -278,6 +334,23 @@ public:
         return previous * previous + before * before - k * previous * before;
     }
 
+    // The median of the loudest left samples of five half seconds from `from`, so that a sound effect
+    // in one of them does not count.
+    int Level(size_t from) const
+    {
+        const std::lock_guard lock(m_lock);
+        std::vector<int> loudest;
+        for (size_t half = 0; half < 5; ++half) {
+            int peak = 0;
+            const size_t end = std::min(from + (half + 1) * kSampleRate / 2, m_samples.size() / 2);
+            for (size_t frame = from + half * kSampleRate / 2; frame < end; ++frame)
+                peak = std::max(peak, std::abs(static_cast<int>(m_samples[frame * 2])));
+            loudest.push_back(peak);
+        }
+        std::sort(loudest.begin(), loudest.end());
+        return loudest[2];
+    }
+
 private:
     mutable std::mutex m_lock;
     std::vector<SHORT> m_samples;
@@ -294,10 +367,16 @@ public:
         D3D9KeepWindowPictures(g_Graphics.GetDevice(), true);
         m_pictures = D3D9WindowPictures(g_Graphics.GetDevice());
         InjectFocus(g_MainWindow, true);
+        const bool second = std::getenv("PLAYING_GAME_SECOND_START") != nullptr;
+        if (second)
+            Windowed();
         Logo();
         if (std::getenv("PLAYING_GAME_TO_THE_BATTLE")) {
             ToTheBattle();
             AwaitTheEnd();
+        } else if (second) {
+            Title();
+            LoadFromTheTitle();
         } else {
             Title();
             Scene();
@@ -315,7 +394,7 @@ private:
         std::fflush(stdout);
     }
 
-    bool Await(const std::string& what, int milliseconds, const std::function<bool()>& done)
+    static bool Within(int milliseconds, const std::function<bool()>& done)
     {
         const DWORD start = GetTickCount();
         while (!g_gameEnded && GetTickCount() - start < static_cast<DWORD>(milliseconds)) {
@@ -323,6 +402,13 @@ private:
                 return true;
             Sleep(10);
         }
+        return false;
+    }
+
+    bool Await(const std::string& what, int milliseconds, const std::function<bool()>& done)
+    {
+        if (Within(milliseconds, done))
+            return true;
         Check("wait for " + what, false,
               g_gameEnded ? "the game ended" : "not within " + std::to_string(milliseconds) + " ms");
         return false;
@@ -1686,9 +1772,321 @@ private:
             if (!ChooseThePlace(*first, from, to))
                 return false;
             from = to;
-            acting = nullptr;
+            acting = std::strcmp(to, "Keep") == 0 ? SaveFromTheMap() : nullptr;
+            if (std::strcmp(to, "Keep") == 0 && !acting)
+                return false;
         }
         return true;
+    }
+
+    // One frame of the screen drivers as a person gives it: the pointer at (x, y), the held actions down
+    // and the others up, for two pictures, so that the game's input has read them.
+    void Step(const DWORD held, const LONG x, const LONG y)
+    {
+        InjectMouseMove(g_MainWindow, x, y);
+        for (const HeldInput& input : kHeldInputs) {
+            const bool down = (held & input.action) != 0;
+            if (down == ((m_held & input.action) != 0))
+                continue;
+            if (input.key)
+                InjectKey(g_MainWindow, input.key, down);
+            else
+                InjectMouseButton(g_MainWindow, input.button, down, x, y);
+        }
+        m_held = held;
+        NextFrame();
+        NextFrame();
+    }
+
+    SaveScreenDriver::FrameFunction Steps()
+    {
+        return [this](const DWORD held, const LONG x, const LONG y) { Step(held, x, y); };
+    }
+
+    static bool InPlayerControl()
+    {
+        const CTaskInfo* const map = SlgTaskTable.tasks[SLG_SLOT_MAIN];
+        return map && map->Function() == TMvSlgMain_PlayerControl;
+    }
+
+    // Escape takes a unit's command menu away until the map waits for the player; the map's picture then,
+    // still, with the pointer resting clear of the places. Empty when the map never waited.
+    Frame ToPlayerControl()
+    {
+        InjectMouseMove(g_MainWindow, kMapRest.x, kMapRest.y);
+        DWORD pressed = 0;
+        if (!Await("the map's player control", 20000, [&] {
+                if (InPlayerControl())
+                    return true;
+                if (MapPopupEntry(SLG_MENU_STAY) && GetTickCount() - pressed > 500) {
+                    Key(VK_ESCAPE);
+                    pressed = GetTickCount();
+                }
+                return false;
+            }))
+            return {};
+        AwaitStill(NextFrame(), kMapGround);
+        return NextFrame();
+    }
+
+    // Escape in player control opens the map's system menu; once its entry of the code stands still, a
+    // click on it, until the menu has closed.
+    bool ChooseFromTheSystemMenu(const DWORD code)
+    {
+        Key(VK_ESCAPE);
+        RECT row{};
+        int still = 0;
+        const bool standing = Await("the map's system menu", 5000, [&] {
+            const GsUIF::CItem* const entry = MapPopupEntry(code);
+            const RECT now = entry ? RECT{entry->ScreenX(), entry->ScreenY(), entry->ScreenX() + entry->Width(),
+                                          entry->ScreenY() + entry->Height()}
+                                   : RECT{};
+            still = entry && std::memcmp(&now, &row, sizeof now) == 0 ? still + 1 : 0;
+            row = now;
+            NextFrame();
+            return still >= 4;
+        });
+        if (!standing)
+            return false;
+        const POINT at{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+        InjectMouseMove(g_MainWindow, at.x, at.y);
+        AwaitStill(NextFrame(), row);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Click(at);
+            if (Within(2000, [code] { return MapPopupEntry(code) == nullptr; }))
+                return true;
+        }
+        return false;
+    }
+
+    // The mean colours of the area's quarters.
+    static std::vector<double> Quarters(const Frame& frame, const RECT& area)
+    {
+        const auto width = static_cast<UINT>(area.right - area.left);
+        const auto height = static_cast<UINT>(area.bottom - area.top);
+        const DWORD* const corner = &frame.pixels[static_cast<size_t>(area.top) * kWidth + area.left];
+        return QuarterMeans(LockedPixels(corner, kWidth * 4, width, height), width, height);
+    }
+
+    static std::string SlotPath(const UINT n)
+    {
+        char path[MAX_PATH] = {};
+        return MakeLocalSaveFileName(path, n) ? path : "";
+    }
+
+    // The settings file's bytes, read through the game's file calls, which take its paths; empty when unread.
+    static std::vector<BYTE> SettingsFile()
+    {
+        const std::string path = std::string(GetAppFolder(AppFolder::Save)) + GetGameConstString(GCS_SETTINGS_FILE);
+        CRWFile file;
+        ULONGLONG size = 0;
+        if (FAILED(file.Open(path.c_str(), true, false, false)) || FAILED(file.GetSize64(&size)))
+            return {};
+        std::vector<BYTE> bytes(static_cast<size_t>(size));
+        return SUCCEEDED(file.Read(bytes.data(), static_cast<DWORD>(bytes.size()))) ? bytes : std::vector<BYTE>{};
+    }
+
+    // After the move to the Keep the next unit's command menu opens; in player control the system menu's
+    // save goes into slot 1 with the comment the modal driver types, and the slot verifies and holds the
+    // caption, the comment and the frame before the menu. A click on the acting unit brings its command
+    // menu back: the acting unit, null when the save went wrong.
+    const CSLGUnit* SaveFromTheMap()
+    {
+        if (!AwaitCommandMenu(20000))
+            return nullptr;
+        const Frame before = ToPlayerControl();
+        const CSLGUnit* const acting = g_SLGCtrl.GetActiveUnit();
+        if (before.pixels.empty() || !acting || !ChooseFromTheSystemMenu(SLG_MENU_SAVE))
+            return nullptr;
+        const std::string path = SlotPath(1);
+        const SaveScreenDriver save(Steps());
+        const bool written = save.Choose(0) && Await("slot 1 written", 10000, [&path] {
+            return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES && SaveScreen() &&
+                   SaveScreen()->StepIndex() == 9;
+        });
+        Check("the save's comment dialog is answered through the modal driver", g_commentTyped);
+        const bool closed = save.Close();
+        Check("the save from the map's system menu writes slot 1, which verifies",
+              written && VerifyLocalSaveFile(path.c_str()) == S_OK);
+        const SlotPictures slot = ReadSlotPictures(&g_Graphics, path.c_str());
+        Check("slot 1 holds the scene's caption and the comment",
+              slot.read == S_OK && std::strcmp(slot.header.title, kCaption) == 0 &&
+                  std::strcmp(slot.header.comment, kComment) == 0,
+              "\"" + std::string(slot.header.title) + "\", \"" + slot.header.comment + "\"");
+        const std::vector<double> frame = Quarters(before, kWholeScreen);
+        const double large = QuarterDistance(slot.large, frame);
+        const double small = QuarterDistance(slot.small, frame);
+        Check("slot 1's thumbnails hold the frame before the system menu",
+              slot.read == S_OK && large <= kQuarterTolerance && small <= kQuarterTolerance,
+              "the large one " + std::to_string(large) + " off, the small one " + std::to_string(small));
+        if (!closed || ToPlayerControl().pixels.empty())
+            return nullptr;
+        const RECT icon = IconOf(*acting);
+        const POINT at{(icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2};
+        InjectMouseMove(g_MainWindow, at.x, at.y);
+        AwaitStill(NextFrame(), kMapGround);
+        Click(at);
+        const CSLGUnit* const back = AwaitCommandMenu(5000);
+        Check("after the save a click on the acting unit brings its command menu back", back == acting);
+        return back == acting ? back : nullptr;
+    }
+
+    // The second start: the title's load screen shows slot 1's thumbnail and description, and loading it
+    // brings the map back with the units where they stood; then the configuration screen, and the title.
+    void LoadFromTheTitle()
+    {
+        // The title's buttons hear the mouse once they wait.
+        DWORD clicked = 0;
+        if (!Await("the title's load screen", 15000, [&] {
+                if (GetTickCount() - clicked > 1500) {
+                    Click(kTitleLoad);
+                    clicked = GetTickCount();
+                }
+                return SaveScreen() && !SaveScreen()->IsSaveMode();
+            }))
+            return;
+        const SaveScreenDriver load(Steps());
+        const bool listed = load.WaitForInput() && Await("slot 1's row", 5000, [] {
+            const CSaveDataInfo* const entry = SaveScreen() ? &SaveScreen()->Entry(0) : nullptr;
+            return entry && !entry->needsReading && entry->textReady;
+        });
+        if (!listed)
+            return;
+        const Frame shown = NextFrame();
+        AwaitStill(shown, kWholeScreen);
+        const Frame row = NextFrame();
+        const SlotPictures slot = ReadSlotPictures(&g_Graphics, SlotPath(1).c_str());
+        const double off = QuarterDistance(Quarters(row, kFirstRowThumbnail), slot.small, kUncoveredQuarters);
+        Check("the title's load screen shows slot 1's thumbnail in its first row",
+              slot.read == S_OK && off <= kShownQuarterTolerance, std::to_string(off) + " off the slot's thumbnail");
+        const CSaveDataInfo& entry = SaveScreen()->Entry(0);
+        const int text = TextPixels(row, kFirstRowText);
+        Check("the first row describes slot 1 by its caption and comment",
+              entry.hasData && !entry.damaged && entry.description.find(kCaption) != std::string::npos &&
+                  entry.description.find(kComment) != std::string::npos && text > 50,
+              "\"" + entry.description + "\", " + std::to_string(text) + " text pixels");
+        if (!load.Choose(0))
+            return;
+        // The acting unit's windows may cover the ground and the state panel's middle, not its time.
+        const Frame map = AwaitFrame(30000, [](const Frame& candidate) {
+            return SlgTaskTable.tasks[SLG_SLOT_MAIN] &&
+                   Near(MeanColour(candidate, kTimePanelStrip), kStatePanelColour, 12.0);
+        });
+        Check("loading slot 1 brings the map back", !map.pixels.empty());
+        if (map.pixels.empty())
+            return Keep("the loaded map", m_lastSeen);
+        if (ToPlayerControl().pixels.empty())
+            return;
+        const CSLGUnit* const first = g_SLGUnitCtrl.GetPlayerUnit(1);
+        const CSLGUnit* const second = g_SLGUnitCtrl.GetPlayerUnit(2);
+        const std::string at = std::string(first && first->place ? first->place->GetName() : "nowhere") + " and " +
+                               (second && second->place ? second->place->GetName() : "nowhere");
+        Check("the loaded map has unit 1 on the Keep and unit 2 on the Harbour", at == "Keep and Harbour", at);
+        if (ConfigureTheMusic())
+            LeaveToTheTitle();
+    }
+
+    // The music's level over two and a half seconds from now.
+    int LevelFromNow()
+    {
+        const size_t from = m_sound.Frames();
+        Await("the map's music", 6000, [&] { return m_sound.Frames() >= from + 5 * kSampleRate / 2; });
+        return m_sound.Level(from);
+    }
+
+    bool OpenTheConfigurationScreen()
+    {
+        const bool open = ChooseFromTheSystemMenu(SLG_MENU_CONFIG) && ConfigScreenDriver(Steps()).UntilStep(5);
+        Check("the map's system menu opens the configuration screen", open);
+        return open;
+    }
+
+    // With the pointer on the music bar, which takes the focus, the key pressed `times` over.
+    void MoveTheMusicBar(const ConfigScreenDriver& config, const DWORD key, const int times)
+    {
+        const GsUIF::CItem* const bar = config.Item(config_screen::kBgmVolume);
+        const POINT at{bar->ScreenX() + bar->Width() / 2, bar->ScreenY() + bar->Height() / 2};
+        Step(0, at.x, at.y);
+        Step(0, at.x, at.y);
+        for (int i = 0; i < times; ++i) {
+            Step(key, at.x, at.y);
+            Step(0, at.x, at.y);
+        }
+    }
+
+    // The screen's question answered yes, and the map waiting for the player again.
+    bool CloseTheConfigurationScreen(const ConfigScreenDriver& config)
+    {
+        const bool asked = config.Question() != nullptr;
+        if (asked)
+            config.Answer(true);
+        const bool back = asked && !ToPlayerControl().pixels.empty();
+        Check("the configuration screen asks and gives the map back", back);
+        return back;
+    }
+
+    // The music bar moved by keys and applied writes its volume into the settings file and changes the
+    // mixer's level; moved again and discarded, it leaves the file as it was.
+    bool ConfigureTheMusic()
+    {
+        const LONG opening = g_SystemInf.GetVolume(0);
+        const LONG applied = opening - kQuieter;
+        const int openingLevel = LevelFromNow();
+        if (!OpenTheConfigurationScreen())
+            return false;
+        const ConfigScreenDriver config(Steps());
+        MoveTheMusicBar(config, uif_test::kLeft, kQuieter);
+        Check("the configuration screen's BGM bar moves by keys", g_SystemInf.GetVolume(0) == applied,
+              "the volume " + std::to_string(g_SystemInf.GetVolume(0)) + " for " + std::to_string(applied));
+        config.Click(CONFIG_BUTTON_APPLY);
+        if (!CloseTheConfigurationScreen(config))
+            return false;
+        const std::vector<BYTE> written = SettingsFile();
+        const DWORD field = written.size() == SETTINGS_FILE_DEFAULT_SIZE ? GetSettingsField(written, kBgmVolumeField, 0) : 0;
+        Check("applied, the BGM bar's volume is written into the settings file", field == static_cast<DWORD>(applied),
+              std::to_string(written.size()) + " bytes, the field " + std::to_string(field));
+        const double expected = std::pow(10.0, (VolumeToDecibels(applied) - VolumeToDecibels(opening)) / 2000.0);
+        const int level = LevelFromNow();
+        const double ratio = openingLevel > 0 ? static_cast<double>(level) / openingLevel : 0;
+        Check("applied, the BGM bar changes the mixer's level", std::abs(ratio - expected) <= kLevelTolerance,
+              "the level " + std::to_string(level) + " after " + std::to_string(openingLevel) + ", for a ratio of " +
+                  std::to_string(expected));
+        if (!OpenTheConfigurationScreen())
+            return false;
+        MoveTheMusicBar(config, uif_test::kRight, kLouder);
+        const bool moved = g_SystemInf.GetVolume(0) == applied + kLouder;
+        Step(uif_test::kCancel, ConfigScreenDriver::kRestX, ConfigScreenDriver::kRestY);
+        Step(0, ConfigScreenDriver::kRestX, ConfigScreenDriver::kRestY);
+        if (!CloseTheConfigurationScreen(config))
+            return false;
+        Check("discarded, the BGM bar leaves the settings file and the volume as they were",
+              moved && SettingsFile() == written && g_SystemInf.GetVolume(0) == applied,
+              moved ? "the file or the volume changed" : "the bar did not move");
+        return true;
+    }
+
+    // The map's system menu leads back to the title, whose exit ends the game.
+    void LeaveToTheTitle()
+    {
+        const size_t titles = LoggedCount(m_logPath, "title part : start");
+        const bool back = ChooseFromTheSystemMenu(SLG_MENU_TITLE_REQUEST) &&
+                          Await("the title again", 15000, [&] { return LoggedCount(m_logPath, "title part : start") > titles; });
+        Check("the map's system menu leads back to the title", back);
+    }
+
+    // The first start ended in full screen, which the settings keep; Alt+Enter brings the window back.
+    void Windowed()
+    {
+        const auto windowed = [] {
+            const SIZE host = HostWindowSize(g_MainWindow);
+            return host.cx == kWidth && host.cy == kHeight;
+        };
+        if (windowed())
+            return;
+        InjectKey(g_MainWindow, VK_MENU, true);
+        Key(VK_RETURN);
+        InjectKey(g_MainWindow, VK_MENU, false);
+        Await("the window", 5000, windowed);
     }
 
     // Once the move row is taken the map waits for the next place: the icons stand in their rectangles,
@@ -1983,6 +2381,8 @@ private:
     // Held, not asked of the device each time: the game may end it while we look.
     std::shared_ptr<const D3D9WindowPictureStore> m_pictures;
     UINT m_lastShown = 0;
+    // The actions the screen drivers' last frame held.
+    DWORD m_held = 0;
     // The last picture that did not match what a check awaited.
     Frame m_lastSeen;
 };
@@ -1992,6 +2392,13 @@ private:
 int main(int argc, char** argv)
 {
     PrintAndAnswerMessageBoxes();
+    SetModalDialogDriver([](const HWND dialog, const WORD id) {
+        if (id != IDD_SAVE_COMMENT)
+            return;
+        UserType(GetDlgItem(dialog, IDC_SAVE_COMMENT), kComment);
+        UserClick(GetDlgItem(dialog, IDOK));
+        g_commentTyped = true;
+    });
     DSoundUseNullOutput(true);
     CSoundTap sound;
     std::thread tap(&CSoundTap::Run, &sound, std::cref(g_gameEnded));

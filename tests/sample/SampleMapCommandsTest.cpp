@@ -200,15 +200,15 @@ TEST_F(SampleMapCommandsTest, ARemovalFromThePlaceMenuIsAskedAndOnlyAYesRefundsT
     SetBuildingOne();
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes);
-        Finished(kMill);
+        Finished(kRidge);
         g_SLGCtrl.manaPool = 0;
         SetStep(TMvSlgMain_PlayerControl);
         Frame(kRestX, kRestY);
-        ClickPlace(kMill);
+        ClickPlace(kRidge);
         ASSERT_TRUE(ChooseMenuEntry(SLG_MENU_REMOVE_BUILDING, kRestX, kRestY)) << Errors();
         ASSERT_TRUE(AnswerQuery(yes, kRestX, kRestY)) << Errors();
         ASSERT_TRUE(RestUntil(TMvSlgMain_PlayerControl, kRestX, kRestY)) << Errors();
-        EXPECT_EQ(Place(kMill).buildings[0].word, yes ? 0u : 1u);
+        EXPECT_EQ(Place(kRidge).buildings[0].word, yes ? 0u : 1u);
         EXPECT_EQ(g_SLGCtrl.manaPool, yes ? kRefund : 0);
         EXPECT_EQ(Slot(SLG_SLOT_QUERY), nullptr);
     }
@@ -384,7 +384,7 @@ TEST_F(SampleMapCommandsTest, AJumpPlaceChosenInTheWindowAndConfirmedTakesTheUni
 {
     SetBuildingOne(1);
     Finished(kHarbour);
-    Finished(kGrove);
+    Finished(kRidge);
     UnitCommand();
     ASSERT_TRUE(ChooseMenuEntry(SLG_MENU_ENERGY_JUMP, kRestX, kRestY)) << Errors();
     CEnergyJumpWork* window = nullptr;
@@ -393,7 +393,7 @@ TEST_F(SampleMapCommandsTest, AJumpPlaceChosenInTheWindowAndConfirmedTakesTheUni
         Frame(kRestX, kRestY);
     }
     ASSERT_NE(window, nullptr) << Errors();
-    EXPECT_EQ(Main()->energyJumpList.GetCount(), 1) << "the grove, the only other jump place of the player";
+    EXPECT_EQ(Main()->energyJumpList.GetCount(), 1) << "the ridge, the only other jump place of the player";
     // The first row, decided twice.
     const int rowX = 50 + 49 + 115;
     const int rowY = 80 + 67 + 13;
@@ -411,8 +411,8 @@ TEST_F(SampleMapCommandsTest, AJumpPlaceChosenInTheWindowAndConfirmedTakesTheUni
     for (const TaskFunction step : {TMvSlgMain_EnergyJumpVanish, TMvSlgMain_EnergyJumpTravel,
                                     TMvSlgMain_EnergyJumpAppear, TMvSlgMain_EnergyJumpLanded})
         EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end());
-    EXPECT_EQ(lark->place, &Place(kGrove));
-    EXPECT_EQ(Place(kGrove).playerUnits[0], lark);
+    EXPECT_EQ(lark->place, &Place(kRidge));
+    EXPECT_EQ(Place(kRidge).playerUnits[0], lark);
     EXPECT_EQ(Place(kHarbour).playerUnits[0], nullptr);
 }
 

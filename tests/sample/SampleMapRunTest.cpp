@@ -69,7 +69,7 @@ protected:
     std::vector<std::string> trace;
 };
 
-TEST_F(SampleMapRunTest, ThePlayerWalksToANeighbourTheEnemyMarchesAndTheModelFollowsTheRules)
+TEST_F(SampleMapRunTest, ThePlayerWalksTheHurtingWayToTheMillTheEnemyMarchesAndTheModelFollowsTheRules)
 {
     for (int i = 0; i < g_SLGPlaceCtrl.GetPlaceCount(); ++i) {
         const SLGPlaceScreen& at = Place(i).screen;
@@ -95,19 +95,20 @@ TEST_F(SampleMapRunTest, ThePlayerWalksToANeighbourTheEnemyMarchesAndTheModelFol
     ASSERT_LT(frames, 900) << Errors();
 
     // Lark leaves the harbour (800) once 8 steps have paid for it, Crow the ridge (1100) after 11; Lark, at 0 on
-    // the mill (900), acts again 9 steps later.
-    EXPECT_EQ(trace, (std::vector<std::string>{"8: Lark acts on Harbour", "8: Lark to Mill", "8: [Mill] を占拠しました",
-                                              "11: Crow acts on Ridge", "11: Crow to Keep", "11: [Keep] を占拠されました",
+    // the mill (900), acts again 9 steps later. The mill is a waypoint: passed, never taken.
+    EXPECT_EQ(trace, (std::vector<std::string>{"8: Lark acts on Harbour", "8: Lark to Mill", "11: Crow acts on Ridge",
+                                              "11: Crow to Keep", "11: [Keep] を占拠されました",
                                               "17: Lark acts on Mill"}));
     EXPECT_EQ(lark->ip, 900);
     EXPECT_EQ(crow->ip, 600);
-    EXPECT_EQ(Place(kMill).owner, SLG_PLAYER_OWNER);
+    EXPECT_EQ(Place(kMill).owner, 0);
     EXPECT_EQ(Place(kKeep).owner, kEnemyOwner);
     EXPECT_EQ(Place(kRidge).owner, 0);
-    // The mill's 15 went to the pool at step 8; from then every second step moves one point into the stock.
-    EXPECT_EQ(g_SLGCtrl.manaPool, 11);
-    EXPECT_EQ(g_SLGCtrl.manaStock, 4);
-    EXPECT_EQ(lark->GetChara(0)->GetHP(), 100) << "the sample's routes do no harm";
+    // Neither the waypoint nor the enemy's gain brings the player mana.
+    EXPECT_EQ(g_SLGCtrl.manaPool, 0);
+    EXPECT_EQ(g_SLGCtrl.manaStock, 0);
+    EXPECT_EQ(lark->GetChara(0)->GetHP(), 95) << "the way to the mill takes 5 % of the maximum";
+    EXPECT_EQ(crow->GetChara(0)->GetHP(), 100) << "the way from the ridge to the keep does no harm";
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "Common/AppFolders.h"
-#include "Common/DirectGraphics/Surface.h"
 #include "Common/GameConstString.h"
 #include "Common/InitialTask.h"
 #include "Common/MainLoop.h"
@@ -29,7 +28,6 @@
 #include "Game/AdvPart/Adventure.h"
 #include "Game/slgpart/SLGMain.h"
 #include "Game/slgpart/SLGMainMenu.h"
-#include "Lib/app/File.h"
 #include "Lib/dx/Wave2.h"
 #include "Platform/Dialog/Controls.h"
 #include "Platform/Dialog/Dialog.h"
@@ -41,6 +39,7 @@
 #include "support/MapPopupEntry.h"
 #include "support/SampleFiles.h"
 #include "support/SaveScreenDriver.h"
+#include "support/SlotPictures.h"
 #include "support/StrategyModel.h"
 #include "support/TitleLayout.h"
 #include "support/TitleScreen.h"
@@ -86,27 +85,8 @@ constexpr double kLevelTolerance = 0.08;
 const LONG kTitleLoadX = title_layout::kButtons[1].x + title_layout::kButtons[1].width / 2;
 const LONG kTitleLoadY = title_layout::kButtons[1].y + title_layout::kButtons[1].height / 2;
 
-// How far a thumbnail's quarter may be from the frame's, per channel: the
-// reductions and the mosaic areas average the map's detail away.
+// How far a thumbnail's quarter may be from the frame's, per channel.
 constexpr double kQuarterTolerance = 12.0;
-
-// The red, green and blue means of the four quarters of a picture, row by row.
-std::vector<double> QuarterMeans(const std::vector<Rgba>& pixels, const UINT width, const UINT height)
-{
-    std::vector<double> sums(12, 0.0);
-    for (UINT y = 0; y < height; ++y)
-        for (UINT x = 0; x < width; ++x) {
-            const Rgba& p = pixels[static_cast<size_t>(y) * width + x];
-            const size_t quarter = (y * 2 / height) * 2 + x * 2 / width;
-            sums[quarter * 3] += p.r;
-            sums[quarter * 3 + 1] += p.g;
-            sums[quarter * 3 + 2] += p.b;
-        }
-    const double count = static_cast<double>(width) * height / 4;
-    for (double& sum : sums)
-        sum /= count;
-    return sums;
-}
 
 void ExpectNear(const std::vector<double>& actual, const std::vector<double>& expected, const char* what)
 {
@@ -322,23 +302,12 @@ TEST_F(SampleMapSaveTest, ASaveFromTheMapsSystemMenuIntoTheFirstSlotHoldsTheCapt
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(VerifyLocalSave(1), S_OK);
 
-    CRWFile slot;
-    ASSERT_EQ(slot.Open(saves.Game("HoshizueTrial001.bin").c_str(), true, false, false), S_OK);
-    SaveDataHeader header{};
-    CSSurface small;
-    CSSurface large;
-    ASSERT_EQ(small.Create(&g_Graphics, SAVE_SMALL_THUMBNAIL_WIDTH, SAVE_SMALL_THUMBNAIL_HEIGHT, D3DFMT_A8R8G8B8), S_OK);
-    ASSERT_EQ(large.Create(&g_Graphics, SAVE_LARGE_THUMBNAIL_WIDTH, SAVE_LARGE_THUMBNAIL_HEIGHT, D3DFMT_A8R8G8B8), S_OK);
-    ULONGLONG offset = 0;
-    ASSERT_EQ(ReadLocalSave(slot.GetHandle(), &header, true, &small, &large, &offset), S_OK);
-    EXPECT_STREQ(header.title, kCaption);
-    EXPECT_STREQ(header.comment, kComment);
-    const RECT smallRect{0, 0, SAVE_SMALL_THUMBNAIL_WIDTH, SAVE_SMALL_THUMBNAIL_HEIGHT};
-    const RECT largeRect{0, 0, SAVE_LARGE_THUMBNAIL_WIDTH, SAVE_LARGE_THUMBNAIL_HEIGHT};
-    ExpectNear(QuarterMeans(SurfacePixels(large, largeRect), SAVE_LARGE_THUMBNAIL_WIDTH, SAVE_LARGE_THUMBNAIL_HEIGHT),
-               beforeMenu, "the large thumbnail");
-    ExpectNear(QuarterMeans(SurfacePixels(small, smallRect), SAVE_SMALL_THUMBNAIL_WIDTH, SAVE_SMALL_THUMBNAIL_HEIGHT),
-               beforeMenu, "the small thumbnail");
+    const SlotPictures slot = ReadSlotPictures(&g_Graphics, saves.Game("HoshizueTrial001.bin").c_str());
+    ASSERT_EQ(slot.read, S_OK);
+    EXPECT_STREQ(slot.header.title, kCaption);
+    EXPECT_STREQ(slot.header.comment, kComment);
+    ExpectNear(slot.large, beforeMenu, "the large thumbnail");
+    ExpectNear(slot.small, beforeMenu, "the small thumbnail");
 
     const std::vector<BYTE> settings = SettingsFile();
     EXPECT_EQ(settings.size(), SETTINGS_FILE_DEFAULT_SIZE);

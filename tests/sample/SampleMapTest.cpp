@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 #include "Game/slgpart/SLGMainCamera.h"
+#include "Game/slgpart/SLGNodeLine.h"
 #include "Game/slgpart/SLGPlaceDraw.h"
+#include "Game/slgpart/SLGPlaceInfoRes.h"
+#include "Game/slgpart/slgctrl/SLGPlaceCtrl.h"
 #include "Platform/Window/Cursor.h"
 #include "fixtures/PlaceMarkerScene.h"
 #include "support/SampleFiles.h"
@@ -63,6 +67,55 @@ TEST_F(SampleMapTest, EachPlaceHasAMarkerOfItsOwnColour)
     for (int i = 0; i < 5; ++i)
         colours.insert(MarkerColour(i));
     EXPECT_EQ(colours.size(), 5u);
+}
+
+TEST_F(SampleMapTest, TheMillAndTheGroveAreWaypointsAndOnlyTheWayToTheMillIsDamaging)
+{
+    const CSLGPlace* const places = g_SLGPlaceCtrl.GetPlaceArray();
+    for (int i = 0; i < 5; ++i) {
+        const CSLGPlace& place = places[i];
+        const bool waypoint = i == 1 || i == 4;
+        SCOPED_TRACE(place.GetName());
+        EXPECT_EQ(place.data->kind == 0, waypoint);
+        EXPECT_EQ(IsPlaceKindWithInfo(place.data->kind), waypoint ? 0 : 1) << "only a base has a place window";
+        if (!waypoint)
+            continue;
+        EXPECT_EQ(place.owner, 0);
+        EXPECT_EQ(place.data->mana, 0);
+        EXPECT_EQ(place.GetRecoveryTime(), 0);
+        for (int slot = 0; slot < SLG_PLACE_BUILDINGS; ++slot)
+            EXPECT_EQ(place.GetBuilding(slot, nullptr, nullptr), 0u) << slot;
+    }
+    // Harbour-Mill, Mill-Keep, Harbour-Keep, Keep-Ridge, Keep-Grove, Ridge-Grove.
+    for (const auto& [a, b] : {std::pair{0u, 1u}, {1u, 2u}, {0u, 2u}, {2u, 3u}, {2u, 4u}, {3u, 4u}}) {
+        const SLGRoute* const route = g_SLGPlaceCtrl.FindRoute(a, b);
+        ASSERT_NE(route, nullptr) << a << "-" << b;
+        EXPECT_EQ(route->word, a == 0 && b == 1 ? SLG_ROUTE_KIND : 0u) << a << "-" << b;
+    }
+}
+
+TEST_F(SampleMapTest, TheDamagingWayGlowsRedWhereTheOtherRoutesGlowBlue)
+{
+    int seen = 0;
+    bool damagingSeen = false;
+    for (const auto& [a, b] : {std::pair{0, 1}, {1, 2}, {0, 2}, {2, 3}, {2, 4}, {3, 4}}) {
+        const SLGPlaceScreen& from = g_SLGPlaceCtrl.GetPlaceArray()[a].screen;
+        const SLGPlaceScreen& to = g_SLGPlaceCtrl.GetPlaceArray()[b].screen;
+        // A straight route's trail passes the middle of its ends on the screen too.
+        const int x = (from.x + to.x) / 2;
+        const int y = (from.y + to.y) / 2;
+        if (!from.onScreen || !to.onScreen || x < 20 || x >= 780 || y < 60 || y >= 470)
+            continue;
+        const screen_test::Box middle{x - 1, y - 1, x + 2, y + 2};
+        const double red = shown.Mean(middle, 16);
+        const double blue = shown.Mean(middle, 0);
+        const bool damaging = a == 0 && b == 1;
+        EXPECT_GT(damaging ? red - blue : blue - red, 20.0) << a << "-" << b << ": red " << red << ", blue " << blue;
+        ++seen;
+        damagingSeen = damagingSeen || damaging;
+    }
+    EXPECT_GE(seen, 3);
+    EXPECT_TRUE(damagingSeen);
 }
 
 TEST_F(SampleMapTest, TheMarkersShowFromEverySide)

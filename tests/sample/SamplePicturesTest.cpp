@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "sample/SampleMapWindows.h"
 #include "sample/SamplePictures.h"
 
 namespace {
@@ -91,6 +93,52 @@ TEST(SamplePicturesTest, EveryAdventureMenuRowCarriesItsOwnLabelInTheNormalAndSe
             EXPECT_NE(row, earlier) << "the same label as an earlier row";
         rows.push_back(row);
         EXPECT_EQ(menu.Pixel(111 + 110, y + 15) >> 24, 0u) << "the label's ground shows the entry beneath";
+    }
+}
+
+// Where the construction window takes each button's picture, by look (greyed, normal, focused, pressed).
+struct ConstructionButtonPlace {
+    const char* name;
+    int x[4];
+    int y[4];
+    int width, height;
+};
+
+constexpr ConstructionButtonPlace kConstructionButtons[] = {
+    {"decide", {784, 784, 784, 784}, {1, 31, 61, 91}, 85, 25},
+    {"cancel", {784, 784, 784, 784}, {121, 151, 181, 211}, 109, 25},
+    {"level up", {526, 555, 584, 613}, {666, 666, 666, 666}, 27, 20},
+    {"level down", {526, 555, 584, 612}, {688, 688, 688, 688}, 27, 20},
+    {"previous page", {2, 51, 100, 149}, {745, 745, 745, 745}, 47, 16},
+    {"next page", {2, 50, 98, 146}, {727, 727, 727, 727}, 46, 16},
+};
+
+TEST(SamplePicturesTest, EveryConstructionWindowButtonCarriesItsLabelInEveryLook)
+{
+    const CSampleCanvas sheet = ConstructionWindowPictures().front();
+    // Light in all three channels: the labels, normal or greyed, over the buttons' blue.
+    const auto ink = [&sheet](const SampleRect& area) {
+        std::vector<bool> lit;
+        for (int y = area.y; y < area.y + area.height; ++y)
+            for (int x = area.x; x < area.x + area.width; ++x) {
+                const DWORD pixel = sheet.Pixel(x, y);
+                lit.push_back(((pixel >> 16) & 0xFF) > 0x80 && ((pixel >> 8) & 0xFF) > 0x80 && (pixel & 0xFF) > 0x80);
+            }
+        return lit;
+    };
+    for (int look = 0; look < 4; ++look) {
+        std::vector<std::vector<bool>> labels;
+        for (const ConstructionButtonPlace& button : kConstructionButtons) {
+            SCOPED_TRACE(std::string(button.name) + " in look " + std::to_string(look));
+            const std::vector<bool> label = ink({button.x[look], button.y[look], button.width, button.height});
+            EXPECT_GE(std::count(label.begin(), label.end(), true), 20);
+            // The same middle stretch of each, where the centred labels stand.
+            const int middleX = button.x[look] + button.width / 2;
+            const int middleY = button.y[look] + button.height / 2;
+            labels.push_back(ink({middleX - 12, middleY - 4, 24, 8}));
+            for (size_t earlier = 0; earlier + 1 < labels.size(); ++earlier)
+                EXPECT_NE(labels.back(), labels[earlier]) << "reads like " << kConstructionButtons[earlier].name;
+        }
     }
 }
 

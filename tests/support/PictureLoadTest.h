@@ -59,18 +59,6 @@ inline GafPicture PngPicture(const TestPng& png, const POINT* origin = nullptr)
     return picture;
 }
 
-// The pixels of a locked area as RGBA, from 4-byte pixels with red in bits 16 to 23.
-inline std::vector<Rgba> LockedPixels(const void* bits, INT pitch, UINT width, UINT height)
-{
-    std::vector<Rgba> pixels;
-    for (UINT y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(bits) + y * pitch);
-        for (UINT x = 0; x < width; ++x)
-            pixels.push_back({BYTE(row[x] >> 16), BYTE(row[x] >> 8), BYTE(row[x]), BYTE(row[x] >> 24)});
-    }
-    return pixels;
-}
-
 inline std::vector<Rgba> SurfacePixels(CSurface& surface, const RECT& rect)
 {
     void* bits = nullptr;

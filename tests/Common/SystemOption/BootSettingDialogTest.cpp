@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "Common/SaveControl/SystemInfFile.h"
+#include "Common/SystemOption/BootBanner.h"
+#include "Platform/Dialog/StaticControl.h"
 #include "Platform/Dialog/UserInput.h"
+#include "Platform/Gdi/DesktopDC.h"
+#include "Platform/Gdi/DeviceContext.h"
+#include "Platform/Gdi/TextMetrics.h"
+#include "Platform/Text/Text.h"
 #include "support/FakeDirect3D9.h"
 #include "support/SettingSheetTest.h"
 
@@ -57,6 +65,54 @@ FakeAdapter Adapter(DWORD guid, const char* description)
         return format == D3DFMT_A4R4G4B4 || (format == D3DFMT_A8R8G8B8 && screen == D3DFMT_X8R8G8B8);
     };
     return adapter;
+}
+
+// The width of a control's text in its font as a label draws it: "&&" is one "&", a lone "&" marks the next character.
+int TextWidth(HWND control)
+{
+    char text[128] = {};
+    GetWindowTextA(control, text, sizeof text);
+    const HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    int width = 0;
+    for (size_t i = 0; text[i] != '\0'; ++i) {
+        if (text[i] == '&' && text[++i] == '\0')
+            break;
+        UINT code = static_cast<BYTE>(text[i]);
+        if (IsDBCSLeadByte(static_cast<BYTE>(code)) && text[i + 1] != '\0')
+            code = code << 8 | static_cast<BYTE>(text[++i]);
+        ABC widths{};
+        GetCharABCWidthsA(dc, code, code, &widths);
+        width += widths.abcA + static_cast<int>(widths.abcB) + widths.abcC;
+    }
+    DeleteDC(dc);
+    return width;
+}
+
+RECT PlaceOf(HWND control)
+{
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+// Where the next shown control to the right on the same row begins; the client's right edge without one.
+LONG RightLimitOf(HWND control)
+{
+    const HWND dialog = GetParent(control);
+    const RECT place = PlaceOf(control);
+    RECT client{};
+    GetClientRect(dialog, &client);
+    LONG limit = client.right;
+    for (HWND other = GetWindow(dialog, GW_CHILD); other != nullptr; other = GetWindow(other, GW_HWNDNEXT)) {
+        const RECT beside = PlaceOf(other);
+        // By their tops: a drop-down list's rectangle reaches down over its dropped list.
+        if (other != control && IsWindowVisible(other) && beside.left > place.left &&
+            std::abs(beside.top - place.top) < place.bottom - place.top)
+            limit = std::min(limit, beside.left);
+    }
+    return limit;
 }
 
 class BootSettingDialogTest : public SettingSheetTest {
@@ -365,3 +421,47 @@ TEST(CheckMinimumCaps, LogsEveryShortfallAndRejectsOnlyTheMarkedOnes)
 }
 
 }  // namespace
+
+// The texts a player reads run clear of their neighbours and of the dialog's
+// edge; the banner fills the picture's place with its gradient and title.
+TEST_F(BootSettingDialogTest, LabelsRunClearOfTheirNeighboursAndTheBannerFillsItsPlace)
+{
+    g_SystemInf.SetBootDialogEnabled(true);
+    EXPECT_FALSE(Show([](HWND dialog) {
+        // A check box's mark and the gap after it, as Windows draws them at 96 dpi.
+        constexpr int kMark = 16;
+        HWND banner = nullptr;
+        for (HWND control = GetWindow(dialog, GW_CHILD); control != nullptr; control = GetWindow(control, GW_HWNDNEXT)) {
+            char name[16] = {};
+            GetClassNameA(control, name, sizeof name);
+            const auto style = static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE));
+            const bool check = std::string(name) == WC_BUTTONA && (style & BS_TYPEMASK) == BS_AUTOCHECKBOX;
+            const bool label = std::string(name) == WC_STATICA && (style & SS_TYPEMASK) == SS_LEFT;
+            if ((style & SS_TYPEMASK) == SS_BITMAP && std::string(name) == WC_STATICA)
+                banner = control;
+            if (!IsWindowVisible(control) || (!check && !label) || GetWindowTextLengthA(control) == 0)
+                continue;
+            EXPECT_LE(PlaceOf(control).left + (check ? kMark : 0) + TextWidth(control), RightLimitOf(control))
+                << GetDlgCtrlID(control) << " " << TextWidth(control);
+        }
+        ASSERT_NE(banner, nullptr);
+        const OwnerDrawnPicture& picture = ControlOf<StaticControl>(banner, WC_STATICA)->Picture();
+        RECT place{5, 5, 111, 210};
+        MapDialogRect(dialog, &place);
+        EXPECT_EQ(PlaceOf(banner).left, place.left);
+        EXPECT_EQ(PlaceOf(banner).top, place.top);
+        EXPECT_NEAR(picture.width, place.right - place.left, 1);
+        EXPECT_NEAR(picture.height, place.bottom - place.top, 1);
+        const auto pixel = [&picture](int x, int y) {
+            return picture.pixels[static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)];
+        };
+        EXPECT_LT(pixel(0, 0) & 0xFF, pixel(0, picture.height - 1) & 0xFF) << "a gradient lighter downward";
+        int titlePixels = 0;
+        for (int y = 0; y < picture.height / 4; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                titlePixels += pixel(x, y) == 0xFFFFFF;
+        EXPECT_GT(titlePixels, 100) << "the title in white near the top";
+        EXPECT_TRUE(UserClick(GetDlgItem(dialog, IDCANCEL)));
+    }));
+    EXPECT_TRUE(shown);
+}

@@ -117,24 +117,29 @@ protected:
 TEST_F(DialogTest, ControlsStandWhereTheTemplatePutsThemInDialogUnits)
 {
     Run([](HWND dialog) {
-        // 9 pt: 12 pixels high, base units 6 x 12.
+        // 9 pt of the dialogs' face (IPAPGothic): cells 13 pixels high, letters 7 wide on average.
         RECT units{7, 20, 57, 34};
         ASSERT_TRUE(MapDialogRect(dialog, &units));
-        EXPECT_EQ(units.left, 11);
-        EXPECT_EQ(units.top, 30);
-        EXPECT_EQ(units.right, 86);
-        EXPECT_EQ(units.bottom, 51);
+        EXPECT_EQ(units.left, 12);
+        EXPECT_EQ(units.top, 33);
+        EXPECT_EQ(units.right, 100);
+        EXPECT_EQ(units.bottom, 55);
         RECT button;
         GetWindowRect(GetDlgItem(dialog, kButton), &button);
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&button), 2);
+        // The place and the size of a control are scaled each on its own, as Windows scales them.
         EXPECT_EQ(button.left, units.left);
         EXPECT_EQ(button.top, units.top);
-        EXPECT_EQ(button.right, units.right);
-        EXPECT_EQ(button.bottom, units.bottom);
+        EXPECT_EQ(button.right, units.left + 88);
+        EXPECT_EQ(button.bottom, units.top + 23);
         RECT client;
         GetClientRect(dialog, &client);
-        EXPECT_EQ(client.right, 345);
-        EXPECT_EQ(client.bottom, 225);
+        EXPECT_EQ(client.right, 403);
+        EXPECT_EQ(client.bottom, 244);
+        // The dialog answers with the font it gave its controls.
+        const LRESULT font = SendMessageA(dialog, WM_GETFONT, 0, 0);
+        EXPECT_NE(font, 0);
+        EXPECT_EQ(SendDlgItemMessageA(dialog, kButton, WM_GETFONT, 0, 0), font);
         char text[32];
         EXPECT_EQ(GetDlgItemTextA(dialog, kLabel, text, sizeof text), 6u);
         EXPECT_STREQ(text, "ラベル");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Dialog/BitmapResources.h"
 #include "Platform/Dialog/Dialog.h"
 #include "Platform/Dialog/DialogView.h"
 #include "Platform/Gdi/DeviceContext.h"
@@ -249,6 +250,77 @@ int CountIn(const DialogViewCapture& capture, const RECT& rect, COLORREF colour)
 TEST(DialogViewTest, OwnerDrawnItemsShowTheirOwnersDrawing)
 {
     RunOnVirtualDisplay(&ShowOwnerDrawnDialog, "hoshizue-owner-drawn.png");
+}
+
+constexpr WORD kBootLikeTemplate = 9403;
+constexpr WORD kBannerBitmap = 9404;
+constexpr int kBanner = 1301;
+constexpr int kTnl = 1188;
+constexpr int kMipMap = 1191;
+constexpr int kLongLabel = 1287;
+constexpr COLORREF kBannerColour = RGB(30, 60, 140);
+constexpr int kBannerWidth = 60;
+constexpr int kBannerHeight = 90;
+
+OwnerDrawnPicture MakeBanner()
+{
+    return OwnerDrawnPicture{kBannerWidth, kBannerHeight,
+                             std::vector<DWORD>(static_cast<size_t>(kBannerWidth) * kBannerHeight, AsPixel(kBannerColour))};
+}
+
+// The boot dialog's two switches side by side, a label longer than its
+// rectangle and a picture static, in the boot dialog's font.
+const DialogItemTemplate kBootLikeItems[] = {
+    {WC_STATICA, MAKEINTRESOURCEA(kBannerBitmap), kBanner, 5, 5, 40, 60, kChild | SS_BITMAP},
+    {WC_STATICA, "スクリーンモード(&S)", kLongLabel, 50, 10, 40, 8, kChild},
+    {WC_BUTTONA, "HardwareT&&Lを使用する(&H)", kTnl, 50, 30, 94, 10, kChild | WS_TABSTOP | BS_AUTOCHECKBOX},
+    {WC_BUTTONA, "ミップマップを使用する(&M)", kMipMap, 164, 30, 81, 10, kChild | WS_TABSTOP | BS_AUTOCHECKBOX},
+};
+const DialogTemplate kBootLikeDialog{"起動設定", WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME | DS_SETFONT,
+                                     0, 20, 20, 256, 80, 9, "MS UI Gothic", kBootLikeItems};
+
+[[noreturn]] void ShowBootLikeDialog(const std::string& display, const std::string& picture)
+{
+    if (!OpenDialogView(display.c_str()))
+        std::exit(2);
+    RegisterDialogTemplate(kBootLikeTemplate, &kBootLikeDialog);
+    RegisterBitmapResource(kBannerBitmap, &MakeBanner);
+    const HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kBootLikeTemplate), nullptr, ViewProc, 0);
+    Check(dialog != nullptr, "dialog made");
+    DialogViewCapture capture;
+    RECT banner{};
+    bool drawn = false;
+    for (int i = 0; i < 400 && !drawn; ++i) {
+        PumpDialogView();
+        drawn = CaptureDialogView(dialog, &capture, nullptr) && GetDialogViewRect(GetDlgItem(dialog, kBanner), &banner) &&
+                CountIn(capture, banner, kBannerColour) > 0;
+    }
+    Check(drawn, "the banner shows on the display");
+    if (drawn) {
+        CaptureDialogView(dialog, &capture, picture.c_str());
+        Check(CountIn(capture, banner, kBannerColour) == kBannerWidth * kBannerHeight,
+              "the banner drawn whole at its size: " + std::to_string(CountIn(capture, banner, kBannerColour)));
+        RECT tnl{};
+        RECT mipMap{};
+        RECT label{};
+        Check(GetDialogViewRect(GetDlgItem(dialog, kTnl), &tnl) && GetDialogViewRect(GetDlgItem(dialog, kMipMap), &mipMap) &&
+                  GetDialogViewRect(GetDlgItem(dialog, kLongLabel), &label),
+              "the switches and the label shown");
+        Check(tnl.right <= mipMap.left, "the first switch's text ends before the second: " + std::to_string(tnl.right) +
+                                            " " + std::to_string(mipMap.left));
+        Check(mipMap.right <= capture.width, "the second switch's text ends inside the dialog");
+        const RECT model = ModelRect(dialog, kLongLabel);
+        Check(label.bottom - label.top <= model.bottom - model.top + 4, "the label keeps to its one line");
+        Check(!Uniform(capture, RECT{model.right, label.top, label.right, label.bottom}), "the label runs on past its rectangle");
+    }
+    DestroyWindow(dialog);
+    PumpDialogView();
+    display_view_test::ExitWithChecks();
+}
+
+TEST(DialogViewTest, TheBootDialogsSwitchesAndLabelsReadWholeAndItsBannerShows)
+{
+    RunOnVirtualDisplay(&ShowBootLikeDialog, "hoshizue-boot-like.png");
 }
 
 }  // namespace
