@@ -270,15 +270,12 @@ std::vector<ExclNamedPicture> CharacterPictures(const SampleCharacter& character
     const int gHeight = std::min(500, 560 - int(g.y));
     const DWORD beast = (character.colour & 0x00FFFFFF) | 0x90000000;
 
-    CSampleCanvas status("stn" + key, 240, 40);
-    status.Fill({0, 0, 240, 40}, 0xC0182840).Frame({0, 0, 240, 40}, 2, character.colour);
-    status.CentredText({0, 0, 240, 40}, name, kInk);
     CSampleCanvas face("fc" + key, 200, 180);
     face.Fill({0, 0, 200, 180}, 0xFF203048).Ellipse({40, 20, 120, 140}, 0xFFF0D0B0);
     face.Ellipse({70, 60, 16, 16}, kShadow).Ellipse({114, 60, 16, 16}, kShadow);
     face.CentredText({0, 166, 200, 10}, name, kInk);
     return {
-        {"stn" + key + ".png", status.Png()},
+        {"stn" + key + ".png", SampleStatusPicture(key).Png()},
         {key + ".png", Figure(key, fullWidth, fullHeight, character.colour, name).Png()},
         {"g" + key3 + ".png", Figure("g" + key3, gWidth, gHeight, beast, character.godBeast.name).Png()},
         {key + "low.png", Figure(key + "low", fullWidth / 4, fullHeight / 4, character.colour, "").Png()},
@@ -331,6 +328,18 @@ std::vector<ZpakContent> SampleCharacterTables()
         party.push_back({kEnemyFile, enemy.id, 0, 0, {1, 0, 0, 2}, 0});
     tables.push_back({PartyFileName(1), PartyTable({party}).Content()});
     return tables;
+}
+
+CSampleCanvas SampleStatusPicture(const std::string& key)
+{
+    const std::vector<SampleCharacter> characters = Characters();
+    const auto character = std::find_if(characters.begin(), characters.end(),
+                                        [&key](const SampleCharacter& c) { return c.row.key == key; });
+    const DWORD colour = character != characters.end() ? character->colour : kInk;
+    CSampleCanvas status("stn" + key, 240, 40);
+    status.Fill({0, 0, 240, 40}, 0xC0182840).Frame({0, 0, 240, 40}, 2, colour);
+    status.CentredText({0, 0, 240, 40}, CanvasCapitals(key), kInk);
+    return status;
 }
 
 ZpakArchive SampleScreenArchive()

@@ -3,13 +3,17 @@
 // and "SG000.zpak" with the character screens' shared pictures and each
 // character's status, full, g, low, face, profile and god-beast pictures.
 
+#include <string>
 #include <vector>
 
 #include "fixtures/GameDataWriter.h"
+#include "sample/SampleCanvas.h"
 #include "fixtures/ZpakWriter.h"
 
 // The tables of the characters and their god beasts, beside the start-up tables.
 std::vector<ZpakContent> SampleCharacterTables();
 ZpakArchive SampleScreenArchive();
+// The status sheet's picture of the character of the key ("stn<key>.png"): a plate framed in its colour.
+CSampleCanvas SampleStatusPicture(const std::string& key);
 // The characters' profile pages and their god beasts' profile pages, for "SG001.zpak".
 std::vector<ZpakContent> SampleProfilePages();

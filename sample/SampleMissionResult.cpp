@@ -106,10 +106,10 @@ CSampleCanvas Plate(const int number)
 
 std::vector<std::vector<BYTE>> SampleMissionRankTables()
 {
-    // The sample mission is won in some 45 IT steps (the first unit's two moves): the first rank on normal
-    // and hard; each harder difficulty allows fewer for each rank.
+    // The sample mission is won in some 62 IT steps (a building, a training and the first unit's two moves):
+    // the first rank on normal and hard; each harder difficulty allows fewer for each rank.
     std::vector<std::vector<BYTE>> tables;
-    for (const DWORD limit : {60u, 50u, 40u}) {
+    for (const DWORD limit : {80u, 70u, 60u}) {
         const MissionRankRow row{SAMPLE_MISSION, {limit, 2 * limit, 3 * limit}, {300, 200, 100, 0}};
         tables.push_back(MissionRankTable({row}).Content());
     }

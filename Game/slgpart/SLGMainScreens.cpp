@@ -56,6 +56,9 @@ int* ActingUnitScreenStep(int* const result, CTaskInfo* const task, CWork_SlgMai
 int* AfterActingUnitScreenStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
 {
     work.screenReleaseState = 0;
+    // The unit window left over from the command would never wait again, and the command menu waits for it:
+    // the return draws it anew, as at the turn's start.
+    work.unitOnMouse = nullptr;
     return SlgReturnToMap(result, task, work, TMvSlgMain_UnitCommandStart);
 }
 

@@ -32,15 +32,25 @@
 #include "Common/AppFolders.h"
 #include "Common/DirectGraphics/DirectGraphics.h"
 #include "Common/GameConstString.h"
+#include "Common/Menu/MenuWork.h"
 #include "Common/SaveControl/AutoSave.h"
 #include "Common/SaveControl/LocalSave.h"
 #include "Common/SaveControl/SaveCommentDialog.h"
 #include "Common/SaveControl/SystemInf.h"
+#include "Common/WindowControl/QueryDialog.h"
 #include "Common/main.h"
+#include "Game/Construction/ConstructionWnd.h"
+#include "Game/Training/TrainingWnd.h"
 #include "Game/battlepart/BattleCockpitPictures.h"
+#include "Game/datachara/CharaScreenValues.h"
+#include "Game/missionresult/MissionResult.h"
 #include "Game/slgpart/SLGMain.h"
+#include "Game/slgpart/SLGMainMenu.h"
 #include "Game/slgpart/SLGPlaceDraw.h"
 #include "Game/slgpart/SLGPlaceUnits.h"
+#include "Game/slgpart/SLGStatePanel.h"
+#include "Game/slgpart/SLGTaskSlots.h"
+#include "Game/slgpart/SLGTaskTable.h"
 #include "Game/slgpart/slgctrl/SLGPlaceCtrl.h"
 #include "Game/slgpart/slgctrl/SLGUnitCtrl.h"
 #include "Game/slgpart/slgctrl/SlgCtrl.h"
@@ -61,6 +71,8 @@
 #include "fixtures/PlaceMarkerScene.h"
 #include "fixtures/SystemSettingsFile.h"
 #include "sample/SampleBattle.h"
+#include "sample/SampleBuildings.h"
+#include "sample/SampleCharacters.h"
 #include "sample/SampleMap.h"
 #include "sample/SampleStrategy.h"
 #include "sample/SamplePictures.h"
@@ -173,6 +185,31 @@ constexpr POINT kBattleWindowOk{137, 468};
 constexpr RECT kRankMark{458, 242, 498, 266};
 constexpr RECT kMvpFace{570, 360, 610, 400};
 constexpr RECT kMvpBody{550, 450, 630, 510};
+// The status sheet's picture of the current character, the sheet's skill tab, and the skill screen's nine
+// rows: three types of three slots from the top right, each row's top edge in the bars' frame colour right of
+// the types' headers.
+constexpr POINT kStatusPictureAt{41, 48};
+constexpr POINT kSkillTab{467, 585};
+constexpr int kSkillRows = 9;
+constexpr LONG kSkillRowLeft = 600;
+constexpr LONG kSkillRowRight = 770;
+constexpr LONG kFirstSkillRow = 58;
+constexpr LONG kSkillTypeStep = 164;
+constexpr LONG kSkillSlotStep = 48;
+// A longer bar stands a few lines higher than its slot.
+constexpr LONG kSkillRowRise = 6;
+// The mission's mana stock and the cost of rin's lessons.
+constexpr int kSampleStock = 300;
+constexpr int kLessonCost = 50;
+// Where the state panel's stock stands: its right end and its digits' top.
+constexpr LONG kStockRight = 299;
+constexpr LONG kStockTop = 9;
+// The construction window waiting for its decision, the training window for its trainer and its trainee.
+constexpr int kConstructionInput = 9;
+constexpr int kTrainers = 11;
+constexpr int kTrainees = 13;
+// A question's dialog waiting for its answer.
+constexpr UINT kQueryWaiting = 4;
 // How near an icon's inside comes to the sheet's colours, the number on it and the scaling blurring them.
 constexpr double kIconTolerance = 30.0;
 // What a box of nothing unites from.
@@ -227,6 +264,7 @@ constexpr Colour kMvpFaceColour{240, 208, 176};
 constexpr Colour kMvpBodyColour{96, 136, 208};
 constexpr Colour kOwnPanelColour{105, 135, 181};
 constexpr Colour kFoePanelColour{179, 75, 75};
+constexpr Colour kSkillRowEdge{128, 144, 176};
 
 Colour MeanColour(const Frame& frame, const RECT& area)
 {
@@ -1323,7 +1361,7 @@ private:
         }
         const Frame menu = NextFrame();
         MenuRowsAtTheAnchor(menu, *acting);
-        return MoveUnitOne(acting) && ArriveAtTheRidge();
+        return DriveTheCommands(acting) && MoveUnitOne(nullptr) && ArriveAtTheRidge();
     }
 
     // Each place's marker, where its point shows clear of the message window, has its colour just above the point.
@@ -1396,6 +1434,321 @@ private:
               "the move row " + Describe(MeanColour(menu, MenuRow(acting, kMoveRow))));
         if (!rows)
             Keep("the command menu's rows", menu);
+    }
+
+    // The open map menu's row of the command, where its popup laid it out; empty while no menu shows it.
+    static RECT CommandRow(const DWORD code)
+    {
+        CTaskInfo* const slot = SlgTaskTable.tasks[SLG_SLOT_MENU];
+        const auto* const menu = slot ? dynamic_cast<const CWork_MainMenu*>(slot->Work()) : nullptr;
+        const auto* const popup =
+            menu && menu->popupTask ? dynamic_cast<const GsMenu::CTWork_PopupMenu*>(menu->popupTask->Work()) : nullptr;
+        if (!popup)
+            return {};
+        const GsUIF::CItem* const top = popup->TopItem();
+        for (UINT i = 0; top && i < top->ChildCount(); ++i) {
+            const GsUIF::CItem* const item = top->GetChildAt(i);
+            const auto* const cell = reinterpret_cast<const GsMenu::PopupMenuCell*>(item->UserWord());
+            if (cell && cell->depth == 0 && cell->entry.code == code && !(cell->entry.flags & GsMenu::MENU_SEPARATOR))
+                return {static_cast<LONG>(item->ScreenX()), static_cast<LONG>(item->ScreenY()),
+                        static_cast<LONG>(item->ScreenX() + item->Width()),
+                        static_cast<LONG>(item->ScreenY() + item->Height())};
+        }
+        return {};
+    }
+
+    // The pointer comes onto the command's row before the button goes down; false without the row.
+    bool ClickCommand(const DWORD code, const std::string& name)
+    {
+        const RECT row = CommandRow(code);
+        if (row.right <= row.left) {
+            Check("the command menu has the " + name + " row", false);
+            Keep("the command menu without the " + name + " row", NextFrame());
+            return false;
+        }
+        const POINT at{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+        InjectMouseMove(g_MainWindow, at.x, at.y);
+        AwaitStill(NextFrame(), kMapGround);
+        Click(at);
+        return true;
+    }
+
+    // The middle of an item of the game's interface.
+    static POINT MiddleOf(const GsUIF::CItem& item)
+    {
+        return {static_cast<LONG>(item.ScreenX() + item.Width() / 2),
+                static_cast<LONG>(item.ScreenY() + item.Height() / 2)};
+    }
+
+    // The pointer rests on the point before the button goes down.
+    void ClickStill(const POINT at)
+    {
+        InjectMouseMove(g_MainWindow, at.x, at.y);
+        AwaitStill(NextFrame(), kWholeScreen);
+        Click(at);
+    }
+
+    // The window of the map's slot once its work is in the state; null when it did not come.
+    template <class Window>
+    Window* AwaitWindow(const std::string& what, const SlgTaskSlot slot, const int state)
+    {
+        Window* window = nullptr;
+        Await(what, 10000, [&] {
+            CTaskInfo* const task = SlgTaskTable.tasks[slot];
+            window = task ? dynamic_cast<Window*>(task->Work()) : nullptr;
+            return window && window->state == state;
+        });
+        return window && window->state == state ? window : nullptr;
+    }
+
+    // The panel's stock, right-aligned at its place: each digit's cell shows the ink of its glyph in the digits
+    // picture, and the cell before the first digit none.
+    static bool ShowsStock(const Frame& frame, const int value, std::string* why)
+    {
+        static const CSampleCanvas digits = StrategyCommonPictures()[SLG_PANEL_DIGITS_PICTURE];
+        const DigitGlyphTable& glyphs = SLGPanelGlyphs();
+        int rest = value;
+        int mismatched = 0;
+        for (int place = 0; place < 5; ++place, rest /= 10) {
+            const bool blank = rest == 0 && place > 0;
+            const RECT& cell = glyphs.rects[rest % 10];
+            const LONG left = kStockRight - glyphs.advances[0] * (place + 1);
+            // The first and last columns are shared with the neighbours' cells.
+            for (LONG y = 0; y < cell.bottom - cell.top; ++y)
+                for (LONG x = 1; x < glyphs.advances[0]; ++x) {
+                    const DWORD ink = digits.Pixel(cell.left + x, cell.top + y);
+                    const bool want = !blank && (ink >> 24) > 128 && (ink & 0xFF) > 160;
+                    const DWORD got = frame.At(left + x, kStockTop + y);
+                    const bool shown = ((got >> 16) & 0xFF) > 160 && ((got >> 8) & 0xFF) > 160 && (got & 0xFF) > 160;
+                    mismatched += want != shown ? 1 : 0;
+                }
+        }
+        *why = std::to_string(mismatched) + " pixels differ from " + std::to_string(value) + "'s glyphs";
+        return mismatched <= 4;
+    }
+
+    void StockDigits(const std::string& name, const int value)
+    {
+        std::string why;
+        const Frame shown =
+            AwaitFrame(10000, [&](const Frame& candidate) { return ShowsStock(candidate, value, &why); });
+        Check(name, !shown.pixels.empty(), why);
+        if (shown.pixels.empty())
+            Keep(name, m_lastSeen);
+    }
+
+    static int Stock()
+    {
+        int stock = 0;
+        g_SLGCtrl.GetMana(nullptr, &stock, nullptr);
+        return stock;
+    }
+
+    // The yes of the window's question once it waits for its answer, clicked.
+    bool AnswerYes(const std::string& what, CTaskInfo* const& query)
+    {
+        POINT yes{};
+        const bool asked = Await(what, 10000, [&] {
+            if (!query)
+                return false;
+            const CChain& children = query->ChildList();
+            for (const CChain* node = children.Next(); node != &children; node = node->Next())
+                if (const auto* const dialog =
+                        dynamic_cast<const CTWork_QueryDialog*>(CTaskInfo::FromNode(node)->Work());
+                    dialog && dialog->State() == kQueryWaiting) {
+                    yes = MiddleOf(*dialog->GetButton(CTWork_QueryDialog::kYes).item);
+                    return true;
+                }
+            return false;
+        });
+        if (asked)
+            ClickStill(yes);
+        return asked;
+    }
+
+    // Unit 2's architect builds the watchtower in the Harbour's empty slot: the window's decision, then yes.
+    bool Build()
+    {
+        if (!ClickCommand(SLG_MENU_CONSTRUCTION, "BUILD"))
+            return false;
+        const auto* const window = AwaitWindow<CTWork_ConstructionWnd>("the construction window",
+                                                                       SLG_SLOT_CONSTRUCTION_WND, kConstructionInput);
+        if (!window)
+            return false;
+        ClickStill(MiddleOf(*window->buttons[CONSTRUCTION_BUTTON_DECIDE].item));
+        if (!AnswerYes("the construction's question", window->dialogTask))
+            return false;
+        const CSLGPlace* const harbour = MapPlace("Harbour");
+        const bool built =
+            Await("the Harbour under construction", 10000, [&] { return harbour->IsUnderConstruction(0); });
+        int level = 0;
+        int type = 0;
+        const DWORD building = harbour->GetBuilding(0, &level, &type) & ~SLG_BUILDING_UNDER_CONSTRUCTION;
+        Check("unit 2's architect builds the watchtower in the Harbour's empty slot", built && building == 1,
+              "building " + std::to_string(building));
+        if (!built)
+            Keep("the construction", m_lastSeen);
+        return built;
+    }
+
+    // Unit 1's trainer mira trains rin: the trainer's row, the trainee's row, then yes.
+    bool Train()
+    {
+        if (!ClickCommand(SLG_MENU_TRAINING, "TRAIN"))
+            return false;
+        const auto* const window =
+            AwaitWindow<CTWork_TrainingWnd>("the training window", SLG_SLOT_TRAINING_WND, kTrainers);
+        if (!window)
+            return false;
+        ClickStill(MiddleOf(*window->buttons[TRAINING_FIRST_ROW].item));
+        if (!AwaitWindow<CTWork_TrainingWnd>("the trainees", SLG_SLOT_TRAINING_WND, kTrainees))
+            return false;
+        const CSLGCharacter* rin = nullptr;
+        int row = -1;
+        for (UINT i = 0; i < window->traineeCount; ++i)
+            if (std::strcmp(window->trainees[i].character->GetSubName(), "rin") == 0) {
+                rin = static_cast<const CSLGCharacter*>(window->trainees[i].character);
+                row = static_cast<int>(i) - window->scroll;
+            }
+        if (!rin || row < 0 || row >= TRAINING_ROWS)
+            return false;
+        ClickStill(MiddleOf(*window->buttons[TRAINING_FIRST_ROW + row].item));
+        if (!AnswerYes("the training's question", window->dialogTask))
+            return false;
+        const bool training =
+            Await("rin in training", 10000, [&] { return (rin->GetSLGFlags() & CHARA_FLAG_IN_TRAINING) != 0; });
+        Check("unit 1's trainer mira trains rin, who is in training", training);
+        if (!training)
+            Keep("the training", m_lastSeen);
+        // The window stays for further lessons; the right button closes it.
+        for (int attempt = 0; attempt < 10 && SlgTaskTable.tasks[SLG_SLOT_TRAINING_WND] && !g_gameEnded; ++attempt) {
+            RightClick();
+            AwaitFrame(1000, [](const Frame&) { return !SlgTaskTable.tasks[SLG_SLOT_TRAINING_WND]; });
+        }
+        return training && !SlgTaskTable.tasks[SLG_SLOT_TRAINING_WND];
+    }
+
+    // The status picture stands at its place: its frame's top and sides in the frame's colour, and about as many
+    // pixels of its name's ink inside as the picture holds (its last lines blend with the ones below).
+    static bool ShowsStatusPicture(const Frame& frame, const CSampleCanvas& picture, std::string* why)
+    {
+        const LONG left = kStatusPictureAt.x;
+        const LONG top = kStatusPictureAt.y;
+        const LONG right = left + picture.Width();
+        const LONG bottom = top + picture.Height();
+        const DWORD edge = picture.Pixel(0, 0);
+        const Colour colour{static_cast<double>((edge >> 16) & 0xFF), static_cast<double>((edge >> 8) & 0xFF),
+                            static_cast<double>(edge & 0xFF)};
+        const RECT strips[] = {{left, top, right, top + 2}, {left, top, left + 2, bottom - 4},
+                               {right - 2, top, right, bottom - 4}};
+        *why = "";
+        bool framed = true;
+        for (const RECT& strip : strips)
+            if (!Near(MeanColour(frame, strip), colour, 12.0)) {
+                framed = false;
+                *why += Describe(MeanColour(frame, strip)) + " for " + Describe(colour) + "; ";
+            }
+        int inked = 0;
+        int shown = 0;
+        for (LONG y = 2; y < picture.Height() - 2; ++y)
+            for (LONG x = 2; x < picture.Width() - 2; ++x) {
+                inked += (picture.Pixel(x, y) >> 24) == 0xFF ? 1 : 0;
+                shown += (frame.At(left + x, top + y) & 0xFF) > 200 ? 1 : 0;
+            }
+        *why += std::to_string(shown) + " ink pixels for " + std::to_string(inked);
+        return framed && inked > 0 && std::abs(shown - inked) * 10 <= inked * 3;
+    }
+
+    // Each of the nine slots shows a bar whose top edge lies across the row.
+    static bool ShowsSkillRows(const Frame& frame, std::string* why)
+    {
+        int shown = 0;
+        for (int n = 0; n < kSkillRows; ++n) {
+            const LONG top = kFirstSkillRow + kSkillTypeStep * (n / 3) + kSkillSlotStep * (n % 3);
+            for (LONG y = top - kSkillRowRise; y <= top; ++y)
+                if (Near(MeanColour(frame, {kSkillRowLeft, y, kSkillRowRight, y + 1}), kSkillRowEdge, 10.0)) {
+                    ++shown;
+                    break;
+                }
+        }
+        *why = std::to_string(shown) + " of the nine rows show their bars";
+        return shown == kSkillRows;
+    }
+
+    // The acting unit's status screen from its command menu shows the first member's status picture; its skill
+    // tab leads on to the skill screen's nine rows, and the right button there brings the unit's command menu back.
+    const CSLGUnit* ShowTheStatusAndTheSkills(const CSLGUnit& acting)
+    {
+        if (!ClickCommand(SLG_MENU_CHARACTER, "STATUS"))
+            return nullptr;
+        const CSampleCanvas picture = SampleStatusPicture(acting.GetChara(0)->key);
+        std::string why;
+        const Frame status = AwaitFrame(10000, [&](const Frame& candidate) {
+            return ShowsStatusPicture(candidate, picture, &why);
+        });
+        Check("the status screen shows the acting unit's first member's sheet picture", !status.pixels.empty(), why);
+        if (status.pixels.empty()) {
+            Keep("the status screen", m_lastSeen);
+            return nullptr;
+        }
+        // The tab hears the mouse once the screen's opening is over.
+        InjectMouseMove(g_MainWindow, kSkillTab.x, kSkillTab.y);
+        AwaitStill(NextFrame(), kWholeScreen);
+        Frame skills;
+        for (int attempt = 0; attempt < 10 && skills.pixels.empty() && !g_gameEnded; ++attempt) {
+            Click(kSkillTab);
+            skills = AwaitFrame(1000, [&](const Frame& candidate) { return ShowsSkillRows(candidate, &why); });
+        }
+        Check("the status screen's skill tab shows the skill screen's nine rows", !skills.pixels.empty(), why);
+        if (skills.pixels.empty()) {
+            Keep("the skill screen", m_lastSeen);
+            return nullptr;
+        }
+        // One right button more than the screen needs would cancel the command menu that follows it.
+        for (int attempt = 0; attempt < 10 && SlgTaskTable.tasks[SLG_SLOT_CHARA_SCREEN] && !g_gameEnded; ++attempt) {
+            RightClick();
+            AwaitFrame(1000, [](const Frame&) { return !SlgTaskTable.tasks[SLG_SLOT_CHARA_SCREEN]; });
+        }
+        const CSLGUnit* const back = AwaitCommandMenu(10000);
+        Check("the right button leaves the skill screen for the acting unit's command menu", back == &acting);
+        if (back != &acting)
+            Keep("the map after the skill screen", m_lastSeen);
+        return back == &acting ? back : nullptr;
+    }
+
+    // From the first command menu the status and skill screens; then unit 2 builds and unit 1 trains, both paid
+    // from the stock, whose digits the state panel shows before and after.
+    bool DriveTheCommands(const CSLGUnit* acting)
+    {
+        const CSLGUnit* const first = g_SLGUnitCtrl.GetPlayerUnit(1);
+        const CSLGUnit* const second = g_SLGUnitCtrl.GetPlayerUnit(2);
+        acting = ShowTheStatusAndTheSkills(*acting);
+        if (!acting)
+            return false;
+        StockDigits("the state panel's stock digits show the mission's 300 mana", kSampleStock);
+        bool built = false;
+        bool trained = false;
+        for (int turn = 0; turn < 6 && acting && !(built && trained); ++turn) {
+            if (acting == second && !built) {
+                if (!Build())
+                    return false;
+                built = true;
+            } else if (acting == first && !trained) {
+                if (!Train())
+                    return false;
+                trained = true;
+            } else {
+                ClickMenuRow(*acting, kStayRow);
+            }
+            if (built && trained)
+                break;
+            acting = AwaitCommandMenu(20000);
+        }
+        const int left = kSampleStock - kLessonCost - SAMPLE_WATCHTOWER_COST;
+        Check("the mana stock is lowered by the lesson's and the watchtower's costs", Stock() == left,
+              std::to_string(Stock()) + " mana");
+        StockDigits("the state panel's stock digits show the mana left after both costs", left);
+        return built && trained;
     }
 
     // Unit 2 stays whenever it acts; unit 1 moves from the Harbour to the Keep, then on to the Ridge.
@@ -1962,6 +2315,13 @@ private:
             Keep("the mission result", m_lastSeen);
             return false;
         }
+        DWORD missionIT = 0;
+        g_SLGCtrl.GetIT(&missionIT, nullptr);
+        int rank = -1;
+        int reward = 0;
+        CWork_MissionResult::GetRunk(&rank, &reward, g_SLGCtrl.GetMissionID(), missionIT);
+        Check("the mission's IT steps, the training and the building included, give the first rank", rank == 0,
+              std::to_string(missionIT) + " IT steps give rank " + std::to_string(rank));
         const Frame night = Picture(BackgroundPicture(3));
         DWORD clicked = GetTickCount();
         const Frame scene = AwaitFrame(20000, [&](const Frame& candidate) {

@@ -139,13 +139,13 @@ TEST(SampleInstallationTest, TheMissionResultArchiveRatesTheSampleMissionOnEachD
         EXPECT_EQ(ZpakContains(archive.c_str(), name), ZPAK_OK) << name;
     EXPECT_EQ(SampleMissionResultPictures().size(), 41u);
     SetAppFolder(AppFolder::HdData, target.Game("HD/").c_str());
-    // 45 IT steps, a mission played straight through: the first rank but on the hardest difficulty.
+    // 62 IT steps, the mission with a building and a training: the first rank but on the hardest difficulty.
     const int ranks[] = {0, 0, 1};
     for (int difficulty = 0; difficulty < 3; ++difficulty) {
         SetGameDifficulty(difficulty);
         int rank = -1;
         int reward = 0;
-        EXPECT_EQ(CWork_MissionResult::GetRunk(&rank, &reward, SAMPLE_MISSION, 45), S_OK);
+        EXPECT_EQ(CWork_MissionResult::GetRunk(&rank, &reward, SAMPLE_MISSION, 62), S_OK);
         EXPECT_EQ(rank, ranks[difficulty]) << difficulty;
     }
     SetGameDifficulty(0);
