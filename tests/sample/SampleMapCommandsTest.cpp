@@ -355,6 +355,29 @@ TEST_F(SampleMapCommandsTest, TheStatusScreenOfAUnitFromItsMenuReturnsToItsComma
     EXPECT_NE(std::find(steps.begin(), steps.end(), TMvSlgMain_WaitFilter), steps.end()) << "the map fades in";
 }
 
+TEST_F(SampleMapCommandsTest, TheActingUnitsStatusScreenLeftByTheRightButtonOpensItsCommandMenuAgain)
+{
+    CSLGCharacter* const mira = lark->GetChara(0);
+    mira->id = 1;
+    mira->level = 12;
+    mira->godBeast.id = 1;
+    mira->godBeast.number = 1;
+    std::snprintf(mira->key, sizeof mira->key, "%s", "mira");
+    UnitCommand();
+    ASSERT_TRUE(ChooseMenuEntry(SLG_MENU_CHARACTER, kRestX, kRestY)) << Errors();
+    for (int i = 0; i < 300 && !Slot(SLG_SLOT_CHARA_SCREEN); ++i)
+        Frame(kRestX, kRestY);
+    ASSERT_NE(Slot(SLG_SLOT_CHARA_SCREEN), nullptr) << Errors();
+    EXPECT_EQ(Main()->screenRequest.GetCharaInfo(0), mira);
+    for (int i = 0; i < 300 && Slot(SLG_SLOT_CHARA_SCREEN); ++i)
+        Frame(kRestX, kRestY, i % 20 == 19 ? std::initializer_list<BYTE>{VK_RBUTTON} : std::initializer_list<BYTE>{});
+    ASSERT_EQ(Slot(SLG_SLOT_CHARA_SCREEN), nullptr) << Errors();
+    ASSERT_TRUE(RestUntil(TMvSlgMain_UnitCommandWait, kRestX, kRestY, 600)) << Errors();
+    EXPECT_NE(Slot(SLG_SLOT_MENU), nullptr);
+    EXPECT_NE(Slot(SLG_SLOT_PARTY_INFO_WND), nullptr) << "the acting unit's window stands beside its menu";
+    EXPECT_EQ(g_SLGCtrl.GetActiveUnit(), lark);
+}
+
 TEST_F(SampleMapCommandsTest, AJumpPlaceChosenInTheWindowAndConfirmedTakesTheUnitThere)
 {
     SetBuildingOne(1);
