@@ -18,6 +18,8 @@ namespace {
 constexpr DWORD kInk = 0xFFF0F4FF;
 constexpr DWORD kShadow = 0xFF101828;
 constexpr int kGrowthLevels = 20;
+// The glyph the screens put between a value and its maximum.
+constexpr UINT kSeparatorGlyph = 13;
 // Status bits: 0x2 the all-rounder, 0x4 a character that takes part in training.
 constexpr DWORD kTrainable = 0x4;
 
@@ -73,8 +75,9 @@ CSampleCanvas Figure(const std::string& name, const int width, const int height,
     return canvas;
 }
 
-// The digits of the pixel font stretched over each glyph's ink box; the
-// sign, suffix and symbol glyphs are bars and dots in theirs.
+// The digits of the pixel font stretched over each glyph's ink box, the
+// separator a slash, the plus a cross; the minus, suffix and other symbol
+// glyphs are bars in theirs.
 std::vector<BYTE> NumberGlyphs(const UINT size)
 {
     const auto table = TsuNumberGlyphTable(size);
@@ -85,17 +88,21 @@ std::vector<BYTE> NumberGlyphs(const UINT size)
         for (UINT n = 0; n < TSU_NUMBER_GLYPHS; ++n) {
             const TsuNumberGlyphRow& row = table[set][n];
             const SampleRect ink{int(row.cell.left) + row.dx, int(row.cell.top) + row.dy, row.w, row.h};
-            if (n >= 10) {
-                canvas.Fill({ink.x, ink.y + ink.height / 2, ink.width, std::max(1, ink.height / 6)}, kInk);
+            if (n == kSeparatorGlyph) {
+                canvas.StretchedText(ink, "/", kInk);
                 continue;
             }
-            ForEachTextDot(std::to_string(n), [&](const int column, const int line) {
-                const int left = ink.x + column * ink.width / kDigitWidth;
-                const int right = ink.x + (column + 1) * ink.width / kDigitWidth;
-                const int top = ink.y + line * ink.height / kPixelTextHeight;
-                const int bottom = ink.y + (line + 1) * ink.height / kPixelTextHeight;
-                canvas.Fill({left, top, std::max(right - left, 1), std::max(bottom - top, 1)}, kInk);
-            });
+            if (n >= 10) {
+                const int thickness = std::max(1, ink.height / 6);
+                canvas.Fill({ink.x, ink.y + ink.height / 2, ink.width, thickness}, kInk);
+                if (n == TSU_NUMBER_GLYPH_PLUS)
+                    canvas.Fill({ink.x + (ink.width - thickness) / 2, ink.y + ink.height / 4, thickness, ink.height / 2},
+                                kInk);
+                continue;
+            }
+            const std::string digit = std::to_string(n);
+            canvas.StretchedText({ink.x, ink.y, std::max(ink.width * PixelTextWidth(digit) / kDigitWidth, 1), ink.height},
+                                 digit, kInk);
         }
     return canvas.Png();
 }
@@ -156,13 +163,16 @@ std::vector<BYTE> PartsSheet()
     for (const Label& label : labels)
         canvas.CentredText(label.rect, label.text, kInk);
     canvas.Fill({310, 217, 80, 23}, 0xC0302030).Frame({310, 217, 80, 23}, 1, 0xFFB090D0);
+    canvas.CentredText({310, 217, 80, 23}, "ABILITY", kInk);
     const int edges[6] = {0, 81, 157, 244, 387, 465};
     const char* const tabs[5] = {"STATUS", "SKILL", "PROFILE", "PERMANENT WILL", "BACK"};
     const DWORD grounds[4] = {0xFF303038, 0xFF284870, 0xFF4878B8, 0xFFB08830};
     const DWORD inks[4] = {0xFF707078, kInk, kInk, kShadow};
+    // The tabs' top rows stay clear: the labels above are cut a few rows into them.
+    constexpr int kTabClear = 8;
     for (int tab = 0; tab < 5; ++tab)
         for (int state = 0; state < 4; ++state) {
-            const SampleRect cell{edges[tab], 240 + 30 * state, edges[tab + 1] - edges[tab], 30};
+            const SampleRect cell{edges[tab], 240 + 30 * state + kTabClear, edges[tab + 1] - edges[tab], 30 - kTabClear};
             canvas.Fill(cell, grounds[state]).Frame(cell, 1, 0xFF101010).CentredText(cell, tabs[tab], inks[state]);
         }
     // The profile's page buttons by state: normal, hovered, pressed.
@@ -331,6 +341,14 @@ std::vector<ZpakContent> SampleCharacterTables()
         party.push_back({kEnemyFile, enemy.id, 0, 0, {1, 0, 0, 2}, 0});
     tables.push_back({PartyFileName(1), PartyTable({party}).Content()});
     return tables;
+}
+
+std::string SampleCharacterName(const int number)
+{
+    for (const SampleCharacter& character : Characters())
+        if (static_cast<int>(character.row.id) == number)
+            return character.row.name;
+    return "";
 }
 
 ZpakArchive SampleScreenArchive()

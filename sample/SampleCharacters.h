@@ -3,6 +3,7 @@
 // and "SG000.zpak" with the character screens' shared pictures and each
 // character's status, full, g, low, face, profile and god-beast pictures.
 
+#include <string>
 #include <vector>
 
 #include "fixtures/GameDataWriter.h"
@@ -11,5 +12,7 @@
 // The tables of the characters and their god beasts, beside the start-up tables.
 std::vector<ZpakContent> SampleCharacterTables();
 ZpakArchive SampleScreenArchive();
+// The name of the sample's character of that number; empty for a number it does not make.
+std::string SampleCharacterName(int number);
 // The characters' profile pages and their god beasts' profile pages, for "SG001.zpak".
 std::vector<ZpakContent> SampleProfilePages();

@@ -1,8 +1,12 @@
 #include "sample/SampleMapWindows.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "fixtures/GameDataWriter.h"
+#include "fixtures/PixelFont.h"
+#include "sample/SampleCharacters.h"
 
 namespace {
 
@@ -12,6 +16,11 @@ constexpr DWORD kLight = 0xFFE0E8F0;
 constexpr DWORD kHighlight = 0xFF6080B0;
 constexpr int kCharacters = 14;
 constexpr int kBuildings = 12;
+
+struct SheetLabel {
+    SampleRect rect;
+    const char* text;
+};
 
 CSampleCanvas Labelled(const std::string& set, const int width, const int height, const DWORD colour,
                        const std::string& label)
@@ -33,6 +42,77 @@ std::vector<CSampleCanvas> LabelledSeries(const std::string& set, const int widt
     return pictures;
 }
 
+// The labels the training window cuts from its sheet beside the numbers it draws: the trainer list's, then the
+// trainee list's.
+const SheetLabel kTrainingLabels[] = {
+    {{698, 668, 164, 31}, "TRAINERS"},
+    {{343, 707, 160, 27}, "TRAINER NO"},
+    {{1, 710, 133, 26}, "TERM"},
+    {{154, 588, 184, 28}, "BEAST 1 UP TO LV"},
+    {{154, 618, 186, 28}, "BEAST 2 UP TO LV"},
+    {{154, 648, 186, 28}, "BEAST 3 UP TO LV"},
+    {{154, 678, 187, 28}, "BEAST 4 UP TO LV"},
+    {{154, 708, 186, 28}, "BEAST 5 UP TO LV"},
+    {{346, 527, 228, 27}, "CHOOSE A TRAINER"},
+    {{343, 588, 158, 31}, "TRAINEES"},
+    {{343, 650, 50, 26}, "LV"},
+    {{343, 678, 73, 27}, "MAX HP"},
+    {{510, 613, 62, 27}, "ATTACK"},
+    {{510, 642, 62, 27}, "DEFENCE"},
+    {{510, 671, 60, 27}, "FORCE"},
+    {{510, 700, 61, 27}, "RESIST"},
+    {{418, 621, 90, 27}, "COST"},
+    {{343, 621, 73, 27}, "MANA"},
+    {{634, 527, 228, 52}, "CHOOSE A TRAINEE"},
+};
+
+// The list's side bars, a letter a line.
+void SideBar(CSampleCanvas& sheet, const SampleRect& rect, const std::string& word)
+{
+    sheet.Fill(rect, kBar).Frame(rect, 1, kLight);
+    for (size_t i = 0; i < word.size(); ++i)
+        sheet.CentredText({rect.x, rect.y + 8 + 10 * static_cast<int>(i), rect.width, 10}, word.substr(i, 1), kLight);
+}
+
+// The arrow from a value to its value after the training, pointing right.
+void RightArrow(CSampleCanvas& sheet, const int x, const int y)
+{
+    for (int row = 0; row < 17; ++row) {
+        const int reach = 8 - std::abs(row - 8);
+        sheet.Fill({x + 2, y + row, reach + 1, 1}, kLight);
+    }
+}
+
+std::string PlateName(const int number, const std::string& prefix)
+{
+    const std::string name = SampleCharacterName(number);
+    return name.empty() ? prefix + std::to_string(number) : name;
+}
+
+// The construction window's digit columns, glyphs 0 to 9, plus, minus and the prefix (left clear), each
+// glyph in its cell of the column; and the slash between the page and the page count.
+void ConstructionDigits(CSampleCanvas& sheet)
+{
+    const struct {
+        int left, top, step, width, height;
+    } columns[2] = {{800, 241, 19, 9, 17}, {784, 241, 23, 12, 21}};
+    for (const auto& column : columns) {
+        for (int n = 0; n < 10; ++n) {
+            const std::string digit = std::to_string(n);
+            const int width = std::max(column.width * PixelTextWidth(digit) / 5, 1);
+            sheet.StretchedText({column.left + (column.width - width) / 2, column.top + column.step * n, width,
+                                 column.height},
+                                digit, kLight);
+        }
+        const int middle = column.height / 2;
+        const int plusTop = column.top + column.step * 10;
+        sheet.Fill({column.left, plusTop + middle - 1, column.width, 2}, kLight)
+            .Fill({column.left + column.width / 2 - 1, plusTop + middle - column.width / 2, 2, column.width}, kLight)
+            .Fill({column.left, column.top + column.step * 11 + middle - 1, column.width, 2}, kLight);
+    }
+    sheet.StretchedText({786, 540, 10, 21}, "/", kLight);
+}
+
 }  // namespace
 
 std::vector<CSampleCanvas> TrainingWindowPictures()
@@ -46,15 +126,32 @@ std::vector<CSampleCanvas> TrainingWindowPictures()
         .Fill({639, 610, 223, 27}, kHighlight)
         .Fill({639, 639, 223, 27}, kBar);
     for (int state = 0; state < 4; ++state) {
-        sheet.Fill({915, 527 + 24 * state, 34, 22}, kBar + 0x101010 * static_cast<DWORD>(state));
-        sheet.Fill({915, 623 + 24 * state, 34, 22}, kBar + 0x101010 * static_cast<DWORD>(state));
+        const SampleRect up{915, 527 + 24 * state, 34, 22};
+        const SampleRect down{915, 623 + 24 * state, 34, 22};
+        sheet.Fill(up, kBar + 0x101010 * static_cast<DWORD>(state)).CentredText(up, "UP", kLight);
+        sheet.Fill(down, kBar + 0x101010 * static_cast<DWORD>(state)).CentredText(down, "DN", kLight);
     }
     for (int k = 0; k < kCharacters; ++k) {
-        sheet.Fill({721, 1 + 37 * k, 128, 35}, kBar).Text(725, 6 + 37 * k, "C" + std::to_string(k + 1), kLight);
-        sheet.Fill({851, 1 + 37 * k, 128, 35}, 0xFF505050).Text(855, 6 + 37 * k, "C" + std::to_string(k + 1), 0xFF909090);
+        const std::string name = PlateName(k + 1, "C");
+        sheet.Fill({721, 1 + 37 * k, 128, 35}, kBar).Text(725, 6 + 37 * k, name, kLight);
+        sheet.Fill({851, 1 + 37 * k, 128, 35}, 0xFF505050).Text(855, 6 + 37 * k, name, 0xFF909090);
     }
-    std::vector<CSampleCanvas> pictures = LabelledSeries("training.4ag", 128, 128, kBar, "C", 1, kCharacters);
-    pictures.insert(pictures.begin(), std::move(sheet));
+    for (const SheetLabel& label : kTrainingLabels)
+        sheet.Fill(label.rect, kBar).CentredText(label.rect, label.text, kLight);
+    // The god beasts' marks by number, beside the trainer's levels.
+    for (int beast = 0; beast < 5; ++beast) {
+        const SampleRect mark{1 + 25 * beast, 673, 23, 23};
+        sheet.Fill(mark, kHighlight).CentredText(mark, std::to_string(beast + 1), kLight);
+    }
+    RightArrow(sheet, 503, 588);
+    for (const int top : {556, 561, 566, 571})
+        sheet.Fill({346, top, top == 561 ? 234 : 286, 3}, kLight);
+    SideBar(sheet, {951, 527, 28, 167}, "TRAINER");
+    SideBar(sheet, {864, 527, 29, 196}, "TRAINEE");
+    std::vector<CSampleCanvas> pictures;
+    pictures.push_back(std::move(sheet));
+    for (int k = 1; k <= kCharacters; ++k)
+        pictures.push_back(Labelled("training.4ag", 128, 128, kBar, PlateName(k, "C")));
     return pictures;
 }
 
@@ -119,7 +216,10 @@ std::vector<CSampleCanvas> PartyInfoFacePictures()
 
 std::vector<CSampleCanvas> CharaNamePictures()
 {
-    return LabelledSeries("CharaName18.4ag", 120, 23, 0x00000000, "NAME", 1, kCharacters);
+    std::vector<CSampleCanvas> pictures;
+    for (int k = 1; k <= kCharacters; ++k)
+        pictures.push_back(Labelled("CharaName18.4ag", 120, 23, 0x00000000, PlateName(k, "NAME")));
+    return pictures;
 }
 
 std::vector<CSampleCanvas> ConstructionWindowPictures()
@@ -143,7 +243,8 @@ std::vector<CSampleCanvas> ConstructionWindowPictures()
             .Text(654 + 132 * (n / 6), 628 + 23 * (n % 6), "B" + std::to_string(n + 1), kLight);
     for (int k = 0; k < kCharacters; ++k)
         sheet.Fill({1 + 101 * (k % 7), 768 + 32 * (k / 7), 99, 30}, kBar)
-            .Text(5 + 101 * (k % 7), 772 + 32 * (k / 7), "C" + std::to_string(k + 1), kLight);
+            .Text(5 + 101 * (k % 7), 772 + 32 * (k / 7), PlateName(k + 1, "C"), kLight);
+    ConstructionDigits(sheet);
     std::vector<CSampleCanvas> pictures;
     pictures.push_back(std::move(sheet));
     return pictures;
