@@ -139,52 +139,6 @@ std::vector<BYTE> Banners()
     return canvas.Png();
 }
 
-std::vector<BYTE> PartsSheet()
-{
-    CSampleCanvas canvas("SG000 7", 512, 512);
-    canvas.Fill({0, 0, 512, 512}, 0);
-    // Outlines only: the numbers drawn before the frames show through them.
-    canvas.Frame({0, 0, 256, 32}, 1, 0xFF8090B0);
-    canvas.Frame({0, 32, 256, 32}, 1, 0xFF8090B0);
-    const DWORD fills[4] = {0xFF40D060, 0xFFE0C040, 0xFFE04040, 0xFF4090E0};
-    for (int row = 0; row < 4; ++row)
-        canvas.Fill({0, 68 + 7 * row, 230, 7}, fills[row]);
-    struct Label {
-        SampleRect rect;
-        const char* text;
-    };
-    // Each label stands just above its number: the first one heads the sheet.
-    const Label labels[] = {{{0, 102, 139, 37}, "STATUS"},   {{0, 140, 139, 38}, "LEVEL"},
-                            {{0, 180, 135, 32}, "HP"},       {{0, 213, 135, 27}, "ATTACK"},
-                            {{141, 100, 135, 34}, "DEFENCE"}, {{142, 142, 137, 34}, "FORCE"},
-                            {{141, 177, 137, 34}, "RESIST"}, {{141, 213, 137, 27}, "VALUE"},
-                            {{284, 99, 139, 37}, "GROWTH"},  {{284, 139, 139, 37}, "MANA"},
-                            {{284, 175, 137, 34}, "RANK"}};
-    for (const Label& label : labels)
-        canvas.CentredText(label.rect, label.text, kInk);
-    canvas.Fill({310, 217, 80, 23}, 0xC0302030).Frame({310, 217, 80, 23}, 1, 0xFFB090D0);
-    canvas.CentredText({310, 217, 80, 23}, "ABILITY", kInk);
-    const int edges[6] = {0, 81, 157, 244, 387, 465};
-    const char* const tabs[5] = {"STATUS", "SKILL", "PROFILE", "PERMANENT WILL", "BACK"};
-    const DWORD grounds[4] = {0xFF303038, 0xFF284870, 0xFF4878B8, 0xFFB08830};
-    const DWORD inks[4] = {0xFF707078, kInk, kInk, kShadow};
-    // The tabs' top rows stay clear: the labels above are cut a few rows into them.
-    constexpr int kTabClear = 8;
-    for (int tab = 0; tab < 5; ++tab)
-        for (int state = 0; state < 4; ++state) {
-            const SampleRect cell{edges[tab], 240 + 30 * state + kTabClear, edges[tab + 1] - edges[tab], 30 - kTabClear};
-            canvas.Fill(cell, grounds[state]).Frame(cell, 1, 0xFF101010).CentredText(cell, tabs[tab], inks[state]);
-        }
-    // The profile's page buttons by state: normal, hovered, pressed.
-    const DWORD buttons[3] = {0xFF284870, 0xFF4878B8, 0xFFB08830};
-    for (int state = 0; state < 3; ++state)
-        for (int button = 0; button < 2; ++button) {
-            const SampleRect cell{46 * button, 360 + 15 * state, 46, 15};
-            canvas.Fill(cell, buttons[state]).Frame(cell, 1, 0xFF101010);
-            canvas.CentredText(cell, button == 0 ? "PREV" : "NEXT", kInk);
-        }
-    return canvas.Png();
-}
 
 // The permanent will windows: three frames with their titles, the list's
 // cursor bar and the small page buttons by state.
@@ -343,6 +297,53 @@ std::vector<ZpakContent> SampleCharacterTables()
     return tables;
 }
 
+CSampleCanvas StatusPartsPicture()
+{
+    CSampleCanvas canvas("SG000 7", 512, 512);
+    canvas.Fill({0, 0, 512, 512}, 0);
+    // Outlines only: the numbers drawn before the frames show through them.
+    canvas.Frame({0, 0, 256, 32}, 1, 0xFF8090B0);
+    canvas.Frame({0, 32, 256, 32}, 1, 0xFF8090B0);
+    const DWORD fills[4] = {0xFF40D060, 0xFFE0C040, 0xFFE04040, 0xFF4090E0};
+    for (int row = 0; row < 4; ++row)
+        canvas.Fill({0, 68 + 7 * row, 230, 7}, fills[row]);
+    struct Label {
+        SampleRect rect;
+        const char* text;
+    };
+    // Each label stands just above its number: the first one heads the sheet.
+    const Label labels[] = {{{0, 102, 139, 37}, "STATUS"},   {{0, 140, 139, 38}, "LEVEL"},
+                            {{0, 180, 135, 32}, "HP"},       {{0, 213, 135, 27}, "ATTACK"},
+                            {{141, 100, 135, 34}, "DEFENCE"}, {{142, 142, 137, 34}, "FORCE"},
+                            {{141, 177, 137, 34}, "RESIST"}, {{141, 213, 137, 27}, "VALUE"},
+                            {{284, 99, 139, 37}, "GROWTH"},  {{284, 139, 139, 37}, "MANA"},
+                            {{284, 175, 137, 34}, "RANK"}};
+    for (const Label& label : labels)
+        canvas.CentredText(label.rect, label.text, kInk);
+    canvas.Fill({310, 217, 80, 23}, 0xC0302030).Frame({310, 217, 80, 23}, 1, 0xFFB090D0);
+    canvas.CentredText({310, 217, 80, 23}, "ABILITY", kInk);
+    const int edges[6] = {0, 81, 157, 244, 387, 465};
+    const char* const tabs[5] = {"STATUS", "SKILL", "PROFILE", "PERMANENT WILL", "BACK"};
+    const DWORD grounds[4] = {0xFF303038, 0xFF284870, 0xFF4878B8, 0xFFB08830};
+    const DWORD inks[4] = {0xFF707078, kInk, kInk, kShadow};
+    // The tabs' top rows stay clear: the labels above are cut a few rows into them.
+    constexpr int kTabClear = 8;
+    for (int tab = 0; tab < 5; ++tab)
+        for (int state = 0; state < 4; ++state) {
+            const SampleRect cell{edges[tab], 240 + 30 * state + kTabClear, edges[tab + 1] - edges[tab], 30 - kTabClear};
+            canvas.Fill(cell, grounds[state]).Frame(cell, 1, 0xFF101010).CentredText(cell, tabs[tab], inks[state]);
+        }
+    // The profile's page buttons by state: normal, hovered, pressed.
+    const DWORD buttons[3] = {0xFF284870, 0xFF4878B8, 0xFFB08830};
+    for (int state = 0; state < 3; ++state)
+        for (int button = 0; button < 2; ++button) {
+            const SampleRect cell{46 * button, 360 + 15 * state, 46, 15};
+            canvas.Fill(cell, buttons[state]).Frame(cell, 1, 0xFF101010);
+            canvas.CentredText(cell, button == 0 ? "PREV" : "NEXT", kInk);
+        }
+    return canvas;
+}
+
 std::string SampleCharacterName(const int number)
 {
     for (const SampleCharacter& character : Characters())
@@ -362,7 +363,7 @@ ZpakArchive SampleScreenArchive()
     shared[4] = Background();
     shared[5] = IconSheet();
     shared[6] = Banners();
-    shared[7] = PartsSheet();
+    shared[7] = StatusPartsPicture().Png();
     shared[13] = WillWindows();
     shared[15] = Badges();
     shared[16] = UnitMarks();

@@ -8,10 +8,13 @@
 
 #include "fixtures/GameDataWriter.h"
 #include "fixtures/ZpakWriter.h"
+#include "sample/SampleCanvas.h"
 
 // The tables of the characters and their god beasts, beside the start-up tables.
 std::vector<ZpakContent> SampleCharacterTables();
 ZpakArchive SampleScreenArchive();
+// Content 7 of "SG000.zpak": the status screen's frames, gauges, labels, tabs and page buttons.
+CSampleCanvas StatusPartsPicture();
 // The name of the sample's character of that number; empty for a number it does not make.
 std::string SampleCharacterName(int number);
 // The characters' profile pages and their god beasts' profile pages, for "SG001.zpak".

@@ -74,7 +74,10 @@ SampleRect NameCell(const int n)
     return {203, 480, 100, 22};
 }
 
-std::vector<BYTE> CardSheet()
+
+}  // namespace
+
+CSampleCanvas PartyEditCardPicture()
 {
     CSampleCanvas canvas("SG000 12", 512, 512);
     canvas.Fill({0, 0, 512, 512}, 0);
@@ -102,13 +105,11 @@ std::vector<BYTE> CardSheet()
         .Text(368, kSecondLine + 30, "DEFENCE", kInk)
         .Text(470, kFirstLine + 30, "FORCE", kInk)
         .Text(464, kSecondLine + 30, "RESIST", kInk);
-    return canvas.Png();
+    return canvas;
 }
-
-}  // namespace
 
 void AddSamplePartyEditPictures(ExclSharedPictures& shared)
 {
     shared[11] = PanelSheet();
-    shared[12] = CardSheet();
+    shared[12] = PartyEditCardPicture().Png();
 }
