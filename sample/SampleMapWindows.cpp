@@ -113,6 +113,22 @@ void ConstructionDigits(CSampleCanvas& sheet)
     sheet.StretchedText({786, 540, 10, 21}, "/", kLight);
 }
 
+// The words beside the construction window's numbers, where the window shows them: the sheet's panel is drawn
+// from (2, 2) at the window's origin.
+void ConstructionLabels(CSampleCanvas& sheet)
+{
+    const struct {
+        int x, y;
+        const char* text;
+    } labels[] = {{112, 14, "MANA"},      {236, 250, "LV"},        {284, 250, "MANA"},      {340, 250, "WORK"},
+                  {531, 165, "LEVEL"},    {531, 190, "MANA"},      {531, 216, "WORK"},      {455, 255, "BONUS 1"},
+                  {455, 283, "BONUS 2"},  {455, 309, "BONUS 3"},   {455, 335, "BONUS 4"},   {560, 255, "COLOUR 1"},
+                  {560, 275, "COLOUR 2"}, {560, 295, "COLOUR 3"},  {560, 315, "COLOUR 4"},  {560, 335, "COLOUR 5"},
+                  {660, 255, "MOVE COST"}, {660, 277, "RECOVERY"}, {660, 301, "VALUE"}};
+    for (const auto& label : labels)
+        sheet.Text(label.x + 2, label.y + 2, label.text, kLight);
+}
+
 }  // namespace
 
 std::vector<CSampleCanvas> TrainingWindowPictures()
@@ -245,6 +261,7 @@ std::vector<CSampleCanvas> ConstructionWindowPictures()
         sheet.Fill({1 + 101 * (k % 7), 768 + 32 * (k / 7), 99, 30}, kBar)
             .Text(5 + 101 * (k % 7), 772 + 32 * (k / 7), PlateName(k + 1, "C"), kLight);
     ConstructionDigits(sheet);
+    ConstructionLabels(sheet);
     std::vector<CSampleCanvas> pictures;
     pictures.push_back(std::move(sheet));
     return pictures;
