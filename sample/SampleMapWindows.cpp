@@ -122,8 +122,8 @@ void ConstructionLabels(CSampleCanvas& sheet)
         const char* text;
     } labels[] = {{112, 14, "MANA"},      {236, 250, "LV"},        {284, 250, "MANA"},      {340, 250, "WORK"},
                   {531, 165, "LEVEL"},    {531, 190, "MANA"},      {531, 216, "WORK"},      {455, 255, "BONUS 1"},
-                  {455, 283, "BONUS 2"},  {455, 309, "BONUS 3"},   {455, 335, "BONUS 4"},   {560, 255, "COLOUR 1"},
-                  {560, 275, "COLOUR 2"}, {560, 295, "COLOUR 3"},  {560, 315, "COLOUR 4"},  {560, 335, "COLOUR 5"},
+                  {455, 283, "BONUS 2"},  {455, 309, "BONUS 3"},   {455, 335, "BONUS 4"},   {556, 255, "COLOUR 1"},
+                  {556, 275, "COLOUR 2"}, {556, 295, "COLOUR 3"},  {556, 315, "COLOUR 4"},  {556, 335, "COLOUR 5"},
                   {660, 255, "MOVE COST"}, {660, 277, "RECOVERY"}, {660, 301, "VALUE"}};
     for (const auto& label : labels)
         sheet.Text(label.x + 2, label.y + 2, label.text, kLight);

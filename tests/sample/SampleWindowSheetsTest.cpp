@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "Game/slgpart/SLGPlaceInfoWnd.h"
 #include "sample/SampleCharacters.h"
 #include "sample/SampleMapWindows.h"
 #include "sample/SamplePartyEdit.h"
+#include "sample/SampleStrategy.h"
 
 namespace {
 
@@ -118,6 +120,24 @@ TEST(SampleWindowSheetsTest, AUnitCardsLabelsLeaveClearWhereTheCardDrawsItsNumbe
             EXPECT_EQ(InkPixels(cards, {page.band.x + number.x, page.band.y + number.y, number.width, number.height}),
                       0);
     }
+}
+
+TEST(SampleWindowSheetsTest, ThePlaceWindowsPiecesCarryTheirWordsWhereTheWindowCutsThem)
+{
+    const std::vector<CSampleCanvas> pictures = StrategyCommonPictures();
+    ASSERT_GT(pictures.size(), static_cast<size_t>(SLG_PLACE_PICTURE));
+    const CSampleCanvas& sheet = pictures[SLG_PLACE_PICTURE];
+    // The bar's icons, the level's label and digits, a building's picture and name, the button by state.
+    const SampleRect pieces[] = {{315, 55, 121, 22}, {334, 79, 22, 25}, {334, 106, 23, 24}, {334, 132, 23, 22},
+                                 {334, 156, 22, 24}, {315, 79, 16, 16}, {315, 97, 17, 16}, {315, 115, 16, 16},
+                                 {315, 133, 16, 17}, {315, 152, 17, 17}, {1, 431, 29, 23},  {32, 431, 17, 23},
+                                 {182, 431, 17, 23}, {1, 197, 59, 59},  {1, 319, 146, 26},  {1, 1, 86, 28},
+                                 {89, 1, 86, 28},    {177, 1, 86, 28},  {265, 1, 86, 28}};
+    for (const SampleRect& piece : pieces) {
+        SCOPED_TRACE(std::to_string(piece.x) + ", " + std::to_string(piece.y));
+        EXPECT_GE(InkPixels(sheet, piece), 6);
+    }
+    EXPECT_EQ(sheet.Pixel(1, 470) >> 24, 0u) << "the rows the place's name picture is decoded into stay free";
 }
 
 }  // namespace
