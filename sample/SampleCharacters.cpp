@@ -50,13 +50,14 @@ std::vector<SampleCharacter> Characters()
 }
 
 // The enemy party of the first battle, rows of "EMCharaInfoE01.bin": each stands one volley of the
-// player's lance, so the battle ends in its second turn, after the computer's role change.
+// player's lance, so the battle ends in its second turn, after the computer's role change. Their numbers
+// follow the player's characters', whose name plates and faces the windows pick by number.
 std::vector<CharaRow> Enemies()
 {
     return {
-        {1, 0, "SHADE", 5, 1000, {90, 60, 80, 60}, 0, 5, 5, 2, 2, 0, 0, 0, 0, {}, 0, 0, 0, {}, "shade"},
-        {2, 0, "BRUTE", 6, 1000, {110, 80, 40, 40}, 0, 6, 4, 2, 2, 0, 0, 0, 0, {}, 0, 0, 0, {}, "brute"},
-        {3, 0, "WISP", 4, 1000, {60, 50, 100, 80}, 0, 4, 6, 2, 2, 0, 0, 0, 0, {}, 0, 0, 0, {}, "wisp"},
+        {4, 0, "SHADE", 5, 1000, {90, 60, 80, 60}, 0, 5, 5, 2, 2, 0, 0, 0, 0, {}, 0, 0, 0, {}, "shade"},
+        {5, 0, "BRUTE", 6, 1000, {110, 80, 40, 40}, 0, 6, 4, 2, 2, 0, 0, 0, 0, {}, 0, 0, 0, {}, "brute"},
+        {6, 0, "WISP", 4, 1000, {60, 50, 100, 80}, 0, 4, 6, 2, 2, 0, 0, 0, 0, {}, 0, 0, 0, {}, "wisp"},
     };
 }
 
@@ -291,8 +292,8 @@ std::vector<ZpakContent> SampleCharacterTables()
     tables.push_back({std::string("EMCharaInfo") + kEnemyFile + ".bin", TableOf(Enemies()).Content()});
     // Party 1 of mission 1: the three enemies, each with its god beast's attack and ward.
     std::vector<PartyInfoRow> party;
-    for (const CharaRow& enemy : Enemies())
-        party.push_back({kEnemyFile, enemy.id, 0, 0, {1, 0, 0, 2}, 0});
+    for (DWORD row = 1; row <= Enemies().size(); ++row)
+        party.push_back({kEnemyFile, row, 0, 0, {1, 0, 0, 2}, 0});
     tables.push_back({PartyFileName(1), PartyTable({party}).Content()});
     return tables;
 }
@@ -349,6 +350,9 @@ std::string SampleCharacterName(const int number)
     for (const SampleCharacter& character : Characters())
         if (static_cast<int>(character.row.id) == number)
             return character.row.name;
+    for (const CharaRow& enemy : Enemies())
+        if (static_cast<int>(enemy.id) == number)
+            return enemy.name;
     return "";
 }
 

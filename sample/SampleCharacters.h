@@ -15,7 +15,7 @@ std::vector<ZpakContent> SampleCharacterTables();
 ZpakArchive SampleScreenArchive();
 // Content 7 of "SG000.zpak": the status screen's frames, gauges, labels, tabs and page buttons.
 CSampleCanvas StatusPartsPicture();
-// The name of the sample's character of that number; empty for a number it does not make.
+// The name of the sample's character or enemy character of that number; empty for a number it does not make.
 std::string SampleCharacterName(int number);
 // The characters' profile pages and their god beasts' profile pages, for "SG001.zpak".
 std::vector<ZpakContent> SampleProfilePages();

@@ -62,11 +62,10 @@ TEST(SampleWindowSheetsTest, EveryPieceTheTrainingWindowCutsBesideItsNumbersCarr
             words.insert(PixelsOf(sheet, piece));
     }
     EXPECT_EQ(words.size(), 19u) << "a word for each label";
-    // Character 1's plate, normal and greyed, and its illustration name the sample's first character, not
-    // a number; character 4's, which the sample does not make, keeps the number.
-    EXPECT_NE(PixelsOf(sheet, {721, 1, 128, 35}), PixelsOf(sheet, {721, 1 + 37 * 3, 128, 35}));
-    EXPECT_GT(InkPixels(sheet, {721, 1, 128, 35}), InkPixels(sheet, {721, 1 + 37 * 3, 128, 35}))
-        << "MIRA has more ink than C4";
+    // Character 1's plate names the sample's first character, not a number; character 7's, which the sample
+    // does not make, keeps the number.
+    EXPECT_GT(InkPixels(sheet, {721, 1, 128, 35}), InkPixels(sheet, {721, 1 + 37 * 6, 128, 35}))
+        << "MIRA has more ink than C7";
 }
 
 TEST(SampleWindowSheetsTest, TheConstructionWindowsDigitColumnsHoldEachGlyphTheWindowDraws)
