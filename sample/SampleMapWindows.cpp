@@ -196,7 +196,7 @@ std::vector<CSampleCanvas> PartyInfoWindowPictures()
     slots.Fill({114, 203, 106, 30}, 0x60FFFFFF);
     for (int g = 0; g < 5; ++g)
         slots.Frame({230, 1 + 61 * g, 281, 59}, 1, kLight).Fill({237, 375 + 7 * g, 135, 5}, kBar);
-    slots.Fill({237, 370, 134, 3}, kLight).Fill({321, 427, 6, 12}, kLight).Text(331, 431, "IP", kLight);
+    slots.Fill({237, 370, 134, 3}, kLight).StretchedText({321, 427, 6, 12}, "/", kLight).Text(331, 431, "IP", kLight);
     slots.Text(217, 414, "CNT", kLight).Fill({1, 457, 362, 44}, kBar);
     // By look: normal, focused, pressed, greyed.
     constexpr int kButtonRows[4] = {367, 397, 427, 337};
