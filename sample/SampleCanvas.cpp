@@ -88,6 +88,20 @@ CSampleCanvas& CSampleCanvas::Text(const int x, const int y, const std::string_v
     return *this;
 }
 
+CSampleCanvas& CSampleCanvas::StretchedText(const SampleRect& rect, const std::string_view text, const DWORD colour)
+{
+    Check(rect);
+    const int width = PixelTextWidth(text);
+    ForEachTextDot(text, [&](const int column, const int row) {
+        const int left = rect.x + column * rect.width / width;
+        const int right = rect.x + (column + 1) * rect.width / width;
+        const int top = rect.y + row * rect.height / kPixelTextHeight;
+        const int bottom = rect.y + (row + 1) * rect.height / kPixelTextHeight;
+        Fill({left, top, std::max(right - left, 1), std::max(bottom - top, 1)}, colour);
+    });
+    return *this;
+}
+
 CSampleCanvas& CSampleCanvas::CentredText(const SampleRect& rect, const std::string_view text, const DWORD colour)
 {
     return Text(rect.x + (rect.width - PixelTextWidth(text)) / 2, rect.y + (rect.height - kPixelTextHeight) / 2, text,

@@ -33,6 +33,8 @@ public:
     CSampleCanvas& Text(int x, int y, std::string_view text, DWORD colour);
     // The same, centred in the rectangle.
     CSampleCanvas& CentredText(const SampleRect& rect, std::string_view text, DWORD colour);
+    // The same, each dot stretched so that the text fills the rectangle.
+    CSampleCanvas& StretchedText(const SampleRect& rect, std::string_view text, DWORD colour);
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }

@@ -18,6 +18,8 @@ namespace {
 constexpr DWORD kInk = 0xFFF0F4FF;
 constexpr DWORD kShadow = 0xFF101828;
 constexpr int kGrowthLevels = 20;
+// The glyph the screens put between a value and its maximum.
+constexpr UINT kSeparatorGlyph = 13;
 // Status bits: 0x2 the all-rounder, 0x4 a character that takes part in training.
 constexpr DWORD kTrainable = 0x4;
 
@@ -48,13 +50,14 @@ std::vector<SampleCharacter> Characters()
 }
 
 // The enemy party of the first battle, rows of "EMCharaInfoE01.bin": each stands one volley of the
-// player's lance, so the battle ends in its second turn, after the computer's role change.
+// player's lance, so the battle ends in its second turn, after the computer's role change. Their numbers
+// follow the player's characters', whose name plates and faces the windows pick by number.
 std::vector<CharaRow> Enemies()
 {
     return {
-        {1, 0, "SHADE", 5, 1000, {90, 60, 80, 60}, 0, 5, 5, 2, 2, 0, 0, 0, 0, {}, 0, 0, 0, {}, "shade"},
-        {2, 0, "BRUTE", 6, 1000, {110, 80, 40, 40}, 0, 6, 4, 2, 2, 0, 0, 0, 0, {}, 0, 0, 0, {}, "brute"},
-        {3, 0, "WISP", 4, 1000, {60, 50, 100, 80}, 0, 4, 6, 2, 2, 0, 0, 0, 0, {}, 0, 0, 0, {}, "wisp"},
+        {4, 0, "SHADE", 5, 1000, {90, 60, 80, 60}, 0, 5, 5, 2, 2, 0, 0, 0, 0, {}, 0, 0, 0, {}, "shade"},
+        {5, 0, "BRUTE", 6, 1000, {110, 80, 40, 40}, 0, 6, 4, 2, 2, 0, 0, 0, 0, {}, 0, 0, 0, {}, "brute"},
+        {6, 0, "WISP", 4, 1000, {60, 50, 100, 80}, 0, 4, 6, 2, 2, 0, 0, 0, 0, {}, 0, 0, 0, {}, "wisp"},
     };
 }
 
@@ -73,8 +76,9 @@ CSampleCanvas Figure(const std::string& name, const int width, const int height,
     return canvas;
 }
 
-// The digits of the pixel font stretched over each glyph's ink box; the
-// sign, suffix and symbol glyphs are bars and dots in theirs.
+// The digits of the pixel font stretched over each glyph's ink box, the
+// separator a slash, the plus a cross; the minus, suffix and other symbol
+// glyphs are bars in theirs.
 std::vector<BYTE> NumberGlyphs(const UINT size)
 {
     const auto table = TsuNumberGlyphTable(size);
@@ -85,17 +89,21 @@ std::vector<BYTE> NumberGlyphs(const UINT size)
         for (UINT n = 0; n < TSU_NUMBER_GLYPHS; ++n) {
             const TsuNumberGlyphRow& row = table[set][n];
             const SampleRect ink{int(row.cell.left) + row.dx, int(row.cell.top) + row.dy, row.w, row.h};
-            if (n >= 10) {
-                canvas.Fill({ink.x, ink.y + ink.height / 2, ink.width, std::max(1, ink.height / 6)}, kInk);
+            if (n == kSeparatorGlyph) {
+                canvas.StretchedText(ink, "/", kInk);
                 continue;
             }
-            ForEachTextDot(std::to_string(n), [&](const int column, const int line) {
-                const int left = ink.x + column * ink.width / kDigitWidth;
-                const int right = ink.x + (column + 1) * ink.width / kDigitWidth;
-                const int top = ink.y + line * ink.height / kPixelTextHeight;
-                const int bottom = ink.y + (line + 1) * ink.height / kPixelTextHeight;
-                canvas.Fill({left, top, std::max(right - left, 1), std::max(bottom - top, 1)}, kInk);
-            });
+            if (n >= 10) {
+                const int thickness = std::max(1, ink.height / 6);
+                canvas.Fill({ink.x, ink.y + ink.height / 2, ink.width, thickness}, kInk);
+                if (n == TSU_NUMBER_GLYPH_PLUS)
+                    canvas.Fill({ink.x + (ink.width - thickness) / 2, ink.y + ink.height / 4, thickness, ink.height / 2},
+                                kInk);
+                continue;
+            }
+            const std::string digit = std::to_string(n);
+            canvas.StretchedText({ink.x, ink.y, std::max(ink.width * PixelTextWidth(digit) / kDigitWidth, 1), ink.height},
+                                 digit, kInk);
         }
     return canvas.Png();
 }
@@ -132,49 +140,6 @@ std::vector<BYTE> Banners()
     return canvas.Png();
 }
 
-std::vector<BYTE> PartsSheet()
-{
-    CSampleCanvas canvas("SG000 7", 512, 512);
-    canvas.Fill({0, 0, 512, 512}, 0);
-    // Outlines only: the numbers drawn before the frames show through them.
-    canvas.Frame({0, 0, 256, 32}, 1, 0xFF8090B0);
-    canvas.Frame({0, 32, 256, 32}, 1, 0xFF8090B0);
-    const DWORD fills[4] = {0xFF40D060, 0xFFE0C040, 0xFFE04040, 0xFF4090E0};
-    for (int row = 0; row < 4; ++row)
-        canvas.Fill({0, 68 + 7 * row, 230, 7}, fills[row]);
-    struct Label {
-        SampleRect rect;
-        const char* text;
-    };
-    // Each label stands just above its number: the first one heads the sheet.
-    const Label labels[] = {{{0, 102, 139, 37}, "STATUS"},   {{0, 140, 139, 38}, "LEVEL"},
-                            {{0, 180, 135, 32}, "HP"},       {{0, 213, 135, 27}, "ATTACK"},
-                            {{141, 100, 135, 34}, "DEFENCE"}, {{142, 142, 137, 34}, "FORCE"},
-                            {{141, 177, 137, 34}, "RESIST"}, {{141, 213, 137, 27}, "VALUE"},
-                            {{284, 99, 139, 37}, "GROWTH"},  {{284, 139, 139, 37}, "MANA"},
-                            {{284, 175, 137, 34}, "RANK"}};
-    for (const Label& label : labels)
-        canvas.CentredText(label.rect, label.text, kInk);
-    canvas.Fill({310, 217, 80, 23}, 0xC0302030).Frame({310, 217, 80, 23}, 1, 0xFFB090D0);
-    const int edges[6] = {0, 81, 157, 244, 387, 465};
-    const char* const tabs[5] = {"STATUS", "SKILL", "PROFILE", "PERMANENT WILL", "BACK"};
-    const DWORD grounds[4] = {0xFF303038, 0xFF284870, 0xFF4878B8, 0xFFB08830};
-    const DWORD inks[4] = {0xFF707078, kInk, kInk, kShadow};
-    for (int tab = 0; tab < 5; ++tab)
-        for (int state = 0; state < 4; ++state) {
-            const SampleRect cell{edges[tab], 240 + 30 * state, edges[tab + 1] - edges[tab], 30};
-            canvas.Fill(cell, grounds[state]).Frame(cell, 1, 0xFF101010).CentredText(cell, tabs[tab], inks[state]);
-        }
-    // The profile's page buttons by state: normal, hovered, pressed.
-    const DWORD buttons[3] = {0xFF284870, 0xFF4878B8, 0xFFB08830};
-    for (int state = 0; state < 3; ++state)
-        for (int button = 0; button < 2; ++button) {
-            const SampleRect cell{46 * button, 360 + 15 * state, 46, 15};
-            canvas.Fill(cell, buttons[state]).Frame(cell, 1, 0xFF101010);
-            canvas.CentredText(cell, button == 0 ? "PREV" : "NEXT", kInk);
-        }
-    return canvas.Png();
-}
 
 // The permanent will windows: three frames with their titles, the list's
 // cursor bar and the small page buttons by state.
@@ -324,8 +289,8 @@ std::vector<ZpakContent> SampleCharacterTables()
     tables.push_back({std::string("EMCharaInfo") + kEnemyFile + ".bin", TableOf(Enemies()).Content()});
     // Party 1 of mission 1: the three enemies, each with its god beast's attack and ward.
     std::vector<PartyInfoRow> party;
-    for (const CharaRow& enemy : Enemies())
-        party.push_back({kEnemyFile, enemy.id, 0, 0, {1, 0, 0, 2}, 0});
+    for (DWORD row = 1; row <= Enemies().size(); ++row)
+        party.push_back({kEnemyFile, row, 0, 0, {1, 0, 0, 2}, 0});
     tables.push_back({PartyFileName(1), PartyTable({party}).Content()});
     return tables;
 }
@@ -342,6 +307,64 @@ CSampleCanvas SampleStatusPicture(const std::string& key)
     return status;
 }
 
+CSampleCanvas StatusPartsPicture()
+{
+    CSampleCanvas canvas("SG000 7", 512, 512);
+    canvas.Fill({0, 0, 512, 512}, 0);
+    // Outlines only: the numbers drawn before the frames show through them.
+    canvas.Frame({0, 0, 256, 32}, 1, 0xFF8090B0);
+    canvas.Frame({0, 32, 256, 32}, 1, 0xFF8090B0);
+    const DWORD fills[4] = {0xFF40D060, 0xFFE0C040, 0xFFE04040, 0xFF4090E0};
+    for (int row = 0; row < 4; ++row)
+        canvas.Fill({0, 68 + 7 * row, 230, 7}, fills[row]);
+    struct Label {
+        SampleRect rect;
+        const char* text;
+    };
+    // Each label stands just above its number: the first one heads the sheet.
+    const Label labels[] = {{{0, 102, 139, 37}, "STATUS"},   {{0, 140, 139, 38}, "LEVEL"},
+                            {{0, 180, 135, 32}, "HP"},       {{0, 213, 135, 27}, "ATTACK"},
+                            {{141, 100, 135, 34}, "DEFENCE"}, {{142, 142, 137, 34}, "FORCE"},
+                            {{141, 177, 137, 34}, "RESIST"}, {{141, 213, 137, 27}, "VALUE"},
+                            {{284, 99, 139, 37}, "GROWTH"},  {{284, 139, 139, 37}, "MANA"},
+                            {{284, 175, 137, 34}, "RANK"}};
+    for (const Label& label : labels)
+        canvas.CentredText(label.rect, label.text, kInk);
+    canvas.Fill({310, 217, 80, 23}, 0xC0302030).Frame({310, 217, 80, 23}, 1, 0xFFB090D0);
+    canvas.CentredText({310, 217, 80, 23}, "ABILITY", kInk);
+    const int edges[6] = {0, 81, 157, 244, 387, 465};
+    const char* const tabs[5] = {"STATUS", "SKILL", "PROFILE", "PERMANENT WILL", "BACK"};
+    const DWORD grounds[4] = {0xFF303038, 0xFF284870, 0xFF4878B8, 0xFFB08830};
+    const DWORD inks[4] = {0xFF707078, kInk, kInk, kShadow};
+    // The tabs' top rows stay clear: the labels above are cut a few rows into them.
+    constexpr int kTabClear = 8;
+    for (int tab = 0; tab < 5; ++tab)
+        for (int state = 0; state < 4; ++state) {
+            const SampleRect cell{edges[tab], 240 + 30 * state + kTabClear, edges[tab + 1] - edges[tab], 30 - kTabClear};
+            canvas.Fill(cell, grounds[state]).Frame(cell, 1, 0xFF101010).CentredText(cell, tabs[tab], inks[state]);
+        }
+    // The profile's page buttons by state: normal, hovered, pressed.
+    const DWORD buttons[3] = {0xFF284870, 0xFF4878B8, 0xFFB08830};
+    for (int state = 0; state < 3; ++state)
+        for (int button = 0; button < 2; ++button) {
+            const SampleRect cell{46 * button, 360 + 15 * state, 46, 15};
+            canvas.Fill(cell, buttons[state]).Frame(cell, 1, 0xFF101010);
+            canvas.CentredText(cell, button == 0 ? "PREV" : "NEXT", kInk);
+        }
+    return canvas;
+}
+
+std::string SampleCharacterName(const int number)
+{
+    for (const SampleCharacter& character : Characters())
+        if (static_cast<int>(character.row.id) == number)
+            return character.row.name;
+    for (const CharaRow& enemy : Enemies())
+        if (static_cast<int>(enemy.id) == number)
+            return enemy.name;
+    return "";
+}
+
 ZpakArchive SampleScreenArchive()
 {
     ExclSharedPictures shared;
@@ -353,7 +376,7 @@ ZpakArchive SampleScreenArchive()
     shared[4] = Background();
     shared[5] = IconSheet();
     shared[6] = Banners();
-    shared[7] = PartsSheet();
+    shared[7] = StatusPartsPicture().Png();
     shared[13] = WillWindows();
     shared[15] = Badges();
     shared[16] = UnitMarks();

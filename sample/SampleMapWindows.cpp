@@ -1,10 +1,13 @@
 #include "sample/SampleMapWindows.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
-#include <tuple>
 #include <utility>
 
 #include "fixtures/GameDataWriter.h"
+#include "fixtures/PixelFont.h"
+#include "sample/SampleCharacters.h"
 
 namespace {
 
@@ -15,6 +18,11 @@ constexpr DWORD kHighlight = 0xFF6080B0;
 constexpr DWORD kGreyed = 0xFF909090;
 constexpr int kCharacters = 14;
 constexpr int kBuildings = 12;
+
+struct SheetLabel {
+    SampleRect rect;
+    const char* text;
+};
 
 CSampleCanvas Labelled(const std::string& set, const int width, const int height, const DWORD colour,
                        const std::string& label)
@@ -36,6 +44,93 @@ std::vector<CSampleCanvas> LabelledSeries(const std::string& set, const int widt
     return pictures;
 }
 
+// The labels the training window cuts from its sheet beside the numbers it draws: the trainer list's, then the
+// trainee list's.
+const SheetLabel kTrainingLabels[] = {
+    {{698, 668, 164, 31}, "TRAINERS"},
+    {{343, 707, 160, 27}, "TRAINER NO"},
+    {{1, 710, 133, 26}, "TERM"},
+    {{154, 588, 184, 28}, "BEAST 1 UP TO LV"},
+    {{154, 618, 186, 28}, "BEAST 2 UP TO LV"},
+    {{154, 648, 186, 28}, "BEAST 3 UP TO LV"},
+    {{154, 678, 187, 28}, "BEAST 4 UP TO LV"},
+    {{154, 708, 186, 28}, "BEAST 5 UP TO LV"},
+    {{346, 527, 228, 27}, "CHOOSE A TRAINER"},
+    {{343, 588, 158, 31}, "TRAINEES"},
+    {{343, 650, 50, 26}, "LV"},
+    {{343, 678, 73, 27}, "MAX HP"},
+    {{510, 613, 62, 27}, "ATTACK"},
+    {{510, 642, 62, 27}, "DEFENCE"},
+    {{510, 671, 60, 27}, "FORCE"},
+    {{510, 700, 61, 27}, "RESIST"},
+    {{418, 621, 90, 27}, "COST"},
+    {{343, 621, 73, 27}, "MANA"},
+    {{634, 527, 228, 52}, "CHOOSE A TRAINEE"},
+};
+
+// The list's side bars, a letter a line.
+void SideBar(CSampleCanvas& sheet, const SampleRect& rect, const std::string& word)
+{
+    sheet.Fill(rect, kBar).Frame(rect, 1, kLight);
+    for (size_t i = 0; i < word.size(); ++i)
+        sheet.CentredText({rect.x, rect.y + 8 + 10 * static_cast<int>(i), rect.width, 10}, word.substr(i, 1), kLight);
+}
+
+// The arrow from a value to its value after the training, pointing right.
+void RightArrow(CSampleCanvas& sheet, const int x, const int y)
+{
+    for (int row = 0; row < 17; ++row) {
+        const int reach = 8 - std::abs(row - 8);
+        sheet.Fill({x + 2, y + row, reach + 1, 1}, kLight);
+    }
+}
+
+std::string PlateName(const int number, const std::string& prefix)
+{
+    const std::string name = SampleCharacterName(number);
+    return name.empty() ? prefix + std::to_string(number) : name;
+}
+
+// The construction window's digit columns, glyphs 0 to 9, plus, minus and the prefix (left clear), each
+// glyph in its cell of the column; and the slash between the page and the page count.
+void ConstructionDigits(CSampleCanvas& sheet)
+{
+    const struct {
+        int left, top, step, width, height;
+    } columns[2] = {{800, 241, 19, 9, 17}, {784, 241, 23, 12, 21}};
+    for (const auto& column : columns) {
+        for (int n = 0; n < 10; ++n) {
+            const std::string digit = std::to_string(n);
+            const int width = std::max(column.width * PixelTextWidth(digit) / 5, 1);
+            sheet.StretchedText({column.left + (column.width - width) / 2, column.top + column.step * n, width,
+                                 column.height},
+                                digit, kLight);
+        }
+        const int middle = column.height / 2;
+        const int plusTop = column.top + column.step * 10;
+        sheet.Fill({column.left, plusTop + middle - 1, column.width, 2}, kLight)
+            .Fill({column.left + column.width / 2 - 1, plusTop + middle - column.width / 2, 2, column.width}, kLight)
+            .Fill({column.left, column.top + column.step * 11 + middle - 1, column.width, 2}, kLight);
+    }
+    sheet.StretchedText({786, 540, 10, 21}, "/", kLight);
+}
+
+// The words beside the construction window's numbers, where the window shows them: the sheet's panel is drawn
+// from (2, 2) at the window's origin.
+void ConstructionLabels(CSampleCanvas& sheet)
+{
+    const struct {
+        int x, y;
+        const char* text;
+    } labels[] = {{112, 14, "MANA"},      {236, 250, "LV"},        {284, 250, "MANA"},      {340, 250, "WORK"},
+                  {531, 165, "LEVEL"},    {531, 190, "MANA"},      {531, 216, "WORK"},      {455, 255, "BONUS 1"},
+                  {455, 283, "BONUS 2"},  {455, 309, "BONUS 3"},   {455, 335, "BONUS 4"},   {556, 255, "COLOUR 1"},
+                  {556, 275, "COLOUR 2"}, {556, 295, "COLOUR 3"},  {556, 315, "COLOUR 4"},  {556, 335, "COLOUR 5"},
+                  {660, 255, "MOVE COST"}, {660, 277, "RECOVERY"}, {660, 301, "VALUE"}};
+    for (const auto& label : labels)
+        sheet.Text(label.x + 2, label.y + 2, label.text, kLight);
+}
+
 }  // namespace
 
 std::vector<CSampleCanvas> TrainingWindowPictures()
@@ -49,15 +144,32 @@ std::vector<CSampleCanvas> TrainingWindowPictures()
         .Fill({639, 610, 223, 27}, kHighlight)
         .Fill({639, 639, 223, 27}, kBar);
     for (int state = 0; state < 4; ++state) {
-        sheet.Fill({915, 527 + 24 * state, 34, 22}, kBar + 0x101010 * static_cast<DWORD>(state));
-        sheet.Fill({915, 623 + 24 * state, 34, 22}, kBar + 0x101010 * static_cast<DWORD>(state));
+        const SampleRect up{915, 527 + 24 * state, 34, 22};
+        const SampleRect down{915, 623 + 24 * state, 34, 22};
+        sheet.Fill(up, kBar + 0x101010 * static_cast<DWORD>(state)).CentredText(up, "UP", kLight);
+        sheet.Fill(down, kBar + 0x101010 * static_cast<DWORD>(state)).CentredText(down, "DN", kLight);
     }
     for (int k = 0; k < kCharacters; ++k) {
-        sheet.Fill({721, 1 + 37 * k, 128, 35}, kBar).Text(725, 6 + 37 * k, "C" + std::to_string(k + 1), kLight);
-        sheet.Fill({851, 1 + 37 * k, 128, 35}, 0xFF505050).Text(855, 6 + 37 * k, "C" + std::to_string(k + 1), kGreyed);
+        const std::string name = PlateName(k + 1, "C");
+        sheet.Fill({721, 1 + 37 * k, 128, 35}, kBar).Text(725, 6 + 37 * k, name, kLight);
+        sheet.Fill({851, 1 + 37 * k, 128, 35}, 0xFF505050).Text(855, 6 + 37 * k, name, kGreyed);
     }
-    std::vector<CSampleCanvas> pictures = LabelledSeries("training.4ag", 128, 128, kBar, "C", 1, kCharacters);
-    pictures.insert(pictures.begin(), std::move(sheet));
+    for (const SheetLabel& label : kTrainingLabels)
+        sheet.Fill(label.rect, kBar).CentredText(label.rect, label.text, kLight);
+    // The god beasts' marks by number, beside the trainer's levels.
+    for (int beast = 0; beast < 5; ++beast) {
+        const SampleRect mark{1 + 25 * beast, 673, 23, 23};
+        sheet.Fill(mark, kHighlight).CentredText(mark, std::to_string(beast + 1), kLight);
+    }
+    RightArrow(sheet, 503, 588);
+    for (const int top : {556, 561, 566, 571})
+        sheet.Fill({346, top, top == 561 ? 234 : 286, 3}, kLight);
+    SideBar(sheet, {951, 527, 28, 167}, "TRAINER");
+    SideBar(sheet, {864, 527, 29, 196}, "TRAINEE");
+    std::vector<CSampleCanvas> pictures;
+    pictures.push_back(std::move(sheet));
+    for (int k = 1; k <= kCharacters; ++k)
+        pictures.push_back(Labelled("training.4ag", 128, 128, kBar, PlateName(k, "C")));
     return pictures;
 }
 
@@ -86,7 +198,7 @@ std::vector<CSampleCanvas> PartyInfoWindowPictures()
     slots.Fill({114, 203, 106, 30}, 0x60FFFFFF);
     for (int g = 0; g < 5; ++g)
         slots.Frame({230, 1 + 61 * g, 281, 59}, 1, kLight).Fill({237, 375 + 7 * g, 135, 5}, kBar);
-    slots.Fill({237, 370, 134, 3}, kLight).Fill({321, 427, 6, 12}, kLight).Text(331, 431, "IP", kLight);
+    slots.Fill({237, 370, 134, 3}, kLight).StretchedText({321, 427, 6, 12}, "/", kLight).Text(331, 431, "IP", kLight);
     slots.Text(217, 414, "CNT", kLight).Fill({1, 457, 362, 44}, kBar);
     // By look: normal, focused, pressed, greyed.
     constexpr int kButtonRows[4] = {367, 397, 427, 337};
@@ -122,7 +234,10 @@ std::vector<CSampleCanvas> PartyInfoFacePictures()
 
 std::vector<CSampleCanvas> CharaNamePictures()
 {
-    return LabelledSeries("CharaName18.4ag", 120, 23, 0x00000000, "NAME", 1, kCharacters);
+    std::vector<CSampleCanvas> pictures;
+    for (int k = 1; k <= kCharacters; ++k)
+        pictures.push_back(Labelled("CharaName18.4ag", 120, 23, 0x00000000, PlateName(k, "NAME")));
+    return pictures;
 }
 
 std::vector<CSampleCanvas> ConstructionWindowPictures()
@@ -150,24 +265,14 @@ std::vector<CSampleCanvas> ConstructionWindowPictures()
               {{kPageColumns[0][look], 745, 47, 16}, "PREV"}, {{kPageColumns[1][look], 727, 46, 16}, "NEXT"}})
             sheet.Fill(rect, colour).CentredText(rect, text, label);
     }
-    // Digits 0 to 9, the plus and the minus: the small ones for the mana, the large ones for the rows and details.
-    for (const auto& [x, pitch, width, height] : {std::tuple{800, 19, 9, 17}, {784, 23, 12, 21}})
-        for (int glyph = 0; glyph < 12; ++glyph) {
-            const SampleRect cell{x, 241 + pitch * glyph, width, height};
-            if (glyph == 10)
-                sheet.Fill({x + width / 2, cell.y + height / 2 - 2, 1, 5}, kLight)
-                    .Fill({x + width / 2 - 2, cell.y + height / 2, 5, 1}, kLight);
-            else
-                sheet.CentredText(cell, glyph < 10 ? std::to_string(glyph) : "-", kLight);
-        }
-    // The slash between the page and the page count.
-    sheet.CentredText({784, 540, 14, 21}, "/", kLight);
     for (int n = 0; n < kBuildings; ++n)
         sheet.Fill({650 + 132 * (n / 6), 625 + 23 * (n % 6), 130, 21}, kBar)
             .Text(654 + 132 * (n / 6), 628 + 23 * (n % 6), "B" + std::to_string(n + 1), kLight);
     for (int k = 0; k < kCharacters; ++k)
         sheet.Fill({1 + 101 * (k % 7), 768 + 32 * (k / 7), 99, 30}, kBar)
-            .Text(5 + 101 * (k % 7), 772 + 32 * (k / 7), "C" + std::to_string(k + 1), kLight);
+            .Text(5 + 101 * (k % 7), 772 + 32 * (k / 7), PlateName(k + 1, "C"), kLight);
+    ConstructionDigits(sheet);
+    ConstructionLabels(sheet);
     std::vector<CSampleCanvas> pictures;
     pictures.push_back(std::move(sheet));
     return pictures;

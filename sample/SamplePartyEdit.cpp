@@ -3,6 +3,7 @@
 #include <string>
 
 #include "sample/SampleCanvas.h"
+#include "sample/SampleCharacters.h"
 
 namespace {
 
@@ -73,7 +74,10 @@ SampleRect NameCell(const int n)
     return {203, 480, 100, 22};
 }
 
-std::vector<BYTE> CardSheet()
+
+}  // namespace
+
+CSampleCanvas PartyEditCardPicture()
 {
     CSampleCanvas canvas("SG000 12", 512, 512);
     canvas.Fill({0, 0, 512, 512}, 0);
@@ -83,17 +87,29 @@ std::vector<BYTE> CardSheet()
         const SampleRect face = FaceCell(n);
         canvas.Fill(face, Tint(n)).Frame(face, 1, kEdge).CentredText(face, std::to_string(n), kInk);
         const SampleRect name = NameCell(n);
-        canvas.Fill(name, 0xE0101828).CentredText(name, "CHARA " + std::to_string(n), kInk);
+        const std::string chara = SampleCharacterName(n);
+        canvas.Fill(name, 0xE0101828).CentredText(name, chara.empty() ? "CHARA " + std::to_string(n) : chara, kInk);
     }
-    canvas.Fill({363, 306, 149, 30}, 0xE0101828).Text(367, 314, "HP  MAX  IP  V", kInk);
-    canvas.Fill({363, 336, 149, 30}, 0xE0101828).Text(367, 344, "ATK DEF FRC RES", kInk);
-    return canvas.Png();
+    // A unit card's two pages of labels, each beside the number the card draws over the label's band: on the
+    // first, the hit points right of their number and the maximum right of its own, IP and the value left of
+    // theirs past the band's end; on the second, the combat values left of theirs.
+    constexpr int kFirstLine = 310;
+    constexpr int kSecondLine = 325;
+    canvas.Fill({363, 306, 149, 30}, 0xE0101828)
+        .Text(403, kFirstLine, "HP", kInk)
+        .Text(423, kSecondLine, "MAX", kInk)
+        .Text(499, kFirstLine, "IP", kInk)
+        .Text(482, kSecondLine, "VALUE", kInk);
+    canvas.Fill({363, 336, 149, 30}, 0xE0101828)
+        .Text(374, kFirstLine + 30, "ATTACK", kInk)
+        .Text(368, kSecondLine + 30, "DEFENCE", kInk)
+        .Text(470, kFirstLine + 30, "FORCE", kInk)
+        .Text(464, kSecondLine + 30, "RESIST", kInk);
+    return canvas;
 }
-
-}  // namespace
 
 void AddSamplePartyEditPictures(ExclSharedPictures& shared)
 {
     shared[11] = PanelSheet();
-    shared[12] = CardSheet();
+    shared[12] = PartyEditCardPicture().Png();
 }

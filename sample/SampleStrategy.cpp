@@ -93,6 +93,53 @@ CSampleCanvas WaitSheet()
     return sheet;
 }
 
+// The place window's pieces where it cuts them: the panel's top, body and foot, the building pictures and
+// names with the level digits and the progress frame, the bar's icons beside its numbers, and the button by
+// state. The name and owner pictures go into the free rows at (1, 464) and (367, 101) when a place is shown.
+CSampleCanvas PlaceSheet()
+{
+    constexpr DWORD kGround = 0xE0203048;
+    constexpr DWORD kPiece = 0xFF405878;
+    CSampleCanvas sheet("SIt.4ag", kPlaceSheetEdge, kPlaceSheetEdge);
+    sheet.Fill({0, 0, kPlaceSheetEdge, kPlaceSheetEdge}, 0x00000000);
+    sheet.Fill({1, 31, SLG_PLACE_PANEL_WIDTH, 32}, kGround).Frame({1, 31, SLG_PLACE_PANEL_WIDTH, 32}, 1, kOutline);
+    sheet.Fill({1, 62, SLG_PLACE_PANEL_WIDTH, 126}, kGround).Fill({1, 62, 1, 126}, kOutline);
+    sheet.Fill({SLG_PLACE_PANEL_WIDTH, 62, 1, 126}, kOutline);
+    sheet.Fill({1, 188, SLG_PLACE_PANEL_WIDTH, 7}, kGround).Fill({1, 194, SLG_PLACE_PANEL_WIDTH, 1}, kOutline);
+    const DWORD buttons[4] = {0xFF304060, 0xFF405878, 0xFF6080B0, 0xFF80A0D0};
+    const int buttonLeft[4] = {1, 89, 177, 265};
+    for (int state = 0; state < 4; ++state) {
+        const SampleRect button{buttonLeft[state], 1, 86, 28};
+        sheet.Fill(button, buttons[state]).Frame(button, 1, kOutline).CentredText(button, "BUILD", kOutline);
+    }
+    for (int n = 1; n <= 12; ++n) {
+        const SampleRect picture{1 + 61 * ((n - 1) % 6), 197 + 61 * ((n - 1) / 6), 59, 59};
+        sheet.Fill(picture, kPiece).Frame(picture, 1, kOutline).CentredText(picture, "B" + std::to_string(n), kOutline);
+        const SampleRect name{1 + 148 * ((n - 1) % 3), 319 + 28 * ((n - 1) / 3), 146, 26};
+        sheet.Fill(name, kPiece).CentredText(name, "BUILDING " + std::to_string(n), kOutline);
+    }
+    sheet.CentredText({1, 431, 29, 23}, "LV", kOutline);
+    const int digitLeft[9] = {32, 51, 70, 89, 108, 127, 144, 163, 182};
+    for (int level = 1; level <= 9; ++level)
+        sheet.CentredText({digitLeft[level - 1], 431, 17, 23}, std::to_string(level), kOutline);
+    sheet.Frame({203, 431, 210, 31}, 1, kOutline).Text(207, 435, "WORK", kOutline);
+    sheet.Fill({1, 456, 200, 5}, 0xFF60C060);
+    const struct {
+        SampleRect rect;
+        const char* text;
+    } icons[] = {{{315, 55, 121, 22}, "MOVE COST"}, {{334, 79, 22, 25}, "V1"}, {{334, 106, 23, 24}, "V2"},
+                 {{334, 132, 23, 22}, "V3"},        {{334, 156, 22, 24}, "V4"}, {{315, 79, 16, 16}, "1"},
+                 {{315, 97, 17, 16}, "2"},          {{315, 115, 16, 16}, "3"}, {{315, 133, 16, 17}, "4"},
+                 {{315, 152, 17, 17}, "5"}};
+    // The move cost's number stands in the right part of its wide plate.
+    for (const auto& icon : icons)
+        if (icon.rect.width > 100)
+            sheet.Fill(icon.rect, kPiece).Text(icon.rect.x + 4, icon.rect.y + 8, icon.text, kOutline);
+        else
+            sheet.Fill(icon.rect, kPiece).CentredText(icon.rect, icon.text, kOutline);
+    return sheet;
+}
+
 constexpr int kSamplePlaces = 8;
 // Every owner but the none of 0: the player's is the last.
 constexpr int kSampleOwners = SLG_PLAYER_OWNER;
@@ -141,13 +188,16 @@ std::vector<CSampleCanvas> StrategyCommonPictures()
             pictures.push_back(n == SLG_PANEL_PICTURE ? PanelSheet() : WaitSheet());
             continue;
         }
-        const int edge = n == static_cast<int>(SLG_PLACE_PICTURE) ? kPlaceSheetEdge : kPanelEdge;
-        CSampleCanvas panel("SIt.4ag", edge, edge);
+        if (n == static_cast<int>(SLG_PLACE_PICTURE)) {
+            pictures.push_back(PlaceSheet());
+            continue;
+        }
+        CSampleCanvas panel("SIt.4ag", kPanelEdge, kPanelEdge);
         const bool kindTrail = n == kKindTrailPicture;
-        panel.VerticalGradient({0, 0, edge, edge}, kindTrail ? 0xFFA04030 : 0xFF405070,
+        panel.VerticalGradient({0, 0, kPanelEdge, kPanelEdge}, kindTrail ? 0xFFA04030 : 0xFF405070,
                                kindTrail ? 0xFF301008 : 0xFF101820)
-            .Frame({0, 0, edge, edge}, 2, kOutline)
-            .CentredText({0, 0, edge, edge}, std::to_string(n), kOutline);
+            .Frame({0, 0, kPanelEdge, kPanelEdge}, 2, kOutline)
+            .CentredText({0, 0, kPanelEdge, kPanelEdge}, std::to_string(n), kOutline);
         pictures.push_back(std::move(panel));
     }
     pictures[kGaugePicture] = StrategyGaugePicture();

@@ -42,6 +42,9 @@ int* AfterPartyEditStep(int* const result, CTaskInfo* const task, CWork_SlgMain&
         acting->SetCurrentFlag(false);
         work.SetScreenReturn(TMvSlgMain_ArriveDone, 0);
     } else {
+        // A new window for the acting unit, even the same one: the old window's wait ended with the menu.
+        if (const HRESULT hr = DrawUnitInfoWnd(task, &work, nullptr); FAILED(hr))
+            return SlgMainFail(result, SRC_LOC, hr, "DrawUnitInfoWnd() の実行に失敗。");
         if (const HRESULT hr = DrawUnitInfoWnd(task, &work, acting); FAILED(hr))
             return SlgMainFail(result, SRC_LOC, hr, "DrawUnitInfoWnd() の実行に失敗。");
         work.SetScreenReturn(TMvSlgMain_UnitCommandStart, 0);

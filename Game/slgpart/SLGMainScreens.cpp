@@ -56,9 +56,9 @@ int* ActingUnitScreenStep(int* const result, CTaskInfo* const task, CWork_SlgMai
 int* AfterActingUnitScreenStep(int* const result, CTaskInfo* const task, CWork_SlgMain& work)
 {
     work.screenReleaseState = 0;
-    // The unit window left over from the command would never wait again, and the command menu waits for it:
-    // the return draws it anew, as at the turn's start.
-    work.unitOnMouse = nullptr;
+    // The unit window's wait ended when the menu opened: the command menu opens again only on a new window.
+    if (const HRESULT hr = DrawUnitInfoWnd(task, &work, nullptr); FAILED(hr))
+        return SlgMainFail(result, SRC_LOC, hr, "DrawUnitInfoWnd() の実行に失敗。");
     return SlgReturnToMap(result, task, work, TMvSlgMain_UnitCommandStart);
 }
 

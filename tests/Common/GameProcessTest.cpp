@@ -472,6 +472,17 @@ TEST_F(InstalledGameTest, ADamagedSlotShowsTheLoadScreensMessageAndTheGameGoesOn
     EXPECT_EQ(install.ReadBytes("SaveData/HoshizueTrial001.bin"), kDamaged);
 }
 
+// The mission road on a whole installation ends once: after the mission result the scene's last lines
+// and the title's exit, not a second new game with its map and battle.
+TEST_F(InstalledGameTest, TheMissionRoadEndsByTheTitlesExitAfterTheMissionResult)
+{
+    const GameRun run = Start("", "CLOSING_GAME_TO=mission-result");
+    EXPECT_EQ(run.exitCode, 0) << run.output << LogText();
+    EXPECT_EQ(LoggedCount("title part : start"), 2u) << LogText();
+    EXPECT_EQ(run.output.find("ゲームを終了します。"), std::string::npos) << run.output;
+    EXPECT_FALSE(Logged("ExitErrorReprot entry")) << LogText();
+}
+
 TEST_F(InstalledGameTest, TheTitleRunsWithItsMusicAndItsExitEndsTheGameNormally)
 {
     const GameRun run = Start("", "CLOSING_GAME_FROM_TITLE=1");

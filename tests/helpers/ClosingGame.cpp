@@ -18,7 +18,7 @@
 // row of the trainer's unit, pressing Return while no menu shows (it ends the map's message);
 // "mission-result" plays the mission from the map on: unit 1 moves to the Keep and on to the
 // Ridge, the other units stay, and the battle there is answered with its windows' OK until the
-// mission result. On the map the rows and places are found where the game shows them, looked
+// mission result, after which the title's exit ends the game. On the map the rows and places are found where the game shows them, looked
 // at on the game's thread between two frames. When thirty seconds of clicks (ninety on the
 // way to a place, three minutes through the mission) have not ended the game, it closes the
 // main window. Every message box is written to
@@ -121,12 +121,16 @@ std::optional<Click> TrainingAim()
 }
 
 // On the map: unit 1 moves from the Harbour to the Keep and on to the Ridge, every other unit stays, the
-// battle's party information window is answered with its OK, and Return ends the map's messages.
+// battle's party information window is answered with its OK, and Return ends the map's messages. Once the
+// map has gone, clicks at the title's exit button leave the mission result and the scene after it, and the
+// game at the title, instead of starting it again.
 std::optional<Click> MissionAim()
 {
+    static bool mapSeen = false;
     CTaskInfo* const map = SlgTaskTable.tasks[SLG_SLOT_MAIN];
     if (!map)
-        return std::nullopt;
+        return mapSeen ? std::optional<Click>(Click{kExit}) : std::nullopt;
+    mapSeen = true;
     const CSLGUnit* const first = g_SLGUnitCtrl.GetPlayerUnit(1);
     if (SlgTaskTable.tasks[SLG_SLOT_MENU]) {
         const DWORD row = first && g_SLGCtrl.GetActiveUnit() == first ? SLG_MENU_DESTINATION : SLG_MENU_STAY;

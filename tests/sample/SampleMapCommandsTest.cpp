@@ -79,6 +79,42 @@ protected:
         SetStep(TMvSlgMain_BackToCommand);
         ASSERT_TRUE(RestUntil(TMvSlgMain_UnitCommandWait, kRestX, kRestY)) << Errors();
     }
+    // Wren on the harbour too; Lark's and Wren's characters are the sample's mira and sora, whose pictures the
+    // screens show.
+    CSLGUnit* SecondSampleUnit()
+    {
+        CSLGUnit* const wren = SampleUnit("Wren", false, kHarbour, SLG_PLAYER_OWNER, 0, 100);
+        const struct {
+            CSLGCharacter* chara;
+            DWORD id;
+            const char* key;
+        } members[] = {{lark->GetChara(0), 1, "mira"}, {wren->GetChara(0), 2, "sora"}};
+        for (const auto& [chara, id, key] : members) {
+            chara->id = id;
+            chara->level = 10;
+            chara->godBeast.id = 1;
+            chara->godBeast.number = id;
+            std::snprintf(chara->key, sizeof chara->key, "%s", key);
+        }
+        g_SLGUnitCtrl.RelinkPlayerUnits();
+        EXPECT_EQ(g_SLGUnitCtrl.GetPlayerUnit(1), lark);
+        EXPECT_EQ(g_SLGUnitCtrl.GetPlayerUnit(2), wren);
+        return wren;
+    }
+    using PartyEdit = CTsuPartyEditWork;
+    // The party edit screen from the acting unit's command, taking input; null when it did not come.
+    PartyEdit* OpenPartyEdit()
+    {
+        UnitCommand();
+        if (!ChooseMenuEntry(SLG_MENU_UNIT_INFO, kRestX, kRestY))
+            return nullptr;
+        PartyEdit* edit = nullptr;
+        for (int i = 0; i < 300 && !(edit && edit->stateFunction == &PartyEdit::Run); ++i) {
+            edit = Slot(SLG_SLOT_CHARA_SCREEN) ? ChildWork<PartyEdit>(Slot(SLG_SLOT_CHARA_SCREEN)) : nullptr;
+            Frame(kRestX, kRestY, {}, true);
+        }
+        return edit && edit->stateFunction == &PartyEdit::Run ? edit : nullptr;
+    }
     void Click(const GsUIF::CItem* const item)
     {
         ASSERT_NE(item, nullptr);
@@ -276,46 +312,34 @@ TEST_F(SampleMapCommandsTest, TheMapsShadeUnderTheTrainingWindowLiftsOnceItAndIt
 
 TEST_F(SampleMapCommandsTest, WhenThePartyEditMovesTheActingCharacterItsNewUnitActsWithItsIP)
 {
-    using Edit = CTsuPartyEditWork;
-    CSLGUnit* const wren = SampleUnit("Wren", false, kHarbour, SLG_PLAYER_OWNER, 0, 100);
-    // The sample's characters mira and sora, whose pictures the screen shows.
-    const struct {
-        CSLGCharacter* chara;
-        DWORD id;
-        const char* key;
-    } members[] = {{lark->GetChara(0), 1, "mira"}, {wren->GetChara(0), 2, "sora"}};
-    for (const auto& [chara, id, key] : members) {
-        chara->id = id;
-        chara->level = 10;
-        chara->godBeast.id = 1;
-        chara->godBeast.number = id;
-        std::snprintf(chara->key, sizeof chara->key, "%s", key);
-    }
-    g_SLGUnitCtrl.RelinkPlayerUnits();
-    ASSERT_EQ(g_SLGUnitCtrl.GetPlayerUnit(1), lark);
-    ASSERT_EQ(g_SLGUnitCtrl.GetPlayerUnit(2), wren);
+    CSLGUnit* const wren = SecondSampleUnit();
     CSLGCharacter* const mira = lark->GetChara(0);
-    UnitCommand();
-    ASSERT_TRUE(ChooseMenuEntry(SLG_MENU_UNIT_INFO, kRestX, kRestY)) << Errors();
-    Edit* edit = nullptr;
-    for (int i = 0; i < 300 && !(edit && edit->stateFunction == &Edit::Run); ++i) {
-        edit = Slot(SLG_SLOT_CHARA_SCREEN) ? ChildWork<Edit>(Slot(SLG_SLOT_CHARA_SCREEN)) : nullptr;
-        Frame(kRestX, kRestY, {}, true);
-    }
-    ASSERT_NE(edit, nullptr) << Errors();
-    ASSERT_EQ(edit->stateFunction, &Edit::Run);
-    // Mira and Sora change units.
     CSLGCharacter* const sora = wren->GetChara(0);
-    edit->DoAction(Edit::Cursor{Edit::AREA_SLOTS, 0, 0, 1});
-    edit->DoAction(Edit::Cursor{Edit::AREA_SLOTS, 1, 0, 1});
+    PartyEdit* const edit = OpenPartyEdit();
+    ASSERT_NE(edit, nullptr) << Errors();
+    // Mira and Sora change units.
+    edit->DoAction(PartyEdit::Cursor{PartyEdit::AREA_SLOTS, 0, 0, 1});
+    edit->DoAction(PartyEdit::Cursor{PartyEdit::AREA_SLOTS, 1, 0, 1});
     ASSERT_EQ(wren->GetChara(0), mira);
     ASSERT_EQ(lark->GetChara(0), sora);
-    edit->DoAction(Edit::Cursor{Edit::AREA_BUTTONS, -1, Edit::BUTTON_CLOSE, 1});
+    edit->DoAction(PartyEdit::Cursor{PartyEdit::AREA_BUTTONS, -1, PartyEdit::BUTTON_CLOSE, 1});
     ASSERT_TRUE(RestUntil(TMvSlgMain_UnitCommandWait, kRestX, kRestY, 600)) << Errors();
     EXPECT_EQ(Slot(SLG_SLOT_CHARA_SCREEN), nullptr);
     EXPECT_EQ(g_SLGCtrl.GetActiveUnit(), wren);
     EXPECT_EQ(wren->ip, 1000) << "the acting unit's IP goes with its characters";
     EXPECT_EQ(lark->ip, 0) << "and Wren's with Sora";
+}
+
+TEST_F(SampleMapCommandsTest, APartyEditClosedUnchangedOpensTheActingUnitsCommandMenuAgain)
+{
+    SecondSampleUnit();
+    PartyEdit* const edit = OpenPartyEdit();
+    ASSERT_NE(edit, nullptr) << Errors();
+    edit->DoAction(PartyEdit::Cursor{PartyEdit::AREA_BUTTONS, -1, PartyEdit::BUTTON_CLOSE, 1});
+    ASSERT_TRUE(RestUntil(TMvSlgMain_UnitCommandWait, kRestX, kRestY, 600)) << Errors();
+    EXPECT_NE(Slot(SLG_SLOT_MENU), nullptr);
+    EXPECT_EQ(g_SLGCtrl.GetActiveUnit(), lark);
+    EXPECT_EQ(lark->ip, 1000);
 }
 
 TEST_F(SampleMapCommandsTest, TheStatusScreenOfAUnitFromItsMenuReturnsToItsCommandWithTheMapFadedIn)
@@ -355,7 +379,7 @@ TEST_F(SampleMapCommandsTest, TheStatusScreenOfAUnitFromItsMenuReturnsToItsComma
     EXPECT_NE(std::find(steps.begin(), steps.end(), TMvSlgMain_WaitFilter), steps.end()) << "the map fades in";
 }
 
-TEST_F(SampleMapCommandsTest, TheActingUnitsStatusScreenFromItsCommandMenuReturnsToThatMenu)
+TEST_F(SampleMapCommandsTest, TheActingUnitsStatusScreenLeftByTheRightButtonOpensItsCommandMenuAgain)
 {
     CSLGCharacter* const mira = lark->GetChara(0);
     mira->id = 1;
@@ -373,9 +397,10 @@ TEST_F(SampleMapCommandsTest, TheActingUnitsStatusScreenFromItsCommandMenuReturn
     for (int i = 0; i < 300 && Slot(SLG_SLOT_CHARA_SCREEN); ++i)
         Frame(kRestX, kRestY, i % 20 == 19 ? std::initializer_list<BYTE>{VK_RBUTTON} : std::initializer_list<BYTE>{});
     ASSERT_EQ(Slot(SLG_SLOT_CHARA_SCREEN), nullptr) << Errors();
-    // The same unit's command menu opens again, its window waiting for it as at the turn's start.
-    ASSERT_TRUE(RestUntil(TMvSlgMain_UnitCommandWait, kRestX, kRestY, 400)) << Errors();
+    // The same unit's command menu opens again, on a window of its own as at the turn's start.
+    ASSERT_TRUE(RestUntil(TMvSlgMain_UnitCommandWait, kRestX, kRestY, 600)) << Errors();
     EXPECT_NE(Slot(SLG_SLOT_MENU), nullptr);
+    EXPECT_NE(Slot(SLG_SLOT_PARTY_INFO_WND), nullptr) << "the acting unit's window stands beside its menu";
     EXPECT_EQ(g_SLGCtrl.GetActiveUnit(), lark);
     EXPECT_EQ(lark->ip, 1000) << "looking costs nothing";
 }
