@@ -694,6 +694,8 @@ TEST_F(PlayedGameTest, PlaysThroughTheLogoTheTitleAndTheSceneAndLeavesByTheTitle
                           "applied, the BGM bar's volume is written into the settings file",
                           "applied, the BGM bar changes the mixer's level",
                           "discarded, the BGM bar leaves the settings file and the volume as they were",
+                          "the configuration screen opens the settings sheet, answered through the modal driver, and comes back",
+                          "after the sheet the configuration screen closes without a question and gives the map back",
                           "the map's system menu leads back to the title"});
     EXPECT_EQ(LoggedErrors(), "");
     EXPECT_EQ(ReadInstalledSettings(install), S_OK);

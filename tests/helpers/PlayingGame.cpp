@@ -37,6 +37,7 @@
 #include "Common/SaveControl/LocalSave.h"
 #include "Common/SaveControl/SaveCommentDialog.h"
 #include "Common/SaveControl/SystemInf.h"
+#include "Common/SystemOption/SettingSheet.h"
 #include "Common/WindowControl/QueryDialog.h"
 #include "Common/main.h"
 #include "Game/Construction/ConstructionWnd.h"
@@ -296,6 +297,7 @@ std::string Describe(const Colour& c)
 std::atomic<bool> g_gameEnded{false};
 // Set once the modal driver has typed the save's comment.
 std::atomic<bool> g_commentTyped{false};
+std::atomic<int> g_sheetsShown{0};
 
 // The mixer's output, moved on in real time and kept whole.
 class CSoundTap {
@@ -1982,7 +1984,7 @@ private:
         const std::string at = std::string(first && first->place ? first->place->GetName() : "nowhere") + " and " +
                                (second && second->place ? second->place->GetName() : "nowhere");
         Check("the loaded map has unit 1 on the Keep and unit 2 on the Harbour", at == "Keep and Harbour", at);
-        if (ConfigureTheMusic())
+        if (ConfigureTheMusic() && OpenTheDetailedSheet())
             LeaveToTheTitle();
     }
 
@@ -2063,6 +2065,27 @@ private:
               moved && SettingsFile() == written && g_SystemInf.GetVolume(0) == applied,
               moved ? "the file or the volume changed" : "the bar did not move");
         return true;
+    }
+
+    // The configuration screen's detail button runs the settings sheet, which the modal driver answers with OK;
+    // the screen comes back and, nothing changed, closes without a question.
+    bool OpenTheDetailedSheet()
+    {
+        if (!OpenTheConfigurationScreen())
+            return false;
+        const ConfigScreenDriver config(Steps());
+        const int shown = g_sheetsShown;
+        config.Click(CONFIG_BUTTON_DETAIL);
+        const bool back = config.UntilStep(5, 600);
+        Check("the configuration screen opens the settings sheet, answered through the modal driver, and comes back",
+              g_sheetsShown == shown + 1 && back, std::to_string(g_sheetsShown - shown) + " sheets shown");
+        if (!back)
+            return false;
+        Step(uif_test::kCancel, ConfigScreenDriver::kRestX, ConfigScreenDriver::kRestY);
+        Step(0, ConfigScreenDriver::kRestX, ConfigScreenDriver::kRestY);
+        const bool closed = !ToPlayerControl().pixels.empty();
+        Check("after the sheet the configuration screen closes without a question and gives the map back", closed);
+        return closed;
     }
 
     // The map's system menu leads back to the title, whose exit ends the game.
@@ -2401,6 +2424,11 @@ int main(int argc, char** argv)
 {
     PrintAndAnswerMessageBoxes();
     SetModalDialogDriver([](const HWND dialog, const WORD id) {
+        if (id == IDD_SETTING_SHEET) {
+            ++g_sheetsShown;
+            UserClick(GetDlgItem(dialog, IDOK));
+            return;
+        }
         if (id != IDD_SAVE_COMMENT)
             return;
         UserType(GetDlgItem(dialog, IDC_SAVE_COMMENT), kComment);
