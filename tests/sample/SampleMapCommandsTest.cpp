@@ -15,6 +15,7 @@
 #include "Game/slgpart/SLGMainMenu.h"
 #include "Game/slgpart/SLGTaskSlots.h"
 #include "fixtures/GameDataWriter.h"
+#include "sample/SampleMapWindows.h"
 #include "support/SampleMapPlayTest.h"
 #include "support/ScreenTest.h"
 
@@ -163,9 +164,9 @@ protected:
         return window && window->state == state ? window : nullptr;
     }
 
-    // Lark, an architect of type 2 who may raise level 2, builds at the harbour with the stock of 100: the
-    // window's decision confirmed, up to the time running again.
-    void BuildAtHarbour()
+    // Lark, an architect of type 2 who may raise level 2, opens the construction window at the harbour with the
+    // stock of 100; the window once it takes input, or null.
+    CTWork_ConstructionWnd* OpenConstruction()
     {
         CSLGCharacter* const architect = lark->GetChara(0);
         architect->values9to12[0] = 2;
@@ -173,7 +174,7 @@ protected:
         Place(kHarbour).flags |= SLG_PLACE_FLAG_CONSTRUCTIBLE;
         g_SLGCtrl.manaStock = 100;
         UnitCommand();
-        ASSERT_TRUE(ChooseMenuEntry(SLG_MENU_CONSTRUCTION, kRestX, kRestY)) << Errors();
+        EXPECT_TRUE(ChooseMenuEntry(SLG_MENU_CONSTRUCTION, kRestX, kRestY)) << Errors();
         CTWork_ConstructionWnd* window = nullptr;
         for (int i = 0; i < 200 && !(window && window->state == 9); ++i) {
             window = nullptr;
@@ -181,8 +182,14 @@ protected:
                 GetConstructionWndWork(Slot(SLG_SLOT_CONSTRUCTION_WND), &window);
             Frame(kRestX, kRestY);
         }
-        ASSERT_NE(window, nullptr) << Errors();
-        ASSERT_EQ(window->state, 9);
+        EXPECT_TRUE(window && window->state == 9) << Errors();
+        return window && window->state == 9 ? window : nullptr;
+    }
+    // The window's decision confirmed, up to the time running again.
+    void BuildAtHarbour()
+    {
+        CTWork_ConstructionWnd* const window = OpenConstruction();
+        ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->shown->firstValue, 2) << "the highest level the architect may raise";
         Click(window->buttons[CONSTRUCTION_BUTTON_DECIDE].item);
         ASSERT_TRUE(AnswerQuery(true, kRestX, kRestY, window->dialogTask)) << Errors();
@@ -267,6 +274,48 @@ TEST_F(SampleMapCommandsTest, TheArchitectBuildsTheChosenLevelInTheEmptySlotAndT
     EXPECT_EQ(Place(kHarbour).constructions[0].target, 15u);
     EXPECT_EQ(g_SLGCtrl.manaStock, 20);
     EXPECT_EQ(lark->ip, 1000 - Place(kHarbour).GetMoveCost()) << "building ends the action";
+}
+
+TEST_F(SampleMapCommandsTest, TheConstructionWindowsPageButtonsShowTheSampleSheetsLooksAndFollowThePointer)
+{
+    SetBuildingOne();
+    SetArchitects();
+    CTWork_ConstructionWnd* const window = OpenConstruction();
+    ASSERT_NE(window, nullptr);
+    ASSERT_GT(BuildingExplanationPages(window->shown->number), 1);
+    const CSampleCanvas sheet = ConstructionWindowPictures().front();
+    // Where each button shows on the screen and the sheet's cell of its normal and focused look.
+    struct PageButton {
+        const char* name;
+        int id;
+        POINT at;
+        SIZE size;
+        POINT normal, focused;
+    };
+    const PageButton buttons[] = {{"previous", CONSTRUCTION_BUTTON_PAGE_PREVIOUS, {599, 441}, {47, 16}, {51, 745},
+                                   {100, 745}},
+                                  {"next", CONSTRUCTION_BUTTON_PAGE_NEXT, {688, 441}, {46, 16}, {50, 727}, {98, 727}}};
+    // Pixels of the screen's button area unlike the sheet's cell.
+    const auto mismatches = [&](const PageButton& button, const POINT cell) {
+        const screen_test::Picture shown{800, 600, device->BackBuffer()};
+        int count = 0;
+        for (int y = 0; y < button.size.cy; ++y)
+            for (int x = 0; x < button.size.cx; ++x)
+                count += screen_test::Picture::Differs(shown.At(button.at.x + x, button.at.y + y),
+                                                       sheet.Pixel(cell.x + x, cell.y + y), 8);
+        return count;
+    };
+    for (const PageButton& button : buttons) {
+        SCOPED_TRACE(button.name);
+        const LONG x = button.at.x + button.size.cx / 2;
+        const LONG y = button.at.y + button.size.cy / 2;
+        Frame(kRestX, kRestY);
+        EXPECT_EQ(mismatches(button, button.normal), 0);
+        Frame(x, y);
+        Frame(x, y);
+        EXPECT_EQ(window->buttons[static_cast<size_t>(button.id)].state, 1) << "focused by the pointer";
+        EXPECT_EQ(mismatches(button, button.focused), 0);
+    }
 }
 
 TEST_F(SampleMapCommandsTest, ATrainingWindowClosedWithoutATrainingGoesBackToTheCommandWithoutPaying)
