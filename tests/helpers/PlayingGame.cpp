@@ -1272,9 +1272,7 @@ private:
         }
         // The load fades in before the choices hear the mouse.
         AwaitStill(offered, kChoices);
-        InjectMouseMove(g_MainWindow, at.x, at.y);
-        AwaitStill(NextFrame(), kChoices);
-        Click(at);
+        ClickStill(at, kChoices);
         return true;
     }
 
@@ -1452,9 +1450,7 @@ private:
             const GsUIF::CItem* const item = top->GetChildAt(i);
             const auto* const cell = reinterpret_cast<const GsMenu::PopupMenuCell*>(item->UserWord());
             if (cell && cell->depth == 0 && cell->entry.code == code && !(cell->entry.flags & GsMenu::MENU_SEPARATOR))
-                return {static_cast<LONG>(item->ScreenX()), static_cast<LONG>(item->ScreenY()),
-                        static_cast<LONG>(item->ScreenX() + item->Width()),
-                        static_cast<LONG>(item->ScreenY() + item->Height())};
+                return AreaOf(*item);
         }
         return {};
     }
@@ -1468,25 +1464,26 @@ private:
             Keep("the command menu without the " + name + " row", NextFrame());
             return false;
         }
-        const POINT at{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
-        InjectMouseMove(g_MainWindow, at.x, at.y);
-        AwaitStill(NextFrame(), kMapGround);
-        Click(at);
+        ClickStill(Middle(row), kMapGround);
         return true;
     }
 
-    // The middle of an item of the game's interface.
-    static POINT MiddleOf(const GsUIF::CItem& item)
+    // Where an item of the game's interface stands on the screen.
+    static RECT AreaOf(const GsUIF::CItem& item)
     {
-        return {static_cast<LONG>(item.ScreenX() + item.Width() / 2),
-                static_cast<LONG>(item.ScreenY() + item.Height() / 2)};
+        return {static_cast<LONG>(item.ScreenX()), static_cast<LONG>(item.ScreenY()),
+                static_cast<LONG>(item.ScreenX() + item.Width()), static_cast<LONG>(item.ScreenY() + item.Height())};
     }
 
-    // The pointer rests on the point before the button goes down.
-    void ClickStill(const POINT at)
+    static POINT Middle(const RECT& area) { return {(area.left + area.right) / 2, (area.top + area.bottom) / 2}; }
+
+    static POINT MiddleOf(const GsUIF::CItem& item) { return Middle(AreaOf(item)); }
+
+    // The pointer rests on the point, the area still under it, before the button goes down.
+    void ClickStill(const POINT at, const RECT& still = kWholeScreen)
     {
         InjectMouseMove(g_MainWindow, at.x, at.y);
-        AwaitStill(NextFrame(), kWholeScreen);
+        AwaitStill(NextFrame(), still);
         Click(at);
     }
 
@@ -1840,9 +1837,7 @@ private:
         int still = 0;
         const bool standing = Await("the map's system menu", 5000, [&] {
             const GsUIF::CItem* const entry = MapPopupEntry(code);
-            const RECT now = entry ? RECT{entry->ScreenX(), entry->ScreenY(), entry->ScreenX() + entry->Width(),
-                                          entry->ScreenY() + entry->Height()}
-                                   : RECT{};
+            const RECT now = entry ? AreaOf(*entry) : RECT{};
             still = entry && std::memcmp(&now, &row, sizeof now) == 0 ? still + 1 : 0;
             row = now;
             NextFrame();
@@ -1850,11 +1845,12 @@ private:
         });
         if (!standing)
             return false;
-        const POINT at{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
-        InjectMouseMove(g_MainWindow, at.x, at.y);
-        AwaitStill(NextFrame(), row);
+        const POINT at = Middle(row);
         for (int attempt = 0; attempt < 3; ++attempt) {
-            Click(at);
+            if (attempt == 0)
+                ClickStill(at, row);
+            else
+                Click(at);
             if (Within(2000, [code] { return MapPopupEntry(code) == nullptr; }))
                 return true;
         }
@@ -1923,11 +1919,7 @@ private:
               "the large one " + std::to_string(large) + " off, the small one " + std::to_string(small));
         if (!closed || ToPlayerControl().pixels.empty())
             return nullptr;
-        const RECT icon = IconOf(*acting);
-        const POINT at{(icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2};
-        InjectMouseMove(g_MainWindow, at.x, at.y);
-        AwaitStill(NextFrame(), kMapGround);
-        Click(at);
+        ClickStill(Middle(IconOf(*acting)), kMapGround);
         const CSLGUnit* const back = AwaitCommandMenu(5000);
         Check("after the save a click on the acting unit brings its command menu back", back == acting);
         return back == acting ? back : nullptr;
@@ -2007,7 +1999,7 @@ private:
     void MoveTheMusicBar(const ConfigScreenDriver& config, const DWORD key, const int times)
     {
         const GsUIF::CItem* const bar = config.Item(config_screen::kBgmVolume);
-        const POINT at{bar->ScreenX() + bar->Width() / 2, bar->ScreenY() + bar->Height() / 2};
+        const POINT at = MiddleOf(*bar);
         Step(0, at.x, at.y);
         Step(0, at.x, at.y);
         for (int i = 0; i < times; ++i) {
@@ -2124,10 +2116,7 @@ private:
         AwaitStill(choosing, kMapGround);
         if (std::strcmp(from, "Harbour") == 0)
             IconsInTheirRectangles(NextFrame());
-        const POINT at{end->screen.x, end->screen.y - 2};
-        InjectMouseMove(g_MainWindow, at.x, at.y);
-        AwaitStill(NextFrame(), kMapGround);
-        Click(at);
+        ClickStill({end->screen.x, end->screen.y - 2}, kMapGround);
         // Each picture is looked at as the game puts it, beside the model it was drawn from: on a busy machine
         // the move may take few pictures, and a reader on this thread could miss them or read a later place.
         std::atomic<bool> halfway = false;
@@ -2136,7 +2125,7 @@ private:
                 return;
             const Frame frame{picture.pixels};
             const RECT icon = IconOf(unit);
-            const double t = Along(PointOf(*start), PointOf(*end), {(icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2});
+            const double t = Along(PointOf(*start), PointOf(*end), Middle(icon));
             halfway = t > 0.25 && t < 0.75 && Near(MeanColour(frame, Inset(icon)), IconColour(unit), kIconTolerance);
         });
         Within(5000, [&] { return halfway.load(); });
@@ -2194,11 +2183,7 @@ private:
     // The pointer comes onto the row before the button goes down.
     void ClickMenuRow(const CSLGUnit& unit, const LONG top)
     {
-        const RECT row = MenuRow(unit, top);
-        const POINT at{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
-        InjectMouseMove(g_MainWindow, at.x, at.y);
-        AwaitStill(NextFrame(), kMapGround);
-        Click(at);
+        ClickStill(Middle(MenuRow(unit, top)), kMapGround);
     }
 
     // On the Ridge the battle unit window opens with both sides' panels; its OK starts the battle. The map
